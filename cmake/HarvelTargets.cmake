@@ -1,0 +1,38 @@
+# Helpers shared by every part of the tree.
+
+set(HARVEL_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# harvel_install_program_file(<target>): installs a product into the program folder.
+function(harvel_install_program_file target)
+  install(TARGETS ${target}
+    RUNTIME DESTINATION .
+    LIBRARY DESTINATION .)
+endfunction()
+
+# harvel_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [SERIAL])
+# A GoogleTest executable outside build/bin; every test case is registered with CTest.
+function(harvel_add_gtest name)
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${HARVEL_TEST_BIN_DIR}
+    BUILD_RPATH "${HARVEL_BIN_DIR};${HARVEL_TEST_BIN_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    HARVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    HARVEL_BIN_DIR="${HARVEL_BIN_DIR}"
+    HARVEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${HARVEL_TEST_BIN_DIR}
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ${props})
+endfunction()
+
+find_package(Threads REQUIRED)

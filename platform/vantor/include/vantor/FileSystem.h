@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Files and folders of the running system. Every path the suite builds starts with
+// GetSystemDrive(), the system root: "" on a real system, so that paths start at "/".
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The system root prefix ("" on a real system, a folder in tests).
+  virtual std::string GetSystemDrive() = 0;
+  // The folder of the running program (from /proc/self/exe), UTF-8, no trailing "/".
+  virtual std::string GetApplicationDirectory() = 0;
+  // Appends to *entries the absolute paths of the entries that match the pattern; the
+  // wildcards "*" and "?" are allowed in the last component only. Returns false when the
+  // folder cannot be read (nothing appended).
+  virtual bool ListFiles(const std::string& pattern, std::vector<std::string>* entries) = 0;
+  // Removes a folder with everything in it, never following a link out of it.
+  // Returns 0 when the folder is gone afterwards (also when it never existed).
+  virtual int RemoveDirectory(const std::string& folder) = 0;
+  // Creates the missing folders of `folder` (an empty folder means the program folder)
+  // and stores the prepared folder in `result`. Returns 0 when usable, non-zero when a
+  // component is a regular file or a folder cannot be created.
+  virtual int PrepareDirectory(std::string& folder, std::string& result) = 0;
+  // Syntactic check of an output path: not empty, no NUL byte, within PATH_MAX and
+  // NAME_MAX, not an existing folder. Returns 0 when usable.
+  virtual int CheckPath(const std::string& path) = 0;
+};
+
+FileSystem* get_filesystem();

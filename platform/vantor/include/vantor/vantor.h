@@ -1,0 +1,17 @@
+#pragma once
+// Everything the platform library offers.
+#include "vantor/AppMutex.h"
+#include "vantor/BiosInformation.h"
+#include "vantor/Console.h"
+#include "vantor/FileSystem.h"
+#include "vantor/Module.h"
+#include "vantor/NumberHandler.h"
+#include "vantor/Semaphore.h"
+#include "vantor/Settings.h"
+#include "vantor/SignalHandler.h"
+#include "vantor/StringHandler.h"
+#include "vantor/SystemEvents.h"
+#include "vantor/ThreadHandler.h"
+#include "vantor/TimeHandler.h"
+#include "vantor/Timer.h"
+#include "vantor/UserAccount.h"
