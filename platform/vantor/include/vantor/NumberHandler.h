@@ -13,6 +13,13 @@ class NumberHandler {
   // Plain decimal.
   virtual std::string ToString(int64_t value) = 0;
   virtual std::string ToString(uint64_t value) = 0;
+  // Narrower and differently spelled integers would make the two calls above ambiguous.
+  std::string ToString(int value) { return ToString(static_cast<int64_t>(value)); }
+  std::string ToString(unsigned value) { return ToString(static_cast<uint64_t>(value)); }
+  std::string ToString(long long value) { return ToString(static_cast<int64_t>(value)); }
+  std::string ToString(unsigned long long value) {
+    return ToString(static_cast<uint64_t>(value));
+  }
 };
 
 NumberHandler* get_number_handler();

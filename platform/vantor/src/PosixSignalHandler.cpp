@@ -1,0 +1,59 @@
+#include "PosixSignalHandler.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+
+PosixSignalHandler* PosixSignalHandler::Instance() {
+  static PosixSignalHandler* instance = new PosixSignalHandler;
+  return instance;
+}
+
+int PosixSignalHandler::Register(ConsoleBreakHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handler_ = handler;
+  return 0;
+}
+
+int PosixSignalHandler::Unregister() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handler_ = nullptr;
+  pending_ = 0;
+  return 0;
+}
+
+bool PosixSignalHandler::DispatchBreak() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handler_ == nullptr) return false;
+  if (!thread_started_) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    int result = pthread_create(&thread, &attributes, BreakLoop, this);
+    pthread_attr_destroy(&attributes);
+    if (result != 0) return false;
+    thread_started_ = true;
+  }
+  ++pending_;
+  pending_changed_.notify_one();
+  return true;
+}
+
+void* PosixSignalHandler::BreakLoop(void* data) {
+  PosixSignalHandler* self = static_cast<PosixSignalHandler*>(data);
+  pthread_setname_np(pthread_self(), "vantor-break");
+  std::unique_lock<std::mutex> lock(self->mutex_);
+  for (;;) {
+    self->pending_changed_.wait(lock, [self] { return self->pending_ > 0; });
+    --self->pending_;
+    ConsoleBreakHandler handler = self->handler_;
+    if (handler == nullptr) continue;
+    lock.unlock();
+    handler();
+    lock.lock();
+  }
+  return nullptr;
+}
+
+SignalHandler* get_signal_handler() { return PosixSignalHandler::Instance(); }

@@ -1,0 +1,26 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+#include "vantor/SignalHandler.h"
+
+class PosixSignalHandler : public SignalHandler {
+ public:
+  static PosixSignalHandler* Instance();
+
+  int Register(ConsoleBreakHandler handler) override;
+  int Unregister() override;
+
+  // From the signal thread: queues one call of the break callback on the break thread.
+  // False when no callback is registered.
+  bool DispatchBreak();
+
+ private:
+  static void* BreakLoop(void* self);
+
+  std::mutex mutex_;
+  std::condition_variable pending_changed_;
+  ConsoleBreakHandler handler_ = nullptr;
+  int pending_ = 0;
+  bool thread_started_ = false;
+};

@@ -1,0 +1,153 @@
+#include "PosixSystemEvents.h"
+
+#include "SignalThread.h"
+#include "SystemBusWatcher.h"
+
+PosixSystemEvents* PosixSystemEvents::Instance() {
+  // Never destroyed: the signal thread may use it while the process exits.
+  static PosixSystemEvents* instance = new PosixSystemEvents;
+  return instance;
+}
+
+void PosixSystemEvents::StartLocked() {
+  if (started_) return;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  if (pthread_create(&thread_, &attributes, DispatchLoop, this) == 0) started_ = true;
+  pthread_attr_destroy(&attributes);
+}
+
+bool PosixSystemEvents::OnDispatchThread() const {
+  return started_ && pthread_equal(thread_, pthread_self());
+}
+
+int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message,
+                                unsigned parameter) {
+  bool start_bus = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    StartLocked();
+    if (handler == nullptr) {
+      handlers_.erase(Key(message, parameter));
+    } else {
+      handlers_[Key(message, parameter)] = handler;
+    }
+    if (!bus_started_) {
+      bus_started_ = true;
+      start_bus = true;
+    }
+  }
+  // Sleep and session lock come from the system bus, watched once something is registered.
+  if (start_bus) vantor::internal::StartSystemBusWatcher();
+  return 0;
+}
+
+int PosixSystemEvents::Clear() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  handlers_.clear();
+  // A handler that clears the table cannot wait for itself.
+  if (OnDispatchThread()) return 0;
+  event_done_.wait(lock, [this] { return !running_; });
+  return 0;
+}
+
+bool PosixSystemEvents::Deliver(unsigned message, unsigned parameter, int64_t* answer) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (OnDispatchThread()) {
+    // Called from a handler: run the other handler here, the thread is already ours.
+    auto found = handlers_.find(Key(message, parameter));
+    if (found == handlers_.end()) return false;
+    SystemEventHandler handler = found->second;
+    lock.unlock();
+    handler(answer);
+    return true;
+  }
+  StartLocked();
+  if (!started_) return false;
+  Event event;
+  event.message = message;
+  event.parameter = parameter;
+  event.answer = answer;
+  event.waited = true;
+  queue_.push_back(&event);
+  queue_changed_.notify_all();
+  event_done_.wait(lock, [&event] { return event.done; });
+  return event.ran;
+}
+
+bool PosixSystemEvents::SignalArrived(int signal_number, unsigned message, unsigned parameter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handlers_.count(Key(message, parameter)) == 0) return false;
+  SignalState& state = signal_states_[signal_number];
+  // Asked once and answered: a second request (kill twice, systemctl stop) ends the program.
+  if (state == kSignalAnswered) return false;
+  // The first request is still being answered: this one adds nothing.
+  if (state == kSignalInFlight) return true;
+  StartLocked();
+  if (!started_) return false;
+  state = kSignalInFlight;
+  Event* event = new Event;
+  event->message = message;
+  event->parameter = parameter;
+  event->signal_number = signal_number;
+  queue_.push_back(event);
+  queue_changed_.notify_all();
+  return true;
+}
+
+void PosixSystemEvents::Post(unsigned message, unsigned parameter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handlers_.count(Key(message, parameter)) == 0) return;
+  StartLocked();
+  if (!started_) return;
+  Event* event = new Event;
+  event->message = message;
+  event->parameter = parameter;
+  queue_.push_back(event);
+  queue_changed_.notify_all();
+}
+
+void* PosixSystemEvents::DispatchLoop(void* data) {
+  PosixSystemEvents* self = static_cast<PosixSystemEvents*>(data);
+  pthread_setname_np(pthread_self(), "vantor-events");
+  std::unique_lock<std::mutex> lock(self->mutex_);
+  for (;;) {
+    self->queue_changed_.wait(lock, [self] { return !self->queue_.empty(); });
+    Event* event = self->queue_.front();
+    self->queue_.pop_front();
+    auto found = self->handlers_.find(Key(event->message, event->parameter));
+    if (found != self->handlers_.end()) {
+      SystemEventHandler handler = found->second;
+      // Looked up and marked running under the lock, so Clear either sees it running or
+      // has already removed it.
+      self->running_ = true;
+      lock.unlock();
+      int64_t own_answer = 0;
+      handler(event->answer != nullptr ? event->answer : &own_answer);
+      lock.lock();
+      self->running_ = false;
+      event->ran = true;
+    }
+    if (event->signal_number != 0) {
+      self->signal_states_[event->signal_number] = event->ran ? kSignalAnswered : kSignalIdle;
+    }
+    if (event->waited) {
+      event->done = true;
+      self->event_done_.notify_all();
+      continue;
+    }
+    int signal_number = event->ran ? 0 : event->signal_number;
+    delete event;
+    self->event_done_.notify_all();
+    if (signal_number != 0) {
+      // The registration went away before the handler could run: the signal acts as usual.
+      lock.unlock();
+      vantor::internal::TakeDefaultAction(signal_number);
+      lock.lock();
+    }
+  }
+  return nullptr;
+}
+
+SystemEvents* GetSystemEvents() { return PosixSystemEvents::Instance(); }

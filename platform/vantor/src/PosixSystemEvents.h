@@ -1,0 +1,54 @@
+#pragma once
+#include <pthread.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "vantor/SystemEvents.h"
+
+class PosixSystemEvents : public SystemEvents {
+ public:
+  static PosixSystemEvents* Instance();
+
+  int Register(SystemEventHandler handler, unsigned message, unsigned parameter) override;
+  int Clear() override;
+  bool Deliver(unsigned message, unsigned parameter, int64_t* answer) override;
+
+  // From the signal thread. False when the signal is to take its default action: nothing is
+  // registered for its key, or the handler of an earlier one has already answered.
+  bool SignalArrived(int signal_number, unsigned message, unsigned parameter);
+  // From the system-bus watcher: runs the key's handler, if any, without waiting for it.
+  void Post(unsigned message, unsigned parameter);
+
+ private:
+  struct Event {
+    unsigned message = 0;
+    unsigned parameter = 0;
+    int64_t* answer = nullptr;
+    int signal_number = 0;  // 0 when the event does not come from a signal
+    bool waited = false;    // Deliver waits for it and owns it
+    bool done = false;
+    bool ran = false;
+  };
+  enum SignalState { kSignalIdle, kSignalInFlight, kSignalAnswered };
+  typedef std::pair<unsigned, unsigned> Key;
+
+  PosixSystemEvents() = default;
+  void StartLocked();
+  static void* DispatchLoop(void* self);
+  bool OnDispatchThread() const;
+
+  std::mutex mutex_;
+  std::condition_variable queue_changed_;
+  std::condition_variable event_done_;
+  std::map<Key, SystemEventHandler> handlers_;
+  std::deque<Event*> queue_;
+  std::map<int, SignalState> signal_states_;
+  bool running_ = false;
+  bool started_ = false;
+  bool bus_started_ = false;
+  pthread_t thread_;
+};

@@ -1,0 +1,95 @@
+#include "SignalThread.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include "PosixConsole.h"
+#include "PosixSignalHandler.h"
+#include "PosixSystemEvents.h"
+
+namespace {
+
+sigset_t g_original_mask;
+sigset_t g_handled_signals;
+
+void* SignalLoop(void*) {
+  pthread_setname_np(pthread_self(), "vantor-signals");
+  for (;;) {
+    int signal_number = 0;
+    if (sigwait(&g_handled_signals, &signal_number) != 0) continue;
+    switch (signal_number) {
+      case SIGINT:
+      case SIGQUIT:
+        // The break callback may block, so it never runs on this thread.
+        if (!PosixSignalHandler::Instance()->DispatchBreak()) {
+          vantor::internal::TakeDefaultAction(signal_number);
+        }
+        break;
+      case SIGTERM:
+        if (!PosixSystemEvents::Instance()->SignalArrived(
+                signal_number, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_SHUTDOWN)) {
+          vantor::internal::TakeDefaultAction(signal_number);
+        }
+        break;
+      case SIGHUP:
+        if (!PosixSystemEvents::Instance()->SignalArrived(
+                signal_number, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_LOGOFF)) {
+          vantor::internal::TakeDefaultAction(signal_number);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+// A forked child has no signal thread: it gets the mask the process started with, so that
+// signals act on it as on any other process.
+void RestoreMaskInChild() { pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr); }
+
+// Runs when the library loads, before main and before any thread of the program exists,
+// so that every later thread inherits the blocked set.
+__attribute__((constructor)) void BlockProcessSignals() {
+  sigemptyset(&g_handled_signals);
+  sigaddset(&g_handled_signals, SIGINT);
+  sigaddset(&g_handled_signals, SIGQUIT);
+  sigaddset(&g_handled_signals, SIGTERM);
+  sigaddset(&g_handled_signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
+  // A closed pipe shows up as a write error instead of ending the program.
+  signal(SIGPIPE, SIG_IGN);
+  pthread_atfork(nullptr, nullptr, RestoreMaskInChild);
+  // Without this thread a blocked signal would never act; it never ends and touches only
+  // objects that are never destroyed, so it is harmless in programs that register nothing.
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, SignalLoop, nullptr) != 0) {
+    // Nobody could receive them: let the signals act as usual.
+    pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+}  // namespace
+
+namespace vantor {
+namespace internal {
+
+void TakeDefaultAction(int signal_number) {
+  RestoreTerminal();
+  signal(signal_number, SIG_DFL);
+  // The signal is blocked everywhere: make it pending on this thread, then let it through.
+  pthread_kill(pthread_self(), signal_number);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  // Only reached when the default action does not end the process.
+  pthread_sigmask(SIG_BLOCK, &one, nullptr);
+}
+
+}  // namespace internal
+}  // namespace vantor

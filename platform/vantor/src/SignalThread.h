@@ -1,0 +1,12 @@
+#pragma once
+
+// The process's ending and break signals (SIGINT, SIGQUIT, SIGTERM, SIGHUP) are blocked in
+// every thread from the moment the library loads; one thread receives them with sigwait.
+namespace vantor {
+namespace internal {
+
+// Ends the process the way the signal would by default, terminal restored first.
+void TakeDefaultAction(int signal_number);
+
+}  // namespace internal
+}  // namespace vantor
