@@ -1,0 +1,162 @@
+#include "CliStdioFile.h"
+
+#include "CliTexts.h"
+#include "vantor/Console.h"
+#include "vantor/FileSystem.h"
+
+namespace {
+constexpr char kSeparator = '/';
+constexpr int kFileNotOpen = 1;
+}  // namespace
+
+CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ostream* err)
+    : MorduStdio(console, err) {
+  const std::string path = NormalizePath(argument);
+  const size_t last = path.rfind(kSeparator);
+  const size_t k = last == std::string::npos ? 0 : last;
+  if (k > 0) {
+    file_name_ = path.substr(k + 1);
+    folder_ = path.substr(0, k + 1);
+  } else {
+    file_name_ = path;
+  }
+}
+
+CliStdioFile::~CliStdioFile() {
+  if (stream_.is_open()) stream_.close();
+}
+
+std::string CliStdioFile::NormalizePath(std::string path) {
+  std::string out;
+  out.reserve(path.size());
+  bool in_run = false;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!in_run) out += kSeparator;
+      in_run = true;
+    } else {
+      out += c;
+      in_run = false;
+    }
+  }
+  return out;
+}
+
+bool CliStdioFile::CheckOpen() {
+  if (stream_.is_open()) return true;
+  // Reported on the console the way the console back-end's PrintKey would; never routed
+  // back into this back-end.
+  *out_ << KeyToText(CliTexts::ERROR_OPENING_FILE, true, true, true) << std::endl;
+  return false;
+}
+
+int CliStdioFile::PrintRow(std::string label, std::string value, bool newline) {
+  if (!CheckOpen()) return kFileNotOpen;
+  const std::string shown = RowLabel(label);
+  stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ') << value;
+  if (newline) stream_ << std::endl;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::Print(std::string text, bool newline, bool convert, bool capitalise_words,
+                        bool capitalise_first) {
+  if (convert) text = KeyToText(text, capitalise_words, capitalise_first, true);
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << text;
+  if (newline) stream_ << std::endl;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::PrintRaw(std::string text, bool newline) {
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << text;
+  if (newline) stream_ << std::endl;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::NewLine() {
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << std::endl;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::PrintSeparator() {
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << CliTexts::DASH_LINE << std::endl;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::EndDevice(std::string result, double seconds, bool /*failed*/) {
+  if (module_.empty() || device_.empty()) return RESULT_REFUSED;
+  NewLine();
+  int r = PrintSeparator();
+  if (r != RESULT_DONE) return r;
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << CliTexts::THREE_BLANKS;
+  r = PrintTitle(std::string(CliTexts::RESULT_CODE) + CliTexts::COLON + CliTexts::BLANK, false);
+  if (r != RESULT_DONE) return r;
+  r = PrintText(result, true);
+  if (r != RESULT_DONE) return r;
+  stream_ << CliTexts::THREE_BLANKS
+          << KeyToText(std::string(CliTexts::TOTAL_ELAPSED_TIME) + CliTexts::COLON, false, true,
+                       true)
+          << CliTexts::BLANK << ElapsedText(seconds) << CliTexts::BLANK << std::endl;
+  r = PrintSeparator();
+  if (r != RESULT_DONE) return r;
+  device_.clear();
+  return RESULT_DONE;
+}
+
+int CliStdioFile::EndTest(int status, double seconds) {
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << CliTexts::THREE_BLANKS
+          << KeyToText(std::string(CliTexts::TEST_STATUS) + CliTexts::COLON, true, true, true)
+          << CliTexts::BLANK << KeyToText(StatusKey(status), true, true, true)
+          << CliTexts::EXCLAMATION << std::endl;
+  stream_ << CliTexts::THREE_BLANKS
+          << KeyToText(std::string(CliTexts::ELAPSED_TIME) + CliTexts::COLON, false, true, true)
+          << CliTexts::BLANK << ElapsedText(seconds) << CliTexts::BLANK << std::endl
+          << std::endl;
+  test_.clear();
+  return RESULT_DONE;
+}
+
+int CliStdioFile::TestProgress(int /*percent*/, double /*seconds*/) { return RESULT_DONE; }
+
+int CliStdioFile::SuiteProgress(int /*percent*/, double /*seconds*/) { return RESULT_DONE; }
+
+int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
+  if (!finished) return RESULT_DONE;
+  std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
+                                   CliTexts::BLANK + CliTexts::DEVICES,
+                               false, true, true);
+  text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + "\n", false, true, true);
+  if (!CheckOpen()) return kFileNotOpen;
+  stream_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
+          << CliTexts::BLANK << '\r' << std::flush;
+  return RESULT_DONE;
+}
+
+int CliStdioFile::Open() {
+  // In the foreground Escape still aborts a run that writes to a file.
+  if (!background_ && console_ == nullptr) console_ = get_console();
+  if (file_name_.empty() || file_name_.back() == '/' || file_name_.back() == '\\')
+    return kFileNotOpen;
+  FileSystem* fs = get_filesystem();
+  if (fs == nullptr) return kFileNotOpen;
+  const std::string full = folder_ + kSeparator + file_name_;
+  if (fs->CheckPath(full) != 0) return kFileNotOpen;
+  std::string prepared;
+  if (fs->PrepareDirectory(folder_, prepared) != 0) return kFileNotOpen;
+  return OpenFile() ? RESULT_DONE : kFileNotOpen;
+}
+
+bool CliStdioFile::OpenFile() {
+  if (folder_.empty()) {
+    FileSystem* fs = get_filesystem();
+    if (fs != nullptr) folder_ = fs->GetApplicationDirectory();
+  }
+  const std::string path = folder_ + kSeparator + file_name_;
+  stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  return stream_.is_open();
+}

@@ -1,0 +1,92 @@
+#include "XELio.h"
+
+#include <cstdio>
+
+namespace {
+constexpr char kRowSeparator[] = ":::";
+}
+
+XELio::XELio(std::ostream* out, std::ostream* err) : MorduStdio(out, err) {}
+
+char XELio::StatusCharacter(int status) {
+  switch (status) {
+    case 0: return '1';
+    case 1: return '0';
+    case 3: return '2';
+    case 4: return '4';
+    case 5: return '3';
+    default: return '5';
+  }
+}
+
+std::string XELio::SecondsField(double seconds) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%05.0f", seconds);
+  return buffer;
+}
+
+int XELio::PrintRow(std::string label, std::string value, bool newline) {
+  *out_ << label << kRowSeparator << value;
+  if (StreamFailed()) return RESULT_STREAM_FAILED;
+  if (newline) *out_ << std::endl;
+  return RESULT_DONE;
+}
+
+int XELio::Print(std::string, bool, bool, bool, bool) { return RESULT_DONE; }
+int XELio::PrintRaw(std::string, bool) { return RESULT_DONE; }
+int XELio::NewLine() { return RESULT_DONE; }
+int XELio::PrintSeparator() { return RESULT_DONE; }
+int XELio::SetModuleName(std::string) { return RESULT_DONE; }
+int XELio::BeginDiagnostic(std::string) { return RESULT_DONE; }
+int XELio::EndDiagnostic() { return RESULT_DONE; }
+int XELio::ScanProgress(std::string, bool) { return RESULT_DONE; }
+void XELio::SetBackground(bool) {}
+
+// The standard-input abort byte is read by the protocol's poller, which joins with the
+// diagnostic run; until then the host cannot abort.
+bool XELio::AbortRequested() { return false; }
+
+int XELio::BeginDevice(std::string /*device*/, std::string module_name) {
+  *out_ << "BeginDiagSuite" << kRowSeparator << module_name << std::endl;
+  return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
+}
+
+int XELio::EndDevice(std::string result, double seconds, bool failed) {
+  // glibc pads "%03c" with blanks; the field is zero-filled by hand.
+  *out_ << "EndDiagSuite" << kRowSeparator << "00" << (failed ? '0' : '1') << '|' << result << '|'
+        << SecondsField(seconds) << '\n'
+        << std::flush;
+  return RESULT_DONE;
+}
+
+int XELio::BeginTest(std::string /*name*/, mordu_service::RunAttributes attributes) {
+  last_progress_ = -1;
+  *out_ << "BeginDiag" << kRowSeparator << attributes.number << '.' << attributes.kind << '.'
+        << attributes.sequence << std::endl;
+  return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
+}
+
+int XELio::EndTest(int status, double seconds) {
+  last_progress_ = -1;
+  *out_ << "EndDiag" << kRowSeparator << StatusCharacter(status) << '|' << SecondsField(seconds)
+        << '\n'
+        << std::flush;
+  return RESULT_DONE;
+}
+
+int XELio::TestProgress(int percent, double /*seconds*/) {
+  if (percent >= 0 && percent != last_progress_) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "PrgDiag:::%03d\n", percent);
+    *out_ << buffer;
+    last_progress_ = percent;
+    if (StreamFailed()) return RESULT_STREAM_FAILED;
+  }
+  *out_ << std::flush;
+  return RESULT_DONE;
+}
+
+int XELio::SuiteProgress(int percent, double /*seconds*/) {
+  *out_ << "PrgDiagSuite" << kRowSeparator << percent << std::endl;
+  return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
+}
