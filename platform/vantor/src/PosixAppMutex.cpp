@@ -11,6 +11,7 @@
 
 namespace {
 
+const char kRunFolder[] = "/run";
 const char kLockFolder[] = "/run/lock";
 const char kLockFile[] = "/harvel-diagnostics.lock";
 const int kHeldHere = 0;
@@ -29,7 +30,10 @@ int PosixAppMutex::Acquire() {
   std::string path = folder + kLockFile;
   std::lock_guard<std::mutex> lock(mutex_);
   if (held_.count(path) != 0) return kHeldHere;
-  // Minimal systems may lack the lock folder; it is the standard place, so make it.
+  // Minimal systems (and captured roots) may lack the lock folder; it is the standard
+  // place, so make it.
+  std::string run = vantor::internal::SystemRoot() + kRunFolder;
+  if (mkdir(run.c_str(), 0755) != 0 && errno != EEXIST) return kOtherError;
   if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return kOtherError;
   // No link is followed, and the descriptor does not leak into started programs.
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -46,6 +46,21 @@ bool IsLoadableImage(const unsigned char* bytes, size_t size) {
   Elf64_Ehdr header;
   memcpy(&header, bytes, sizeof(header));
   if (header.e_machine != EM_X86_64 || header.e_type != ET_DYN) return false;
+  // The loader maps the segments straight from the memory file: a segment that reaches
+  // past the image's end would fault on first use instead of failing to load.
+  if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum == 0) return false;
+  uint64_t table_size = static_cast<uint64_t>(header.e_phnum) * sizeof(Elf64_Phdr);
+  if (!InImage(size, header.e_phoff, table_size)) return false;
+  for (uint16_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    memcpy(&segment, bytes + header.e_phoff + i * sizeof(Elf64_Phdr), sizeof(segment));
+    if (segment.p_type == PT_NULL) continue;
+    if (!InImage(size, segment.p_offset, segment.p_filesz)) return false;
+  }
+  if (header.e_shnum != 0 &&
+      !InImage(size, header.e_shoff, static_cast<uint64_t>(header.e_shnum) * sizeof(Elf64_Shdr))) {
+    return false;
+  }
   return true;
 }
 

@@ -1,0 +1,68 @@
+// A small program on the platform library, run by the tests as a second process.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "vantor/vantor.h"
+
+namespace {
+
+std::atomic<int> g_breaks{0};
+
+int OnShutdownQuery(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  printf("shutdown-query\n");
+  fflush(stdout);
+  return 0;
+}
+
+void OnBreak() {
+  printf("break\n");
+  fflush(stdout);
+  g_breaks++;
+}
+
+void Say(const std::string& line) {
+  printf("%s\n", line.c_str());
+  fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "root") {
+    Say("root=" + get_filesystem()->GetSystemDrive());
+  } else if (mode == "lock") {
+    Say("lock=" + std::to_string(get_app_mutex()->Acquire()));
+  } else if (mode == "admin") {
+    UserAccount* account = CreatUserAccountInstance();
+    Say(std::string("admin=") + (account->HasPrivileges() ? "1" : "0"));
+    ReleaseUserAccountInstance(account);
+  } else if (mode == "term") {
+    GetSystemEvents()->Register(OnShutdownQuery, SYSTEM_MESSAGE_QUERY_END_SESSION,
+                                SYSTEM_PARAMETER_SHUTDOWN);
+    Say("ready");
+    for (int i = 0; i < 1000; ++i) usleep(10000);
+    Say("survived");
+  } else if (mode == "break") {
+    get_signal_handler()->Register(OnBreak);
+    Say("ready");
+    for (int i = 0; i < 1000 && g_breaks < 2; ++i) usleep(10000);
+    get_signal_handler()->Unregister();
+    Say("breaks=" + std::to_string(g_breaks.load()));
+    // With the callback gone, the next break ends the program as usual.
+    for (int i = 0; i < 1000; ++i) usleep(10000);
+    Say("survived");
+  } else if (mode == "idle") {
+    Say("ready");
+    for (int i = 0; i < 1000; ++i) usleep(10000);
+    Say("survived");
+  } else {
+    return 2;
+  }
+  return 0;
+}
