@@ -1,0 +1,3 @@
+#include "ExecuteContext.h"
+
+ExecuteContext::ExecuteContext() { qRegisterMetaType<ExecuteContext>("ExecuteContext"); }
