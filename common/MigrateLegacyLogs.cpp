@@ -1,6 +1,7 @@
 #include "common/MigrateLegacyLogs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -42,6 +43,10 @@ void MigrateLegacyLogs() {
     }
     if (AppendFileChecked(current_folder + name, source) != APPEND_FILE_DONE) {
       everything_appended = false;
+    } else {
+      // Appended: gone from the legacy folder at once, so that a folder kept for the other
+      // log never brings this one in a second time.
+      unlink(source.c_str());
     }
   }
   if (everything_appended) file_system->RemoveDirectory(legacy_folder);

@@ -151,6 +151,7 @@ class Child {
   std::string buffer_;
 };
 
+#ifdef VANTOR_PROBE_PATH
 // A program folder of its own holding a link (or copy) of the probe, so that the probe
 // reads the settings file placed beside it.
 inline std::string LayOutProbe(const TempFolder& folder, const std::string& settings) {
@@ -162,5 +163,6 @@ inline std::string LayOutProbe(const TempFolder& folder, const std::string& sett
   WriteFile(folder / "vantor.ini", settings);
   return probe;
 }
+#endif
 
 }  // namespace vantor_test

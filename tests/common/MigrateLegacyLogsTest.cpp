@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "VantorTestSupport.h"
+#include "common/AppendFile.h"
+#include "common/LogLocations.h"
+#include "common/MigrateLegacyLogs.h"
+#include "vantor/Settings.h"
+
+using vantor_test::Exists;
+using vantor_test::MakeFolders;
+using vantor_test::ReadFile;
+using vantor_test::TempFolder;
+using vantor_test::WriteFile;
+
+namespace {
+
+// A system root of its own, with paths to the legacy and current logs.
+class CommonMigrateLegacyLogs : public ::testing::Test {
+ protected:
+  void SetUp() override { vantor::SetSystemRootForTesting(root_.path()); }
+  void TearDown() override { vantor::SetSystemRootForTesting(""); }
+
+  std::string Legacy(const std::string& name = "") const {
+    return root_.path() + LogLocations::LEGACY_LOG_FOLDER + name;
+  }
+  std::string Current(const std::string& name = "") const {
+    return root_.path() + LogLocations::LOG_FOLDER + name;
+  }
+
+  TempFolder root_;
+  const std::string log_ = "mordu.log";
+  const std::string errors_ = "mordu_errors.log";
+  // Bytes that a text-mode copy would change.
+  const std::string legacy_log_ = std::string("+++ 20240501T123456+0200 storage 1\r\nA\0B\n--- \n", 46);
+  const std::string legacy_errors_ = "E1\r\nE2\n";
+};
+
+}  // namespace
+
+TEST_F(CommonMigrateLegacyLogs, AppendsAfterExistingContentByteForByteAndOnlyOnce) {
+  MakeFolders(Legacy());
+  MakeFolders(Current());
+  WriteFile(Legacy(log_), legacy_log_);
+  WriteFile(Legacy(errors_), legacy_errors_);
+  WriteFile(Legacy("other.txt"), "goes with the folder");
+  WriteFile(Current(log_), "existing\n");
+  WriteFile(Current(errors_), "old errors\n");
+
+  MigrateLegacyLogs();
+  EXPECT_EQ(ReadFile(Current(log_)), "existing\n" + legacy_log_);
+  EXPECT_EQ(ReadFile(Current(errors_)), "old errors\n" + legacy_errors_);
+  EXPECT_FALSE(Exists(Legacy()));
+
+  MigrateLegacyLogs();
+  EXPECT_EQ(ReadFile(Current(log_)), "existing\n" + legacy_log_);
+  EXPECT_EQ(ReadFile(Current(errors_)), "old errors\n" + legacy_errors_);
+}
+
+TEST_F(CommonMigrateLegacyLogs, AMissingErrorLogIsSkipped) {
+  MakeFolders(Legacy());
+  WriteFile(Legacy(log_), legacy_log_);
+  MigrateLegacyLogs();
+  // The current folder did not exist: it is created rather than the log being lost.
+  EXPECT_EQ(ReadFile(Current(log_)), legacy_log_);
+  EXPECT_FALSE(Exists(Current(errors_)));
+  EXPECT_FALSE(Exists(Legacy()));
+}
+
+TEST_F(CommonMigrateLegacyLogs, WithoutALegacyFolderNothingIsCreated) {
+  MigrateLegacyLogs();
+  EXPECT_FALSE(Exists(root_.path() + "/var"));
+
+  // A legacy folder without either log is simply removed, and still nothing is created.
+  MakeFolders(Legacy());
+  WriteFile(Legacy("stray.txt"), "x");
+  MigrateLegacyLogs();
+  EXPECT_FALSE(Exists(Legacy()));
+  EXPECT_FALSE(Exists(Current()));
+}
+
+TEST_F(CommonMigrateLegacyLogs, AnUnwritableDestinationKeepsTheLegacyFolder) {
+  MakeFolders(Legacy());
+  WriteFile(Legacy(log_), legacy_log_);
+  WriteFile(Legacy(errors_), legacy_errors_);
+  // A regular file where the current folder's parent should be: even root cannot write.
+  MakeFolders(root_.path() + "/var/lib");
+  WriteFile(root_.path() + "/var/lib/harvel", "not a folder");
+
+  MigrateLegacyLogs();
+  EXPECT_EQ(ReadFile(Legacy(log_)), legacy_log_);
+  EXPECT_EQ(ReadFile(Legacy(errors_)), legacy_errors_);
+  EXPECT_EQ(ReadFile(root_.path() + "/var/lib/harvel"), "not a folder");
+}
+
+TEST_F(CommonMigrateLegacyLogs, OneLogThatCannotBeAppendedIsKeptWithoutRepeatingTheOther) {
+  MakeFolders(Legacy());
+  WriteFile(Legacy(log_), legacy_log_);
+  WriteFile(Legacy(errors_), legacy_errors_);
+  // The error log's destination is a folder, so only the result log can be appended.
+  MakeFolders(Current(errors_));
+
+  MigrateLegacyLogs();
+  EXPECT_EQ(ReadFile(Current(log_)), legacy_log_);
+  EXPECT_FALSE(Exists(Legacy(log_)));
+  EXPECT_EQ(ReadFile(Legacy(errors_)), legacy_errors_);
+
+  // Once the destination is usable, the next start brings the rest, and nothing twice.
+  ASSERT_EQ(rmdir(Current(errors_).c_str()), 0);
+  MigrateLegacyLogs();
+  EXPECT_EQ(ReadFile(Current(log_)), legacy_log_);
+  EXPECT_EQ(ReadFile(Current(errors_)), legacy_errors_);
+  EXPECT_FALSE(Exists(Legacy()));
+}
+
+TEST(CommonAppendFile, AMissingSourceLeavesTheDestinationAlone) {
+  TempFolder temp;
+  AppendFile(temp / "destination", temp / "missing");
+  EXPECT_FALSE(Exists(temp / "destination"));
+  EXPECT_EQ(AppendFileChecked(temp / "destination", temp / "missing"), APPEND_FILE_NO_SOURCE);
+
+  WriteFile(temp / "source", "tail");
+  WriteFile(temp / "destination", "head-");
+  AppendFile(temp / "destination", temp / "source");
+  EXPECT_EQ(ReadFile(temp / "destination"), "head-tail");
+  EXPECT_EQ(ReadFile(temp / "source"), "tail");
+}
+
+TEST(CommonAppendFile, AFolderAsSourceOrDestinationFailsAndChangesNothing) {
+  TempFolder temp;
+  MakeFolders(temp / "folder");
+  WriteFile(temp / "file", "content");
+  EXPECT_EQ(AppendFileChecked(temp / "file", temp / "folder"), APPEND_FILE_FAILED);
+  EXPECT_EQ(ReadFile(temp / "file"), "content");
+  EXPECT_EQ(AppendFileChecked(temp / "folder", temp / "file"), APPEND_FILE_FAILED);
+}
+
+TEST(CommonLogLocations, DefaultPathsJoinRootFolderNameAndExtension) {
+  EXPECT_EQ(LogLocations::DefaultLogPath(""), "/var/lib/harvel/mordu/mordu.log");
+  EXPECT_EQ(LogLocations::DefaultErrorLogPath("/root"), "/root/var/lib/harvel/mordu/mordu_errors.log");
+}
