@@ -57,6 +57,17 @@ int main(int argc, char** argv) {
     // With the callback gone, the next break ends the program as usual.
     for (int i = 0; i < 1000; ++i) usleep(10000);
     Say("survived");
+  } else if (mode == "keys") {
+    Console* console = get_console();
+    Say("ready");
+    for (int i = 0; i < 2000; ++i) {
+      int key = console->ReadKey();
+      if (key == 'q') break;
+      if (key != 0) Say("key=" + std::to_string(key));
+      usleep(5000);
+    }
+    release_console_instance(console);
+    Say("done");
   } else if (mode == "idle") {
     Say("ready");
     for (int i = 0; i < 1000; ++i) usleep(10000);
