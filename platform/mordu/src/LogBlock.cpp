@@ -1,0 +1,79 @@
+#include "LogBlock.h"
+
+namespace mordu_service {
+
+std::string LogBlock::Token(const std::string& text) {
+  std::string token;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    token += (u <= 0x20 || u == 0x7f) ? '_' : c;
+  }
+  return token.empty() ? "-" : token;
+}
+
+std::string LogBlock::Name(const std::string& text) {
+  std::string name = Token(text);
+  for (char& c : name)
+    if (c == ':') c = '_';
+  return name;
+}
+
+std::string LogBlock::Value(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    value += (u < 0x20 || u == 0x7f) ? ' ' : c;
+  }
+  const size_t begin = value.find_first_not_of(' ');
+  if (begin == std::string::npos) return "-";
+  const size_t end = value.find_last_not_of(' ');
+  return value.substr(begin, end - begin + 1);
+}
+
+void LogBlock::GroupHead(const std::string& time, const std::string& module, int64_t group) {
+  Line("+++ " + Token(time) + " " + Token(module) + " " + std::to_string(group));
+}
+
+void LogBlock::DeviceLine(const std::string& name, const std::string& value) {
+  Line(Name(name) + ": " + Value(value));
+}
+
+void LogBlock::Resource(const std::string& type, uint64_t index,
+                        const std::vector<std::pair<std::string, std::string>>& values) {
+  Line(">>> RESOURCE " + Token(type));
+  Line("INDEX: " + std::to_string(index));
+  for (const auto& value : values) DeviceLine(value.first, value.second);
+  Line("<<< RESOURCE");
+}
+
+void LogBlock::TestsStart() { Line("START TESTS"); }
+
+void LogBlock::TestStart(const std::string& time, const std::string& test) {
+  Line(Token(time) + " START " + Token(test));
+}
+
+std::string LogBlock::Message(const std::string& time, const std::string& kind,
+                              const std::string& text, const std::vector<std::string>& parameters,
+                              const std::string& code) {
+  std::string rest = Token(text);
+  for (const std::string& parameter : parameters) {
+    // A parameter that reads "CODE" would be taken for the code keyword.
+    const std::string token = Token(parameter);
+    rest += " " + (token == "CODE" ? "_CODE" : token);
+  }
+  if (!code.empty()) rest += " CODE " + Token(code);
+  Line(Token(time) + " " + Token(kind) + " " + rest);
+  return rest;
+}
+
+void LogBlock::TestStop(const std::string& time, const std::string& test, const std::string& status,
+                        int64_t seconds) {
+  Line(Token(time) + " STOP " + Token(test) + " " + Token(status) + " " + std::to_string(seconds) +
+       " S");
+}
+
+void LogBlock::TestsStop(const std::string& result) { Line("STOP TESTS " + Token(result)); }
+
+void LogBlock::GroupEnd(const std::string& module) { Line("--- " + Token(module)); }
+
+}  // namespace mordu_service

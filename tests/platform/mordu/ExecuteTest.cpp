@@ -1,0 +1,229 @@
+// Runs through MorduService::Execute: callback order and thread, abort, questions,
+// statuses and the rules for refused starts.
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "MorduTestSupport.h"
+
+namespace mordu_test {
+namespace {
+
+class ExecuteTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    ASSERT_NE(service_->LoadModules(false), nullptr);
+    alpha_ = Module("ALPHA");
+    ASSERT_NE(alpha_, nullptr);
+    ASSERT_TRUE(alpha_->Scan());
+    disk_ = alpha_->system_components()->at(0);
+    service_->set_suite_listener(&listener_);
+    service_->set_test_listener(&listener_);
+  }
+  ModuleInterfaceView* alpha_ = nullptr;
+  SystemComponentView* disk_ = nullptr;
+  RecordingListener listener_;
+};
+
+TEST_F(ExecuteTest, TwoTestRunCallsListenersInOrderOnCallingThread) {
+  ASSERT_EQ(service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1234), 0);
+  std::vector<std::string> calls = listener_.Calls();
+  ASSERT_FALSE(calls.empty());
+  const std::string result = calls.back() == "SuiteFinished" ? calls[calls.size() - 2] : "";
+  std::smatch match;
+  std::regex code("SystemComponentFinished (\\S+)");
+  ASSERT_TRUE(std::regex_match(result, match, code)) << result;
+  const std::string token = match[1];
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "SuiteStarted ALPHA 1234", "SystemComponentStarted", "DiagSuiteStarted 0",
+                       "DiagStarted QUICK", "TestStarted FIRST", "Progress FIRST 50 HALF_WAY",
+                       "Progress FIRST 100 DONE", "TestFinished FIRST 0", "TestStarted SECOND",
+                       "Progress SECOND 100 DONE", "TestFinished SECOND 5", "DiagFinished",
+                       "DiagSuiteFinished " + token, "SystemComponentFinished " + token,
+                       "SuiteFinished"}));
+  for (std::thread::id id : listener_.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  // The device result is the log's "STOP TESTS" token.
+  EXPECT_NE(LogText().find("STOP TESTS " + token + "\n"), std::string::npos);
+}
+
+TEST_F(ExecuteTest, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
+  std::atomic<bool> aborted{false};
+  std::thread aborter;
+  listener_.on_call = [&](const std::string& call) {
+    if (call == "Progress LONG 10 STEP" && !aborted.exchange(true)) {
+      aborter = std::thread([this] { service_->Abort(); });
+    }
+  };
+  DiagnosticList list = List(alpha_, "EXTENDED", {"LONG", "FIRST"});
+  const DiagnosticList quick = List(alpha_, "QUICK", {"SECOND"});
+  list.push_back(quick[0]);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(service_->Execute(alpha_, disk_, list, 5), 0);
+  const auto took = std::chrono::steady_clock::now() - started;
+  if (aborter.joinable()) aborter.join();
+  EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the abort did not end the long test";
+
+  EXPECT_EQ(Only(listener_.Calls(), {"Diag", "Test", "Progress"}),
+            (std::vector<std::string>{"DiagSuiteStarted 0", "DiagStarted EXTENDED",
+                                      "TestStarted LONG", "Progress LONG 10 STEP",
+                                      "TestFinished LONG 4", "TestStarted FIRST",
+                                      "TestFinished FIRST 4", "DiagFinished", "DiagStarted QUICK",
+                                      "TestStarted SECOND", "TestFinished SECOND 4", "DiagFinished",
+                                      Only(listener_.Calls(), {"DiagSuiteFinished"}).at(0)}));
+  // Every test has its start and stop lines; those never started show 0 seconds.
+  const std::string log = LogText();
+  std::regex stop("\\S+ STOP (\\S+) (\\S+) (\\d+) S\n");
+  std::vector<std::string> stops;
+  for (std::sregex_iterator it(log.begin(), log.end(), stop), end; it != end; ++it) {
+    stops.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"LONG ABORTED 0", "FIRST ABORTED 0", "SECOND ABORTED 0"}));
+  EXPECT_NE(log.find("--- ALPHA\n"), std::string::npos);
+
+  // The abort is forgotten at the next Execute.
+  listener_.calls.clear();
+  listener_.on_call = nullptr;
+  service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 6);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 0"}));
+}
+
+struct QuestionCase {
+  bool interactive;
+  int answer;
+  int status;
+  bool asked;
+};
+
+class QuestionTest : public ExecuteTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(QuestionTest, AnswerDecidesStatus) {
+  const QuestionCase c = GetParam();
+  listener_.interactive = c.interactive;
+  listener_.answer = c.answer;
+  service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"ASK"}), 1);
+  const std::vector<std::string> calls = listener_.Calls();
+  EXPECT_EQ(Only(calls, {"Interaction"}).size(), c.asked ? 1u : 0u);
+  EXPECT_EQ(Only(calls, {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished ASK " + std::to_string(c.status)}));
+  if (c.asked) {
+    EXPECT_EQ(listener_.question_fields,
+              (std::vector<std::string>{"LOOK_AT_THE_FRONT label", "NOT_SHOWN plain"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuestionTest,
+    ::testing::Values(QuestionCase{true, ANSWER_YES, TEST_PASSED, true},
+                      QuestionCase{true, ANSWER_NO, TEST_FAIL, true},
+                      QuestionCase{true, ANSWER_OK, 6, true},  // no branch: the final status
+                      QuestionCase{false, ANSWER_YES, TEST_UNRECOGNIZED, false}));
+
+TEST_F(ExecuteTest, OutOfRangeStatusIsPassedOnAndLoggedAsInvalid) {
+  service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"ODD"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished ODD 42"}));
+  EXPECT_TRUE(std::regex_search(LogText(), std::regex(" STOP ODD INVALID \\d+ S\n")));
+}
+
+TEST_F(ExecuteTest, NullDeviceAndEmptyListStillReportSuiteAndDevicePairs) {
+  service_->Execute(alpha_, nullptr, DiagnosticList(), 9);
+  // A null device runs the listed tests without the applicability check.
+  service_->Execute(alpha_, nullptr, List(alpha_, "QUICK", {"FIRST"}), 9);
+  const std::vector<std::string> calls =
+      Only(listener_.Calls(), {"Suite", "SystemComponent", "DiagSuite", "TestFinished"});
+  ASSERT_EQ(calls.size(), 15u);
+  EXPECT_EQ(calls[0], "SuiteStarted ALPHA 9");
+  EXPECT_EQ(calls[2], "DiagSuiteStarted null");
+  EXPECT_EQ(calls[3], "SuiteMessage NO_DEVICE_FOUND");
+  EXPECT_EQ(calls[6], "SuiteFinished");
+  EXPECT_EQ(calls[11], "TestFinished FIRST 0");
+  EXPECT_EQ(calls[14], "SuiteFinished");
+  EXPECT_NE(LogText().find("UDI: NO_DEVICE_FOUND\n"), std::string::npos);
+}
+
+TEST_F(ExecuteTest, TestThatDoesNotApplyFinishesNotApplicable) {
+  SystemComponentView* tape = alpha_->system_components()->at(1);
+  EXPECT_FALSE(Test(Diagnostic(alpha_, "QUICK"), "FIRST")->AppliesTo(tape));
+  service_->Execute(alpha_, tape, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished", "Progress"}),
+            (std::vector<std::string>{"TestFinished FIRST 3", "Progress SECOND 100 DONE",
+                                      "TestFinished SECOND 5"}));
+}
+
+TEST_F(ExecuteTest, RefusedStartsSkipWithoutFinishCalls) {
+  listener_.refuse_test = "FIRST";
+  service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"Test", "DiagFinished"}),
+            (std::vector<std::string>{"TestStarted FIRST", "TestStarted SECOND",
+                                      "TestFinished SECOND 5", "DiagFinished"}));
+  listener_.calls.clear();
+  listener_.refuse_diagnostics = true;
+  service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 1);
+  EXPECT_TRUE(Only(listener_.Calls(), {"Test", "DiagFinished"}).empty());
+  EXPECT_EQ(Only(listener_.Calls(), {"SuiteFinished"}).size(), 1u);
+}
+
+TEST_F(ExecuteTest, ParametersReachTheLogMessages) {
+  DiagnosticList list = List(alpha_, "QUICK", {"SECOND"});
+  list[0].second[0].second = {{"7", "7"}, {"mode", "fast"}};
+  service_->Execute(alpha_, disk_, list, 1);
+  EXPECT_TRUE(std::regex_search(LogText(), std::regex(" MESSAGE PARAMETERS 7 mode=fast\n")));
+}
+
+TEST_F(ExecuteTest, ListenerReplacedFromAnotherThreadDuringRun) {
+  RecordingListener second;
+  std::thread swapper;
+  listener_.on_call = [&](const std::string& call) {
+    if (call == "TestStarted LONG") {
+      swapper = std::thread([&] {
+        service_->set_suite_listener(&second);
+        service_->set_test_listener(nullptr);
+      });
+      swapper.join();
+    }
+  };
+  SetDelayScaleForTesting(0.02);
+  service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"LONG"}), 1);
+  EXPECT_TRUE(Only(listener_.Calls(), {"Progress", "TestFinished"}).empty());
+  EXPECT_EQ(Only(second.Calls(), {"TestFinished", "SuiteFinished", "Progress"}),
+            (std::vector<std::string>{"TestFinished LONG 0", "SuiteFinished"}));
+}
+
+TEST_F(ExecuteTest, SystemEventEndsTheRunningExecute) {
+  service_->NotifySystemEvent(SYSTEM_EVENT_NONE);
+  EXPECT_EQ(service_->system_events(), 0u);
+  listener_.on_call = [&](const std::string& call) {
+    if (call == "Progress LONG 10 STEP") service_->NotifySystemEvent(SYSTEM_EVENT_LOGOFF);
+  };
+  service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"LONG", "FIRST"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished LONG 4", "TestFinished FIRST 4"}));
+  EXPECT_EQ(service_->system_events(), static_cast<uint64_t>(SYSTEM_EVENT_LOGOFF));
+  service_->NotifySystemEvent(SYSTEM_EVENT_SESSION_LOCK);
+  EXPECT_EQ(service_->system_events(), 0x88u);
+  service_->ClearSystemEvent();
+  EXPECT_EQ(service_->system_events(), 0u);
+}
+
+TEST_F(ExecuteTest, ForeignModuleIsRefused) {
+  EXPECT_EQ(service_->Execute(nullptr, disk_, DiagnosticList(), 1), 1);
+  EXPECT_TRUE(listener_.Calls().empty());
+}
+
+TEST_F(ExecuteTest, ToolRunsAndCanBeAborted) {
+  ToolView* tool = alpha_->tools()->at(0);
+  const uint64_t module_value = reinterpret_cast<uint64_t>(alpha_);
+  const uint64_t tool_value = reinterpret_cast<uint64_t>(tool);
+  EXPECT_EQ(service_->ExecuteTool(module_value, 12345, {}), 1);
+  std::thread aborter([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    service_->AbortTool(0);
+  });
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {1, 2}), 2);
+  aborter.join();
+  SetDelayScaleForTesting(0);
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {}), 0);
+}
+
+}  // namespace
+}  // namespace mordu_test

@@ -1,0 +1,170 @@
+// Module files, scans, option maps, configuration checks and the service's failure modes.
+#include <fcntl.h>
+
+#include "MorduTestSupport.h"
+
+namespace mordu_test {
+namespace {
+
+using LoadingTest = ServiceTest;
+
+TEST_F(LoadingTest, ModulesComeFromTheirFilesWithEveryPart) {
+  std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(true);
+  ASSERT_NE(modules, nullptr);
+  EXPECT_EQ(modules, service_->loaded_modules());
+  EXPECT_TRUE(service_->services_enabled());
+  ASSERT_EQ(modules->size(), 2u);
+  ModuleInterfaceView* alpha = Module("ALPHA");
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(alpha->help(), "Fixture module with two devices");
+  EXPECT_EQ(alpha->version()->major(), 1u);
+  EXPECT_EQ(alpha->version()->revision(), 4u);
+  ASSERT_EQ(alpha->tools()->size(), 1u);
+  EXPECT_EQ(alpha->tools()->at(0)->hint(), "alphatool");
+  ASSERT_EQ(alpha->diagnostics()->size(), 2u);
+  DiagnosticView* quick = alpha->diagnostics()->at(0);
+  EXPECT_EQ(quick->attributes().kind, static_cast<uint32_t>(RUN_KIND_QUICK));
+  EXPECT_EQ(alpha->diagnostics()->at(1)->attributes().kind, static_cast<uint32_t>(RUN_KIND_EXTENDED));
+  // One test object however many diagnostics list it.
+  EXPECT_EQ(quick->tests()->at(0), alpha->diagnostics()->at(1)->tests()->at(0));
+
+  // Option maps are keyed by the 64-bit field of the attributes.
+  OptionMap* diagnostics = alpha->diagnostic_map();
+  ASSERT_EQ(diagnostics->size(), 2u);
+  RunAttributes key;
+  key.id = quick->attributes().id;
+  ASSERT_EQ(diagnostics->count(key), 1u);
+  EXPECT_EQ(diagnostics->at(key)->short_name(), "Q");
+  EXPECT_EQ(diagnostics->at(key)->long_name(), "quick");
+  TestView* second = quick->tests()->at(1);
+  key.id = second->attributes().id;
+  ASSERT_EQ(alpha->attribute_names()->count(key), 1u);
+  OptionView* option = alpha->attribute_names()->at(key);
+  EXPECT_EQ(option->long_name(), "second");
+  EXPECT_EQ(option->short_name(), "s");
+  EXPECT_EQ(option->parameter_kind(), OPTION_PARAMETERS_REQUIRED);
+  EXPECT_EQ(second->attributes().number, 7u);
+  EXPECT_EQ(alpha->attribute_names()->size(), 3u);  // ODD and LONG have no option
+
+  EXPECT_TRUE(alpha->CheckForComponents());
+  EXPECT_FALSE(Module("BETA")->CheckForComponents());
+}
+
+TEST_F(LoadingTest, LoadingTwiceGivesFreshObjectsAndUnloadEmptiesTheList) {
+  service_->LoadModules(false);
+  ModuleInterfaceView* first = Module("ALPHA");
+  ASSERT_TRUE(first->Scan());
+  ASSERT_NE(first->scan_result(), nullptr);
+  // The new objects know nothing of the old one's scan (the allocator may hand out the
+  // same address again, so state is what tells them apart).
+  service_->LoadModules(false);
+  ModuleInterfaceView* again = Module("ALPHA");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->scan_result(), nullptr);
+  EXPECT_TRUE(again->system_components()->empty());
+  service_->UnloadModules();
+  ASSERT_NE(service_->loaded_modules(), nullptr);
+  EXPECT_TRUE(service_->loaded_modules()->empty());
+}
+
+TEST_F(LoadingTest, FailedRescanResetsTheScanResult) {
+  service_->LoadModules(false);
+  ModuleInterfaceView* alpha = Module("ALPHA");
+  EXPECT_EQ(alpha->scan_result(), nullptr);
+  ASSERT_TRUE(alpha->Scan());
+  ASSERT_NE(alpha->scan_result(), nullptr);
+  EXPECT_EQ(alpha->scan_result()->device_count(), 2u);
+  ASSERT_EQ(alpha->system_components()->size(), 2u);
+  SystemComponentView* disk = alpha->system_components()->at(0);
+  EXPECT_EQ(disk->id(), "0");
+  SystemComponentInformation information = disk->information();
+  EXPECT_EQ(information.name, "ALPHA_DISK");
+  EXPECT_EQ(information.attributes["parent"], "ALPHA\\DISKS");
+  ASSERT_EQ(information.details.size(), 2u);
+  EXPECT_EQ(information.details[1], std::make_pair(std::string("SERIAL"), std::string("FX-0001")));
+  ASSERT_EQ(disk->resources().size(), 3u);
+  EXPECT_EQ(disk->resources()[2].type, "IRQ");
+
+  EXPECT_FALSE(alpha->Scan());  // the fixture's second scan fails
+  EXPECT_EQ(alpha->scan_result(), nullptr);
+  EXPECT_TRUE(alpha->system_components()->empty());
+}
+
+TEST_F(LoadingTest, MalformedModuleFilesAreSkippedWithAClearLine) {
+  UseFixtures("malformed");
+  ::testing::internal::CaptureStderr();
+  std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(false);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(modules, nullptr);
+  ASSERT_EQ(modules->size(), 1u);
+  EXPECT_EQ(modules->at(0)->name(), "BETA");
+  EXPECT_NE(errors.find("alpha_broken.json skipped: is not valid JSON"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("gamma_no_name.json skipped: module: \"name\" is missing"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("delta_bad_test.json skipped: diagnostic QUICK: names an unknown test \"MISSING\""),
+            std::string::npos)
+      << errors;
+}
+
+TEST_F(LoadingTest, MissingModuleFolderGivesAnEmptyList) {
+  SetModuleFolderForTesting(root_ + "/nowhere");
+  ::testing::internal::CaptureStderr();
+  std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(false);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(modules, nullptr);
+  EXPECT_TRUE(modules->empty());
+}
+
+TEST_F(LoadingTest, CheckConfigurationJudgesTheTestsOwnSection) {
+  service_->LoadModules(false);
+  TestView* second = Test(Diagnostic(Module("ALPHA"), "QUICK"), "SECOND");
+  struct Case {
+    IniSections sections;
+    int code;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{{"ALPHA", {{"PASSES", "3"}}}}, 0},
+      {{{"ALPHA", {{"PASSES", "0"}}}}, 1118},
+      {{{"ALPHA", {{"PASSES", "x"}}}}, 1118},
+      {{{"ALPHA", {{"OTHER", "1"}}}}, 0},
+  };
+  for (const Case& c : cases) {
+    IniParseResult result;
+    second->CheckConfiguration(c.sections, &result);
+    EXPECT_EQ(result.code(), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(result.section(), "ALPHA");
+      EXPECT_EQ(result.key(), "PASSES");
+    }
+  }
+}
+
+TEST_F(LoadingTest, SettingsFileChoosesFailureModes) {
+  ReleaseMorduServiceInstance();
+  ResetSettingsForTesting();  // from here on the settings file of the program folder counts
+  WriteFile(root_ + "/bin/mordu_service.ini",
+            "module_folder=" + std::string(HARVEL_FIXTURES_DIR) + "/mordu/basic\nfailure=no_instance\n");
+  EXPECT_EQ(GetMorduServiceInstance(), nullptr);
+  WriteFile(root_ + "/bin/mordu_service.ini", "failure=null_module_list\r\n");
+  service_ = GetMorduServiceInstance();
+  ASSERT_NE(service_, nullptr);
+  EXPECT_EQ(service_->LoadModules(false), nullptr);
+  ASSERT_NE(service_->loaded_modules(), nullptr);
+  EXPECT_TRUE(service_->loaded_modules()->empty());
+  // The setter wins over the file.
+  SetFailureModeForTesting(FAILURE_NONE);
+  SetModuleFolderForTesting(std::string(HARVEL_FIXTURES_DIR) + "/mordu/basic");
+  EXPECT_EQ(service_->LoadModules(false)->size(), 2u);
+}
+
+TEST_F(LoadingTest, DefaultModuleFolderIsInTheProgramFolder) {
+  ResetSettingsForTesting();
+  WriteFile(root_ + "/bin/modules/only.json", "{\"name\": \"ONLY\"}");
+  ASSERT_NE(service_->LoadModules(false), nullptr);
+  ASSERT_EQ(service_->loaded_modules()->size(), 1u);
+  EXPECT_EQ(service_->loaded_modules()->at(0)->name(), "ONLY");
+}
+
+}  // namespace
+}  // namespace mordu_test

@@ -1,0 +1,56 @@
+// The bytes of the text log the service writes.
+#include <regex>
+
+#include "MorduTestSupport.h"
+
+namespace mordu_test {
+namespace {
+
+class TextLogTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    SetDelayScaleForTesting(0);  // durations then read 0 seconds
+    service_->LoadModules(false);
+    alpha_ = Module("ALPHA");
+    ASSERT_TRUE(alpha_->Scan());
+  }
+  // Time tokens differ from run to run.
+  static std::string WithoutTimes(const std::string& text) {
+    return std::regex_replace(text, std::regex("[0-9]{8}T[0-9]{6}[+-][0-9]{4}"), "TIME");
+  }
+  ModuleInterfaceView* alpha_ = nullptr;
+};
+
+TEST_F(TextLogTest, RunsAndMessagesGiveTheExpectedBytes) {
+  service_->Execute(alpha_, alpha_->system_components()->at(0),
+                    List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1765790000);
+  service_->WriteMessageToLog("Template modules not loaded:\nGAMMA");
+  service_->WriteMessageToLog("+++ not a group head");
+  service_->Execute(alpha_, nullptr, DiagnosticList(), 1765790000);
+  const std::string expected =
+      ReadAll(std::string(HARVEL_FIXTURES_DIR) + "/mordu/expected/quick_run.log");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(WithoutTimes(LogText()), expected);
+  // Every time token is one the platform's parser takes.
+  const std::string log = LogText();
+  EXPECT_TRUE(std::regex_search(log, std::regex("^\\+\\+\\+ [0-9]{8}T[0-9]{6}[+-][0-9]{4} ALPHA 1765790000\n")));
+}
+
+TEST_F(TextLogTest, DefaultLogAndErrorLogLieInTheSystemRoot) {
+  service_->set_log_path("");
+  EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");
+  service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}), 3);
+  EXPECT_NE(ReadAll(root_ + "/var/lib/harvel/mordu/mordu.log").find("+++ "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/var/lib/harvel/mordu/mordu_errors.log"));
+}
+
+TEST_F(TextLogTest, ConfiguredFolderWithBackslashesIsCreated) {
+  service_->set_log_path(root_ + "\\custom\\runs");
+  service_->WriteMessageToLog("hello");
+  EXPECT_EQ(ReadAll(root_ + "/custom/runs.log"), "hello\n");
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/custom/runs_errors.log"));
+}
+
+}  // namespace
+}  // namespace mordu_test
