@@ -31,7 +31,8 @@ done
 
 # The dialog mask is read as a one-bit picture: black is the dialog, white is
 # cut away. Keep it opaque so that no reader has to guess from transparency.
-convert General/pop_up_mask.png -background white -alpha remove -alpha off -type Bilevel General/pop_up_mask.png
+convert General/pop_up_mask.png -background white -alpha remove -alpha off -type Bilevel \
+  -strip -define png:exclude-chunks=date,time General/pop_up_mask.png
 
 # State icons: one drawing, a small and a big picture (the small names differ
 # in their underscores on purpose; the program looks them up by these names).
