@@ -32,7 +32,7 @@ std::string CurrentDirectory() {
 // Removes everything inside the open folder `dir_fd`, never following a link: links are
 // unlinked as names, sub-folders are opened with O_NOFOLLOW relative to their parent.
 int EmptyFolder(int dir_fd) {
-  int dup_fd = dup(dir_fd);
+  int dup_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
   if (dup_fd < 0) return errno;
   DIR* dir = fdopendir(dup_fd);
   if (dir == nullptr) {

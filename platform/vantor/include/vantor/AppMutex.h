@@ -1,6 +1,8 @@
 #pragma once
 
-// The suite's single-instance lock, shared by both programs.
+// The suite's single-instance lock, shared by both programs: flock on
+// root + "/run/lock/harvel-diagnostics.lock" (the folder is made when missing), opened
+// without following a link and close-on-exec. release_app_mutex keeps it held.
 class AppMutex {
  public:
   virtual ~AppMutex() = default;

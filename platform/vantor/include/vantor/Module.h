@@ -19,7 +19,7 @@ class Module {
   virtual void* GetMemorySymbol(void* handle, const char* name) = 0;
   // Unloads a library from Load. Returns non-zero on success, 0 on failure.
   virtual int Free(void* handle) = 0;
-  // Unloads a memory-loaded image and releases its record.
+  // Unloads a memory-loaded image and releases its record and memory file.
   virtual void FreeMemory(void* handle) = 0;
 };
 

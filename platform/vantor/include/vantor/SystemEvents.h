@@ -21,9 +21,12 @@ enum SystemEventParameter : unsigned {
   SYSTEM_PARAMETER_SESSION_LOCK = 7,
 };
 
-// Dispatcher of system events keyed by (message, parameter). Handlers run on a thread of
-// the dispatcher's own. SIGTERM arrives as (0x11, 0), SIGHUP as (0x11, 0x80000000) and,
-// where the system bus is there, sleep as (0x218, 4) and session lock as (0x2B1, 7).
+// Dispatcher of system events keyed by (message, parameter). Handlers run one at a time on
+// a thread of the dispatcher's own. SIGTERM arrives as (0x11, 0), SIGHUP as
+// (0x11, 0x80000000) and, where the system bus is there, sleep as (0x218, 4) and session
+// lock as (0x2B1, 7). A SIGTERM or SIGHUP whose key has no handler ends the program as the
+// signal does by default; so does a further one once the handler of the first has returned
+// (one arriving while that handler still runs is dropped).
 class SystemEvents {
  public:
   virtual ~SystemEvents() = default;

@@ -3,6 +3,7 @@
 class Timer {
  public:
   virtual ~Timer() = default;
+  // Sleeps at least one millisecond, also for 0, so that polling loops never spin a core.
   virtual void Sleep(int milliseconds) = 0;
   // Seconds between two stamps of Now(), right across a wrap of the stamp.
   virtual double ElapsedSeconds(int start, int end) = 0;
