@@ -164,6 +164,10 @@ class CliController {
   bool run_all_extended() const { return run_all_extended_; }
   bool run_all_unattended() const { return run_all_unattended_; }
   std::vector<mordu_service::ModuleInterfaceView*>* modules() const { return modules_; }
+  // Start takes the module list from the service thread; tests of the parser set it here.
+  void set_modules(std::vector<mordu_service::ModuleInterfaceView*>* modules) {
+    modules_ = modules;
+  }
   // The service the controller reached at construction (null when there is none).
   mordu_service::MorduService* service() const { return service_; }
 
