@@ -37,8 +37,10 @@ class DevicesScanControllerTest : public ::testing::Test {
     thread_.wait();
     controller_.reset();
   }
-  bool Idle() {
-    return WaitUntil([this] { return !controller_->IsBusy(); });
+  // The controller is idle and `ends` task ends have been delivered (an end reaches the
+  // controller's own slot and its receivers as two separate queued events).
+  bool Finished(size_t ends) {
+    return WaitUntil([this, ends] { return !controller_->IsBusy() && ends_.size() >= ends; });
   }
 
   FakeModule* a() { return &modules_[0]; }
@@ -60,7 +62,7 @@ TEST_F(DevicesScanControllerTest, QueuedTasksStartInModulePointerOrder) {
   ASSERT_TRUE(WaitUntil([this] { return b()->gate_.waiting(); }));
   EXPECT_TRUE(controller_->IsBusy());
   b()->gate_.Open();
-  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Finished(3));
   EXPECT_EQ(log_.tasks(), (Strings{"check b", "check a", "check c"}));
   EXPECT_EQ(ends_, (Strings{"check b", "check a", "check c"}));
 }
@@ -74,7 +76,7 @@ TEST_F(DevicesScanControllerTest, ScanAskedWhileTheModulesCheckIsQueuedIsKept) {
   controller_->RequestCheck(a());
   controller_->RequestScan(a());
   c()->gate_.Open();
-  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Finished(3));
   EXPECT_EQ(log_.tasks(), (Strings{"check c", "check a", "scan a"}));
   EXPECT_EQ(ends_, (Strings{"check c", "check a", "scan a"}));
 }
@@ -85,7 +87,7 @@ TEST_F(DevicesScanControllerTest, ScanAskedWhileTheModulesCheckRunsIsKept) {
   ASSERT_TRUE(WaitUntil([this] { return a()->gate_.waiting(); }));
   controller_->RequestScan(a());
   a()->gate_.Open();
-  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Finished(2));
   EXPECT_EQ(log_.tasks(), (Strings{"check a", "scan a"}));
 }
 
@@ -96,7 +98,7 @@ TEST_F(DevicesScanControllerTest, SameKindAskedWhileItRunsDoesNotRunTwice) {
   controller_->RequestScan(a());
   EXPECT_TRUE(controller_->IsBusy());
   a()->gate_.Open();
-  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Finished(1));
   EXPECT_EQ(log_.tasks(), (Strings{"scan a"}));
   EXPECT_EQ(ends_, (Strings{"scan a"}));
 }
@@ -110,7 +112,7 @@ TEST_F(DevicesScanControllerTest, QueriesTellWhichTaskRunsNow) {
   EXPECT_FALSE(controller_->IsScanning(a()));
   EXPECT_FALSE(controller_->IsChecking(b()));
   a()->gate_.Open();
-  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Finished(1));
   EXPECT_FALSE(controller_->IsChecking(a()));
   EXPECT_EQ(ends_, (Strings{"check a unavailable"}));
 
