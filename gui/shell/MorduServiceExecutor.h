@@ -35,15 +35,16 @@ class KAVRI_GUI_EXPORT MorduServiceExecutor : public QObject {
   void set_test_listener(mordu_service::TestListenerView* listener);
   mordu_service::TestListenerView* test_listener();
   mordu_service::ProductVersion* product_version();
-  mordu_service::ModuleInterfaceView* LoadModuleInterfaceByName(std::string module_name,
-                                                                bool enable_services,
-                                                                std::string& error_message);
   void ClearSystemEvent();
   bool SystemEventOccurred() const;
   quint64 system_events() const;
 
  public slots:
   void LoadModules(bool enable_services);
+  // Direct calls only (the error text comes back through the reference).
+  mordu_service::ModuleInterfaceView* LoadModuleInterfaceByName(std::string module_name,
+                                                                bool enable_services,
+                                                                std::string& error_message);
   void UnloadModules();
   void Execute(ExecuteContext context);
   void ExecuteTool(ToolExecuteContext context);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include "KavriGuiExport.h"
+
+// A text view for read-only logs: the wheel scrolls, Ctrl + wheel never zooms.
+class KAVRI_GUI_EXPORT NoZoomTextEdit : public QTextEdit {
+ public:
+  explicit NoZoomTextEdit(QWidget* parent);
+  ~NoZoomTextEdit() override;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+};
