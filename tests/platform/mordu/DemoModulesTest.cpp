@@ -1,0 +1,113 @@
+// The demo modules that the programs start with, and their resource files.
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QResource>
+#include <QTranslator>
+
+#include "MorduTestSupport.h"
+
+namespace mordu_test {
+namespace {
+
+class DemoModulesTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    SetModuleFolderForTesting(std::string(HARVEL_BIN_DIR) + "/modules");
+    ::testing::internal::CaptureStderr();
+    modules_ = service_->LoadModules(false);
+    errors_ = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(modules_, nullptr);
+  }
+  std::vector<ModuleInterfaceView*>* modules_ = nullptr;
+  std::string errors_;
+};
+
+TEST_F(DemoModulesTest, LoadWithoutErrorsAndLookLikeAMachine) {
+  EXPECT_EQ(errors_, "");
+  ASSERT_EQ(modules_->size(), 3u);
+  int questions = 0;
+  int warnings = 0;
+  SetDelayScaleForTesting(0);
+  RecordingListener listener;
+  listener.interactive = false;
+  service_->set_suite_listener(&listener);
+  service_->set_test_listener(&listener);
+  for (ModuleInterfaceView* module : *modules_) {
+    SCOPED_TRACE(module->name());
+    ASSERT_TRUE(module->Scan());
+    EXPECT_FALSE(module->system_components()->empty());
+    ASSERT_EQ(module->diagnostics()->size(), 2u);
+    EXPECT_EQ(module->diagnostics()->at(0)->attributes().kind, static_cast<uint32_t>(RUN_KIND_QUICK));
+    EXPECT_EQ(module->diagnostics()->at(1)->attributes().kind, static_cast<uint32_t>(RUN_KIND_EXTENDED));
+    EXPECT_EQ(module->diagnostic_map()->size(), 2u);
+    for (DiagnosticView* diagnostic : *module->diagnostics()) {
+      for (TestView* test : *diagnostic->tests()) {
+        EXPECT_EQ(module->attribute_names()->count(test->attributes()), 1u) << test->name();
+        if (test->RequiresUser()) ++questions;
+      }
+    }
+    for (SystemComponentView* device : *module->system_components()) {
+      DiagnosticList list;
+      for (DiagnosticView* diagnostic : *module->diagnostics()) {
+        TestList tests;
+        for (TestView* test : *diagnostic->tests()) tests.emplace_back(test, TestParameters());
+        list.emplace_back(diagnostic, tests);
+      }
+      service_->Execute(module, device, list, 1);
+    }
+  }
+  for (const std::string& call : listener.Calls())
+    if (call.compare(0, 13, "TestFinished ") == 0 && call.back() == '5') ++warnings;
+  EXPECT_GE(questions, 1);
+  EXPECT_GE(warnings, 1);
+  EXPECT_GE(Module("STORAGE")->system_components()->size(), 2u);
+  EXPECT_GE(Module("STORAGE")->tools()->size(), 1u);
+}
+
+// Every key a module shows has an English text in its resource file, and the icon is there.
+TEST_F(DemoModulesTest, ResourceFilesHoldIconAndEveryText) {
+  int argc = 1;
+  char name[] = "mordu_service_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  SetDelayScaleForTesting(0);
+  for (ModuleInterfaceView* module : *modules_) {
+    const QString upper = QString::fromStdString(module->name());
+    const QString lower = upper.toLower();
+    SCOPED_TRACE(upper.toStdString());
+    const QString file = QString(HARVEL_BIN_DIR) + "/" + lower + ".rcc";
+    ASSERT_TRUE(QResource::registerResource(file));
+    QImage icon(":/" + lower + "/resources/icon/icon.png");
+    EXPECT_FALSE(icon.isNull());
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(lower + "_en_US", ":/" + lower + "/resources/translations"));
+    std::vector<std::string> keys{module->name()};
+    module->Scan();
+    for (SystemComponentView* device : *module->system_components()) {
+      SystemComponentInformation information = device->information();
+      keys.push_back(information.name);
+      for (const auto& detail : information.details) keys.push_back(detail.first);
+    }
+    for (ToolView* tool : *module->tools()) {
+      keys.push_back(tool->name());
+      keys.push_back(tool->description());
+    }
+    for (DiagnosticView* diagnostic : *module->diagnostics()) {
+      keys.push_back(diagnostic->name());
+      keys.push_back(diagnostic->description());
+      for (TestView* test : *diagnostic->tests()) {
+        keys.push_back(test->name());
+        keys.push_back(test->description());
+      }
+    }
+    for (const std::string& key : keys) {
+      EXPECT_FALSE(translator.translate(upper.toUtf8().constData(), key.c_str()).isEmpty()) << key;
+    }
+    QResource::unregisterResource(file);
+  }
+}
+
+}  // namespace
+}  // namespace mordu_test
