@@ -85,8 +85,8 @@ TEST(VantorUserAccountProcess, AnUnprivilegedUserHasNoAdministratorRights) {
   ASSERT_TRUE(as_nobody.started());
   std::string line = as_nobody.ReadLine();
   int status = as_nobody.Wait();
-  if (line.empty() && status != 0) GTEST_SKIP() << "the build folder is not readable by nobody";
   EXPECT_EQ(line, "admin=0");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(VantorSignals, WithNothingRegisteredASignalTakesItsDefaultAction) {

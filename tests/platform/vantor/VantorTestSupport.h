@@ -152,12 +152,16 @@ class Child {
 };
 
 #ifdef VANTOR_PROBE_PATH
-// A program folder of its own holding a link (or copy) of the probe, so that the probe
-// reads the settings file placed beside it.
+// A program folder of its own holding links (or copies) of the probe and the library, so
+// that the probe reads the settings file placed beside it and runs for any user.
 inline std::string LayOutProbe(const TempFolder& folder, const std::string& settings) {
   std::string probe = folder / "vantor_probe";
+  std::string library = folder / "libvantor.so";
   if (link(VANTOR_PROBE_PATH, probe.c_str()) != 0) {
     TempFolder::Run({"/bin/cp", VANTOR_PROBE_PATH, probe});
+  }
+  if (link(VANTOR_LIBRARY_PATH, library.c_str()) != 0) {
+    TempFolder::Run({"/bin/cp", VANTOR_LIBRARY_PATH, library});
   }
   chmod(folder.path().c_str(), 0755);
   WriteFile(folder / "vantor.ini", settings);
