@@ -21,8 +21,8 @@ KavriDpi* KavriDpi::Instance() {
 }
 
 int KavriDpi::BucketFor(double physical_dpi) {
-  // Compared as whole dots per inch, as the screen reports them.
-  const int dpi = static_cast<int>(physical_dpi);
+  // Compared as whole dots per inch, rounded as Qt rounds a widget's physical DPI.
+  const int dpi = qRound(physical_dpi);
   if (dpi < 120) return 96;
   if (dpi < 144) return 120;
   if (dpi < 192) return 144;
