@@ -150,7 +150,10 @@ int CliController::Start(int argc, char** argv) {
     error_text = CliTexts::ERROR_OPENING_FILE;
     result = OUTPUT_NOT_OPENED;
   } else if (result == PARSE_OK) {
-    if (options_.Has(OPTION_BACKGROUND)) return RelaunchInBackground(argc, argv);
+    if (options_.Has(OPTION_BACKGROUND)) {
+      const int relaunched = RelaunchInBackground(argc, argv);
+      if (relaunched != RELAUNCH_UNAVAILABLE) return relaunched;
+    }
     if (options_.Has(OPTION_TOOL)) return 0;
     result = ParseDiagnosticArguments(error_text);
   }
@@ -300,7 +303,7 @@ void CliController::RunAll() {
 }
 
 int CliController::RelaunchInBackground(int /*argc*/, char** /*argv*/) {
-  // The background relaunch joins later; until then the program stays in the foreground.
+  // The background relaunch joins later; until then "-b" runs the work in the foreground.
   options_.Clear(OPTION_BACKGROUND);
-  return 1;
+  return RELAUNCH_UNAVAILABLE;
 }

@@ -61,6 +61,8 @@ class CliController {
     PARSE_FATAL = 70,
     PARSE_TEST_NOT_FOUND = 72,
     OUTPUT_NOT_OPENED = 173,
+    // RelaunchInBackground did not relaunch: the work goes on in this process.
+    RELAUNCH_UNAVAILABLE = -1,
   };
   // Status codes (the exit code unless none is set).
   enum {

@@ -1,0 +1,282 @@
+// The console program as a whole process: start-up exit codes, listings against expected
+// output files, and output files. Each test lays out a program folder of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+
+using cli_test::TempFolder;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+void LinkOrCopy(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return;
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+  out.close();
+  chmod(to.c_str(), 0755);
+}
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// A program folder with the built program, its libraries, the fixture modules and a
+// private system root.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(bool with_tool_library = true) {
+    chmod(temp_.path().c_str(), 0755);
+    bin_ = temp_.path() + "/bin";
+    root_ = temp_.path() + "/root";
+    mkdir(bin_.c_str(), 0755);
+    mkdir(root_.c_str(), 0755);
+    mkdir((bin_ + "/modules").c_str(), 0755);
+    std::vector<std::string> files = {"xel_cli", "libvantor.so", "libmordu_service.so"};
+    if (with_tool_library) files.push_back("lumerant_cli.so");
+    for (const std::string& f : files) LinkOrCopy(std::string(HARVEL_BIN_DIR) + "/" + f, bin_ + "/" + f);
+    for (const char* m : {"storage.json", "video.json"})
+      LinkOrCopy(cli_test::FixtureModules() + "/" + m, bin_ + "/modules/" + m);
+    std::ofstream(bin_ + "/vantor.ini") << "system_root=" << root_ << "\n";
+  }
+  const std::string& bin() const { return bin_; }
+  const std::string& root() const { return root_; }
+  const std::string& path() const { return temp_.path(); }
+
+  void SetServiceFailure(const std::string& mode) {
+    std::ofstream(bin_ + "/mordu_service.ini") << "failure=" << mode << "\n";
+  }
+
+  // Runs the program with the arguments; standard output is captured, standard input is
+  // empty. `as_nobody` drops root first.
+  Result Run(const std::vector<std::string>& args, bool as_nobody = false) {
+    std::vector<std::string> command;
+    if (as_nobody) command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    command.push_back(bin_ + "/xel_cli");
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& c : command) argv.push_back(&c[0]);
+    argv.push_back(nullptr);
+
+    int pipe_fds[2];
+    Result result;
+    if (pipe(pipe_fds) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(pipe_fds[1], 1);
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+ private:
+  TempFolder temp_;
+  std::string bin_;
+  std::string root_;
+};
+
+std::string Expected(const std::string& name) {
+  return ReadFile(std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/expected/" + name);
+}
+
+struct ListingCase {
+  std::vector<std::string> args;
+  const char* expected_file;
+};
+
+TEST(XelCliProcess, ListingsMatchTheExpectedOutput) {
+  const ListingCase cases[] = {
+      {{"--help"}, "help.txt"},
+      {{}, "help.txt"},
+      {{"-A"}, "list_modules.txt"},
+      {{"-v"}, "version.txt"},
+      {{"-Mstorage", "-L"}, "storage_diagnostics.txt"},
+      {{"-Mstorage", "-D", "-R"}, "storage_devices_resources.txt"},
+      {{"-Mstorage", "-D"}, "storage_devices.txt"},
+      {{"-Mstorage", "-S"}, "storage_tools.txt"},
+      {{"-Mvideo", "-S"}, "video_tools.txt"},
+      {{"-Mstorage", "-h"}, "storage_help.txt"},
+  };
+  ProgramFolder folder;
+  for (const ListingCase& c : cases) {
+    const Result r = folder.Run(c.args);
+    EXPECT_EQ(r.code, 0) << c.expected_file;
+    EXPECT_EQ(r.out, Expected(c.expected_file)) << c.expected_file;
+  }
+}
+
+TEST(XelCliProcess, ToolsAreListedOnlyWithTheToolLibrary) {
+  ProgramFolder folder(false);
+  const Result r = folder.Run({"-Mstorage", "-S"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, Expected("storage_tools_without_library.txt"));
+}
+
+TEST(XelCliProcess, FatalOptionErrorsShowTheErrorAndTheHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"-A", "-D"}, 0,
+       "[Warning] Fatal parsing error: user asked for more than one kind of information at the "
+       "same time\n"},
+      {{"-x"}, 5, "[Warning] Fatal parsing error: unrecognized option found\n"},
+      {{"-Mvideo", "-Q"}, 32, "[Warning] Fatal parsing error: invalid diagnostic option\n"},
+      {{"-Mstorage", "-Tnope"}, 34,
+       "[Warning] Fatal parsing error: the following tool is not available to the storage "
+       "module: nope\n\n> Available tools to storage module: wipe\n"},
+      {{"-Mnothere", "-Tx"}, 30,
+       "[Warning] Fatal parsing error: Following module(s) are not available: nothere - hence "
+       "the x tool can not be executed\n"},
+      {{"0", "-Mstorage"}, 0,
+       "[Warning] Fatal parsing error: garbage(0) found outside module scope\n"},
+  };
+  ProgramFolder folder;
+  const std::string help = Expected("help.txt");
+  const std::string help_body = help.substr(help.find("\n> General options"));
+  for (const Case& c : cases) {
+    const Result r = folder.Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.line;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    // The help follows the error line.
+    ASSERT_GE(r.out.size(), help_body.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - help_body.size()), help_body) << c.line;
+  }
+}
+
+TEST(XelCliProcess, UnprivilegedUserGetsExitCodeThree) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to an unprivileged user";
+  ProgramFolder folder;
+  const Result r = folder.Run({"-A"}, true);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.out, "Not Enough Privileges\n");
+}
+
+TEST(XelCliProcess, SecondInstanceGetsExitCodeFour) {
+  ProgramFolder folder;
+  const std::string lock_folder = folder.root() + "/run/lock";
+  mkdir((folder.root() + "/run").c_str(), 0755);
+  mkdir(lock_folder.c_str(), 0755);
+  const int fd = open((lock_folder + "/harvel-diagnostics.lock").c_str(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  const Result r = folder.Run({"-A"});
+  EXPECT_EQ(r.code, 4);
+  EXPECT_EQ(r.out, "A Harvel Diagnostics Tool is already running\n");
+  close(fd);
+  EXPECT_EQ(folder.Run({"-A"}).code, 0);
+}
+
+TEST(XelCliProcess, MissingServiceOrModulesEndWithZero) {
+  ProgramFolder folder;
+  folder.SetServiceFailure("no_instance");
+  Result r = folder.Run({"-A"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "Cannot load Mordu Service\n");
+  folder.SetServiceFailure("null_module_list");
+  r = folder.Run({"-A"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "Cannot load module(s)\n");
+}
+
+TEST(XelCliProcess, OutputFileReceivesTheListing) {
+  ProgramFolder folder;
+  const std::string file = folder.path() + "/out/listing.txt";
+  const Result r = folder.Run({"-Mstorage", "-L", "-o", file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(file), Expected("storage_diagnostics.txt"));
+}
+
+TEST(XelCliProcess, OutputFileCreatesMissingFolders) {
+  ProgramFolder folder;
+  const std::string file = folder.path() + "/a/b\\\\c//help.txt";
+  const Result r = folder.Run({"--output=" + file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  // "-o" alone writes the help into the file.
+  EXPECT_EQ(ReadFile(folder.path() + "/a/b/c/help.txt"), Expected("help.txt"));
+}
+
+TEST(XelCliProcess, OutputFileWithoutFolderLandsInTheProgramFolder) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"-A", "-olist.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(ReadFile(folder.bin() + "/list.txt"), Expected("list_modules.txt"));
+}
+
+TEST(XelCliProcess, OutputFileWithTrailingSeparatorGivesSix) {
+  ProgramFolder folder;
+  const std::string target = folder.path() + "/results/";
+  const Result r = folder.Run({"-A", "-o", target});
+  EXPECT_EQ(r.code, 6);
+  EXPECT_NE(r.out.find("[Warning] Output redirection error: error opening file\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n> General options"), std::string::npos);
+  EXPECT_FALSE(Exists(target));
+}
+
+TEST(XelCliProcess, ProtocolOutputWinsOverTheOutputFile) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"--XEL", "-A", "-o", "never.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "MODULE_NAME:::storage\nMODULE_NAME:::video\n");
+  EXPECT_FALSE(Exists(folder.bin() + "/never.txt"));
+}
+
+TEST(XelCliProcess, BackgroundCopyWritesNothingOrIntoItsFile) {
+  ProgramFolder folder;
+  Result r = folder.Run({"--lbg-instance", "-A"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  const std::string file = folder.path() + "/child.txt";
+  r = folder.Run({"-A", "--lbg-instance", "-o", file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  // No test reported: the status line shows the unset status.
+  EXPECT_EQ(ReadFile(file), Expected("list_modules.txt") + "\nCLI Execution status: -1");
+}
+
+}  // namespace
