@@ -10,10 +10,10 @@
 namespace mordu_test {
 namespace {
 
-class DemoModulesTest : public ServiceTest {
+class MorduDemoModules : public MorduServiceFixture {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
+    MorduServiceFixture::SetUp();
     SetModuleFolderForTesting(std::string(HARVEL_BIN_DIR) + "/modules");
     ::testing::internal::CaptureStderr();
     modules_ = service_->LoadModules(false);
@@ -24,7 +24,7 @@ class DemoModulesTest : public ServiceTest {
   std::string errors_;
 };
 
-TEST_F(DemoModulesTest, LoadWithoutErrorsAndLookLikeAMachine) {
+TEST_F(MorduDemoModules, LoadWithoutErrorsAndLookLikeAMachine) {
   EXPECT_EQ(errors_, "");
   ASSERT_EQ(modules_->size(), 3u);
   int questions = 0;
@@ -67,7 +67,7 @@ TEST_F(DemoModulesTest, LoadWithoutErrorsAndLookLikeAMachine) {
 }
 
 // Every key a module shows has an English text in its resource file, and the icon is there.
-TEST_F(DemoModulesTest, ResourceFilesHoldIconAndEveryText) {
+TEST_F(MorduDemoModules, ResourceFilesHoldIconAndEveryText) {
   int argc = 1;
   char name[] = "mordu_service_tests";
   char* argv[] = {name, nullptr};

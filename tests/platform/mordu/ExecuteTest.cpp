@@ -9,10 +9,10 @@
 namespace mordu_test {
 namespace {
 
-class ExecuteTest : public ServiceTest {
+class MorduExecute : public MorduServiceFixture {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
+    MorduServiceFixture::SetUp();
     ASSERT_NE(service_->LoadModules(false), nullptr);
     alpha_ = Module("ALPHA");
     ASSERT_NE(alpha_, nullptr);
@@ -26,7 +26,7 @@ class ExecuteTest : public ServiceTest {
   RecordingListener listener_;
 };
 
-TEST_F(ExecuteTest, TwoTestRunCallsListenersInOrderOnCallingThread) {
+TEST_F(MorduExecute, TwoTestRunCallsListenersInOrderOnCallingThread) {
   ASSERT_EQ(service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1234), 0);
   std::vector<std::string> calls = listener_.Calls();
   ASSERT_FALSE(calls.empty());
@@ -47,7 +47,7 @@ TEST_F(ExecuteTest, TwoTestRunCallsListenersInOrderOnCallingThread) {
   EXPECT_NE(LogText().find("STOP TESTS " + token + "\n"), std::string::npos);
 }
 
-TEST_F(ExecuteTest, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
+TEST_F(MorduExecute, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
   std::atomic<bool> aborted{false};
   std::thread aborter;
   listener_.on_call = [&](const std::string& call) {
@@ -95,9 +95,9 @@ struct QuestionCase {
   bool asked;
 };
 
-class QuestionTest : public ExecuteTest, public ::testing::WithParamInterface<QuestionCase> {};
+class MorduQuestion : public MorduExecute, public ::testing::WithParamInterface<QuestionCase> {};
 
-TEST_P(QuestionTest, AnswerDecidesStatus) {
+TEST_P(MorduQuestion, AnswerDecidesStatus) {
   const QuestionCase c = GetParam();
   listener_.interactive = c.interactive;
   listener_.answer = c.answer;
@@ -113,19 +113,19 @@ TEST_P(QuestionTest, AnswerDecidesStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, QuestionTest,
+    Answers, MorduQuestion,
     ::testing::Values(QuestionCase{true, ANSWER_YES, TEST_PASSED, true},
                       QuestionCase{true, ANSWER_NO, TEST_FAIL, true},
                       QuestionCase{true, ANSWER_OK, 6, true},  // no branch: the final status
                       QuestionCase{false, ANSWER_YES, TEST_UNRECOGNIZED, false}));
 
-TEST_F(ExecuteTest, OutOfRangeStatusIsPassedOnAndLoggedAsInvalid) {
+TEST_F(MorduExecute, OutOfRangeStatusIsPassedOnAndLoggedAsInvalid) {
   service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"ODD"}), 1);
   EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished ODD 42"}));
   EXPECT_TRUE(std::regex_search(LogText(), std::regex(" STOP ODD INVALID \\d+ S\n")));
 }
 
-TEST_F(ExecuteTest, NullDeviceAndEmptyListStillReportSuiteAndDevicePairs) {
+TEST_F(MorduExecute, NullDeviceAndEmptyListStillReportSuiteAndDevicePairs) {
   service_->Execute(alpha_, nullptr, DiagnosticList(), 9);
   // A null device runs the listed tests without the applicability check.
   service_->Execute(alpha_, nullptr, List(alpha_, "QUICK", {"FIRST"}), 9);
@@ -141,7 +141,7 @@ TEST_F(ExecuteTest, NullDeviceAndEmptyListStillReportSuiteAndDevicePairs) {
   EXPECT_NE(LogText().find("UDI: NO_DEVICE_FOUND\n"), std::string::npos);
 }
 
-TEST_F(ExecuteTest, TestThatDoesNotApplyFinishesNotApplicable) {
+TEST_F(MorduExecute, TestThatDoesNotApplyFinishesNotApplicable) {
   SystemComponentView* tape = alpha_->system_components()->at(1);
   EXPECT_FALSE(Test(Diagnostic(alpha_, "QUICK"), "FIRST")->AppliesTo(tape));
   service_->Execute(alpha_, tape, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1);
@@ -150,7 +150,7 @@ TEST_F(ExecuteTest, TestThatDoesNotApplyFinishesNotApplicable) {
                                       "TestFinished SECOND 5"}));
 }
 
-TEST_F(ExecuteTest, RefusedStartsSkipWithoutFinishCalls) {
+TEST_F(MorduExecute, RefusedStartsSkipWithoutFinishCalls) {
   listener_.refuse_test = "FIRST";
   service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1);
   EXPECT_EQ(Only(listener_.Calls(), {"Test", "DiagFinished"}),
@@ -163,14 +163,14 @@ TEST_F(ExecuteTest, RefusedStartsSkipWithoutFinishCalls) {
   EXPECT_EQ(Only(listener_.Calls(), {"SuiteFinished"}).size(), 1u);
 }
 
-TEST_F(ExecuteTest, ParametersReachTheLogMessages) {
+TEST_F(MorduExecute, ParametersReachTheLogMessages) {
   DiagnosticList list = List(alpha_, "QUICK", {"SECOND"});
   list[0].second[0].second = {{"7", "7"}, {"mode", "fast"}};
   service_->Execute(alpha_, disk_, list, 1);
   EXPECT_TRUE(std::regex_search(LogText(), std::regex(" MESSAGE PARAMETERS 7 mode=fast\n")));
 }
 
-TEST_F(ExecuteTest, ListenerReplacedFromAnotherThreadDuringRun) {
+TEST_F(MorduExecute, ListenerReplacedFromAnotherThreadDuringRun) {
   RecordingListener second;
   std::thread swapper;
   listener_.on_call = [&](const std::string& call) {
@@ -189,7 +189,7 @@ TEST_F(ExecuteTest, ListenerReplacedFromAnotherThreadDuringRun) {
             (std::vector<std::string>{"TestFinished LONG 0", "SuiteFinished"}));
 }
 
-TEST_F(ExecuteTest, SystemEventEndsTheRunningExecute) {
+TEST_F(MorduExecute, SystemEventEndsTheRunningExecute) {
   service_->NotifySystemEvent(SYSTEM_EVENT_NONE);
   EXPECT_EQ(service_->system_events(), 0u);
   listener_.on_call = [&](const std::string& call) {
@@ -205,12 +205,12 @@ TEST_F(ExecuteTest, SystemEventEndsTheRunningExecute) {
   EXPECT_EQ(service_->system_events(), 0u);
 }
 
-TEST_F(ExecuteTest, ForeignModuleIsRefused) {
+TEST_F(MorduExecute, ForeignModuleIsRefused) {
   EXPECT_EQ(service_->Execute(nullptr, disk_, DiagnosticList(), 1), 1);
   EXPECT_TRUE(listener_.Calls().empty());
 }
 
-TEST_F(ExecuteTest, ToolRunsAndCanBeAborted) {
+TEST_F(MorduExecute, ToolRunsAndCanBeAborted) {
   ToolView* tool = alpha_->tools()->at(0);
   const uint64_t module_value = reinterpret_cast<uint64_t>(alpha_);
   const uint64_t tool_value = reinterpret_cast<uint64_t>(tool);

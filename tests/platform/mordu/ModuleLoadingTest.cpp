@@ -6,9 +6,9 @@
 namespace mordu_test {
 namespace {
 
-using LoadingTest = ServiceTest;
+using MorduLoading = MorduServiceFixture;
 
-TEST_F(LoadingTest, ModulesComeFromTheirFilesWithEveryPart) {
+TEST_F(MorduLoading, ModulesComeFromTheirFilesWithEveryPart) {
   std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(true);
   ASSERT_NE(modules, nullptr);
   EXPECT_EQ(modules, service_->loaded_modules());
@@ -50,7 +50,7 @@ TEST_F(LoadingTest, ModulesComeFromTheirFilesWithEveryPart) {
   EXPECT_FALSE(Module("BETA")->CheckForComponents());
 }
 
-TEST_F(LoadingTest, LoadingTwiceGivesFreshObjectsAndUnloadEmptiesTheList) {
+TEST_F(MorduLoading, LoadingTwiceGivesFreshObjectsAndUnloadEmptiesTheList) {
   service_->LoadModules(false);
   ModuleInterfaceView* first = Module("ALPHA");
   ASSERT_TRUE(first->Scan());
@@ -67,7 +67,7 @@ TEST_F(LoadingTest, LoadingTwiceGivesFreshObjectsAndUnloadEmptiesTheList) {
   EXPECT_TRUE(service_->loaded_modules()->empty());
 }
 
-TEST_F(LoadingTest, FailedRescanResetsTheScanResult) {
+TEST_F(MorduLoading, FailedRescanResetsTheScanResult) {
   service_->LoadModules(false);
   ModuleInterfaceView* alpha = Module("ALPHA");
   EXPECT_EQ(alpha->scan_result(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(LoadingTest, FailedRescanResetsTheScanResult) {
   EXPECT_TRUE(alpha->system_components()->empty());
 }
 
-TEST_F(LoadingTest, MalformedModuleFilesAreSkippedWithAClearLine) {
+TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
   UseFixtures("malformed");
   ::testing::internal::CaptureStderr();
   std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(false);
@@ -106,7 +106,7 @@ TEST_F(LoadingTest, MalformedModuleFilesAreSkippedWithAClearLine) {
       << errors;
 }
 
-TEST_F(LoadingTest, MissingModuleFolderGivesAnEmptyList) {
+TEST_F(MorduLoading, MissingModuleFolderGivesAnEmptyList) {
   SetModuleFolderForTesting(root_ + "/nowhere");
   ::testing::internal::CaptureStderr();
   std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(false);
@@ -115,7 +115,7 @@ TEST_F(LoadingTest, MissingModuleFolderGivesAnEmptyList) {
   EXPECT_TRUE(modules->empty());
 }
 
-TEST_F(LoadingTest, CheckConfigurationJudgesTheTestsOwnSection) {
+TEST_F(MorduLoading, CheckConfigurationJudgesTheTestsOwnSection) {
   service_->LoadModules(false);
   TestView* second = Test(Diagnostic(Module("ALPHA"), "QUICK"), "SECOND");
   struct Case {
@@ -140,7 +140,7 @@ TEST_F(LoadingTest, CheckConfigurationJudgesTheTestsOwnSection) {
   }
 }
 
-TEST_F(LoadingTest, SettingsFileChoosesFailureModes) {
+TEST_F(MorduLoading, SettingsFileChoosesFailureModes) {
   ReleaseMorduServiceInstance();
   ResetSettingsForTesting();  // from here on the settings file of the program folder counts
   WriteFile(root_ + "/bin/mordu_service.ini",
@@ -158,7 +158,7 @@ TEST_F(LoadingTest, SettingsFileChoosesFailureModes) {
   EXPECT_EQ(service_->LoadModules(false)->size(), 2u);
 }
 
-TEST_F(LoadingTest, DefaultModuleFolderIsInTheProgramFolder) {
+TEST_F(MorduLoading, DefaultModuleFolderIsInTheProgramFolder) {
   ResetSettingsForTesting();
   WriteFile(root_ + "/bin/modules/only.json", "{\"name\": \"ONLY\"}");
   ASSERT_NE(service_->LoadModules(false), nullptr);

@@ -45,7 +45,7 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-class ServiceTest : public ::testing::Test {
+class MorduServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = MakeTempFolder();

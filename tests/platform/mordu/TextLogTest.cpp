@@ -6,10 +6,10 @@
 namespace mordu_test {
 namespace {
 
-class TextLogTest : public ServiceTest {
+class MorduTextLog : public MorduServiceFixture {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
+    MorduServiceFixture::SetUp();
     SetDelayScaleForTesting(0);  // durations then read 0 seconds
     service_->LoadModules(false);
     alpha_ = Module("ALPHA");
@@ -22,7 +22,7 @@ class TextLogTest : public ServiceTest {
   ModuleInterfaceView* alpha_ = nullptr;
 };
 
-TEST_F(TextLogTest, RunsAndMessagesGiveTheExpectedBytes) {
+TEST_F(MorduTextLog, RunsAndMessagesGiveTheExpectedBytes) {
   service_->Execute(alpha_, alpha_->system_components()->at(0),
                     List(alpha_, "QUICK", {"FIRST", "SECOND"}), 1765790000);
   service_->WriteMessageToLog("Template modules not loaded:\nGAMMA");
@@ -37,7 +37,7 @@ TEST_F(TextLogTest, RunsAndMessagesGiveTheExpectedBytes) {
   EXPECT_TRUE(std::regex_search(log, std::regex("^\\+\\+\\+ [0-9]{8}T[0-9]{6}[+-][0-9]{4} ALPHA 1765790000\n")));
 }
 
-TEST_F(TextLogTest, DefaultLogAndErrorLogLieInTheSystemRoot) {
+TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {
   service_->set_log_path("");
   EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");
   service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}), 3);
@@ -45,7 +45,7 @@ TEST_F(TextLogTest, DefaultLogAndErrorLogLieInTheSystemRoot) {
   EXPECT_TRUE(std::filesystem::exists(root_ + "/var/lib/harvel/mordu/mordu_errors.log"));
 }
 
-TEST_F(TextLogTest, ConfiguredFolderWithBackslashesIsCreated) {
+TEST_F(MorduTextLog, ConfiguredFolderWithBackslashesIsCreated) {
   service_->set_log_path(root_ + "\\custom\\runs");
   service_->WriteMessageToLog("hello");
   EXPECT_EQ(ReadAll(root_ + "/custom/runs.log"), "hello\n");
