@@ -4,9 +4,28 @@
 
 #include <cerrno>
 
+namespace {
+
+PosixSignalHandler* g_instance = nullptr;
+
+}  // namespace
+
 PosixSignalHandler* PosixSignalHandler::Instance() {
-  static PosixSignalHandler* instance = new PosixSignalHandler;
+  static PosixSignalHandler* instance = [] {
+    g_instance = new PosixSignalHandler;
+    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
+    return g_instance;
+  }();
   return instance;
+}
+
+// A forked child has no break thread; it starts one of its own when it needs one.
+void PosixSignalHandler::ForkPrepare() { g_instance->mutex_.lock(); }
+void PosixSignalHandler::ForkParent() { g_instance->mutex_.unlock(); }
+void PosixSignalHandler::ForkChild() {
+  g_instance->thread_started_ = false;
+  g_instance->pending_ = 0;
+  g_instance->mutex_.unlock();
 }
 
 int PosixSignalHandler::Register(ConsoleBreakHandler handler) {

@@ -17,6 +17,9 @@ class PosixSignalHandler : public SignalHandler {
 
  private:
   static void* BreakLoop(void* self);
+  static void ForkPrepare();
+  static void ForkParent();
+  static void ForkChild();
 
   std::mutex mutex_;
   std::condition_variable pending_changed_;

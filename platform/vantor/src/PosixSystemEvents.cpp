@@ -3,10 +3,33 @@
 #include "SignalThread.h"
 #include "SystemBusWatcher.h"
 
+namespace {
+
+PosixSystemEvents* g_instance = nullptr;
+
+}  // namespace
+
 PosixSystemEvents* PosixSystemEvents::Instance() {
   // Never destroyed: the signal thread may use it while the process exits.
-  static PosixSystemEvents* instance = new PosixSystemEvents;
+  static PosixSystemEvents* instance = [] {
+    g_instance = new PosixSystemEvents;
+    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
+    return g_instance;
+  }();
   return instance;
+}
+
+// A forked child has none of the parent's threads: it keeps the registrations and starts a
+// dispatcher thread of its own when it needs one.
+void PosixSystemEvents::ForkPrepare() { g_instance->mutex_.lock(); }
+void PosixSystemEvents::ForkParent() { g_instance->mutex_.unlock(); }
+void PosixSystemEvents::ForkChild() {
+  g_instance->started_ = false;
+  g_instance->running_ = false;
+  g_instance->bus_started_ = false;
+  g_instance->queue_.clear();
+  g_instance->signal_states_.clear();
+  g_instance->mutex_.unlock();
 }
 
 void PosixSystemEvents::StartLocked() {

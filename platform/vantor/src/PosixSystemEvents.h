@@ -37,6 +37,9 @@ class PosixSystemEvents : public SystemEvents {
   typedef std::pair<unsigned, unsigned> Key;
 
   PosixSystemEvents() = default;
+  static void ForkPrepare();
+  static void ForkParent();
+  static void ForkChild();
   void StartLocked();
   static void* DispatchLoop(void* self);
   bool OnDispatchThread() const;

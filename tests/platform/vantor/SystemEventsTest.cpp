@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -139,4 +141,22 @@ TEST(VantorSystemEvents, HandlersMayClearAndDeliverWithoutDeadlock) {
   events->Register(ClearingHandler, 0x11, 0);
   EXPECT_TRUE(events->Deliver(0x11, 0, &answer));
   EXPECT_FALSE(events->Deliver(0x2B1, 7, &answer));
+}
+
+TEST(VantorSystemEvents, AForkedChildDeliversOnADispatcherThreadOfItsOwn) {
+  SystemEvents* events = GetSystemEvents();
+  events->Register(AnsweringHandler<6, 0>, 0x11, 0);
+  int64_t answer = -1;
+  ASSERT_TRUE(events->Deliver(0x11, 0, &answer));  // the parent's dispatcher runs
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int64_t child_answer = -1;
+    bool ran = GetSystemEvents()->Deliver(0x11, 0, &child_answer);
+    _exit(ran && child_answer == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  events->Clear();
 }
