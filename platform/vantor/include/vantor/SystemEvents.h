@@ -26,7 +26,9 @@ enum SystemEventParameter : unsigned {
 // (0x11, 0x80000000) and, where the system bus is there, sleep as (0x218, 4) and session
 // lock as (0x2B1, 7). A SIGTERM or SIGHUP whose key has no handler ends the program as the
 // signal does by default; so does a further one once the handler of the first has returned
-// (one arriving while that handler still runs is dropped).
+// (one arriving while that handler still runs is dropped). The other keys (critical resume,
+// console disconnection, 0x2B2) have no source on this system and arrive only through
+// Deliver.
 class SystemEvents {
  public:
   virtual ~SystemEvents() = default;
