@@ -1,7 +1,5 @@
 #include "MorduStdio.h"
 
-#include <cstdio>
-
 #include "CliTexts.h"
 #include "vantor/Console.h"
 #include "vantor/Timer.h"
@@ -278,10 +276,9 @@ int MorduStdio::ScanProgress(std::string module_name, bool finished) {
 int MorduStdio::SuiteProgress(int /*percent*/, double /*seconds*/) { return RESULT_DONE; }
 
 int MorduStdio::PrintAssert(const char* expression, const char* file, int line) {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, "Assert Failed: %s in file %s, line %d.\n",
-                expression != nullptr ? expression : "", file != nullptr ? file : "", line);
-  *err_ << buffer << std::flush;
+  *err_ << "Assert Failed: " << (expression != nullptr ? expression : "") << " in file "
+        << (file != nullptr ? file : "") << ", line " << line << ".\n"
+        << std::flush;
   return !*err_ ? RESULT_ASSERT_FAILED : RESULT_DONE;
 }
 
