@@ -134,6 +134,8 @@ TEST(XelCliProcess, ListingsMatchTheExpectedOutput) {
       {{"-Mstorage", "-S"}, "storage_tools.txt"},
       {{"-Mvideo", "-S"}, "video_tools.txt"},
       {{"-Mstorage", "-h"}, "storage_help.txt"},
+      {{"--XEL", "-Mstorage", "-R"}, "protocol_storage_resources.txt"},
+      {{"-Mstorage", "--XEL", "-L"}, "protocol_storage_diagnostics.txt"},
   };
   ProgramFolder folder;
   for (const ListingCase& c : cases) {
