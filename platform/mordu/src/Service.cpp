@@ -19,6 +19,8 @@ namespace mordu_service {
 namespace {
 
 const char kNoDevice[] = "NO_DEVICE_FOUND";
+const char kModuleNotLoaded[] = "MODULE_NOT_LOADED";
+const char kNoResult[] = "INVALID";
 
 const uint64_t kEndingEvents = SYSTEM_EVENT_SHUTDOWN | SYSTEM_EVENT_LOGOFF |
                                SYSTEM_EVENT_CONSOLE_DISCONNECT | SYSTEM_EVENT_SUSPEND;
@@ -313,8 +315,26 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   ServiceModule* module = nullptr;
   for (const auto& loaded : modules_)
     if (loaded.get() == module_view) module = loaded.get();
-  if (module == nullptr) return 1;
   std::lock_guard<std::mutex> run_lock(run_mutex_);
+  if (module == nullptr) {
+    // Not a loaded module (null, unloaded or foreign): it is never followed, but the
+    // listeners still see a whole suite, since callers wait for its end.
+    SuiteListenerView* suite = suite_listener_;
+    if (suite) suite->OnSuiteStarted(nullptr, nullptr, group);
+    suite = suite_listener_;
+    if (suite) suite->OnSystemComponentStarted();
+    suite = suite_listener_;
+    if (suite) suite->OnDiagSuiteStarted(nullptr);
+    suite = suite_listener_;
+    if (suite) suite->OnSuiteMessage(kModuleNotLoaded);
+    suite = suite_listener_;
+    if (suite) suite->OnDiagSuiteFinished(nullptr, nullptr, kNoResult);
+    suite = suite_listener_;
+    if (suite) suite->OnSystemComponentFinished(nullptr, kNoResult);
+    suite = suite_listener_;
+    if (suite) suite->OnSuiteFinished();
+    return 1;
+  }
 
   abort_ = false;
   Run run;

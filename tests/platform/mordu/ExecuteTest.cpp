@@ -205,9 +205,14 @@ TEST_F(MorduExecute, SystemEventEndsTheRunningExecute) {
   EXPECT_EQ(service_->system_events(), 0u);
 }
 
-TEST_F(MorduExecute, ForeignModuleIsRefused) {
-  EXPECT_EQ(service_->Execute(nullptr, disk_, DiagnosticList(), 1), 1);
-  EXPECT_TRUE(listener_.Calls().empty());
+TEST_F(MorduExecute, UnknownModuleRunsNothingButEndsTheSuite) {
+  const std::string before = LogText();
+  EXPECT_EQ(service_->Execute(nullptr, disk_, List(alpha_, "QUICK", {"FIRST"}), 1), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"Suite", "DiagSuite", "Test"}),
+            (std::vector<std::string>{"SuiteStarted null 1", "DiagSuiteStarted null",
+                                      "SuiteMessage MODULE_NOT_LOADED",
+                                      "DiagSuiteFinished INVALID", "SuiteFinished"}));
+  EXPECT_EQ(LogText(), before);
 }
 
 TEST_F(MorduExecute, ToolRunsAndCanBeAborted) {

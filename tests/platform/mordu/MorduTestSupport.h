@@ -126,7 +126,8 @@ class RecordingListener : public SuiteListenerView, public TestListenerView {
   }
 
   bool OnSuiteStarted(ModuleInterfaceView* module, SystemComponentView*, int64_t group) override {
-    Note("SuiteStarted " + module->name() + " " + std::to_string(group));
+    Note("SuiteStarted " + (module ? module->name() : std::string("null")) + " " +
+         std::to_string(group));
     return true;
   }
   void OnSuiteFinished() override { Note("SuiteFinished"); }

@@ -69,8 +69,10 @@ class MorduService {
   virtual TestListenerView* test_listener() = 0;
 
   // Runs the listed tests of `device` (null: without a device) and writes one log block
-  // carrying `group`. Returns when the suite has ended: 0, or 1 when `module` is null
-  // (then nothing is called or written).
+  // carrying `group`. Returns when the suite has ended: 0, or 1 when `module` is not a
+  // loaded module (null, unloaded or another service's): then nothing runs or is logged,
+  // and the listeners get only the suite and device pairs (module and device null, the
+  // suite message "MODULE_NOT_LOADED", the result "INVALID").
   virtual int Execute(ModuleInterfaceView* module, SystemComponentView* device,
                       DiagnosticList diagnostics, int64_t group) = 0;
   // Runs a module tool. `module` and `tool` are the pointer values of a loaded
