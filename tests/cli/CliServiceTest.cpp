@@ -68,6 +68,32 @@ TEST(ThreadManager, ConsoleBreakAbortsOnce) {
   EXPECT_TRUE(AbortRequestedOnce());
 }
 
+TEST(ThreadManager, ScanProgressShowsAtMostTwiceASecond) {
+  Environment environment(std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/slow_modules");
+  mordu_service::SetDelayScaleForTesting(1);
+  std::ostringstream console;
+  CliController controller(&console);
+  Arguments args({"-Mslow", "-D"});
+  ASSERT_EQ(controller.Start(args.argc(), args.argv()), 0);
+  console.str("");
+  ModuleSelection* slow = controller.chosen_modules().at(0).second;
+  const auto start = std::chrono::steady_clock::now();
+  controller.ScanModule(slow);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(slow->devices, nullptr);
+  EXPECT_EQ(slow->devices->size(), 1u);
+  const std::string out = console.str();
+  size_t lines = 0;
+  for (size_t p = out.find("Scanning slow devices \r"); p != std::string::npos;
+       p = out.find("Scanning slow devices \r", p + 1))
+    ++lines;
+  // One at the start, then one per half second while the scan runs.
+  EXPECT_GE(lines, 2u) << out;
+  EXPECT_LE(lines, static_cast<size_t>(1 + seconds / 0.5)) << out;
+  EXPECT_NE(out.find("[Info] Scanning slow devices finished\n \r"), std::string::npos);
+}
+
 class SystemEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
