@@ -8,11 +8,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CliStdioFile.h"
 #include "CliStdioNull.h"
 #include "MorduStdio.h"
 #include "XELio.h"
+#include "vantor/Console.h"
 #include "vantor/Settings.h"
 
 namespace {
@@ -218,6 +220,51 @@ TEST(MorduStdio, FailedStreamAnswersTheDesignedCodes) {
   MorduStdio asserting_ok(&s, &good_err);
   EXPECT_EQ(asserting_ok.PrintAssert("x > 0", "f.cpp", 3), 0);
   EXPECT_EQ(good_err.str(), "Assert Failed: x > 0 in file f.cpp, line 3.\n");
+}
+
+// Keys from a script instead of the terminal.
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::vector<int> keys) : keys_(std::move(keys)) {}
+  int ReadKey() override {
+    ++reads_;
+    if (next_ >= keys_.size()) return 0;
+    return keys_[next_++];
+  }
+  int reads_ = 0;
+
+ private:
+  std::vector<int> keys_;
+  size_t next_ = 0;
+};
+
+class ScriptedStdio : public MorduStdio {
+ public:
+  ScriptedStdio(std::ostream* out, Console* console) : MorduStdio(out) { console_ = console; }
+};
+
+TEST(MorduStdio, AbortIsAskedWithEscapeOnly) {
+  std::ostringstream s;
+  ScriptedStdio out(&s, new ScriptedConsole({'a', 27, 0}));
+  EXPECT_FALSE(out.AbortRequested());
+  EXPECT_TRUE(out.AbortRequested());
+  EXPECT_FALSE(out.AbortRequested());
+  auto* background_keys = new ScriptedConsole({27});
+  ScriptedStdio background(&s, background_keys);
+  background.SetBackground(true);
+  EXPECT_FALSE(background.AbortRequested());
+  EXPECT_EQ(background_keys->reads_, 0);
+}
+
+TEST(MorduStdio, AskYesNoWaitsForItsKeysAndEchoesThem) {
+  std::ostringstream s;
+  ScriptedStdio yes(&s, new ScriptedConsole({'x', 27, 0, 'y'}));
+  EXPECT_TRUE(yes.AskYesNo());
+  EXPECT_EQ(s.str(), " - y");
+  s.str("");
+  ScriptedStdio no(&s, new ScriptedConsole({'N'}));
+  EXPECT_FALSE(no.AskYesNo());
+  EXPECT_EQ(s.str(), " - N");
 }
 
 TEST(MorduStdio, NullOutputWritesNothingButKeepsNames) {
