@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "vantor/FileSystem.h"
 
 namespace mordu_service {
@@ -36,7 +38,32 @@ ServiceSettings::FileValues ServiceSettings::ReadFile() {
   FileValues values;
   const std::string folder = ProgramFolder();
   values.module_folder = folder + "/" + kDefaultModuleFolder;
-  std::ifstream in(folder + "/" + kSettingsFileName, std::ios::binary);
+  const std::string path = folder + "/" + kSettingsFileName;
+  // The file is asked for often (every delay); it is read again only when it changed, so
+  // that its complaints are not repeated either.
+  struct stat info;
+  std::string stamp;
+  if (stat(path.c_str(), &info) == 0) {
+    stamp = path + "|" + std::to_string(info.st_size) + "|" + std::to_string(info.st_mtim.tv_sec) +
+            "." + std::to_string(info.st_mtim.tv_nsec) + "|" + std::to_string(info.st_ino);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (has_cache_ && cache_stamp_ == stamp && cache_folder_ == folder) return cache_;
+  }
+  values = ParseFile(path, folder, values);
+  std::lock_guard<std::mutex> lock(mutex_);
+  has_cache_ = true;
+  cache_stamp_ = stamp;
+  cache_folder_ = folder;
+  cache_ = values;
+  return values;
+}
+
+ServiceSettings::FileValues ServiceSettings::ParseFile(const std::string& path,
+                                                       const std::string& folder,
+                                                       FileValues values) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return values;
   std::string line;
   int number = 0;
@@ -133,6 +160,7 @@ void ServiceSettings::Reset() {
   failure_mode_ = FAILURE_NONE;
   has_delay_scale_ = false;
   delay_scale_ = 1.0;
+  has_cache_ = false;
 }
 
 void SetModuleFolderForTesting(const std::string& folder) {

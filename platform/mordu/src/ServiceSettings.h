@@ -30,6 +30,8 @@ class ServiceSettings {
     double delay_scale = 1.0;
   };
   FileValues ReadFile();
+  static FileValues ParseFile(const std::string& path, const std::string& folder,
+                              FileValues values);
 
   std::mutex mutex_;
   bool has_module_folder_ = false;
@@ -38,6 +40,10 @@ class ServiceSettings {
   FailureMode failure_mode_ = FAILURE_NONE;
   bool has_delay_scale_ = false;
   double delay_scale_ = 1.0;
+  bool has_cache_ = false;
+  std::string cache_stamp_;  // path, size, change time and inode of the file read last
+  std::string cache_folder_;
+  FileValues cache_;
 };
 
 }  // namespace mordu_service

@@ -168,3 +168,48 @@ TEST_F(MorduLoading, DefaultModuleFolderIsInTheProgramFolder) {
 
 }  // namespace
 }  // namespace mordu_test
+
+namespace mordu_test {
+namespace {
+
+TEST_F(MorduLoading, LoadByNameAddsOneModuleOnce) {
+  std::string error;
+  ModuleInterfaceView* beta = service_->LoadModuleInterfaceByName("BETA", false, error);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_EQ(beta->name(), "BETA");
+  EXPECT_EQ(service_->LoadModuleInterfaceByName("BETA", false, error), beta);
+  EXPECT_EQ(service_->loaded_modules()->size(), 1u);
+  EXPECT_EQ(service_->LoadModuleInterfaceByName("NOPE", false, error), nullptr);
+  EXPECT_EQ(error, "MODULE_NOT_FOUND");
+  const ProductVersion* version = service_->product_version();
+  ASSERT_NE(version, nullptr);
+  EXPECT_GT(version->major() + version->minor() + version->patch() + version->revision(), 0u);
+}
+
+}  // namespace
+}  // namespace mordu_test
+
+namespace mordu_test {
+namespace {
+
+TEST_F(MorduLoading, BadSettingsLinesAreNamedOnceAndIgnored) {
+  ResetSettingsForTesting();
+  WriteFile(root_ + "/bin/mordu_service.ini",
+            "# settings\nmodule_folder=" + std::string(HARVEL_FIXTURES_DIR) +
+                "/mordu/basic\ndelay_scale=fast\ncolour=blue\n");
+  ::testing::internal::CaptureStderr();
+  ASSERT_NE(service_->LoadModules(false), nullptr);
+  service_->LoadModules(false);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(service_->loaded_modules()->size(), 2u);
+  size_t count = 0;
+  for (size_t at = errors.find("delay_scale \"fast\" ignored"); at != std::string::npos;
+       at = errors.find("delay_scale \"fast\" ignored", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << errors;
+  EXPECT_NE(errors.find("unknown key \"colour\""), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace mordu_test
