@@ -306,6 +306,12 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     SystemComponentInformation information;
     information.name = String(device, "name", where, true);
     information.details = Pairs(device, "details", where);
+    // These names have a meaning of their own on the log's device lines.
+    for (const auto& detail : information.details) {
+      if (detail.first == "UDI" || detail.first == "DISPLAY_NAME" || detail.first == "DISPLAYNAME") {
+        Fail(where, "a detail may not be named \"" + detail.first + "\"");
+      }
+    }
     information.attributes = StringMap(device, "attributes", where);
     std::vector<SystemComponentResource> resources;
     for (const json& resource : Array(device, "resources", where)) {
@@ -314,6 +320,9 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
       r.type = String(resource, "type", where + " resource", true);
       CheckName(r.type, where + " resource type");
       r.properties = Pairs(resource, "values", where + " resource");
+      for (const auto& value : r.properties) {
+        if (value.first == "INDEX") Fail(where + " resource", "a value may not be named \"INDEX\"");
+      }
       resources.push_back(r);
     }
     std::string lower = name;

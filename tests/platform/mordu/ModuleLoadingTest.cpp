@@ -104,6 +104,9 @@ TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
   EXPECT_NE(errors.find("delta_bad_test.json skipped: diagnostic QUICK: names an unknown test \"MISSING\""),
             std::string::npos)
       << errors;
+  EXPECT_NE(errors.find("epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(MorduLoading, MissingModuleFolderGivesAnEmptyList) {
