@@ -97,7 +97,6 @@ struct Service::Run {
   ServiceModule* module = nullptr;
   SystemComponentView* device = nullptr;
   std::string udi;
-  uint64_t ending_at_start = 0;
   bool cancel_noted = false;
   LogBlock block;
   std::string errors;
@@ -203,14 +202,14 @@ void Service::NotifySystemEvent(SystemEventId id) {
   if (id == 0) return;
   events_ |= static_cast<uint64_t>(id);
   if ((static_cast<uint64_t>(id) & kEndingEvents) != 0) {
-    ++ending_events_;
     std::lock_guard<std::mutex> lock(wait_mutex_);
     wait_cv_.notify_all();
   }
 }
 
 bool Service::Cancelled(const Run& run) const {
-  return abort_ || ending_events_ != run.ending_at_start;
+  (void)run;
+  return abort_ || (events_ & kEndingEvents) != 0;
 }
 
 bool Service::Wait(const Run& run, int64_t ms) {
@@ -224,9 +223,12 @@ void Service::NoteCancel(Run& run) {
   run.cancel_noted = true;
   SuiteListenerView* suite = suite_listener_;
   if (abort_) {
+    run.block.Message(Now(), "MESSAGE", "RUN_ABORTED", {}, std::string());
     if (suite) suite->OnAbortRequested();
-  } else if (suite) {
-    suite->OnSystemEvent(events_);
+  } else {
+    const uint64_t mask = events_;
+    run.block.Message(Now(), "MESSAGE", "SYSTEM_EVENT", {std::to_string(mask)}, std::string());
+    if (suite) suite->OnSystemEvent(mask);
   }
 }
 
@@ -339,7 +341,6 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   abort_ = false;
   Run run;
   run.module = module;
-  run.ending_at_start = ending_events_;
   // A device of another module (or a stale pointer) is never followed: it runs as none.
   run.device = module->OwnsDevice(device) ? device : nullptr;
   const std::string name = module->name();

@@ -69,7 +69,6 @@ class Service : public MorduService {
   std::mutex run_mutex_;  // one Execute at a time
   std::atomic<bool> abort_{false};
   std::atomic<uint64_t> events_{0};
-  std::atomic<uint64_t> ending_events_{0};  // counts events that end a run
   std::atomic<bool> tool_abort_{false};
   std::mutex wait_mutex_;
   std::condition_variable wait_cv_;

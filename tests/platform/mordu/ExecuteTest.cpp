@@ -79,6 +79,8 @@ TEST_F(MorduExecute, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
     stops.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
   }
   EXPECT_EQ(stops, (std::vector<std::string>{"LONG ABORTED 0", "FIRST ABORTED 0", "SECOND ABORTED 0"}));
+  EXPECT_TRUE(std::regex_search(log, std::regex(" START LONG\n(\\S+ MESSAGE \\S+.*\n)*\\S+ MESSAGE RUN_ABORTED\n\\S+ STOP LONG ")))
+      << log;
   EXPECT_NE(log.find("--- ALPHA\n"), std::string::npos);
 
   // The abort is forgotten at the next Execute.
@@ -201,8 +203,18 @@ TEST_F(MorduExecute, SystemEventEndsTheRunningExecute) {
   EXPECT_EQ(service_->system_events(), static_cast<uint64_t>(SYSTEM_EVENT_LOGOFF));
   service_->NotifySystemEvent(SYSTEM_EVENT_SESSION_LOCK);
   EXPECT_EQ(service_->system_events(), 0x88u);
+
+  // The next device of the same iteration is cancelled too, until the mask is cleared.
+  listener_.calls.clear();
+  listener_.on_call = nullptr;
+  service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 4"}));
   service_->ClearSystemEvent();
   EXPECT_EQ(service_->system_events(), 0u);
+  listener_.calls.clear();
+  service_->NotifySystemEvent(SYSTEM_EVENT_SESSION_LOCK);  // recorded only
+  service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 1);
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 0"}));
 }
 
 TEST_F(MorduExecute, UnknownModuleRunsNothingButEndsTheSuite) {

@@ -39,9 +39,10 @@ namespace mordu_service {
 // The suite and the device pair come exactly once per Execute, also for an empty list and
 // for a null device. A null device runs the listed tests without AppliesTo; with a device,
 // a listed test that does not apply finishes as TEST_NOT_APPLICABLE without running.
-// After Abort() (or a system event that ends runs) the running test finishes as
-// TEST_CANCELED and every later diagnostic and test is still reported (diagnostic start
-// and finish, test start and finish with TEST_CANCELED, no progress). Both device finish
+// After Abort() (or while a system event that ends runs is notified) the running test
+// finishes as TEST_CANCELED and every later diagnostic and test is still reported
+// (diagnostic start and finish, test start and finish with TEST_CANCELED, no progress);
+// the log notes the cause once, as "RUN_ABORTED" or "SYSTEM_EVENT <mask>". Both device finish
 // calls carry the device's result code, the token the log writes after "STOP TESTS".
 class MorduService {
  public:
@@ -86,9 +87,12 @@ class MorduService {
   // From any thread: ends the running test as TEST_CANCELED and cancels the rest of the
   // running Execute. Reset at the start of the next Execute.
   virtual void Abort() = 0;
-  // From any thread: ORs `id` into the event mask (0 does nothing). Shutdown, log-off,
-  // console disconnection and suspend end a running Execute as Abort does.
+  // From any thread: ORs `id` into the event mask (0 does nothing). While the mask holds
+  // shutdown, log-off, console disconnection or suspend, runs are cancelled as by Abort:
+  // the running Execute and every later one, until ClearSystemEvent. Session lock and
+  // 0x2B2 are only recorded.
   virtual void NotifySystemEvent(SystemEventId id) = 0;
+  // Empties the event mask; also from any thread.
   virtual void ClearSystemEvent() = 0;
   virtual uint64_t system_events() = 0;
 

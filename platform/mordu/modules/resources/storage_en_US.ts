@@ -227,5 +227,13 @@
         <source>NO_DEVICE_FOUND</source>
         <translation>No device</translation>
     </message>
+    <message>
+        <source>RUN_ABORTED</source>
+        <translation>The run was stopped</translation>
+    </message>
+    <message>
+        <source>SYSTEM_EVENT</source>
+        <translation>Stopped by a system event</translation>
+    </message>
 </context>
 </TS>
