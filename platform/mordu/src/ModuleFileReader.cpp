@@ -3,10 +3,9 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 namespace mordu_service {
 
@@ -102,7 +101,8 @@ std::vector<std::pair<std::string, std::string>> Pairs(const json& object, const
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const json& item : Array(object, key, where)) {
     if (!item.is_array() || item.size() != 2 || !item[0].is_string() || !item[1].is_string()) {
-      Fail(where, std::string("each entry of \"") + key + "\" must be a pair [\"NAME\", \"VALUE\"]");
+      Fail(where,
+           std::string("each entry of \"") + key + "\" must be a pair [\"NAME\", \"VALUE\"]");
     }
     pairs.emplace_back(item[0].get<std::string>(), item[1].get<std::string>());
   }
@@ -113,7 +113,8 @@ std::map<std::string, std::string> StringMap(const json& object, const char* key
                                              const std::string& where) {
   std::map<std::string, std::string> map;
   for (auto it = Object(object, key, where).begin(); it != Object(object, key, where).end(); ++it) {
-    if (!it.value().is_string()) Fail(where, std::string("values of \"") + key + "\" must be strings");
+    if (!it.value().is_string())
+      Fail(where, std::string("values of \"") + key + "\" must be strings");
     map[it.key()] = it.value().get<std::string>();
   }
   return map;
@@ -163,8 +164,8 @@ TestScript Script(const json& test, const std::string& where) {
     m.text = String(message, "text", where + " message", true);
     m.parameters = StringList(message, "parameters", where + " message");
     m.code = String(message, "code", where + " message");
-    m.after_step = static_cast<int>(Integer(message, "after_step", where + " message", -1, -1,
-                                            last_step < 0 ? -1 : last_step));
+    m.after_step = static_cast<int>(
+        Integer(message, "after_step", where + " message", -1, -1, last_step < 0 ? -1 : last_step));
     script.messages.push_back(m);
   }
   const json* question = Member(test, "question");
@@ -177,15 +178,16 @@ TestScript Script(const json& test, const std::string& where) {
     q.text = String(*question, "text", qwhere, true);
     q.type = static_cast<int>(Integer(*question, "type", qwhere, 0, 0, 3));
     q.buttons = static_cast<int>(Integer(*question, "buttons", qwhere, 2, 0, 2));
-    q.after_step = static_cast<int>(Integer(*question, "after_step", qwhere, -1, -1,
-                                            last_step < 0 ? -1 : last_step));
+    q.after_step = static_cast<int>(
+        Integer(*question, "after_step", qwhere, -1, -1, last_step < 0 ? -1 : last_step));
     for (const json& field : Array(*question, "fields", qwhere)) {
       if (!field.is_object()) Fail(qwhere, "each field must be an object");
       TestScript::Field f;
       f.label = Boolean(field, "label", qwhere + " field", true);
       f.text = String(field, "text", qwhere + " field");
       f.tooltip = String(field, "tooltip", qwhere + " field");
-      f.hidden = static_cast<int>(Integer(field, "hidden", qwhere + " field", 0, INT32_MIN, INT32_MAX));
+      f.hidden =
+          static_cast<int>(Integer(field, "hidden", qwhere + " field", 0, INT32_MIN, INT32_MAX));
       f.properties = StringMap(field, "properties", qwhere + " field");
       q.fields.push_back(f);
     }
@@ -233,13 +235,12 @@ ServiceTest* AddTest(ServiceModule* module, const json& test, uint32_t sequence)
   const std::string where = "test " + name;
   CheckName(name, where);
   if (module->FindTestByName(name) != nullptr) Fail(where, "is defined twice");
-  RunAttributes attributes(module->number(),
-                           static_cast<uint32_t>(Integer(test, "kind", where, 0, 0, UINT32_MAX)),
-                           sequence,
-                           static_cast<uint64_t>(Integer(test, "id", where,
-                                                         (static_cast<int64_t>(module->number()) << 32) |
-                                                             sequence,
-                                                         1, INT64_MAX)));
+  RunAttributes attributes(
+      module->number(), static_cast<uint32_t>(Integer(test, "kind", where, 0, 0, UINT32_MAX)),
+      sequence,
+      static_cast<uint64_t>(Integer(test, "id", where,
+                                    (static_cast<int64_t>(module->number()) << 32) | sequence, 1,
+                                    INT64_MAX)));
   std::unique_ptr<ServiceTest> made(new ServiceTest(
       module, name, String(test, "description", where), attributes,
       Boolean(test, "requires_user", where, false), StringList(test, "applies_to", where),
@@ -252,13 +253,12 @@ ServiceTest* AddTest(ServiceModule* module, const json& test, uint32_t sequence)
     const std::string long_name = String(*option, "long", where + " option", true);
     if (short_name.empty() || long_name.empty()) Fail(where + " option", "names must not be empty");
     if (module->attribute_names()->count(attributes) != 0) Fail(where, "its id is used twice");
-    module->AddTestOption(attributes,
-                          std::unique_ptr<ServiceOption>(new ServiceOption(
-                              short_name, long_name,
-                              static_cast<int>(Integer(*option, "parameters", where + " option",
-                                                       OPTION_PARAMETERS_NONE,
-                                                       OPTION_PARAMETERS_REQUIRED,
-                                                       OPTION_PARAMETERS_NONE)))));
+    module->AddTestOption(
+        attributes, std::unique_ptr<ServiceOption>(new ServiceOption(
+                        short_name, long_name,
+                        static_cast<int>(Integer(*option, "parameters", where + " option",
+                                                 OPTION_PARAMETERS_NONE, OPTION_PARAMETERS_REQUIRED,
+                                                 OPTION_PARAMETERS_NONE)))));
   }
   return added;
 }
@@ -289,10 +289,10 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     if (!tool.is_object()) Fail("tools", "each tool must be an object");
     const std::string tool_name = String(tool, "name", "tool", true);
     CheckName(tool_name, "tool");
-    module->AddTool(std::unique_ptr<ServiceTool>(new ServiceTool(
-        tool_name, String(tool, "description", "tool " + tool_name),
-        String(tool, "hint", "tool " + tool_name, true),
-        Integer(tool, "duration_ms", "tool " + tool_name, 0, 0, 86400000))));
+    module->AddTool(std::unique_ptr<ServiceTool>(
+        new ServiceTool(tool_name, String(tool, "description", "tool " + tool_name),
+                        String(tool, "hint", "tool " + tool_name, true),
+                        Integer(tool, "duration_ms", "tool " + tool_name, 0, 0, 86400000))));
   }
 
   std::map<std::string, bool> ids;
@@ -308,7 +308,8 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     information.details = Pairs(device, "details", where);
     // These names have a meaning of their own on the log's device lines.
     for (const auto& detail : information.details) {
-      if (detail.first == "UDI" || detail.first == "DISPLAY_NAME" || detail.first == "DISPLAYNAME") {
+      if (detail.first == "UDI" || detail.first == "DISPLAY_NAME" ||
+          detail.first == "DISPLAYNAME") {
         Fail(where, "a detail may not be named \"" + detail.first + "\"");
       }
     }
@@ -327,9 +328,9 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     }
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    module->AddDevice(std::unique_ptr<ServiceDevice>(new ServiceDevice(
-        id, String(device, "udi", where, false, lower + "-" + id), StringList(device, "classes", where),
-        information, resources)));
+    module->AddDevice(std::unique_ptr<ServiceDevice>(
+        new ServiceDevice(id, String(device, "udi", where, false, lower + "-" + id),
+                          StringList(device, "classes", where), information, resources)));
   }
 
   uint32_t sequence = 0;
@@ -343,19 +344,22 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     CheckName(diagnostic_name, where);
     ++diagnostic_sequence;
     RunAttributes attributes(
-        module->number(), static_cast<uint32_t>(Integer(diagnostic, "kind", where, 0, 0, UINT32_MAX)),
+        module->number(),
+        static_cast<uint32_t>(Integer(diagnostic, "kind", where, 0, 0, UINT32_MAX)),
         diagnostic_sequence,
-        static_cast<uint64_t>(Integer(diagnostic, "id", where,
-                                      (static_cast<int64_t>(module->number()) << 32) |
-                                          (0x10000 + diagnostic_sequence),
-                                      1, INT64_MAX)));
-    ServiceDiagnostic* made = module->AddDiagnostic(std::unique_ptr<ServiceDiagnostic>(
-        new ServiceDiagnostic(diagnostic_name, String(diagnostic, "description", where), attributes)));
+        static_cast<uint64_t>(Integer(
+            diagnostic, "id", where,
+            (static_cast<int64_t>(module->number()) << 32) | (0x10000 + diagnostic_sequence), 1,
+            INT64_MAX)));
+    ServiceDiagnostic* made =
+        module->AddDiagnostic(std::unique_ptr<ServiceDiagnostic>(new ServiceDiagnostic(
+            diagnostic_name, String(diagnostic, "description", where), attributes)));
     for (const json& entry : Array(diagnostic, "tests", where)) {
       ServiceTest* test = nullptr;
       if (entry.is_string()) {
         test = module->FindTestByName(entry.get<std::string>());
-        if (test == nullptr) Fail(where, "names an unknown test \"" + entry.get<std::string>() + "\"");
+        if (test == nullptr)
+          Fail(where, "names an unknown test \"" + entry.get<std::string>() + "\"");
       } else {
         test = AddTest(module.get(), entry, ++sequence);
       }

@@ -29,25 +29,38 @@ const uint64_t kEndingEvents = SYSTEM_EVENT_SHUTDOWN | SYSTEM_EVENT_LOGOFF |
 // how the programs show it.
 const char* StatusWord(int status) {
   switch (status) {
-    case TEST_PASSED: return "SUCCESS";
-    case TEST_FAIL: return "FAILED";
-    case TEST_UNRECOGNIZED: return "UNRECOGNIZED";
-    case TEST_NOT_APPLICABLE: return "NOT_APPLICABLE";
-    case TEST_CANCELED: return "ABORTED";
-    case TEST_WARNING: return "WARNING";
-    default: return "INVALID";
+    case TEST_PASSED:
+      return "SUCCESS";
+    case TEST_FAIL:
+      return "FAILED";
+    case TEST_UNRECOGNIZED:
+      return "UNRECOGNIZED";
+    case TEST_NOT_APPLICABLE:
+      return "NOT_APPLICABLE";
+    case TEST_CANCELED:
+      return "ABORTED";
+    case TEST_WARNING:
+      return "WARNING";
+    default:
+      return "INVALID";
   }
 }
 
 // How much a status weighs in the device's result: the worst one decides.
 int Severity(int status) {
   switch (status) {
-    case TEST_PASSED: return 1;
-    case TEST_NOT_APPLICABLE: return 2;
-    case TEST_CANCELED: return 4;
-    case TEST_WARNING: return 5;
-    case TEST_FAIL: return 6;
-    default: return 3;  // unrecognized, invalid and anything else
+    case TEST_PASSED:
+      return 1;
+    case TEST_NOT_APPLICABLE:
+      return 2;
+    case TEST_CANCELED:
+      return 4;
+    case TEST_WARNING:
+      return 5;
+    case TEST_FAIL:
+      return 6;
+    default:
+      return 3;  // unrecognized, invalid and anything else
   }
 }
 
@@ -83,7 +96,8 @@ std::string ResultCode(const std::string& module, const std::string& udi,
   }
   char code[32];
   const int digit = worst < 0 ? 9 : (worst >= 0 && worst <= 6 ? worst : 7);
-  std::snprintf(code, sizeof(code), "%s%d-%08X", prefix.c_str(), digit, static_cast<unsigned>(hash));
+  std::snprintf(code, sizeof(code), "%s%d-%08X", prefix.c_str(), digit,
+                static_cast<unsigned>(hash));
   return code;
 }
 
@@ -127,7 +141,8 @@ std::vector<ModuleInterfaceView*>* Service::LoadModules(bool enable_services) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    if (it->path().extension() == ".json" && it->is_regular_file(error)) files.push_back(it->path());
+    if (it->path().extension() == ".json" && it->is_regular_file(error))
+      files.push_back(it->path());
   }
   if (error && files.empty()) {
     std::fprintf(stderr, "mordu_service: cannot read the module folder %s\n", folder.c_str());
@@ -138,7 +153,8 @@ std::vector<ModuleInterfaceView*>* Service::LoadModules(bool enable_services) {
     std::unique_ptr<ServiceModule> module =
         ModuleFileReader::ReadFile(file, static_cast<uint16_t>(modules_.size() + 1), &reason);
     if (!module) {
-      std::fprintf(stderr, "mordu_service: module file %s skipped: %s\n", file.c_str(), reason.c_str());
+      std::fprintf(stderr, "mordu_service: module file %s skipped: %s\n", file.c_str(),
+                   reason.c_str());
       continue;
     }
     bool duplicate = false;
@@ -160,7 +176,8 @@ void Service::UnloadModules() {
   modules_.clear();
 }
 
-ModuleInterfaceView* Service::LoadModuleInterfaceByName(std::string module_name, bool enable_services,
+ModuleInterfaceView* Service::LoadModuleInterfaceByName(std::string module_name,
+                                                        bool enable_services,
                                                         std::string& error_message) {
   {
     std::shared_lock<std::shared_mutex> lock(modules_mutex_);
@@ -352,7 +369,8 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
     run.udi = own->udi();
     run.block.DeviceLine("UDI", run.udi);
     run.block.DeviceLine("DISPLAY_NAME", information.name);
-    for (const auto& detail : information.details) run.block.DeviceLine(detail.first, detail.second);
+    for (const auto& detail : information.details)
+      run.block.DeviceLine(detail.first, detail.second);
     std::map<std::string, uint64_t> indexes;
     for (const SystemComponentResource& resource : own->resources()) {
       run.block.Resource(resource.type, indexes[resource.type]++, resource.properties);
@@ -450,12 +468,14 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
       }
       run.results.emplace_back(test_name, status);
       suite = suite_listener_;
-      if (suite) suite->OnTestFinished(diagnostic, run.device, test, static_cast<TestStatus>(status));
+      if (suite)
+        suite->OnTestFinished(diagnostic, run.device, test, static_cast<TestStatus>(status));
       ++diagnostic_done;
       ++run.done_tests;
       suite = suite_listener_;
       if (suite) {
-        suite->OnDiagProgress(diagnostic, static_cast<int>(diagnostic_done * 100 / diagnostic_tests));
+        suite->OnDiagProgress(diagnostic,
+                              static_cast<int>(diagnostic_done * 100 / diagnostic_tests));
       }
       suite = suite_listener_;
       if (suite) suite->OnSuiteProgress(static_cast<int>(run.done_tests * 100 / run.total_tests));
@@ -486,13 +506,15 @@ int Service::ExecuteTool(uint64_t module_value, uint64_t tool_value, std::vector
   std::shared_lock<std::shared_mutex> modules_lock(modules_mutex_);
   ServiceTool* tool = nullptr;
   for (const auto& module : modules_) {
-    if (reinterpret_cast<uint64_t>(module.get()) == module_value) tool = module->FindTool(tool_value);
+    if (reinterpret_cast<uint64_t>(module.get()) == module_value)
+      tool = module->FindTool(tool_value);
   }
   if (tool == nullptr) return 1;
   tool_abort_ = false;
   std::unique_lock<std::mutex> lock(wait_mutex_);
-  const bool aborted = wait_cv_.wait_for(lock, std::chrono::milliseconds(Scaled(tool->duration_ms())),
-                                         [this] { return tool_abort_.load(); });
+  const bool aborted =
+      wait_cv_.wait_for(lock, std::chrono::milliseconds(Scaled(tool->duration_ms())),
+                        [this] { return tool_abort_.load(); });
   return aborted ? 2 : 0;
 }
 
@@ -516,7 +538,8 @@ mordu_service::Service* g_instance = nullptr;
 mordu_service::MorduService* GetMorduServiceInstance() {
   std::lock_guard<std::mutex> lock(g_instance_mutex);
   if (g_instance == nullptr) {
-    if (mordu_service::ServiceSettings::Instance().failure_mode() == mordu_service::FAILURE_NO_INSTANCE) {
+    if (mordu_service::ServiceSettings::Instance().failure_mode() ==
+        mordu_service::FAILURE_NO_INSTANCE) {
       return nullptr;
     }
     g_instance = new mordu_service::Service;

@@ -39,14 +39,15 @@ bool ServiceModule::Scan() {
     attempt = scan_count_++;
   }
   Delay(scan_delay_ms_);
-  const bool ok = scan_results_.empty()
-                      ? true
-                      : scan_results_[attempt < scan_results_.size() ? attempt
-                                                                     : scan_results_.size() - 1];
+  const bool ok =
+      scan_results_.empty()
+          ? true
+          : scan_results_[attempt < scan_results_.size() ? attempt : scan_results_.size() - 1];
   std::lock_guard<std::mutex> lock(scan_mutex_);
   if (ok) {
     for (const auto& device : devices_) visible_devices_.push_back(device.get());
-    scan_result_.reset(new ScanResult(visible_devices_.size(), static_cast<int64_t>(std::time(nullptr))));
+    scan_result_.reset(
+        new ScanResult(visible_devices_.size(), static_cast<int64_t>(std::time(nullptr))));
   }
   return ok;
 }

@@ -1,10 +1,10 @@
 #include "ServiceSettings.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
-#include <sys/stat.h>
 
 #include "vantor/FileSystem.h"
 
@@ -167,7 +167,9 @@ void SetModuleFolderForTesting(const std::string& folder) {
   ServiceSettings::Instance().set_module_folder(folder);
 }
 
-void SetFailureModeForTesting(FailureMode mode) { ServiceSettings::Instance().set_failure_mode(mode); }
+void SetFailureModeForTesting(FailureMode mode) {
+  ServiceSettings::Instance().set_failure_mode(mode);
+}
 
 void SetDelayScaleForTesting(double scale) { ServiceSettings::Instance().set_delay_scale(scale); }
 

@@ -20,7 +20,7 @@ struct TestScript {
     std::string kind = "MESSAGE";  // "MESSAGE", "WARNING", "ERROR" or "CRITICAL"
     std::string text;
     std::vector<std::string> parameters;
-    std::string code;  // empty = none
+    std::string code;     // empty = none
     int after_step = -1;  // -1 = after the last step
   };
   struct Field {
@@ -51,10 +51,10 @@ struct TestScript {
 // Rule that CheckConfiguration applies to the test's own section of config.ini.
 struct ConfigurationRule {
   bool present = false;
-  std::string section;   // upper case
-  std::string key;       // upper case
-  bool required = false; // a missing key is an error too (line -1)
-  bool digits = true;    // the value must be made of decimal digits
+  std::string section;    // upper case
+  std::string key;        // upper case
+  bool required = false;  // a missing key is an error too (line -1)
+  bool digits = true;     // the value must be made of decimal digits
   int64_t min = 0;
   int64_t max = INT64_MAX;
   int code = 1118;

@@ -14,8 +14,8 @@ const char kLogBaseName[] = "mordu";
 const char kLogExtension[] = ".log";
 const char kErrorSuffix[] = "_errors";
 
-const char* const kMarkers[] = {"+++ ", "--- ", ">>> RESOURCE ", "<<< RESOURCE", "START TESTS",
-                                "STOP TESTS", "UDI"};
+const char* const kMarkers[] = {
+    "+++ ", "--- ", ">>> RESOURCE ", "<<< RESOURCE", "START TESTS", "STOP TESTS", "UDI"};
 
 bool AppendTo(const std::string& file, const std::string& text) {
   FILE* out = std::fopen(file.c_str(), "abe");
@@ -54,7 +54,8 @@ std::string TextLogWriter::error_file() {
   return Base() + kErrorSuffix + kLogExtension;
 }
 
-bool TextLogWriter::Write(const std::string& file, const std::string& other, const std::string& text) {
+bool TextLogWriter::Write(const std::string& file, const std::string& other,
+                          const std::string& text) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);

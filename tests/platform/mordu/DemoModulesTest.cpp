@@ -39,8 +39,10 @@ TEST_F(MorduDemoModules, LoadWithoutErrorsAndLookLikeAMachine) {
     ASSERT_TRUE(module->Scan());
     EXPECT_FALSE(module->system_components()->empty());
     ASSERT_EQ(module->diagnostics()->size(), 2u);
-    EXPECT_EQ(module->diagnostics()->at(0)->attributes().kind, static_cast<uint32_t>(RUN_KIND_QUICK));
-    EXPECT_EQ(module->diagnostics()->at(1)->attributes().kind, static_cast<uint32_t>(RUN_KIND_EXTENDED));
+    EXPECT_EQ(module->diagnostics()->at(0)->attributes().kind,
+              static_cast<uint32_t>(RUN_KIND_QUICK));
+    EXPECT_EQ(module->diagnostics()->at(1)->attributes().kind,
+              static_cast<uint32_t>(RUN_KIND_EXTENDED));
     EXPECT_EQ(module->diagnostic_map()->size(), 2u);
     for (DiagnosticView* diagnostic : *module->diagnostics()) {
       for (TestView* test : *diagnostic->tests()) {

@@ -64,13 +64,13 @@ TEST_F(MorduExecute, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
   if (aborter.joinable()) aborter.join();
   EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the abort did not end the long test";
 
-  EXPECT_EQ(Only(listener_.Calls(), {"Diag", "Test", "Progress"}),
-            (std::vector<std::string>{"DiagSuiteStarted 0", "DiagStarted EXTENDED",
-                                      "TestStarted LONG", "Progress LONG 10 STEP",
-                                      "TestFinished LONG 4", "TestStarted FIRST",
-                                      "TestFinished FIRST 4", "DiagFinished", "DiagStarted QUICK",
-                                      "TestStarted SECOND", "TestFinished SECOND 4", "DiagFinished",
-                                      Only(listener_.Calls(), {"DiagSuiteFinished"}).at(0)}));
+  EXPECT_EQ(
+      Only(listener_.Calls(), {"Diag", "Test", "Progress"}),
+      (std::vector<std::string>{"DiagSuiteStarted 0", "DiagStarted EXTENDED", "TestStarted LONG",
+                                "Progress LONG 10 STEP", "TestFinished LONG 4", "TestStarted FIRST",
+                                "TestFinished FIRST 4", "DiagFinished", "DiagStarted QUICK",
+                                "TestStarted SECOND", "TestFinished SECOND 4", "DiagFinished",
+                                Only(listener_.Calls(), {"DiagSuiteFinished"}).at(0)}));
   // Every test has its start and stop lines; those never started show 0 seconds.
   const std::string log = LogText();
   std::regex stop("\\S+ STOP (\\S+) (\\S+) (\\d+) S\n");
@@ -78,8 +78,11 @@ TEST_F(MorduExecute, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
   for (std::sregex_iterator it(log.begin(), log.end(), stop), end; it != end; ++it) {
     stops.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
   }
-  EXPECT_EQ(stops, (std::vector<std::string>{"LONG ABORTED 0", "FIRST ABORTED 0", "SECOND ABORTED 0"}));
-  EXPECT_TRUE(std::regex_search(log, std::regex(" START LONG\n(\\S+ MESSAGE \\S+.*\n)*\\S+ MESSAGE RUN_ABORTED\n\\S+ STOP LONG ")))
+  EXPECT_EQ(stops,
+            (std::vector<std::string>{"LONG ABORTED 0", "FIRST ABORTED 0", "SECOND ABORTED 0"}));
+  EXPECT_TRUE(std::regex_search(
+      log,
+      std::regex(" START LONG\n(\\S+ MESSAGE \\S+.*\n)*\\S+ MESSAGE RUN_ABORTED\n\\S+ STOP LONG ")))
       << log;
   EXPECT_NE(log.find("--- ALPHA\n"), std::string::npos);
 
@@ -87,7 +90,8 @@ TEST_F(MorduExecute, AbortFromAnotherThreadCancelsCurrentAndRemainingTests) {
   listener_.calls.clear();
   listener_.on_call = nullptr;
   service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 6);
-  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 0"}));
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished FIRST 0"}));
 }
 
 struct QuestionCase {
@@ -123,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MorduExecute, OutOfRangeStatusIsPassedOnAndLoggedAsInvalid) {
   service_->Execute(alpha_, disk_, List(alpha_, "EXTENDED", {"ODD"}), 1);
-  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished ODD 42"}));
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished ODD 42"}));
   EXPECT_TRUE(std::regex_search(LogText(), std::regex(" STOP ODD INVALID \\d+ S\n")));
 }
 
@@ -208,13 +213,15 @@ TEST_F(MorduExecute, SystemEventEndsTheRunningExecute) {
   listener_.calls.clear();
   listener_.on_call = nullptr;
   service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 1);
-  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 4"}));
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished FIRST 4"}));
   service_->ClearSystemEvent();
   EXPECT_EQ(service_->system_events(), 0u);
   listener_.calls.clear();
   service_->NotifySystemEvent(SYSTEM_EVENT_SESSION_LOCK);  // recorded only
   service_->Execute(alpha_, disk_, List(alpha_, "QUICK", {"FIRST"}), 1);
-  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}), (std::vector<std::string>{"TestFinished FIRST 0"}));
+  EXPECT_EQ(Only(listener_.Calls(), {"TestFinished"}),
+            (std::vector<std::string>{"TestFinished FIRST 0"}));
 }
 
 TEST_F(MorduExecute, UnknownModuleRunsNothingButEndsTheSuite) {
@@ -222,8 +229,8 @@ TEST_F(MorduExecute, UnknownModuleRunsNothingButEndsTheSuite) {
   EXPECT_EQ(service_->Execute(nullptr, disk_, List(alpha_, "QUICK", {"FIRST"}), 1), 1);
   EXPECT_EQ(Only(listener_.Calls(), {"Suite", "DiagSuite", "Test"}),
             (std::vector<std::string>{"SuiteStarted null 1", "DiagSuiteStarted null",
-                                      "SuiteMessage MODULE_NOT_LOADED",
-                                      "DiagSuiteFinished INVALID", "SuiteFinished"}));
+                                      "SuiteMessage MODULE_NOT_LOADED", "DiagSuiteFinished INVALID",
+                                      "SuiteFinished"}));
   EXPECT_EQ(LogText(), before);
 }
 

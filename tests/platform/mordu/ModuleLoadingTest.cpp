@@ -24,7 +24,8 @@ TEST_F(MorduLoading, ModulesComeFromTheirFilesWithEveryPart) {
   ASSERT_EQ(alpha->diagnostics()->size(), 2u);
   DiagnosticView* quick = alpha->diagnostics()->at(0);
   EXPECT_EQ(quick->attributes().kind, static_cast<uint32_t>(RUN_KIND_QUICK));
-  EXPECT_EQ(alpha->diagnostics()->at(1)->attributes().kind, static_cast<uint32_t>(RUN_KIND_EXTENDED));
+  EXPECT_EQ(alpha->diagnostics()->at(1)->attributes().kind,
+            static_cast<uint32_t>(RUN_KIND_EXTENDED));
   // One test object however many diagnostics list it.
   EXPECT_EQ(quick->tests()->at(0), alpha->diagnostics()->at(1)->tests()->at(0));
 
@@ -98,14 +99,19 @@ TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
   ASSERT_NE(modules, nullptr);
   ASSERT_EQ(modules->size(), 1u);
   EXPECT_EQ(modules->at(0)->name(), "BETA");
-  EXPECT_NE(errors.find("alpha_broken.json skipped: is not valid JSON"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("gamma_no_name.json skipped: module: \"name\" is missing"), std::string::npos)
+  EXPECT_NE(errors.find("alpha_broken.json skipped: is not valid JSON"), std::string::npos)
       << errors;
-  EXPECT_NE(errors.find("delta_bad_test.json skipped: diagnostic QUICK: names an unknown test \"MISSING\""),
+  EXPECT_NE(errors.find("gamma_no_name.json skipped: module: \"name\" is missing"),
             std::string::npos)
       << errors;
-  EXPECT_NE(errors.find("epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
+  EXPECT_NE(errors.find(
+                "delta_bad_test.json skipped: diagnostic QUICK: names an unknown test \"MISSING\""),
             std::string::npos)
+      << errors;
+  EXPECT_NE(
+      errors.find(
+          "epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
+      std::string::npos)
       << errors;
 }
 
@@ -146,8 +152,8 @@ TEST_F(MorduLoading, CheckConfigurationJudgesTheTestsOwnSection) {
 TEST_F(MorduLoading, SettingsFileChoosesFailureModes) {
   ReleaseMorduServiceInstance();
   ResetSettingsForTesting();  // from here on the settings file of the program folder counts
-  WriteFile(root_ + "/bin/mordu_service.ini",
-            "module_folder=" + std::string(HARVEL_FIXTURES_DIR) + "/mordu/basic\nfailure=no_instance\n");
+  WriteFile(root_ + "/bin/mordu_service.ini", "module_folder=" + std::string(HARVEL_FIXTURES_DIR) +
+                                                  "/mordu/basic\nfailure=no_instance\n");
   EXPECT_EQ(GetMorduServiceInstance(), nullptr);
   WriteFile(root_ + "/bin/mordu_service.ini", "failure=null_module_list\r\n");
   service_ = GetMorduServiceInstance();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the service tests: a private system root and program folder, the
 // fixture modules, and a listener that records every call.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "mordu_service/InputFieldLabel.h"
 #include "mordu_service/InputRequest.h"
@@ -155,7 +154,8 @@ class RecordingListener : public SuiteListenerView, public TestListenerView {
   void OnSystemComponentFinished(SystemComponentView*, std::string result_code) override {
     Note("SystemComponentFinished " + result_code);
   }
-  void OnDiagSuiteFinished(ModuleInterfaceView*, SystemComponentView*, std::string result) override {
+  void OnDiagSuiteFinished(ModuleInterfaceView*, SystemComponentView*,
+                           std::string result) override {
     Note("DiagSuiteFinished " + result);
   }
   void OnSuiteMessage(std::string message) override { Note("SuiteMessage " + message); }

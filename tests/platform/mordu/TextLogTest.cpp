@@ -34,13 +34,15 @@ TEST_F(MorduTextLog, RunsAndMessagesGiveTheExpectedBytes) {
   EXPECT_EQ(WithoutTimes(LogText()), expected);
   // Every time token is one the platform's parser takes.
   const std::string log = LogText();
-  EXPECT_TRUE(std::regex_search(log, std::regex("^\\+\\+\\+ [0-9]{8}T[0-9]{6}[+-][0-9]{4} ALPHA 1765790000\n")));
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex("^\\+\\+\\+ [0-9]{8}T[0-9]{6}[+-][0-9]{4} ALPHA 1765790000\n")));
 }
 
 TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {
   service_->set_log_path("");
   EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");
-  service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}), 3);
+  service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}),
+                    3);
   EXPECT_NE(ReadAll(root_ + "/var/lib/harvel/mordu/mordu.log").find("+++ "), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(root_ + "/var/lib/harvel/mordu/mordu_errors.log"));
 }

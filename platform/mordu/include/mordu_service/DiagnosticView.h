@@ -11,8 +11,8 @@ class TestView;
 class DiagnosticView {
  public:
   virtual ~DiagnosticView() = default;
-  virtual std::string name() = 0;         // translation key of the module's context
-  virtual std::string description() = 0;  // translation key; empty = none
+  virtual std::string name() = 0;               // translation key of the module's context
+  virtual std::string description() = 0;        // translation key; empty = none
   virtual std::vector<TestView*>* tests() = 0;  // never null; fixed order
   virtual RunAttributes attributes() = 0;       // kind: quick or extended
 };

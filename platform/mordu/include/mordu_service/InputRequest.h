@@ -43,8 +43,8 @@ class InputRequest {
   std::vector<InputField*> fields() const { return fields_; }
 
   int32_t answer_ = ANSWER_NONE;
-  std::string title_;              // translation key of the title
-  std::string text_;               // words separated by single blanks, each a translation key
+  std::string title_;                // translation key of the title
+  std::string text_;                 // words separated by single blanks, each a translation key
   int32_t type_ = REQUEST_QUESTION;  // InputRequestType
   int32_t buttons_ = BUTTONS_OK;     // InputRequestButtons
   std::vector<InputField*> fields_;  // not owned

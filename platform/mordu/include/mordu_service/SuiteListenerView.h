@@ -77,8 +77,7 @@ class SuiteListenerView {
   // 19. As 18.
   virtual bool OnDiagSuiteStarted(SystemComponentView* device) = 0;
   // 20. `result_code` is the device's result code, the token of the log's "STOP TESTS".
-  virtual void OnSystemComponentFinished(SystemComponentView* device,
-                                         std::string result_code) = 0;
+  virtual void OnSystemComponentFinished(SystemComponentView* device, std::string result_code) = 0;
   // 21. `result` is the same token as in 20.
   virtual void OnDiagSuiteFinished(ModuleInterfaceView* module, SystemComponentView* device,
                                    std::string result) = 0;
