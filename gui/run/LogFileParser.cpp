@@ -1,0 +1,483 @@
+#include "run/LogFileParser.h"
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "common/LogLocations.h"
+#include "run/LogStatusBit.h"
+#include "shell/LogVocabulary.h"
+#include "vantor/FileSystem.h"
+#include "vantor/NumberHandler.h"
+#include "vantor/TimeHandler.h"
+
+namespace LV = LogVocabulary;
+
+namespace {
+
+// "STOP TESTS" is ten characters; the character after it is skipped as well.
+constexpr uint64_t kTestsMarkerEnd = 11;
+
+bool IsBlank(char c) { return c == ' '; }
+
+}  // namespace
+
+LogFileParser::LogFileParser(bool numbered)
+    : time_handler_(get_time_handler()), number_handler_(get_number_handler()), numbered_(numbered) {
+  interval_cursor_ = groups_.end();
+  count_cursor_ = selection_.end();
+}
+
+int LogFileParser::Open(const std::string& path, const std::string& name) {
+  if (file_.is_open()) file_.close();
+  file_.clear();
+  // Binary mode: a CR before the LF is dropped by the reader itself, as a Windows text
+  // stream would, and nothing else is translated. Other processes may keep writing.
+  file_.open(path + name + LogLocations::LOG_EXTENSION, std::ios::in | std::ios::binary);
+  return file_.is_open() ? LINE_ACCEPTED : CANNOT_OPEN;
+}
+
+int LogFileParser::OpenInLogFolder(const std::string& name) {
+  return Open(get_filesystem()->GetSystemDrive() + LogLocations::LOG_FOLDER, name);
+}
+
+int LogFileParser::OpenDefaultLog() { return OpenInLogFolder(LogLocations::LOG_BASE_NAME); }
+
+int LogFileParser::ParseFile() {
+  if (!file_.is_open()) return CANNOT_OPEN;
+  for (;;) {
+    if (reread_) {
+      reread_ = false;
+    } else {
+      if (!std::getline(file_, line_)) break;
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      position_ = 0;
+    }
+    if (line_.empty()) continue;
+    if (state_ == RECOVER) {
+      RecoverLine();
+      continue;
+    }
+    if (Dispatch() == LINE_REJECTED) {
+      saved_state_ = state_;
+      state_ = RECOVER;
+      block_broken_ = true;
+      reread_ = true;
+      MarkBroken();
+    }
+  }
+  if (state_ != WAIT_GROUP) MarkBroken();
+  return PARSE_DONE;
+}
+
+int LogFileParser::Dispatch() {
+  switch (state_) {
+    case WAIT_GROUP:
+      // Anything before a group head is ignored, never bad.
+      GroupHeadHandler();
+      return LINE_ACCEPTED;
+    case AFTER_TESTS:
+      if (GroupEndHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      state_ = GROUP_OPEN;
+      return DeviceLineHandler();
+    case GROUP_OPEN:
+    case RESOURCE_INDEX:
+      return DeviceLineHandler();
+    case RESOURCE_BODY:
+      if (resource_just_started_) return DeviceLineHandler();
+      if (ResourceEndHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      return DeviceLineHandler();
+    case TESTS:
+      if (tests_just_started_) return RecordHandler();
+      if (TestsStopHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      return RecordHandler();
+    case IN_TEST:
+      return RecordHandler();
+    case DEVICE:
+      if (ResourceHeadHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      if (TestsStartHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      return DeviceLineHandler();
+    case AFTER_RESOURCE:
+      if (ResourceHeadHandler() == LINE_ACCEPTED) return LINE_ACCEPTED;
+      return TestsStartHandler();
+    default:
+      return LINE_REJECTED;
+  }
+}
+
+// A bad line gets one more chance with every handler; when none takes it the parser
+// goes back to where it was and the line is dropped.
+int LogFileParser::RecoverLine() {
+  int (LogFileParser::*const handlers[])() = {
+      &LogFileParser::GroupHeadHandler,    &LogFileParser::GroupEndHandler,
+      &LogFileParser::TestsStartHandler,   &LogFileParser::TestsStopHandler,
+      &LogFileParser::ResourceHeadHandler, &LogFileParser::ResourceEndHandler,
+      &LogFileParser::RecordHandler,       &LogFileParser::DeviceLineHandler};
+  for (auto handler : handlers) {
+    if ((this->*handler)() == LINE_ACCEPTED) return LINE_ACCEPTED;
+    // A rejecting handler may have moved the state; the next one starts from RECOVER.
+    state_ = RECOVER;
+  }
+  state_ = saved_state_;
+  return LINE_REJECTED;
+}
+
+bool LogFileParser::StartsWith(const std::string& marker) const {
+  return line_.size() >= marker.size() && line_.compare(0, marker.size(), marker) == 0;
+}
+
+bool LogFileParser::NextToken() {
+  const uint64_t size = line_.size();
+  uint64_t pos = position_;
+  while (pos < size && IsBlank(line_[pos])) ++pos;
+  if (pos >= size) {
+    position_ = size;
+    token_.clear();
+    return false;
+  }
+  uint64_t end = pos;
+  while (end < size && !IsBlank(line_[end])) ++end;
+  token_.assign(line_, pos, end - pos);
+  position_ = end < size ? end + 1 : end;
+  return true;
+}
+
+int LogFileParser::Finish(bool accepted) {
+  if (NextToken()) return LINE_REJECTED;
+  return accepted ? LINE_ACCEPTED : LINE_REJECTED;
+}
+
+bool LogFileParser::ParseTimeToken() {
+  if (last_time_valid_ && token_ == last_time_token_) {
+    time_value_ = last_time_value_;
+    return true;
+  }
+  if (!time_handler_->ParseTime(token_, &calendar_time_)) return false;
+  time_value_ = time_handler_->MakeTime(&calendar_time_);
+  last_time_token_ = token_;
+  last_time_value_ = time_value_;
+  last_time_valid_ = true;
+  return true;
+}
+
+void LogFileParser::MarkBroken() {
+  if (current_module_ != nullptr) current_module_->broken_ = true;
+  if (!device_.empty() && current_device_ != nullptr) current_device_->broken_ = true;
+}
+
+LogDevice* LogFileParser::CurrentDevice() {
+  return device_.empty() ? nullptr : current_device_;
+}
+
+int LogFileParser::GroupHeadHandler() {
+  if (!StartsWith(LV::GROUP_BEGIN)) return LINE_REJECTED;
+  // The previous block was not closed by its group end.
+  if (state_ != WAIT_GROUP) MarkBroken();
+  block_broken_ = false;
+  position_ = LV::GROUP_BEGIN.size();
+
+  if (!NextToken()) return LINE_REJECTED;
+  // A time that does not parse does not keep the head from opening its block.
+  const bool time_ok = ParseTimeToken();
+  if (!NextToken()) return LINE_REJECTED;
+  const std::string module = token_;
+  bool number_ok = true;
+  bool has_number = NextToken();
+  int64_t number = 0;
+  if (has_number) {
+    number_ok = number_handler_->ToInt64(token_, &number);
+    // A number that does not parse must not put the block into another run's group
+    // unnoticed: it keys like a missing number and the block is marked broken below.
+    if (!number_ok) has_number = false;
+  }
+
+  if (has_number) {
+    if (numbered_) {
+      group_key_ = number;
+    } else {
+      auto current = groups_.find(group_key_);
+      if (current != groups_.end() && !current->second.modules_.empty() &&
+          current->second.number_ != number) {
+        ++counter_;
+      }
+      group_key_ = counter_;
+    }
+  }
+  LogGroup& group = groups_[group_key_];
+  if (has_number) group.number_ = number;
+  LogModule* entry = nullptr;
+  for (auto& pair : group.modules_) {
+    if (pair.first == module) {
+      entry = &pair.second;
+      break;
+    }
+  }
+  if (entry == nullptr) {
+    group.modules_.emplace_back(module, LogModule());
+    entry = &group.modules_.back().second;
+    entry->name_ = module;
+  }
+  current_module_ = entry;
+  current_device_ = nullptr;
+  current_resource_ = nullptr;
+  module_ = module;
+  device_.clear();
+  ignore_device_ = false;
+  state_ = GROUP_OPEN;
+  if (!number_ok) entry->broken_ = true;
+  return Finish(time_ok && number_ok);
+}
+
+int LogFileParser::GroupEndHandler() {
+  if (!StartsWith(LV::GROUP_END)) return LINE_REJECTED;
+  position_ = LV::GROUP_END.size();
+  const bool has_name = NextToken();
+  if (current_module_ != nullptr) {
+    for (const auto& device : current_module_->devices_) {
+      current_module_->status_ |= device.second.status_;
+    }
+  }
+  const bool closed = state_ == AFTER_TESTS;
+  state_ = WAIT_GROUP;
+  device_.clear();
+  current_device_ = nullptr;
+  current_resource_ = nullptr;
+  return Finish(closed && has_name && token_ == module_);
+}
+
+int LogFileParser::TestsStartHandler() {
+  if (!StartsWith(LV::START_TESTS)) return LINE_REJECTED;
+  tests_just_started_ = true;
+  if (LogDevice* device = CurrentDevice()) {
+    device->tests_.clear();
+    device->result_code_.clear();
+    device->messages_.clear();
+  }
+  state_ = TESTS;
+  position_ = LV::START_TESTS.size();
+  return Finish(true);
+}
+
+int LogFileParser::TestsStopHandler() {
+  if (!StartsWith(LV::STOP_TESTS)) return LINE_REJECTED;
+  position_ = kTestsMarkerEnd;
+  if (!NextToken()) return LINE_REJECTED;
+  if (LogDevice* device = CurrentDevice()) device->result_code_ = token_;
+  state_ = AFTER_TESTS;
+  return Finish(true);
+}
+
+int LogFileParser::ResourceHeadHandler() {
+  if (!StartsWith(LV::RESOURCE_BEGIN)) return LINE_REJECTED;
+  resource_just_started_ = true;
+  state_ = RESOURCE_INDEX;
+  position_ = LV::RESOURCE_BEGIN.size();
+  if (!NextToken()) return LINE_REJECTED;
+  resource_type_ = token_;
+  current_resource_ = nullptr;
+  return Finish(true);
+}
+
+int LogFileParser::ResourceEndHandler() {
+  if (!StartsWith(LV::RESOURCE_END)) return LINE_REJECTED;
+  state_ = AFTER_RESOURCE;
+  position_ = LV::RESOURCE_END.size();
+  return Finish(true);
+}
+
+int LogFileParser::RecordHandler() {
+  position_ = 0;
+  if (!NextToken() || !ParseTimeToken()) return LINE_REJECTED;
+  if (!NextToken()) return LINE_REJECTED;
+  LogDevice* device = CurrentDevice();
+
+  if (token_ == LV::START) {
+    if ((state_ != TESTS && state_ != RECOVER) || device == nullptr) return LINE_REJECTED;
+    tests_just_started_ = false;
+    state_ = IN_TEST;
+    if (!NextToken()) return Finish(false);
+    LogTest test;
+    test.name_ = token_;
+    test.start_time_ = time_value_;
+    device->tests_.push_back(std::move(test));
+    test_ = token_;
+    return Finish(true);
+  }
+
+  if (token_ == LV::STOP) {
+    if (state_ != IN_TEST || device == nullptr || device->tests_.empty()) return LINE_REJECTED;
+    state_ = TESTS;
+    if (!NextToken() || token_ != test_) return Finish(false);
+    if (!NextToken()) return Finish(false);
+    LogTest& test = device->tests_.back();
+    test.stop_time_ = time_value_;
+    test.status_ = token_;
+    device->status_ |= LogStatusBitOf(token_);
+    double seconds = 0.0;
+    if (!NextToken() || !number_handler_->ToDouble(token_, &seconds)) return Finish(false);
+    test.seconds_ = seconds;
+    if (!NextToken() || token_ != "S") return Finish(false);
+    return Finish(true);
+  }
+
+  if (token_ == LV::MESSAGE || token_ == LV::WARNING || token_ == LV::ERROR ||
+      token_ == LV::CRITICAL) {
+    if ((state_ != TESTS && state_ != IN_TEST) || device == nullptr) return LINE_REJECTED;
+    if (state_ == IN_TEST && device->tests_.empty()) return LINE_REJECTED;
+    std::vector<LogMessage>& list =
+        state_ == IN_TEST ? device->tests_.back().messages_ : device->messages_;
+    LogMessage message;
+    message.time_ = time_value_;
+    message.kind_ = token_;
+    if (!NextToken()) return LINE_REJECTED;
+    message.text_ = token_;
+    list.push_back(std::move(message));
+    LogMessage& stored = list.back();
+    while (NextToken()) {
+      if (token_ == LV::CODE) {
+        if (!NextToken()) return LINE_REJECTED;
+        stored.code_ = token_;
+        return Finish(true);
+      }
+      stored.parameters_.push_back(token_);
+    }
+    return LINE_ACCEPTED;
+  }
+  return LINE_REJECTED;
+}
+
+int LogFileParser::DeviceLineHandler() {
+  const size_t colon = line_.find(LV::SEPARATOR);
+  if (colon == std::string::npos) return LINE_REJECTED;
+  size_t begin = colon + 1;
+  size_t end = line_.size();
+  while (begin < end && IsBlank(line_[begin])) ++begin;
+  while (end > begin && IsBlank(line_[end - 1])) --end;
+  if (begin == end) return LINE_REJECTED;
+  // The whole line is taken: nothing is left for an extra token.
+  position_ = line_.size();
+  const std::string name = line_.substr(0, colon);
+  std::string value = line_.substr(begin, end - begin);
+
+  switch (state_) {
+    case GROUP_OPEN:
+      state_ = DEVICE;
+      [[fallthrough]];
+    case DEVICE: {
+      if (current_module_ == nullptr) return LINE_REJECTED;
+      if (name == LV::UDI) {
+        device_ = value;
+        current_device_ = nullptr;
+        current_resource_ = nullptr;
+        for (auto& pair : current_module_->devices_) {
+          if (pair.first == value) {
+            current_device_ = &pair.second;
+            break;
+          }
+        }
+        ignore_device_ = current_device_ != nullptr;
+        if (!ignore_device_) {
+          current_module_->devices_.emplace_back(value, LogDevice());
+          current_device_ = &current_module_->devices_.back().second;
+          current_device_->properties_.emplace_back(name, std::move(value));
+        }
+        return Finish(true);
+      }
+      LogDevice* device = CurrentDevice();
+      if (device == nullptr) return LINE_REJECTED;
+      if (ignore_device_) return Finish(true);
+      if (name == LV::DISPLAY_NAME || name == LV::DISPLAYNAME) {
+        device->display_name_ = std::move(value);
+      } else {
+        device->properties_.emplace_back(name, std::move(value));
+      }
+      return Finish(true);
+    }
+    case RESOURCE_INDEX: {
+      if (name != LV::INDEX) return LINE_REJECTED;
+      double number = 0.0;
+      if (!number_handler_->ToDouble(value, &number)) return LINE_REJECTED;
+      // Only what fits an unsigned 64-bit index is one; anything else is a bad line
+      // (converting it would be undefined).
+      if (!std::isfinite(number) || number < 0.0 || number >= 18446744073709551616.0) {
+        return LINE_REJECTED;
+      }
+      LogDevice* device = CurrentDevice();
+      if (device == nullptr) return LINE_REJECTED;
+      resource_index_ = static_cast<uint64_t>(number);
+      state_ = RESOURCE_BODY;
+      if (ignore_device_) {
+        current_resource_ = nullptr;
+        return Finish(true);
+      }
+      LogDevice::ResourceInstances* instances = nullptr;
+      for (auto& pair : device->resources_) {
+        if (pair.first == resource_type_) {
+          instances = &pair.second;
+          break;
+        }
+      }
+      if (instances == nullptr) {
+        device->resources_.emplace_back(resource_type_, LogDevice::ResourceInstances());
+        instances = &device->resources_.back().second;
+      }
+      current_resource_ = nullptr;
+      for (auto& instance : *instances) {
+        if (instance.first == resource_index_) {
+          instance.second.clear();
+          current_resource_ = &instance.second;
+          break;
+        }
+      }
+      if (current_resource_ == nullptr) {
+        instances->emplace_back(resource_index_, LogDevice::ResourceLines());
+        current_resource_ = &instances->back().second;
+      }
+      return Finish(true);
+    }
+    case RESOURCE_BODY:
+      resource_just_started_ = false;
+      if (current_resource_ != nullptr && !ignore_device_) {
+        current_resource_->emplace_back(name, std::move(value));
+      }
+      return Finish(true);
+    default:
+      return LINE_REJECTED;
+  }
+}
+
+void LogFileParser::SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval) {
+  lower_bound_ = from;
+  upper_bound_ = to;
+  if (by_interval) {
+    if (to > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      interval_cursor_ = groups_.end();
+    } else {
+      interval_cursor_ = groups_.lower_bound(static_cast<int64_t>(to));
+    }
+    return;
+  }
+  selection_.clear();
+  int64_t key = count;
+  for (auto it = groups_.rbegin(); it != groups_.rend() && key > 0; ++it, --key) {
+    selection_.emplace(key, it->second);
+  }
+  count_cursor_ = selection_.begin();
+}
+
+const LogGroup* LogFileParser::NextGroup(bool by_interval) {
+  if (lower_bound_ == 0) return nullptr;
+  if (by_interval) {
+    if (interval_cursor_ == groups_.begin()) return nullptr;
+    auto previous = std::prev(interval_cursor_);
+    if (previous->first < 0 || static_cast<uint64_t>(previous->first) < lower_bound_) {
+      return nullptr;
+    }
+    interval_cursor_ = previous;
+    return &previous->second;
+  }
+  if (count_cursor_ == selection_.end()) return nullptr;
+  const LogGroup* group = &count_cursor_->second;
+  ++count_cursor_;
+  return group;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "run/LogGroup.h"
+#include "shell/KavriGuiExport.h"
+
+class NumberHandler;
+class TimeHandler;
+
+// Reads one service text log completely into groups (one per run) and then hands out the
+// groups a reader asked for: those of a time interval, or the last N. Forgiving: a line
+// that does not fit marks its module block and device broken and the parser picks up
+// again at the next line it understands. One object serves one read on one thread.
+class KAVRI_GUI_EXPORT LogFileParser {
+ public:
+  enum State : int32_t {
+    WAIT_GROUP = 1,
+    AFTER_TESTS = 4,
+    GROUP_OPEN = 5,
+    RESOURCE_INDEX = 6,
+    RESOURCE_BODY = 7,
+    TESTS = 8,
+    IN_TEST = 9,
+    DEVICE = 10,
+    AFTER_RESOURCE = 11,
+    RECOVER = 12,
+  };
+  // Results of the line handlers (a rejected line is a bad line when no handler of its
+  // state takes it), of Open and of ParseFile.
+  enum Result : int32_t {
+    LINE_ACCEPTED = 0,
+    PARSE_DONE = 1,
+    CANNOT_OPEN = 4,
+    LINE_REJECTED = 13,
+  };
+
+  explicit LogFileParser(bool numbered);
+  LogFileParser(const LogFileParser&) = delete;
+  LogFileParser& operator=(const LogFileParser&) = delete;
+
+  // path + name + ".log"; 0, or 4 when the file cannot be opened.
+  int Open(const std::string& path, const std::string& name);
+  // The named log in the service's log folder of the system root.
+  int OpenInLogFolder(const std::string& name);
+  int OpenDefaultLog();
+
+  // 4 when no file is open, else 1 after reading the whole file.
+  int ParseFile();
+
+  // by_interval: the groups with from <= key < to, newest first; otherwise the last
+  // `count` groups, oldest first. A lower bound of 0 selects nothing.
+  void SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval);
+  // Null when no selected group is left. Valid as long as the parser.
+  const LogGroup* NextGroup(bool by_interval);
+
+  int32_t state() const { return state_; }
+  const std::map<int64_t, LogGroup>& groups() const { return groups_; }
+
+ private:
+  int Dispatch();
+  int RecoverLine();
+
+  int GroupHeadHandler();
+  int GroupEndHandler();
+  int TestsStartHandler();
+  int TestsStopHandler();
+  int ResourceHeadHandler();
+  int ResourceEndHandler();
+  int RecordHandler();
+  int DeviceLineHandler();
+
+  bool StartsWith(const std::string& marker) const;
+  bool NextToken();
+  // A handler's own result, turned into a rejection when another token follows.
+  int Finish(bool accepted);
+  bool ParseTimeToken();
+  void MarkBroken();
+  LogDevice* CurrentDevice();
+
+  int32_t state_ = WAIT_GROUP;
+  int32_t saved_state_ = WAIT_GROUP;
+  std::ifstream file_;
+  std::string line_;
+  std::string token_;
+  uint64_t position_ = 0;
+  struct tm calendar_time_ {};
+  int64_t time_value_ = 0;
+  TimeHandler* time_handler_;
+  NumberHandler* number_handler_;
+  int64_t group_key_ = 0;
+  std::string module_;
+  std::string device_;
+  std::string resource_type_;
+  uint64_t resource_index_ = 0;
+  std::string test_;
+  bool block_broken_ = false;
+  bool reread_ = false;
+  bool tests_just_started_ = false;
+  bool resource_just_started_ = false;
+  bool ignore_device_ = false;
+  std::map<int64_t, LogGroup> groups_;
+  std::map<int64_t, LogGroup> selection_;
+  uint64_t lower_bound_ = 0;
+  uint64_t upper_bound_ = 0;
+  std::map<int64_t, LogGroup>::const_iterator interval_cursor_;
+  std::map<int64_t, LogGroup>::const_iterator count_cursor_;
+  int64_t counter_ = 0;
+  bool numbered_;
+
+  // Where the records of the current block live. Map nodes never move, and the module's
+  // and device's vectors only grow at their own heads, where these are taken again.
+  LogModule* current_module_ = nullptr;
+  LogDevice* current_device_ = nullptr;
+  LogDevice::ResourceLines* current_resource_ = nullptr;
+  // Logs repeat the same second on many lines: the last time token and its value.
+  std::string last_time_token_;
+  int64_t last_time_value_ = 0;
+  bool last_time_valid_ = false;
+};

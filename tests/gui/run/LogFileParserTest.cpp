@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LogTestSupport.h"
+#include "run/LogFileParser.h"
+#include "vantor/Settings.h"
+
+namespace {
+
+const std::string kFixtures = std::string(HARVEL_FIXTURES_DIR) + "/logs/parser/";
+
+std::string Parse(const std::string& name, bool numbered, int* state = nullptr) {
+  LogFileParser parser(numbered);
+  EXPECT_EQ(parser.Open(kFixtures, name), LogFileParser::LINE_ACCEPTED) << name;
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::PARSE_DONE);
+  if (state != nullptr) *state = parser.state();
+  return logtest::Summary(parser.groups());
+}
+
+struct ParserCase {
+  const char* fixture;
+  bool numbered;
+  const char* summary;
+  int final_state;
+};
+
+class LogFileParserCases : public ::testing::TestWithParam<ParserCase> {};
+
+TEST_P(LogFileParserCases, ReadsFixtureIntoGroups) {
+  const ParserCase& c = GetParam();
+  int state = 0;
+  EXPECT_EQ(Parse(c.fixture, c.numbered, &state), c.summary) << c.fixture;
+  EXPECT_EQ(state, c.final_state) << c.fixture;
+}
+
+constexpr int kWait = LogFileParser::WAIT_GROUP;
+
+const ParserCase kCases[] = {
+    {"basic", true,
+     "G1714564800#1714564800{Storage:4(disk0:4 dn=DISK p=Vendor=A: B r=IO.0{Base=0x1F0,Length=8}"
+     " t=QUICK_TEST:SUCCESS[MESSAGE Reading sector 12 #3] m=[ERROR Disk not found #17] rc=0)}",
+     kWait},
+    // Lines ending in CR LF read like LF lines.
+    {"basic_crlf", true,
+     "G1714564800#1714564800{Storage:4(disk0:4 dn=DISK p=Vendor=A: B r=IO.0{Base=0x1F0,Length=8}"
+     " t=QUICK_TEST:SUCCESS[MESSAGE Reading sector 12 #3] m=[ERROR Disk not found #17] rc=0)}",
+     kWait},
+    {"same_number_two_modules", false,
+     "G0#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     kWait},
+    {"same_number_two_modules", true,
+     "G100#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     kWait},
+    {"number_between", false,
+     "G0#100{A:4(a:4 t=T:SUCCESS rc=0)}G1#200{B:10(b:10 t=T:WARNING rc=0)}"
+     "G2#100{C:8(c:8 t=T:ABORTED rc=0)}",
+     kWait},
+    {"number_between", true,
+     "G100#100{A:4(a:4 t=T:SUCCESS rc=0) C:8(c:8 t=T:ABORTED rc=0)}G200#200{B:10(b:10 t=T:WARNING rc=0)}",
+     kWait},
+    {"same_module_twice", true,
+     "G7#7{Storage:24(disk0:4 t=T1:SUCCESS rc=0)(disk1:20 t=T1:FAILED rc=9)}", kWait},
+    {"device_line_without_value", true, "G7#7{Storage!:4(disk0!:4 t=T1:SUCCESS rc=0)}", kWait},
+    {"unrecognized_status", true, "G7#7{Storage:0(disk0:0 t=T1:UNRECOGNIZED rc=0)}", kWait},
+    {"no_group_head", true, "", kWait},
+    // The group end is bad in GROUP_OPEN and not taken in recovery either.
+    {"block_without_device", true, "G7#7{Storage!:0}", LogFileParser::GROUP_OPEN},
+    {"empty_test_block", true, "G7#7{Storage!:0(disk0!:0 rc=0)}", kWait},
+    {"empty_resource_block", true, "G7#7{Storage!:4(disk0!:4 r=IRQ.0{} t=T1:SUCCESS rc=0)}", kWait},
+    {"start_while_running", true,
+     "G7#7{Storage!:4(disk0!:4 t=T1:-:nostop t=T2:SUCCESS rc=0)}", kWait},
+    {"head_inside_block", true,
+     "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}G8#8{Memory:4(dimm0:4 t=P:SUCCESS rc=0)}", kWait},
+    {"ends_inside_block", true, "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}", LogFileParser::IN_TEST},
+    {"recovery_after_broken_block", true,
+     "G7#7{Storage!:4(disk0!:4 t=T1:SUCCESS rc=0) Memory:10(dimm0:10 t=P:WARNING rc=0)}", kWait},
+    {"resource_index_out_of_range", true,
+     "G1#1{Negative!:0(d!:0 rc=0) Huge!:0(d!:0) NotFinite!:0(d!:0)"
+     " Fraction:4(d:4 r=IO.3{Base=2} t=T:SUCCESS rc=0)}",
+     kWait},
+    // START TESTS empties the tests of the known device but keeps its result bits.
+    {"known_udi_again", true, "G7#7{Storage:24(disk0:24 p=Vendor=A t=T2:FAILED rc=3)}", kWait},
+    {"group_number_not_a_number", true,
+     "G7#7{Storage:4(disk0:4 t=T1:SUCCESS rc=0) Memory!:4(dimm0:4 t=P:SUCCESS rc=0)}", kWait},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LogFileParserCases, ::testing::ValuesIn(kCases));
+
+TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
+  LogFileParser parser(true);
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
+  EXPECT_EQ(parser.Open(kFixtures, "does_not_exist"), LogFileParser::CANNOT_OPEN);
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
+}
+
+TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {
+  const std::string root = logtest::MakeTempDir();
+  ASSERT_FALSE(root.empty());
+  ASSERT_EQ(system(("mkdir -p " + root + "/var/lib/harvel/mordu").c_str()), 0);
+  logtest::WriteFile(root + "/var/lib/harvel/mordu/mordu.log",
+                     "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\nSTOP TESTS 0\n--- M\n");
+  vantor::SetSystemRootForTesting(root);
+  LogFileParser parser(true);
+  EXPECT_EQ(parser.OpenDefaultLog(), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  EXPECT_EQ(parser.groups().size(), 1u);
+  vantor::SetSystemRootForTesting("");
+  system(("rm -rf " + root).c_str());
+}
+
+// Five runs keyed 10 to 50.
+class LogFileParserSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = logtest::MakeTempDir();
+    std::string text;
+    for (int key = 10; key <= 50; key += 10) {
+      const std::string module = "M" + std::to_string(key);
+      text += "+++ 20240501T120000+0000 " + module + " " + std::to_string(key) + "\n" +
+              "UDI: u\nSTART TESTS\nSTOP TESTS 0\n--- " + module + "\n";
+    }
+    logtest::WriteFile(dir_ + "/five.log", text);
+  }
+  void TearDown() override { system(("rm -rf " + dir_).c_str()); }
+
+  // Module names of the groups handed out, in order.
+  std::string Select(uint64_t from, uint64_t to, int count, bool by_interval) {
+    LogFileParser parser(true);
+    parser.Open(dir_ + "/", "five");
+    parser.ParseFile();
+    parser.SelectGroups(from, to, count, by_interval);
+    std::string names;
+    while (const LogGroup* group = parser.NextGroup(by_interval)) {
+      names += group->modules_.front().first + " ";
+    }
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(LogFileParserSelection, IntervalIsHalfOpenAndNewestFirst) {
+  EXPECT_EQ(Select(20, 40, 0, true), "M30 M20 ");
+  EXPECT_EQ(Select(1, 1000, 0, true), "M50 M40 M30 M20 M10 ");
+  EXPECT_EQ(Select(30, 30, 0, true), "");
+  EXPECT_EQ(Select(10, 11, 0, true), "M10 ");
+  EXPECT_EQ(Select(0, 1000, 0, true), "");
+}
+
+TEST_F(LogFileParserSelection, CountTakesTheLastGroupsOldestFirst) {
+  EXPECT_EQ(Select(1, 1, 3, false), "M30 M40 M50 ");
+  EXPECT_EQ(Select(1, 1, 0, false), "");
+  EXPECT_EQ(Select(1, 1, -2, false), "");
+  EXPECT_EQ(Select(1, 1, 9, false), "M10 M20 M30 M40 M50 ");
+  EXPECT_EQ(Select(0, 1, 3, false), "");
+}
+
+}  // namespace

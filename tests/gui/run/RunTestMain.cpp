@@ -1,0 +1,19 @@
+// Entry of the run and report tests: one QApplication on the offscreen platform, a fixed
+// time zone and the program's font family, so that generated pages can be compared
+// exactly.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
+  return RUN_ALL_TESTS();
+}
