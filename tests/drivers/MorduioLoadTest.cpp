@@ -1,5 +1,7 @@
 // Loading and unloading both builds: the control device as created, who may
 // open it, and that every failure during load is passed up and cleaned up.
+#include <dlfcn.h>
+
 #include <set>
 
 #include "MorduioClient.h"
@@ -133,6 +135,10 @@ TEST(MorduioLoadBuilds, EachBuildLoadsFromItsOwnUnitWithItsOwnWayToTheMcfg) {
   ASSERT_EQ(legacy.Load("legacy"), STATUS_SUCCESS);
   EXPECT_EQ(legacy.AccessMethod(), 2);
   EXPECT_TRUE(legacy.Unload().clean());
+  // Unloaded for real: neither unit stays mapped in the process.
+  for (const char* build : {"uefi", "legacy"}) {
+    EXPECT_EQ(dlopen(DriverPath(build).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << build;
+  }
 }
 
 }  // namespace

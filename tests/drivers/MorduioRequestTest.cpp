@@ -204,6 +204,17 @@ TEST_P(MorduioRequests, WrongLengthsTouchNoPort) {
   EXPECT_TRUE(machine_.delays().empty());
 }
 
+TEST_P(MorduioRequests, APhysicalReadOfLength0MapsNothing) {
+  Session session(&machine_);
+  session.Start(GetParam());
+  unsigned maps = session.host().faults().CallCount("MmMapIoSpace");
+  Reply reply = session.Send(IOCTL_MORDUIO_READ_PHYSICAL, PhysicalInput(kRsdp, 0, 0), 8);
+  EXPECT_EQ(reply.status, STATUS_SUCCESS);
+  EXPECT_EQ(reply.output, std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(session.host().faults().CallCount("MmMapIoSpace"), maps);
+  EXPECT_TRUE(session.host().violations().empty());
+}
+
 TEST_P(MorduioRequests, FrameworkFailuresPassUpAndLeaveTheCallersBuffer) {
   Session session(&machine_);
   session.Start(GetParam());
