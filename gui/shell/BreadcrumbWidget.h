@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class BreadcrumbStepWidget;
+class QHBoxLayout;
+
+// The step bar of a flow: boxes joined by arrows. Steps before the current one are done and
+// show the option chosen under their name; later steps are greyed. Only the screen
+// controller drives it.
+class BreadcrumbWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BreadcrumbWidget(QWidget* parent);
+  ~BreadcrumbWidget() override;
+
+  void AddStep(QString name);
+  void Reset();
+  void SetCurrentStepSubtext(QString text);
+  void RemoveStep(int index);
+  void Clear();
+  int StepCount() const;
+  void UpdateSteps();
+  void UpdateStep(int index);
+
+  int current() const { return current_; }
+  int previous() const { return previous_; }
+  BreadcrumbStepWidget* step(int index) const;
+  BreadcrumbStepWidget* current_step() const;
+  QWidget* arrow(int index) const;
+  QList<QFont> fonts() const { return fonts_; }
+
+  static const QString ARROW_BEFORE_CURRENT_STYLE;
+  static const QString ARROW_AFTER_CURRENT_STYLE;
+  static const QString ARROW_OTHER_STYLE;
+
+ public slots:
+  void NextStep();
+  void PreviousStep();
+
+ private:
+  void UpdateArrows();
+  void ShrinkFonts(BreadcrumbStepWidget* step);
+  void RecomputeFonts();
+  void ApplyFonts();
+
+  QList<BreadcrumbStepWidget*> steps_;
+  QList<QWidget*> arrows_;
+  QList<QFont> fonts_;
+  int current_;
+  int previous_;
+  QHBoxLayout* steps_layout_;
+};

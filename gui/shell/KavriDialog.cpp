@@ -1,0 +1,336 @@
+#include "KavriDialog.h"
+
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegion>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "KavriDialogSeam.h"
+#include "KavriDpi.h"
+#include "KavriTranslator.h"
+#include "TranslationKeys.h"
+#include "mordu_service/InputFieldLabel.h"
+
+using mordu_service::InputField;
+using mordu_service::InputFieldLabel;
+using mordu_service::InputRequest;
+
+const QSize KavriDialog::BASE_SIZE(331, 138);
+const QString KavriDialog::MASK_IMAGE = QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png");
+
+const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
+    "/*White Button stylesheet*/\n"
+    "QWidget[accessibleName=\"white_button\"] {\n"
+    "\tborder: 1px solid #b2b2b2;\n"
+    "\tborder-radius: 3px;\n"
+    "\tpadding-right: 6px;\n"
+    "\tpadding-left: 6px;\n"
+    "\theight: 28px;\n"
+    "\tmin-width: 90px;\n"
+    "\tfont-size: 13px;\n"
+    "\tcolor: #191919;\n"
+    "}\n"
+    "QWidget[accessibleName=\"white_button\"]:enabled {\n"
+    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
+    "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
+    "}\n"
+    "QWidget[accessibleName=\"white_button\"]:hover {\n"
+    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+    "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
+    "}\n"
+    "QWidget[accessibleName=\"white_button\"]:focus {\n"
+    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+    "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
+    "}\n"
+    "QWidget[accessibleName=\"white_button\"]::pressed {\n"
+    "\tborder-color: #737373;\n"
+    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
+    "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
+    "}\n"
+    "QWidget[accessibleName=\"white_button\"]:disabled {\n"
+    "\tborder-color: #cccccc;\n"
+    "\tcolor: #949494;\n"
+    "\tfont-size: 14px;\n"
+    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+    "stop:0.47 #cfd0d2, stop:0.67 #dcddde);\n"
+    "}\n");
+
+namespace {
+
+constexpr int kMaxSize = 16777215;
+
+}  // namespace
+
+QString KavriDialog::IconFor(int type) {
+  switch (type) {
+    case mordu_service::REQUEST_QUESTION:
+      return QStringLiteral(":/kavri/Resources/Images/General/icnQuestion.png");
+    case mordu_service::REQUEST_INFORMATION:
+      return QStringLiteral(":/kavri/Resources/Images/General/icnInfo.png");
+    case mordu_service::REQUEST_WARNING:
+      return QStringLiteral(":/kavri/Resources/Images/General/icnWarning.png");
+    case mordu_service::REQUEST_ERROR:
+      return QStringLiteral(":/kavri/Resources/Images/General/icnError.png");
+    default:
+      return QString();
+  }
+}
+
+QString KavriDialog::TranslateMessage(const std::string& text) {
+  const QStringList words = QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+  QStringList translated;
+  for (const QString& word : words) translated << KavriTranslate(word.toStdString());
+  return translated.join(QLatin1Char(' '));
+}
+
+KavriDialog::KavriDialog(InputRequest* request, QWidget* parent)
+    : QDialog(parent), request_(request), form_(new KavriDialogForm), dragging_(false), press_position_(0, 0) {
+  SetupForm();
+  QMetaObject::connectSlotsByName(this);
+  request_->answer_ = mordu_service::ANSWER_NONE;
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  connect(form_->close_pushButton, &QPushButton::clicked, this, &KavriDialog::OnClose);
+  connect(&button_group_, &QButtonGroup::idClicked, this, &KavriDialog::OnAnswer);
+  form_->message_label->setText(TranslateMessage(request_->text_));
+  AdjustSize();
+  SetupHeader();
+  SetupFields();
+  SetupButtons();
+  adjustSize();
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+KavriDialog::~KavriDialog() { delete form_; }
+
+void KavriDialog::SetupForm() {
+  if (objectName().isEmpty()) setObjectName(QStringLiteral("KavriDialog"));
+  setWindowModality(Qt::ApplicationModal);
+  resize(BASE_SIZE);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  setMinimumSize(331, 0);
+  setMaximumSize(kMaxSize, kMaxSize);
+  setWindowTitle(QStringLiteral("Kavri"));
+  setStyleSheet(WHITE_BUTTON_STYLE);
+
+  form_->dialog_layout = new QVBoxLayout(this);
+  form_->dialog_layout->setObjectName(QStringLiteral("dialog_layout"));
+  form_->dialog_layout->setSpacing(0);
+  form_->dialog_layout->setContentsMargins(0, 0, 0, 0);
+  form_->dialog_layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  form_->header_widget = new QWidget(this);
+  form_->header_widget->setObjectName(QStringLiteral("header_widget"));
+  form_->header_widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+  form_->header_widget->setMinimumSize(0, 33);
+  form_->header_widget->setMaximumSize(kMaxSize, 33);
+  form_->header_widget->setStyleSheet(QStringLiteral(
+      "border-top: 1px solid #595959;\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, "
+      "x2:0, y2:1, stop:0 rgba(74,74,74, 255), stop:0.5 rgba(74,74,74, 255), stop:0.51 rgba(64,64, "
+      "64, 255), stop:1 rgba(64, 64, 64, 255));"));
+  form_->horizontalLayout = new QHBoxLayout(form_->header_widget);
+  form_->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+  form_->horizontalLayout->setSpacing(5);
+  form_->horizontalLayout->setContentsMargins(10, 0, 10, 0);
+  form_->header_icon_label = new QLabel(form_->header_widget);
+  form_->header_icon_label->setObjectName(QStringLiteral("header_icon_label"));
+  form_->header_icon_label->setFixedSize(16, 16);
+  form_->header_icon_label->setStyleSheet(QStringLiteral("border: 0px;"));
+  form_->header_icon_label->setAlignment(Qt::AlignCenter);
+  form_->horizontalLayout->addWidget(form_->header_icon_label);
+  form_->header_label = new QLabel(form_->header_widget);
+  form_->header_label->setObjectName(QStringLiteral("header_label"));
+  form_->header_label->setStyleSheet(
+      QStringLiteral(".QLabel { font-size: 8pt; color: rgb(255, 255, 255);}\n\n"));
+  form_->horizontalLayout->addWidget(form_->header_label);
+  form_->close_pushButton = new QPushButton(form_->header_widget);
+  form_->close_pushButton->setObjectName(QStringLiteral("close_pushButton"));
+  form_->close_pushButton->setFixedSize(13, 15);
+  form_->close_pushButton->setFocusPolicy(Qt::NoFocus);
+  form_->close_pushButton->setStyleSheet(QStringLiteral("border: 0px;\ncolor: rgb(255, 255, 255);"));
+  form_->close_pushButton->setText(QString());
+  form_->close_pushButton->setIcon(QIcon(QStringLiteral(":/kavri/Resources/Images/Buttons/btnClose.png")));
+  form_->close_pushButton->setIconSize(QSize(13, 15));
+  form_->close_pushButton->setFlat(true);
+  form_->horizontalLayout->addWidget(form_->close_pushButton);
+  form_->dialog_layout->addWidget(form_->header_widget);
+
+  form_->content_widget = new QWidget(this);
+  form_->content_widget->setObjectName(QStringLiteral("content_widget"));
+  form_->content_widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  form_->content_widget->setMinimumSize(331, 0);
+  form_->content_widget->setStyleSheet(QStringLiteral(
+      "QWidget#content_widget{\nbackground-color: rgb(255, 255, 255);\nborder: 1px solid;\n"
+      "border-color: rgb(88,88,88,255);\nborder-top-color: #969696;\n}"));
+  form_->verticalLayout = new QVBoxLayout(form_->content_widget);
+  form_->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+  form_->verticalLayout->setSpacing(10);
+  form_->verticalLayout->setContentsMargins(20, 20, 20, 20);
+  form_->message_label = new QLabel(form_->content_widget);
+  form_->message_label->setObjectName(QStringLiteral("message_label"));
+  form_->message_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  form_->message_label->setScaledContents(true);
+  form_->message_label->setAlignment(Qt::AlignCenter);
+  form_->message_label->setWordWrap(true);
+  form_->message_label->setOpenExternalLinks(true);
+  form_->message_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  form_->verticalLayout->addWidget(form_->message_label);
+  form_->fields_widget = new QWidget(form_->content_widget);
+  form_->fields_widget->setObjectName(QStringLiteral("fields_widget"));
+  form_->fields_widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  form_->verticalLayout_2 = new QVBoxLayout(form_->fields_widget);
+  form_->verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+  form_->verticalLayout_2->setSizeConstraint(QLayout::SetFixedSize);
+  form_->verticalLayout->addWidget(form_->fields_widget);
+  form_->buttons_widget = new QWidget(form_->content_widget);
+  form_->buttons_widget->setObjectName(QStringLiteral("buttons_widget"));
+  form_->buttons_widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+  form_->buttons_layout = new QHBoxLayout(form_->buttons_widget);
+  form_->buttons_layout->setObjectName(QStringLiteral("buttons_layout"));
+  form_->buttons_layout->setSpacing(0);
+  form_->buttons_layout->setContentsMargins(20, 0, 20, 0);
+  form_->verticalLayout->addWidget(form_->buttons_widget);
+  form_->dialog_layout->addWidget(form_->content_widget);
+}
+
+void KavriDialog::AdjustSize() {
+  setFixedWidth(KavriDpi::ScaleSize(BASE_SIZE).width());
+  // The body's margins take 40 pixels of the base width.
+  form_->message_label->setFixedWidth(KavriDpi::ScaleSize(QSize(291, 0)).width());
+}
+
+void KavriDialog::SetupHeader() {
+  form_->header_label->setText(KavriTranslate(request_->title_));
+  const QString icon = IconFor(request_->type_);
+  if (!icon.isEmpty()) form_->header_icon_label->setPixmap(QPixmap(icon));
+}
+
+void KavriDialog::SetupFields() {
+  const std::vector<InputField*> fields = request_->fields();
+  if (fields.empty()) {
+    form_->fields_widget->hide();
+    return;
+  }
+  for (InputField* field : fields) AddField(field);
+}
+
+void KavriDialog::AddField(InputField* field) {
+  if (field == nullptr || field->hidden() != 0 || dynamic_cast<InputFieldLabel*>(field) == nullptr) {
+    return;
+  }
+  auto* label = new QLabel(KavriTranslate(field->text()), this);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setAlignment(Qt::AlignJustify);
+  label->setOpenExternalLinks(true);
+  label->setWordWrap(true);
+  label->setToolTip(KavriTranslate(field->tooltip()));
+  form_->verticalLayout_2->setSpacing(2);
+  form_->verticalLayout_2->addWidget(label);
+
+  const int bounding_height = label->fontMetrics().boundingRect(label->text()).height();
+  // An empty text has no height: it still takes one row rather than dividing by zero.
+  const int rows =
+      bounding_height > 0
+          ? static_cast<int>(std::ceil(static_cast<double>(label->height()) / bounding_height))
+          : 1;
+  const int design_height = rows * bounding_height + 50;
+  const QSize scaled = KavriDpi::ScaleSize(QSize(275, design_height));
+  label->setMaximumHeight(scaled.height());
+  label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  label->setFixedWidth(scaled.width());
+}
+
+void KavriDialog::SetupButtons() {
+  struct Choice {
+    std::string key;
+    int id;
+  };
+  std::vector<Choice> choices;
+  switch (request_->buttons_) {
+    case mordu_service::BUTTONS_OK:
+      choices = {{TranslationKeys::OK, 0}};
+      break;
+    case mordu_service::BUTTONS_OK_CANCEL:
+      choices = {{TranslationKeys::OK, 0}, {TranslationKeys::CANCEL, 1}};
+      break;
+    case mordu_service::BUTTONS_YES_NO:
+      choices = {{TranslationKeys::YES, 2}, {TranslationKeys::NO, 3}};
+      break;
+    default:
+      break;
+  }
+  for (const Choice& choice : choices) {
+    auto* button = new QPushButton(KavriTranslate(choice.key), form_->buttons_widget);
+    button->setAccessibleName(QStringLiteral("white_button"));
+    button->setFixedSize(90, 28);
+    button_group_.addButton(button, choice.id);
+    form_->buttons_layout->addWidget(button);
+  }
+}
+
+QAbstractButton* KavriDialog::answer_button(int id) const { return button_group_.button(id); }
+
+int KavriDialog::exec() {
+  if (KavriDialogSeam::Answer(this)) {
+    if (isVisible()) close();
+    return result();
+  }
+  return QDialog::exec();
+}
+
+void KavriDialog::OnClose() {
+  request_->answer_ = mordu_service::ANSWER_NONE;
+  close();
+}
+
+void KavriDialog::OnAnswer(int id) {
+  request_->answer_ = id >= 0 && id <= 3 ? id + 1 : mordu_service::ANSWER_NONE;
+  close();
+}
+
+QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height, bool scaled) {
+  QImage image(image_path);
+  if (image.isNull()) return QRegion(0, 0, width, height);
+  if (scaled) image = image.scaled(width, image.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // The picture's see-through pixels are the cut corners; an opaque picture counts by colour.
+  const QBitmap bitmap = image.hasAlphaChannel()
+                             ? QBitmap::fromImage(image.createAlphaMask())
+                             : QBitmap::fromImage(image.convertToFormat(QImage::Format_MonoLSB));
+  QRegion shape(bitmap);
+  shape += QRegion(0, image.height(), width, height - image.height());
+  return shape;
+}
+
+void KavriDialog::resizeEvent(QResizeEvent*) { setMask(MaskRegion(MASK_IMAGE, width(), height(), true)); }
+
+void KavriDialog::mousePressEvent(QMouseEvent* event) {
+  const QPoint in_header = form_->header_widget->mapFrom(this, event->pos());
+  const QPoint in_close = form_->close_pushButton->mapFrom(this, event->pos());
+  if (form_->header_widget->rect().contains(in_header) &&
+      !form_->close_pushButton->rect().contains(in_close)) {
+    dragging_ = true;
+    press_position_ = event->pos();
+    setCursor(Qt::ClosedHandCursor);
+  }
+}
+
+void KavriDialog::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) move(event->globalPos() - press_position_);
+}
+
+void KavriDialog::mouseReleaseEvent(QMouseEvent*) {
+  // Any release ends the drag, also one that happens off the header.
+  if (dragging_) {
+    dragging_ = false;
+    unsetCursor();
+  }
+}
+
+int KavriDialog::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QWidget::metric(m)); }
