@@ -54,9 +54,14 @@ inline std::vector<uint8_t> PhysicalInput(uint64_t base, uint32_t offset, uint32
 class Session {
  public:
   explicit Session(kmdf::SimMachine* machine) : host_(machine) {}
+  // Every session ends with the framework's rules kept and nothing left behind.
   ~Session() {
     if (handle_ != 0) host_.Close(handle_);
-    if (host_.loaded()) host_.Unload();
+    if (host_.loaded()) {
+      kmdf::LeakReport leaks = host_.Unload();
+      EXPECT_TRUE(leaks.clean()) << ::testing::PrintToString(leaks.details);
+    }
+    EXPECT_TRUE(host_.violations().empty()) << ::testing::PrintToString(host_.violations());
   }
 
   int32_t Load(const std::string& build) { return host_.Load(DriverPath(build)); }
