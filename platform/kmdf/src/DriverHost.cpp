@@ -190,6 +190,7 @@ int32_t DriverHost::Close(int handle) {
 
 IoResult DriverHost::IoControl(int handle, uint32_t code, const std::vector<uint8_t>& input,
                                std::vector<uint8_t>* output) {
+  std::lock_guard<std::mutex> one_at_a_time(dispatch_);
   if (!loaded()) return IoResult{STATUS_INVALID_HANDLE, 0};
   State* state = StateOf(state_);
   auto found = state->files.find(handle);

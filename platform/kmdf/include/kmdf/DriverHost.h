@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ class DriverHost {
   // The client side. `name` is "\\.\X", "X" or "\DosDevices\X".
   int32_t Open(const std::string& name, const Caller& caller, int* handle);
   int32_t Close(int handle);
-  // One device I/O control request. `output` holds the caller's buffer (its
+  // One device I/O control request; requests from several threads reach the
+  // driver one at a time, as through its sequential queue. `output` holds the caller's buffer (its
   // size is the output length); it receives min(information, size) bytes
   // unless the status is an error.
   IoResult IoControl(int handle, uint32_t code, const std::vector<uint8_t>& input, std::vector<uint8_t>* output);
@@ -96,6 +98,7 @@ class DriverHost {
 
  private:
   SimMachine* machine_;
+  std::mutex dispatch_;
   void* library_ = nullptr;
   void* state_ = nullptr;  // the framework's bookkeeping
   Faults faults_;
