@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "FrameworkState.h"
 
@@ -68,12 +70,13 @@ static LeakReport CollectLeaks(State* state) {
   return report;
 }
 
+// The framework deletes the driver object with everything under it.
 static void TearDown(State* state) {
   state->files.clear();
   if (state->driver != nullptr) detail::DeleteObject(state, state->driver);
-  // Whatever is left is a leak; free it so the next load starts clean.
 }
 
+// Whatever is left after TearDown is a leak: reported, then freed so that the next load starts clean.
 static void FreeAll(State* state) {
   std::vector<Object*> rest(state->live.begin(), state->live.end());
   for (Object* object : rest) delete object;

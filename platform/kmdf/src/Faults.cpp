@@ -58,7 +58,7 @@ bool Faults::ShouldFail(const char* name, int32_t* status) {
 }
 
 void Faults::Note(const char* name) {
-  // Port and buffer accessors are called in bulk; keep the log to the calls that shape an object.
+  // Port I/O is not noted at all: enumeration makes hundreds of thousands of port calls.
   call_log_.push_back(name);
 }
 
