@@ -22,6 +22,8 @@ namespace mordu_service {
 //   TIME " START " TEST                  per test, in run order
 //   TIME " " KIND " " TEXT [" " PARAMETER]... [" CODE " CODE]   its messages
 //   TIME " STOP " TEST " " STATUS " " SECONDS " S"
+//   (a run that ran no test has instead: TIME " START NO_TESTS",
+//    TIME " STOP NO_TESTS NOT_APPLICABLE 0 S", since a test block needs a test)
 //   "STOP TESTS " RESULT                 the device's result code
 //   "--- " MODULE
 // TIME is the platform's time token (no blank, no ":"). Tokens never hold a blank, names

@@ -21,6 +21,7 @@ namespace {
 const char kNoDevice[] = "NO_DEVICE_FOUND";
 const char kModuleNotLoaded[] = "MODULE_NOT_LOADED";
 const char kNoResult[] = "INVALID";
+const char kNoTests[] = "NO_TESTS";
 
 const uint64_t kEndingEvents = SYSTEM_EVENT_SHUTDOWN | SYSTEM_EVENT_LOGOFF |
                                SYSTEM_EVENT_CONSOLE_DISCONNECT | SYSTEM_EVENT_SUSPEND;
@@ -484,6 +485,13 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
     if (suite) suite->OnDiagFinished();
   }
 
+  // Readers take a test block without a test for a damaged one: a run that ran no test
+  // says so with a test entry of its own.
+  if (run.results.empty()) {
+    const std::string now = Now();
+    run.block.TestStart(now, kNoTests);
+    run.block.TestStop(now, kNoTests, StatusWord(TEST_NOT_APPLICABLE), 0);
+  }
   const std::string result = ResultCode(name, run.udi, run.results);
   run.block.TestsStop(result);
   run.block.GroupEnd(name);

@@ -1,10 +1,11 @@
 #pragma once
 #include <string>
 
+#include "mordu_service/InputRequest.h"
+
 namespace mordu_service {
 
 class DiagnosticView;
-class InputRequest;
 class SystemComponentView;
 class TestView;
 

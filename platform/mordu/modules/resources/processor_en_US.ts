@@ -163,5 +163,9 @@
         <source>SYSTEM_EVENT</source>
         <translation>Stopped by a system event</translation>
     </message>
+    <message>
+        <source>NO_TESTS</source>
+        <translation>No test was run</translation>
+    </message>
 </context>
 </TS>
