@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -173,15 +172,11 @@ bool DescriptionPopup::eventFilter(QObject* watched, QEvent* event) {
 
 void DescriptionPopup::focusChanged(QWidget* from, QWidget* to) {
   if (!active_ || Contains(to)) return;
-  QWidget* target = nullptr;
+  // Focus leaving one of the two focusable widgets goes to the other one. No further Tab is
+  // sent to it: that would move the focus on again, straight back out of the body.
   if (from == form_->pushButton) {
-    target = form_->textBrowser;
+    form_->textBrowser->setFocus(Qt::TabFocusReason);
   } else if (from == form_->textBrowser) {
-    target = form_->pushButton;
-  } else {
-    return;
+    form_->pushButton->setFocus(Qt::TabFocusReason);
   }
-  target->setFocus();
-  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QString(), false, 1);
-  QCoreApplication::sendEvent(target, &tab);
 }

@@ -148,6 +148,9 @@ void KavriBootableDialog::SetupButtons() {
   for (const Choice& choice : {Choice{TranslationKeys::OK, OK_BUTTON}, Choice{TranslationKeys::CANCEL, CANCEL_BUTTON}}) {
     auto* button = new QPushButton(KavriTranslate(choice.key), form_->buttons_widget);
     button->setAccessibleName(QStringLiteral("white_button"));
+    // The style's minimum width counts its padding on top; polished first, the button
+    // keeps the fixed size.
+    button->ensurePolished();
     button->setFixedSize(90, 28);
     button_group_.addButton(button, choice.id);
     layout->addWidget(button);

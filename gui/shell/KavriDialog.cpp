@@ -269,6 +269,9 @@ void KavriDialog::SetupButtons() {
   for (const Choice& choice : choices) {
     auto* button = new QPushButton(KavriTranslate(choice.key), form_->buttons_widget);
     button->setAccessibleName(QStringLiteral("white_button"));
+    // The style's minimum width counts its padding on top; polished first, the button
+    // keeps the fixed size.
+    button->ensurePolished();
     button->setFixedSize(90, 28);
     button_group_.addButton(button, choice.id);
     form_->buttons_layout->addWidget(button);

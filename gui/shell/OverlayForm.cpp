@@ -58,10 +58,12 @@ void OverlayForm::mousePressEvent(QMouseEvent* event) { pressed_ = event->button
 void OverlayForm::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_ || event->button() != Qt::LeftButton) return;
   pressed_ = false;
-  if (testAttribute(Qt::WA_UnderMouse) &&
-      (central_widget_ == nullptr || !central_widget_->underMouse())) {
-    emit Clicked();
-  }
+  // Where the button went up decides: on the overlay, and not on its central widget. The
+  // window system's under-the-mouse state lags behind a release after a drag.
+  const bool on_overlay = rect().contains(event->pos());
+  const bool on_central = central_widget_ != nullptr && central_widget_->isVisible() &&
+                          central_widget_->geometry().contains(event->pos());
+  if (on_overlay && !on_central) emit Clicked();
 }
 
 void OverlayForm::paintEvent(QPaintEvent*) {

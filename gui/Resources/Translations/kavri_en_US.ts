@@ -816,6 +816,17 @@
     </message>
 </context>
 <context>
+    <name>BreadcrumbStepWidget</name>
+    <message>
+        <source>STEP_NAME</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>SELECTED_OPTION</source>
+        <translation>Selected option</translation>
+    </message>
+</context>
+<context>
     <name>CustomTemplateExecuteSelectFileScreen</name>
     <message>
         <source>CUSTOM_TEMPLATE_SELECT_FILE</source>
