@@ -150,10 +150,7 @@ int CliController::Start(int argc, char** argv) {
     error_text = CliTexts::ERROR_OPENING_FILE;
     result = OUTPUT_NOT_OPENED;
   } else if (result == PARSE_OK) {
-    if (options_.Has(OPTION_BACKGROUND)) {
-      const int relaunched = RelaunchInBackground(argc, argv);
-      if (relaunched != RELAUNCH_UNAVAILABLE) return relaunched;
-    }
+    if (options_.Has(OPTION_BACKGROUND)) return RelaunchInBackground(argc, argv);
     if (options_.Has(OPTION_TOOL)) return 0;
     result = ParseDiagnosticArguments(error_text);
   }
@@ -294,16 +291,3 @@ ModuleSelection* CliController::FindSelection(const ModuleSelections& list,
   return nullptr;
 }
 
-void CliController::RunChosenDiagnostics() {
-  // The diagnostic run itself (listeners, event queue, execution loop) joins later.
-}
-
-void CliController::RunAll() {
-  // Run-all joins with the diagnostic run.
-}
-
-int CliController::RelaunchInBackground(int /*argc*/, char** /*argv*/) {
-  // The background relaunch joins later; until then "-b" runs the work in the foreground.
-  options_.Clear(OPTION_BACKGROUND);
-  return RELAUNCH_UNAVAILABLE;
-}

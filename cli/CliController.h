@@ -61,8 +61,6 @@ class CliController {
     PARSE_FATAL = 70,
     PARSE_TEST_NOT_FOUND = 72,
     OUTPUT_NOT_OPENED = 173,
-    // RelaunchInBackground did not relaunch: the work goes on in this process.
-    RELAUNCH_UNAVAILABLE = -1,
   };
   // Status codes (the exit code unless none is set).
   enum {
@@ -135,10 +133,15 @@ class CliController {
   // The main-thread side of a device scan on the service thread.
   void ScanModule(ModuleSelection* selection);
 
-  // Work of the dispatch that later parts of the program provide.
+  // Diagnostic execution.
   void RunChosenDiagnostics();
+  void BuildRuns(ModuleSelection& selection);
+  int RunModuleDiagnostics(ModuleSelection& selection);
+  mordu_service::SystemComponentView* FindDevice(ModuleSelection& selection, std::string id);
+  static uint64_t CountTests(const std::vector<Run*>& runs);
   void RunAll();
   int RelaunchInBackground(int argc, char** argv);
+  void RunTool(int argc, char** argv);
 
   // Accessors.
   const CliOptionBits& options() const { return options_; }
@@ -180,6 +183,14 @@ class CliController {
   void WriteConsoleLine(const std::string& text);
   // Position in the original argv of an element of the parser's copy.
   int OriginalPosition(int argc, char** argv, const char* element) const;
+  // Pieces of the execution loop.
+  void ExecuteRun(ModuleSelection& selection, Run& run, uint64_t total);
+  void FollowTest();
+  void ShowTestMessage();
+  void PrintMissingDevices(const std::vector<std::string>& ids);
+  void RequestAbort();
+  void DetachListeners();
+  void EndModuleRun();
   void AddInformationOption(CliOption own_bit, CliOption duplicate_bit, CliOption extra_bit,
                             bool sets_general, std::string& error_text, bool& fatal);
 

@@ -79,17 +79,23 @@ int ThreadManager::Loop() {
     });
     if (command_ == COMMAND_SCAN) {
       command_ = COMMAND_BUSY;
+      executing_ = true;
       scan_arguments_.assign({static_cast<void*>(scan_record_)});
       lock.unlock();
       RunScan(scan_arguments_);
       lock.lock();
+      executing_ = false;
+      command_changed_.notify_all();
     } else if (command_ == COMMAND_RUN) {
       command_ = COMMAND_BUSY;
+      executing_ = true;
       run_arguments_.assign({static_cast<void*>(module_), static_cast<void*>(device_),
                              static_cast<void*>(diagnostics_)});
       lock.unlock();
       RunSuite(run_arguments_);
       lock.lock();
+      executing_ = false;
+      command_changed_.notify_all();
     }
   }
   lock.unlock();
@@ -176,4 +182,13 @@ void ThreadManager::ReleaseSemaphores() {
 int ThreadManager::command() const {
   std::lock_guard<std::mutex> lock(command_lock_);
   return command_;
+}
+
+void ThreadManager::WaitUntilIdle() {
+  std::unique_lock<std::mutex> lock(command_lock_);
+  // Without a running thread nothing would ever take the command.
+  if (!started_ || joined_) return;
+  command_changed_.wait(lock, [this] {
+    return !executing_ && command_ != COMMAND_SCAN && command_ != COMMAND_RUN;
+  });
 }

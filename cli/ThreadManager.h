@@ -55,6 +55,8 @@ class ThreadManager {
   void ReleaseSemaphores();
 
   int command() const;
+  // Returns once no command is waiting or being carried out (the thread sits in its loop).
+  void WaitUntilIdle();
 
  private:
   ThreadManager();
@@ -75,6 +77,7 @@ class ThreadManager {
   mutable std::mutex command_lock_;
   std::condition_variable command_changed_;
   int command_ = COMMAND_IDLE;
+  bool executing_ = false;
   bool ready_ = false;
   std::condition_variable ready_signal_;
 

@@ -1,12 +1,37 @@
 #include "XELio.h"
 
 #include <cstdio>
+#include <mutex>
+
+#include "StdinPoller.h"
 
 namespace {
 constexpr char kRowSeparator[] = ":::";
+
+std::mutex g_poller_lock;
+StdinPoller* g_poller = nullptr;
+int g_poller_users = 0;
+}  // namespace
+
+XELio::XELio(std::ostream* out, std::ostream* err, int input) : MorduStdio(out, err) {
+  std::lock_guard<std::mutex> hold(g_poller_lock);
+  if (g_poller == nullptr) {
+    g_poller = new StdinPoller(input);
+    // Without the thread the run goes on; the host just cannot abort it.
+    g_poller->Start();
+  }
+  ++g_poller_users;
+  poller_ = g_poller;
 }
 
-XELio::XELio(std::ostream* out, std::ostream* err) : MorduStdio(out, err) {}
+XELio::~XELio() {
+  std::lock_guard<std::mutex> hold(g_poller_lock);
+  if (--g_poller_users == 0) {
+    delete g_poller;  // stops and joins the thread first
+    g_poller = nullptr;
+  }
+  poller_ = nullptr;
+}
 
 char XELio::StatusCharacter(int status) {
   switch (status) {
@@ -42,9 +67,7 @@ int XELio::EndDiagnostic() { return RESULT_DONE; }
 int XELio::ScanProgress(std::string, bool) { return RESULT_DONE; }
 void XELio::SetBackground(bool) {}
 
-// The standard-input abort byte is read by the protocol's poller, which joins with the
-// diagnostic run; until then the host cannot abort.
-bool XELio::AbortRequested() { return false; }
+bool XELio::AbortRequested() { return poller_ != nullptr && poller_->AbortReceived(); }
 
 int XELio::BeginDevice(std::string /*device*/, std::string module_name) {
   *out_ << "BeginDiagSuite" << kRowSeparator << module_name << std::endl;

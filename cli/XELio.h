@@ -1,11 +1,16 @@
 #pragma once
 #include "MorduStdio.h"
 
+class StdinPoller;
+
 // Output back-end of the machine protocol ("--XEL"): rows as label ":::" value and the run's
 // protocol lines; human-readable text is not written at all.
 class XELio : public MorduStdio {
  public:
-  explicit XELio(std::ostream* out = &std::cout, std::ostream* err = &std::cerr);
+  // `input` is the descriptor the parent's abort byte arrives on (standard input).
+  explicit XELio(std::ostream* out = &std::cout, std::ostream* err = &std::cerr,
+                 int input = 0);
+  ~XELio() override;
 
   int PrintRow(std::string label, std::string value, bool newline) override;
   int Print(std::string text, bool newline, bool convert, bool capitalise_words,
@@ -32,5 +37,7 @@ class XELio : public MorduStdio {
   static std::string SecondsField(double seconds);
 
  private:
+  // The process's one poller, shared by every protocol object alive at the same time.
+  StdinPoller* poller_ = nullptr;
   int last_progress_ = -1;
 };

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     if (r == 0) {
       if (options.Has(OPTION_BACKGROUND)) return EndWith((controller.reset(), 0));
       if (options.Has(OPTION_TOOL)) {
-        // Tool plug-ins join later; a tool run always ends with 0.
+        // A tool run always ends with 0, whatever the tool did.
+        controller->RunTool(argc, argv);
         controller.reset();
         return EndWith(0);
       }

@@ -1,0 +1,95 @@
+#include "EventQueue.h"
+
+#include <chrono>
+
+#include "CliEvent.h"
+#include "vantor/Semaphore.h"
+
+void CliEvent::Dispose(CliEvent* event) {
+  if (event == nullptr) return;
+  switch (event->type) {
+    case CLI_EVENT_DIAG_STARTED: delete static_cast<std::string*>(event->payload); break;
+    case CLI_EVENT_TEST_STARTED: delete static_cast<TestStartedPayload*>(event->payload); break;
+    case CLI_EVENT_TEST_FINISHED: delete static_cast<TestFinishedPayload*>(event->payload); break;
+    case CLI_EVENT_DEVICE_FINISHED:
+      delete static_cast<DeviceFinishedPayload*>(event->payload);
+      break;
+    default: break;
+  }
+  delete event;
+}
+
+namespace {
+Semaphore* NewSemaphore(int initial, int maximum) {
+  Semaphore* semaphore = GetNewSemaphore();
+  if (semaphore != nullptr) semaphore->Init(initial, maximum);
+  return semaphore;
+}
+}  // namespace
+
+EventQueue::EventQueue() {
+  test_slot_ = NewSemaphore(1, 1);
+  diag_ack_ = NewSemaphore(0, 1);
+  diag_slot_ = NewSemaphore(1, 1);
+}
+
+EventQueue::~EventQueue() {
+  for (Semaphore* semaphore : {test_slot_, diag_ack_, diag_slot_})
+    if (semaphore != nullptr) ReleaseSemaphoreInstance(semaphore);
+  // Events nobody took are freed with the list.
+  for (CliEvent* event : events_) CliEvent::Dispose(event);
+}
+
+void EventQueue::Push(CliEvent* event) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    events_.push_back(event);
+    ++pushes_;
+  }
+  pushed_.notify_all();
+}
+
+CliEvent* EventQueue::Peek() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return events_.empty() ? nullptr : events_.front();
+}
+
+void EventQueue::Pop() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!events_.empty()) events_.pop_front();
+}
+
+bool EventQueue::IsEmpty() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return events_.empty();
+}
+
+uint64_t EventQueue::pushes() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return pushes_;
+}
+
+void EventQueue::WaitForPush(uint64_t seen, int milliseconds) {
+  std::unique_lock<std::mutex> hold(lock_);
+  pushed_.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                   [this, seen] { return pushes_ > seen; });
+}
+
+void EventQueue::WaitTestSlot() {
+  if (test_slot_ != nullptr) test_slot_->Wait();
+}
+void EventQueue::PostTestSlot() {
+  if (test_slot_ != nullptr) test_slot_->Post();
+}
+void EventQueue::WaitDiagSlot() {
+  if (diag_slot_ != nullptr) diag_slot_->Wait();
+}
+void EventQueue::PostDiagSlot() {
+  if (diag_slot_ != nullptr) diag_slot_->Post();
+}
+void EventQueue::WaitDiagAck() {
+  if (diag_ack_ != nullptr) diag_ack_->Wait();
+}
+void EventQueue::PostDiagAck() {
+  if (diag_ack_ != nullptr) diag_ack_->Post();
+}
