@@ -1,6 +1,7 @@
 #include "run/LogFileParser.h"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -19,6 +20,25 @@ namespace {
 constexpr uint64_t kTestsMarkerEnd = 11;
 
 bool IsBlank(char c) { return c == ' '; }
+
+enum class RecordKind { START, STOP, MESSAGE, OTHER };
+
+// The keyword of a record line, by its length and first letter before the exact compare.
+RecordKind KindOf(std::string_view word) {
+  switch (word.size()) {
+    case 4:
+      return word == LV::STOP ? RecordKind::STOP : RecordKind::OTHER;
+    case 5:
+      if (word[0] == 'S') return word == LV::START ? RecordKind::START : RecordKind::OTHER;
+      return word == LV::ERROR ? RecordKind::MESSAGE : RecordKind::OTHER;
+    case 7:
+      return word == LV::MESSAGE || word == LV::WARNING ? RecordKind::MESSAGE : RecordKind::OTHER;
+    case 8:
+      return word == LV::CRITICAL ? RecordKind::MESSAGE : RecordKind::OTHER;
+    default:
+      return RecordKind::OTHER;
+  }
+}
 
 }  // namespace
 
@@ -128,16 +148,17 @@ bool LogFileParser::StartsWith(const std::string& marker) const {
 
 bool LogFileParser::NextToken() {
   const uint64_t size = line_.size();
+  const char* data = line_.data();
   uint64_t pos = position_;
-  while (pos < size && IsBlank(line_[pos])) ++pos;
+  while (pos < size && IsBlank(data[pos])) ++pos;
   if (pos >= size) {
     position_ = size;
-    token_.clear();
+    token_ = std::string_view();
     return false;
   }
-  uint64_t end = pos;
-  while (end < size && !IsBlank(line_[end])) ++end;
-  token_.assign(line_, pos, end - pos);
+  const void* blank = std::memchr(data + pos, ' ', size - pos);
+  const uint64_t end = blank != nullptr ? static_cast<const char*>(blank) - data : size;
+  token_ = std::string_view(data + pos, end - pos);
   position_ = end < size ? end + 1 : end;
   return true;
 }
@@ -152,9 +173,33 @@ bool LogFileParser::ParseTimeToken() {
     time_value_ = last_time_value_;
     return true;
   }
-  if (!time_handler_->ParseTime(token_, &calendar_time_)) return false;
-  time_value_ = time_handler_->MakeTime(&calendar_time_);
-  last_time_token_ = token_;
+  // A log repeats the same minute on many lines. The time token is
+  // "YYYYMMDDTHHMMSS+HHMM": seconds 00 to 59 only move the value, so a token whose other
+  // characters equal those of a minute the platform parser accepted takes that minute's
+  // value plus its seconds.
+  constexpr size_t kLength = 20, kSeconds = 13;
+  const bool cacheable = token_.size() == kLength && token_[kSeconds] >= '0' &&
+                         token_[kSeconds] <= '5' && token_[kSeconds + 1] >= '0' &&
+                         token_[kSeconds + 1] <= '9';
+  if (cacheable && minute_valid_ && token_.compare(0, kSeconds, minute_token_, 0, kSeconds) == 0 &&
+      token_.compare(kSeconds + 2, kLength - kSeconds - 2, minute_token_, kSeconds + 2,
+                     kLength - kSeconds - 2) == 0) {
+    time_value_ = minute_value_ + (token_[kSeconds] - '0') * 10 + (token_[kSeconds + 1] - '0');
+  } else {
+    scratch_.assign(token_);
+    if (!time_handler_->ParseTime(scratch_, &calendar_time_)) return false;
+    time_value_ = time_handler_->MakeTime(&calendar_time_);
+    if (cacheable) {
+      // The minute itself, as the platform parser reads it.
+      minute_token_ = scratch_;
+      minute_token_[kSeconds] = '0';
+      minute_token_[kSeconds + 1] = '0';
+      struct tm minute_time {};
+      minute_valid_ = time_handler_->ParseTime(minute_token_, &minute_time);
+      if (minute_valid_) minute_value_ = time_handler_->MakeTime(&minute_time);
+    }
+  }
+  last_time_token_.assign(token_);
   last_time_value_ = time_value_;
   last_time_valid_ = true;
   return true;
@@ -180,12 +225,13 @@ int LogFileParser::GroupHeadHandler() {
   // A time that does not parse does not keep the head from opening its block.
   const bool time_ok = ParseTimeToken();
   if (!NextToken()) return LINE_REJECTED;
-  const std::string module = token_;
+  const std::string module(token_);
   bool number_ok = true;
   bool has_number = NextToken();
   int64_t number = 0;
   if (has_number) {
-    number_ok = number_handler_->ToInt64(token_, &number);
+    scratch_.assign(token_);
+    number_ok = number_handler_->ToInt64(scratch_, &number);
     // A number that does not parse must not put the block into another run's group
     // unnoticed: it keys like a missing number and the block is marked broken below.
     if (!number_ok) has_number = false;
@@ -262,7 +308,7 @@ int LogFileParser::TestsStopHandler() {
   if (!StartsWith(LV::STOP_TESTS)) return LINE_REJECTED;
   position_ = kTestsMarkerEnd;
   if (!NextToken()) return LINE_REJECTED;
-  if (LogDevice* device = CurrentDevice()) device->result_code_ = token_;
+  if (LogDevice* device = CurrentDevice()) device->result_code_.assign(token_);
   state_ = AFTER_TESTS;
   return Finish(true);
 }
@@ -273,7 +319,7 @@ int LogFileParser::ResourceHeadHandler() {
   state_ = RESOURCE_INDEX;
   position_ = LV::RESOURCE_BEGIN.size();
   if (!NextToken()) return LINE_REJECTED;
-  resource_type_ = token_;
+  resource_type_.assign(token_);
   current_resource_ = nullptr;
   return Finish(true);
 }
@@ -290,58 +336,71 @@ int LogFileParser::RecordHandler() {
   if (!NextToken() || !ParseTimeToken()) return LINE_REJECTED;
   if (!NextToken()) return LINE_REJECTED;
   LogDevice* device = CurrentDevice();
+  const RecordKind kind_of_line = KindOf(token_);
 
-  if (token_ == LV::START) {
+  if (kind_of_line == RecordKind::START) {
     if ((state_ != TESTS && state_ != RECOVER) || device == nullptr) return LINE_REJECTED;
     tests_just_started_ = false;
     state_ = IN_TEST;
     if (!NextToken()) return Finish(false);
-    LogTest test;
-    test.name_ = token_;
+    device->tests_.emplace_back();
+    LogTest& test = device->tests_.back();
+    test.name_.assign(token_);
     test.start_time_ = time_value_;
-    device->tests_.push_back(std::move(test));
-    test_ = token_;
+    test_.assign(token_);
     return Finish(true);
   }
 
-  if (token_ == LV::STOP) {
+  if (kind_of_line == RecordKind::STOP) {
     if (state_ != IN_TEST || device == nullptr || device->tests_.empty()) return LINE_REJECTED;
     state_ = TESTS;
     if (!NextToken() || token_ != test_) return Finish(false);
     if (!NextToken()) return Finish(false);
     LogTest& test = device->tests_.back();
     test.stop_time_ = time_value_;
-    test.status_ = token_;
+    test.status_.assign(token_);
     device->status_ |= LogStatusBitOf(token_);
     double seconds = 0.0;
-    if (!NextToken() || !number_handler_->ToDouble(token_, &seconds)) return Finish(false);
+    if (!NextToken()) return Finish(false);
+    scratch_.assign(token_);
+    if (!number_handler_->ToDouble(scratch_, &seconds)) return Finish(false);
     test.seconds_ = seconds;
     if (!NextToken() || token_ != "S") return Finish(false);
     return Finish(true);
   }
 
-  if (token_ == LV::MESSAGE || token_ == LV::WARNING || token_ == LV::ERROR ||
-      token_ == LV::CRITICAL) {
+  if (kind_of_line == RecordKind::MESSAGE) {
     if ((state_ != TESTS && state_ != IN_TEST) || device == nullptr) return LINE_REJECTED;
     if (state_ == IN_TEST && device->tests_.empty()) return LINE_REJECTED;
     std::vector<LogMessage>& list =
         state_ == IN_TEST ? device->tests_.back().messages_ : device->messages_;
-    LogMessage message;
-    message.time_ = time_value_;
-    message.kind_ = token_;
+    const int64_t time = time_value_;
+    const std::string_view kind = token_;
     if (!NextToken()) return LINE_REJECTED;
-    message.text_ = token_;
-    list.push_back(std::move(message));
-    LogMessage& stored = list.back();
+    // Tests carry a few messages each: one allocation for the usual ones.
+    if (state_ == IN_TEST && list.empty()) list.reserve(4);
+    list.emplace_back();
+    LogMessage& message = list.back();
+    message.time_ = time;
+    message.kind_.assign(kind);
+    message.text_.assign(token_);
+    // Gathered first, so that the message's own list is allocated once at its size.
+    parameters_.clear();
+    int result = LINE_ACCEPTED;
     while (NextToken()) {
-      if (token_ == LV::CODE) {
-        if (!NextToken()) return LINE_REJECTED;
-        stored.code_ = token_;
-        return Finish(true);
+      if (token_.size() == 4 && token_ == LV::CODE) {
+        if (!NextToken()) {
+          result = LINE_REJECTED;
+        } else {
+          message.code_.assign(token_);
+          result = Finish(true);
+        }
+        break;
       }
-      stored.parameters_.push_back(token_);
+      parameters_.emplace_back(token_);
     }
-    return LINE_ACCEPTED;
+    if (!parameters_.empty()) message.parameters_.assign(parameters_.begin(), parameters_.end());
+    return result;
   }
   return LINE_REJECTED;
 }
@@ -356,8 +415,8 @@ int LogFileParser::DeviceLineHandler() {
   if (begin == end) return LINE_REJECTED;
   // The whole line is taken: nothing is left for an extra token.
   position_ = line_.size();
-  const std::string name = line_.substr(0, colon);
-  std::string value = line_.substr(begin, end - begin);
+  const std::string_view name = std::string_view(line_).substr(0, colon);
+  const std::string_view value = std::string_view(line_).substr(begin, end - begin);
 
   switch (state_) {
     case GROUP_OPEN:
@@ -366,7 +425,7 @@ int LogFileParser::DeviceLineHandler() {
     case DEVICE: {
       if (current_module_ == nullptr) return LINE_REJECTED;
       if (name == LV::UDI) {
-        device_ = value;
+        device_.assign(value);
         current_device_ = nullptr;
         current_resource_ = nullptr;
         for (auto& pair : current_module_->devices_) {
@@ -377,9 +436,9 @@ int LogFileParser::DeviceLineHandler() {
         }
         ignore_device_ = current_device_ != nullptr;
         if (!ignore_device_) {
-          current_module_->devices_.emplace_back(value, LogDevice());
+          current_module_->devices_.emplace_back(device_, LogDevice());
           current_device_ = &current_module_->devices_.back().second;
-          current_device_->properties_.emplace_back(name, std::move(value));
+          current_device_->properties_.emplace_back(std::string(name), device_);
         }
         return Finish(true);
       }
@@ -387,16 +446,17 @@ int LogFileParser::DeviceLineHandler() {
       if (device == nullptr) return LINE_REJECTED;
       if (ignore_device_) return Finish(true);
       if (name == LV::DISPLAY_NAME || name == LV::DISPLAYNAME) {
-        device->display_name_ = std::move(value);
+        device->display_name_.assign(value);
       } else {
-        device->properties_.emplace_back(name, std::move(value));
+        device->properties_.emplace_back(std::string(name), std::string(value));
       }
       return Finish(true);
     }
     case RESOURCE_INDEX: {
       if (name != LV::INDEX) return LINE_REJECTED;
       double number = 0.0;
-      if (!number_handler_->ToDouble(value, &number)) return LINE_REJECTED;
+      scratch_.assign(value);
+      if (!number_handler_->ToDouble(scratch_, &number)) return LINE_REJECTED;
       // Only what fits an unsigned 64-bit index is one; anything else is a bad line
       // (converting it would be undefined).
       if (!std::isfinite(number) || number < 0.0 || number >= 18446744073709551616.0) {
@@ -438,7 +498,7 @@ int LogFileParser::DeviceLineHandler() {
     case RESOURCE_BODY:
       resource_just_started_ = false;
       if (current_resource_ != nullptr && !ignore_device_) {
-        current_resource_->emplace_back(name, std::move(value));
+        current_resource_->emplace_back(std::string(name), std::string(value));
       }
       return Finish(true);
     default:

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "run/LogGroup.h"
 #include "shell/KavriGuiExport.h"
@@ -86,7 +88,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   int32_t saved_state_ = WAIT_GROUP;
   std::ifstream file_;
   std::string line_;
-  std::string token_;
+  std::string_view token_;  // a piece of line_, valid until the next line is read
+  std::string scratch_;      // a token handed to the platform handlers
+  std::vector<std::string> parameters_;  // the parameters of the message being read
   uint64_t position_ = 0;
   struct tm calendar_time_ {};
   int64_t time_value_ = 0;
@@ -121,4 +125,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   std::string last_time_token_;
   int64_t last_time_value_ = 0;
   bool last_time_valid_ = false;
+  std::string minute_token_;
+  int64_t minute_value_ = 0;
+  bool minute_valid_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "shell/LogVocabulary.h"
 
-int32_t LogStatusBitOf(const std::string& word) {
+int32_t LogStatusBitOf(std::string_view word) {
   if (word == LogVocabulary::SUCCESS) return LOG_STATUS_SUCCESS;
   if (word == LogVocabulary::FAILED) return LOG_STATUS_FAILED;
   if (word == LogVocabulary::RESULT_WARNING) return LOG_STATUS_WARNING;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // Bits of a device's and a module's result set, one per kind of test result met.
 enum LogStatusBit : int32_t {
@@ -15,4 +15,4 @@ enum LogStatusBit : int32_t {
 
 // The bit of a result word of a test stop line; 0 for a word the log format does not know
 // (such a word is kept in the test but marks nothing).
-int32_t LogStatusBitOf(const std::string& word);
+int32_t LogStatusBitOf(std::string_view word);

@@ -5,6 +5,7 @@
 #include "LogTestSupport.h"
 #include "run/LogFileParser.h"
 #include "vantor/Settings.h"
+#include "vantor/TimeHandler.h"
 
 namespace {
 
@@ -154,6 +155,38 @@ TEST_F(LogFileParserSelection, CountTakesTheLastGroupsOldestFirst) {
   EXPECT_EQ(Select(1, 1, -2, false), "");
   EXPECT_EQ(Select(1, 1, 9, false), "M10 M20 M30 M40 M50 ");
   EXPECT_EQ(Select(0, 1, 3, false), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Time values must be those of the platform's time parser, whatever the parser keeps
+// between lines.
+TEST(LogFileParser, TimesAreThoseOfThePlatformParser) {
+  const char* const tokens[] = {"20240501T120000+0000", "20240501T120059+0000",
+                                "20240501T120100+0000", "20240501T120059+0000",
+                                "20240501T120030+0130", "20241231T235959-0800",
+                                "20250101T000000+0000"};
+  std::string text = "+++ 20240501T120000+0000 M 1\nUDI: u\nSTART TESTS\n";
+  for (const char* token : tokens) text += std::string(token) + " MESSAGE X\n";
+  // Seconds beyond 59 are no time: the line is bad.
+  text += "20240501T120060+0000 MESSAGE BAD\nSTOP TESTS 0\n--- M\n";
+  const std::string dir = logtest::MakeTempDir() + "/";
+  logtest::WriteFile(dir + "times.log", text);
+  LogFileParser parser(true);
+  ASSERT_EQ(parser.Open(dir, "times"), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  const LogModule& module = parser.groups().begin()->second.modules_.front().second;
+  EXPECT_TRUE(module.broken_);
+  const std::vector<LogMessage>& messages = module.devices_.front().second.messages_;
+  ASSERT_EQ(messages.size(), std::size(tokens));
+  for (size_t i = 0; i < std::size(tokens); ++i) {
+    struct tm fields {};
+    ASSERT_TRUE(get_time_handler()->ParseTime(tokens[i], &fields));
+    EXPECT_EQ(messages[i].time_, get_time_handler()->MakeTime(&fields)) << tokens[i];
+  }
+  system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace
