@@ -1,5 +1,6 @@
 #include "KavriController.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -20,20 +21,27 @@
 
 namespace {
 
-// Swallows the mouse input the window system delivers until the event loop next comes
-// round: clicks made while one screen replaced another. Removes itself after one turn.
+// Swallows the mouse input the window system delivers until the event loop has nothing
+// left to do: clicks made while one screen replaced another. It removes itself when the
+// loop is next about to wait, so input made after that reaches the new screen.
 class MouseFlushFilter : public QObject {
  public:
   static void Start() {
     static QPointer<MouseFlushFilter> active;
     if (active != nullptr) return;
-    active = new MouseFlushFilter();
-    qApp->installEventFilter(active);
-    MouseFlushFilter* filter = active;
-    QTimer::singleShot(0, filter, [filter]() {
+    auto* filter = new MouseFlushFilter();
+    active = filter;
+    qApp->installEventFilter(filter);
+    auto stop = [filter]() {
       qApp->removeEventFilter(filter);
       filter->deleteLater();
-    });
+    };
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, filter, stop,
+                       Qt::DirectConnection);
+    } else {
+      QTimer::singleShot(0, filter, stop);
+    }
   }
 
  protected:
