@@ -1,2 +1,445 @@
+// The console program running diagnostics as a whole process: console and protocol output
+// of runs against fixture modules with short tests, aborts through the protocol pipe and
+// through SIGINT, exit codes, run-all words, the background relaunch and tool plug-ins.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-TEST(CliRun, Placeholder) {}
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliTestSupport.h"
+
+using cli_test::TempFolder;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void LinkOrCopy(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return;
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+  out.close();
+  chmod(to.c_str(), 0755);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) lines.push_back(line);
+  return lines;
+}
+
+// Result codes carry a checksum of the run; the tests look at everything else.
+std::string MaskResultCodes(std::string text) {
+  text = std::regex_replace(text, std::regex("(EndDiagSuite:::\\d{3}\\|)[^|\n]*"), "$1CODE");
+  return std::regex_replace(text, std::regex("(Result Code: )\\S+"), "$1CODE");
+}
+
+// The program started with pipes on standard input and output.
+class Child {
+ public:
+  Child(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& c : command) argv.push_back(&c[0]);
+    argv.push_back(nullptr);
+    int in_fds[2];
+    int out_fds[2];
+    if (pipe(in_fds) != 0 || pipe(out_fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in_fds[0], 0);
+      dup2(out_fds[1], 1);
+      for (int fd : {in_fds[0], in_fds[1], out_fds[0], out_fds[1]}) close(fd);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in_fds[0]);
+    close(out_fds[1]);
+    input_ = in_fds[1];
+    output_ = out_fds[0];
+  }
+  ~Child() {
+    CloseInput();
+    CloseOutput();
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Write(const std::string& bytes) {
+    if (write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      ADD_FAILURE() << "write to the program failed";
+  }
+  void CloseInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+  void CloseOutput() {
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+  }
+  void Signal(int number) { kill(pid_, number); }
+
+  // Reads until `text` has appeared or `seconds` have passed; true when it appeared.
+  bool ReadUntil(const std::string& text, double seconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (out_.find(text) == std::string::npos) {
+      const int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      if (left <= 0 || !ReadSome(left)) return false;
+    }
+    return true;
+  }
+  // Reads to the end of the output, then waits for the exit code (-1: ended by a signal).
+  int Finish() {
+    while (ReadSome(30000)) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    signaled_ = WIFSIGNALED(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int WaitExit() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    signaled_ = WIFSIGNALED(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& out() const { return out_; }
+  bool signaled() const { return signaled_; }
+
+ private:
+  bool ReadSome(int milliseconds) {
+    if (output_ < 0) return false;
+    struct pollfd entry = {output_, POLLIN, 0};
+    if (poll(&entry, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(output_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    out_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  bool waited_ = false;
+  bool signaled_ = false;
+  std::string out_;
+};
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// A program folder with the built program, its libraries, the chosen fixture modules and
+// tool plug-ins, and a private system root.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const std::vector<std::string>& modules = {"disk.json", "results.json",
+                                                                    "empty.json"}) {
+    chmod(temp_.path().c_str(), 0755);
+    bin_ = temp_.path() + "/bin";
+    root_ = temp_.path() + "/root";
+    mkdir(bin_.c_str(), 0755);
+    mkdir(root_.c_str(), 0755);
+    mkdir((bin_ + "/modules").c_str(), 0755);
+    for (const char* f : {"xel_cli", "libvantor.so", "libmordu_service.so", "lumerant_cli.so"})
+      LinkOrCopy(std::string(HARVEL_BIN_DIR) + "/" + f, bin_ + "/" + f);
+    const std::string fixtures = std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/run_modules/";
+    for (const std::string& m : modules) LinkOrCopy(fixtures + m, bin_ + "/modules/" + m);
+    std::ofstream(bin_ + "/vantor.ini") << "system_root=" << root_ << "\n";
+  }
+  const std::string& bin() const { return bin_; }
+  const std::string& path() const { return temp_.path(); }
+  std::string program() const { return bin_ + "/xel_cli"; }
+
+  void AddPlugin(const std::string& built, const std::string& as) {
+    LinkOrCopy(std::string(CLI_PLUGIN_DIR) + "/" + built, bin_ + "/" + as);
+  }
+
+  Result Run(const std::vector<std::string>& args) {
+    Child child(program(), args);
+    child.CloseInput();
+    Result result;
+    result.code = child.Finish();
+    result.out = child.out();
+    return result;
+  }
+
+ private:
+  TempFolder temp_;
+  std::string bin_;
+  std::string root_;
+};
+
+TEST(XelCliRun, ConsoleRunShowsDevicesTestsAndResults) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"-Mdisk", "-Q"});
+  EXPECT_EQ(r.code, 0);
+  std::string shown = MaskResultCodes(r.out);
+  // Carriage returns of the progress line are made visible.
+  shown = std::regex_replace(shown, std::regex("\r"), "<CR>");
+  EXPECT_EQ(shown, ReadFile(std::string(HARVEL_SOURCE_DIR) +
+                            "/tests/cli/fixtures/expected/disk_quick_run.txt"));
+}
+
+TEST(XelCliRun, ProtocolLinesOfOneTest) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"--XEL", "-Mresults", "-Kp"});
+  EXPECT_EQ(r.code, 0);
+  const std::vector<std::string> expected = {
+      "BeginDiagSuite:::RESULTS", "BeginDiag:::6.0.1", "PrgDiag:::100", "EndDiag:::1|00000",
+      "PrgDiagSuite:::100",       "EndDiagSuite:::001|CODE|00000",     "PrgDiagSuite:::100"};
+  EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
+}
+
+TEST(XelCliRun, ProtocolLinesOfTwoDevices) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"--XEL", "-Mdisk", "-Q"});
+  EXPECT_EQ(r.code, 0);
+  // Four tests in the module: each adds 25. The first test's message clears the line in
+  // front of its progress line. READ does not apply to the optical drive, which the
+  // service reports as not applicable ("2"), since protocol runs include every test.
+  const std::string clear = std::string(79, ' ') + "\r";
+  const std::vector<std::string> expected = {
+      "BeginDiagSuite:::DISK", "BeginDiag:::4.1.1", clear + "PrgDiag:::100", "EndDiag:::1|00000",
+      "PrgDiagSuite:::25", "BeginDiag:::4.1.2", "PrgDiag:::100", "EndDiag:::1|00000",
+      "PrgDiagSuite:::50", "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100",
+      "BeginDiagSuite:::DISK", "BeginDiag:::4.1.1", "EndDiag:::2|00000", "PrgDiagSuite:::25",
+      "BeginDiag:::4.1.2", "PrgDiag:::100", "EndDiag:::1|00000", "PrgDiagSuite:::50",
+      "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100"};
+  EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
+}
+
+TEST(XelCliRun, ProtocolRunOfAModuleWithoutDevicesRunsOnceWithoutDevice) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"--XEL", "-Mempty", "-Q"});
+  // The passed test outranks the missing devices.
+  EXPECT_EQ(r.code, 0);
+  const std::vector<std::string> expected = {
+      "BeginDiagSuite:::EMPTY", "BeginDiag:::8.0.1", "PrgDiag:::100", "EndDiag:::1|00000",
+      "PrgDiagSuite:::100", "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100"};
+  EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
+}
+
+TEST(XelCliRun, AbortByteOnTheProtocolPipe) {
+  for (const char* bytes : {"a", "xA"}) {
+    ProgramFolder folder;
+    const auto start = Clock::now();
+    Child child(folder.program(), {"--XEL", "-Mresults", "-Kz,p"});
+    ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10)) << child.out();
+    child.Write(bytes);
+    EXPECT_EQ(child.Finish(), 25) << bytes;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    // The slow test and the one after it both end canceled.
+    const std::vector<std::string> lines = Lines(MaskResultCodes(child.out()));
+    ASSERT_EQ(lines.size(), 9u) << child.out();
+    EXPECT_EQ(lines[2].substr(0, 12), "EndDiag:::4|");
+    EXPECT_EQ(lines[4], "BeginDiag:::6.0.1");
+    EXPECT_EQ(lines[5], "EndDiag:::4|00000");
+  }
+}
+
+TEST(XelCliRun, OtherBytesOnTheProtocolPipeDoNotAbort) {
+  ProgramFolder folder;
+  Child child(folder.program(), {"--XEL", "-Mresults", "-Kp"});
+  child.Write("xyz\n");
+  EXPECT_EQ(child.Finish(), 0);
+  EXPECT_NE(child.out().find("EndDiag:::1|"), std::string::npos);
+}
+
+TEST(XelCliRun, ConsoleBreakAbortsTheRun) {
+  for (bool protocol : {true, false}) {
+    ProgramFolder folder;
+    std::vector<std::string> args = {"-Mresults", "-Kz"};
+    if (protocol) args.insert(args.begin(), "--XEL");
+    Child child(folder.program(), args);
+    ASSERT_TRUE(child.ReadUntil(protocol ? "BeginDiag:::6.0.9" : "=> Slow", 10)) << child.out();
+    child.Signal(SIGINT);
+    // A second break must not end the program early.
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Finish(), 25) << child.out();
+    EXPECT_NE(child.out().find(protocol ? "EndDiag:::4|" : "Test Status: Canceled!"),
+              std::string::npos);
+  }
+}
+
+TEST(XelCliRun, ClosedProtocolPipeDoesNotKillTheProgram) {
+  ProgramFolder folder;
+  Child child(folder.program(), {"--XEL", "-Mresults", "-Kz,p"});
+  ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10));
+  child.CloseOutput();
+  child.Write("a");
+  EXPECT_EQ(child.WaitExit(), 25);
+  EXPECT_FALSE(child.signaled());
+}
+
+TEST(XelCliRun, ExitCodesFollowTheWorstResult) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"-Mresults", "-Kp"}, 0},
+      {{"-Mresults", "-Kw,f,p"}, 21},
+      {{"-Mresults", "-Kp,w"}, 22},
+      {{"-Mresults", "-Kn"}, 23},
+      {{"-Mresults", "-Ke"}, 23},
+      {{"-Mresults", "-Ki"}, 24},
+      {{"-Mresults", "-Kc,p"}, 25},
+      {{"-Mresults", "-Kn,i,p"}, 0},
+      // A status outside the known results changes nothing.
+      {{"-Mresults", "-Ko"}, 0},
+      // Every test of the diagnostic is inapplicable: nothing is left to run.
+      {{"-Mresults", "-N"}, 23},
+      {{"-Mnothere", "-Q"}, 30},
+      {{"-Mempty", "-Q"}, 31},
+      {{"-Mdisk", "-Q", "7"}, 31},
+      {{"-Mdisk", "-Q", "0", "7"}, 0},
+      // A later module with nothing to run never hides an earlier failure or warning.
+      {{"-Mresults", "-Kf", "-Mdisk", "-K", "0"}, 21},
+      {{"-Mresults", "-Kw", "-Mdisk", "-K", "0"}, 22},
+      {{"-Mresults", "-Kc", "-Mdisk", "-K", "0"}, 25},
+      {{"-Mresults", "-Kp", "-Mdisk", "-K", "0"}, 23},
+  };
+  ProgramFolder folder;
+  for (const Case& c : cases) {
+    const Result r = folder.Run(c.args);
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(r.code, c.code) << joined << "\n" << r.out;
+  }
+}
+
+TEST(XelCliRun, NoDeviceIdMatchedNamesTheMissingOnes) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"-Mdisk", "-Q", "7", "8"});
+  EXPECT_EQ(r.code, 31);
+  EXPECT_NE(r.out.find("[Warning] Following device(s) are not available: 7, 8\n"),
+            std::string::npos)
+      << r.out;
+  const Result some = folder.Run({"-Mdisk", "-Q", "8", "0"});
+  EXPECT_NE(some.out.find("[Warning] Devices not found: 8\n"), std::string::npos) << some.out;
+}
+
+TEST(XelCliRun, RunAllWordsChooseDiagnosticsAndTests) {
+  struct Case {
+    const char* option;
+    const char* tests;  // per device block: "|" then the identifiers run
+  };
+  const Case cases[] = {
+      {"-U", "| 4.1.1 4.1.2 | 4.1.1 4.1.2"},
+      {"-Uq", "| 4.1.1 4.1.2 | 4.1.2 4.0.5"},
+      {"-Ue", "| 4.2.3 4.2.4 | 4.2.4 4.0.5"},
+      {"-Uq,e", "| 4.1.1 4.1.2 4.2.3 4.2.4 | 4.1.2 4.2.4 4.0.5"},
+      {"-Uo", "| 4.1.1 4.1.2 | 4.1.2 4.0.5"},
+      {"-Ue,o", "| 4.2.3 | 4.0.5"},
+      {"--run-all=quick,extended,only-unattended", "| 4.1.1 4.1.2 4.2.3 | 4.1.2 4.0.5"},
+  };
+  ProgramFolder folder({"disk.json"});
+  for (const Case& c : cases) {
+    const Result r = folder.Run({"--XEL", c.option});
+    std::string run;
+    for (const std::string& line : Lines(r.out)) {
+      if (line.rfind("BeginDiagSuite:::", 0) == 0) run += run.empty() ? "|" : " |";
+      if (line.rfind("BeginDiag:::", 0) == 0) run += " " + line.substr(12);
+    }
+    EXPECT_EQ(run, c.tests) << c.option;
+    EXPECT_EQ(r.code, 0) << c.option;
+  }
+}
+
+TEST(XelCliRun, RunAllWithNothingToRunGivesThirtyTwo) {
+  ProgramFolder folder({"tools.json"});
+  const Result r = folder.Run({"-Uq"});
+  EXPECT_EQ(r.code, 32);
+  EXPECT_NE(r.out.find("Executing all modules\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[Warning] No available tests for the current selection of Run All\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(XelCliRun, BackgroundParentEndsAtOnceAndTheChildWritesItsFile) {
+  ProgramFolder folder;
+  // Blanks and quotes must reach the copy unchanged, or it writes elsewhere.
+  const std::string file = folder.path() + "/out dir/it's \"the\" log.txt";
+  const auto start = Clock::now();
+  const Result r = folder.Run({"-b", "-Mresults", "-Kf", "-o", file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+  const std::string status_line = "\nCLI Execution status: 21";
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    text = ReadFile(file);
+    if (text.size() >= status_line.size() &&
+        text.compare(text.size() - status_line.size(), status_line.size(), status_line) == 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GE(text.size(), status_line.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - status_line.size()), status_line);
+  EXPECT_NE(text.find("Test Status: Fail!"), std::string::npos) << text;
+  // The copy has let go of the lock again: a new run starts.
+  for (int i = 0; i < 50 && folder.Run({"-A"}).code == 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(folder.Run({"-A"}).code, 0);
+}
+
+TEST(XelCliRun, ToolPluginsGetTheCommandLineAndTheBootableProperty) {
+  ProgramFolder folder({"tools.json"});
+  folder.AddPlugin("echo_tool_cli.so", "echo_tool_cli.so");
+  folder.AddPlugin("null_tool_cli.so", "null_tool_cli.so");
+  folder.AddPlugin("keep_tool_cli.so", "keep_tool_cli.so");
+  // A tool name that climbs out of the program folder loads nothing, even when a file of
+  // that name is there.
+  folder.AddPlugin("echo_tool_cli.so", "up..tool_cli.so");
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"-Mtoolbox", "-Techo", "a b", "q\"x", "--unknown"},
+       "TOOL ECHO_TOOL\nARG 1 [-Mtoolbox]\nARG 2 [-Techo]\nARG 3 [a b]\nARG 4 [q\"x]\n"
+       "ARG 5 [--unknown]\nPROPERTY BOOTABLE=FALSE\nRELEASED\n"},
+      {{"-Mtoolbox", "-Tnull"}, "FACTORY\n"},
+      {{"-Mtoolbox", "-Tkeep"}, "KEEP RUN FALSE\n"},
+      {{"-Mtoolbox", "-Tup"}, ""},
+      {{"-Mtoolbox", "-Tabsent"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = folder.Run(c.args);
+    EXPECT_EQ(r.code, 0) << c.args[1];
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+  }
+}
+
+}  // namespace
