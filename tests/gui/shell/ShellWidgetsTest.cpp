@@ -9,6 +9,7 @@
 
 #include "shell/ClickableQLabel.h"
 #include "shell/ElidedLabel.h"
+#include "shell/KavriDpi.h"
 #include "shell/GripHandler.h"
 #include "shell/ModulesGridLayout.h"
 #include "shell/NoZoomTextEdit.h"
@@ -57,6 +58,18 @@ TEST(ClickableQLabel, FocusAndHoverUnderlineAndDisablingRemovesIt) {
   QCoreApplication::sendEvent(label, &enter);
   EXPECT_FALSE(label->font().underline());
   EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("color: rgb(0,102,204);")));
+}
+
+// The factor is truncated before it multiplies: 14 px up to 144 DPI, 28 px at 192 DPI.
+TEST(ClickableQLabel, PixelSizeFollowsTheWholeScaleFactor) {
+  KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
+  for (const auto& [dpi, pixels] : {std::pair<double, int>{96, 14}, {120, 14}, {144, 14}, {192, 28}}) {
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    ClickableQLabel label(QStringLiteral("Storage"), nullptr);
+    EXPECT_EQ(label.font().pixelSize(), pixels) << dpi;
+  }
+  KavriDpi::SetPhysicalDpiForTesting(0);
+  KavriDpi::SetAvailableGeometryForTesting(QRect());
 }
 
 // GripHandler --------------------------------------------------------------------------------
