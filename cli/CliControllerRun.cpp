@@ -2,6 +2,8 @@
 // run is executed on the service thread, and the main thread writes what the listeners
 // queue.
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "CliController.h"
 #include "CliEvent.h"
@@ -47,21 +49,30 @@ TestList& FindOrAddDiagnostic(DiagnosticList& list, DiagnosticView* diagnostic) 
   return list.back().second;
 }
 
-TestParameters& FindOrAddTest(TestList& list, TestView* test) {
-  for (auto& entry : list)
-    if (entry.first == test) return entry.second;
-  list.emplace_back(test, TestParameters());
-  return list.back().second;
-}
+// A test list with an index of its entries, so that a diagnostic of thousands of tests is
+// built in linear time.
+class TestListBuilder {
+ public:
+  TestParameters& FindOrAdd(TestView* test) {
+    auto found = index_.find(test);
+    if (found != index_.end()) return list_[found->second].second;
+    index_.emplace(test, list_.size());
+    list_.emplace_back(test, TestParameters());
+    return list_.back().second;
+  }
+  TestList& list() { return list_; }
+
+ private:
+  TestList list_;
+  std::unordered_map<TestView*, size_t> index_;
+};
 
 // Appends the tests of `from` not yet in `into`; a test already there keeps its parameters.
 void MergeTests(TestList& into, const TestList& from) {
-  for (const auto& entry : from) {
-    bool present = false;
-    for (const auto& existing : into)
-      if (existing.first == entry.first) present = true;
-    if (!present) into.push_back(entry);
-  }
+  std::unordered_set<TestView*> present;
+  for (const auto& existing : into) present.insert(existing.first);
+  for (const auto& entry : from)
+    if (present.insert(entry.first).second) into.push_back(entry);
 }
 
 bool KeepsStatusAgainstEmptyRun(int status) {
@@ -154,7 +165,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
     run->device = device;
     for (DiagnosticSelection* d : source) {
       if (d == nullptr || d->diagnostic == nullptr) continue;
-      TestList tests;
+      TestListBuilder tests;
       if (d->all_tests) {
         std::vector<TestView*>* all = d->diagnostic->tests();
         size_t skipped = 0;
@@ -166,7 +177,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
               ++skipped;
               continue;
             }
-            FindOrAddTest(tests, t);
+            tests.FindOrAdd(t);
           }
         }
         if (count > 0 && skipped == count) {
@@ -181,12 +192,12 @@ void CliController::BuildRuns(ModuleSelection& sel) {
         for (auto& test_entry : d->tests) {
           TestSelection* selected = test_entry.second;
           if (selected == nullptr || selected->test == nullptr) continue;
-          FindOrAddTest(tests, selected->test) = selected->parameters;
+          tests.FindOrAdd(selected->test) = selected->parameters;
         }
       }
       // A diagnostic named twice for one device runs once with the tests of both; the
       // first parameters of a test win.
-      MergeTests(FindOrAddDiagnostic(run->diagnostics, d->diagnostic), tests);
+      MergeTests(FindOrAddDiagnostic(run->diagnostics, d->diagnostic), tests.list());
     }
     sel.runs.push_back(run);
   }

@@ -1,9 +1,16 @@
 #include "EventQueue.h"
 
 #include <chrono>
+#include <thread>
 
 #include "CliEvent.h"
 #include "vantor/Semaphore.h"
+
+namespace {
+// How long a wait looks for a push before it sleeps; bounded, so a slow test costs the
+// waiting thread next to nothing.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
+}  // namespace
 
 void CliEvent::Dispose(CliEvent* event) {
   if (event == nullptr) return;
@@ -64,12 +71,15 @@ bool EventQueue::IsEmpty() {
   return events_.empty();
 }
 
-uint64_t EventQueue::pushes() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return pushes_;
-}
+uint64_t EventQueue::pushes() { return pushes_.load(); }
 
 void EventQueue::WaitForPush(uint64_t seen, int milliseconds) {
+  const auto look_until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (pushes_.load() <= seen) {
+    if (std::chrono::steady_clock::now() >= look_until) break;
+    std::this_thread::yield();
+  }
+  if (pushes_.load() > seen) return;
   std::unique_lock<std::mutex> hold(lock_);
   pushed_.wait_for(hold, std::chrono::milliseconds(milliseconds),
                    [this, seen] { return pushes_ > seen; });

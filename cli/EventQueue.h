@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,7 +28,10 @@ class EventQueue {
   // Events pushed so far; with WaitForPush the main thread sleeps until something happens
   // instead of polling.
   uint64_t pushes();
-  // Returns once more than `seen` events have been pushed, or after `milliseconds`.
+  // Returns once more than `seen` events have been pushed, or after `milliseconds`. A
+  // short test ends within microseconds: the wait first looks for a push for a bounded
+  // moment, yielding the processor, and only then sleeps on the condition. Handing over
+  // through a sleep costs tens of microseconds per wake-up, several times per test.
   void WaitForPush(uint64_t seen, int milliseconds);
 
   void WaitTestSlot();
@@ -45,5 +49,5 @@ class EventQueue {
   Semaphore* diag_ack_ = nullptr;
   Semaphore* diag_slot_ = nullptr;
   std::deque<CliEvent*> events_;
-  uint64_t pushes_ = 0;
+  std::atomic<uint64_t> pushes_{0};
 };
