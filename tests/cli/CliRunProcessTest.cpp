@@ -221,6 +221,16 @@ TEST(XelCliRun, ProtocolLinesOfOneTest) {
   EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
 }
 
+TEST(XelCliRun, SuiteProgressSharesTheHundredAmongTheTests) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"--XEL", "-Mresults", "-Kp,w,c"});
+  EXPECT_EQ(r.code, 22);
+  std::string shares;
+  for (const std::string& line : Lines(r.out))
+    if (line.rfind("PrgDiagSuite:::", 0) == 0) shares += line.substr(15) + " ";
+  EXPECT_EQ(shares, "33 66 99 100 ");
+}
+
 TEST(XelCliRun, ProtocolLinesOfTwoDevices) {
   ProgramFolder folder;
   const Result r = folder.Run({"--XEL", "-Mdisk", "-Q"});
@@ -412,6 +422,28 @@ TEST(XelCliRun, BackgroundParentEndsAtOnceAndTheChildWritesItsFile) {
   for (int i = 0; i < 50 && folder.Run({"-A"}).code == 4; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(folder.Run({"-A"}).code, 0);
+}
+
+TEST(XelCliRun, BackgroundTwiceRelaunchesOnceAndTheChildWarns) {
+  ProgramFolder folder;
+  const std::string file = folder.path() + "/twice.txt";
+  const Result r = folder.Run({"-b", "-b", "-Mresults", "-Kp", "-o", file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  const std::string status_line = "\nCLI Execution status: 0";
+  std::string text;
+  for (int i = 0; i < 100 && text.find(status_line) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    text = ReadFile(file);
+  }
+  EXPECT_NE(text.find("[Warning] Duplicated option entry, only one entry considered\n"),
+            std::string::npos)
+      << text;
+  // One copy only: one run of the test.
+  size_t runs = 0;
+  for (size_t at = text.find("=> Pass"); at != std::string::npos; at = text.find("=> Pass", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 1u) << text;
 }
 
 TEST(XelCliRun, ToolPluginsGetTheCommandLineAndTheBootableProperty) {
