@@ -1,6 +1,5 @@
 #include "KavriController.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -21,9 +20,9 @@
 
 namespace {
 
-// Swallows the mouse input the window system delivers until the event loop has nothing
-// left to do: clicks made while one screen replaced another. It removes itself when the
-// loop is next about to wait, so input made after that reaches the new screen.
+// Swallows the mouse input the window system delivers before the event loop's next turn:
+// clicks made while one screen replaced another. It removes itself on that turn, so input
+// made afterwards reaches the new screen.
 class MouseFlushFilter : public QObject {
  public:
   static void Start() {
@@ -32,16 +31,10 @@ class MouseFlushFilter : public QObject {
     auto* filter = new MouseFlushFilter();
     active = filter;
     qApp->installEventFilter(filter);
-    auto stop = [filter]() {
+    QTimer::singleShot(0, filter, [filter]() {
       qApp->removeEventFilter(filter);
       filter->deleteLater();
-    };
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, filter, stop,
-                       Qt::DirectConnection);
-    } else {
-      QTimer::singleShot(0, filter, stop);
-    }
+    });
   }
 
  protected:

@@ -8,9 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "RecordingScreen.h"
@@ -314,15 +312,8 @@ TEST_F(KavriControllerTest, MouseInputQueuedDuringASwitchIsDropped) {
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicks.count(), 0);
 
-  // Still dropped while the event loop works through what was queued.
+  // The next turn of the event loop ends the flush.
   QCoreApplication::processEvents();
-  QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(clicks.count(), 0);
-
-  // Once the loop has waited for new input, clicks count again.
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicks.count(), 1);
   controller_->hide();
