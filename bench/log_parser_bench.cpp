@@ -3,8 +3,7 @@
 //
 //   log_parser_bench [megabytes=256] [folder=/tmp] [-v]
 //
-// Writes a realistic log (runs of several modules, devices with properties and resources,
-// tests with messages) of at least the given size, then times both passes (best of three).
+// Writes a realistic log of at least the given size, then times both passes (best of three).
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -15,6 +14,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "run/LogFileParser.h"
 
@@ -42,52 +43,83 @@ std::string TimeToken(int64_t seconds) {
   return buffer;
 }
 
-const char* const kModules[] = {"Storage", "Memory", "Processor", "Network", "Battery"};
-const char* const kStatuses[] = {"SUCCESS", "SUCCESS", "SUCCESS", "WARNING", "FAILED",
-                                 "NOT_APPLICABLE"};
+// Shaped like what the stand-in service writes for its demo modules: a few devices per
+// module with their properties and one resource block, tests with none to two messages of
+// one parameter and a code, and tests that take a few seconds each.
+struct ModuleShape {
+  const char* name;
+  const char* display_name;
+  const char* resource;
+  std::vector<const char*> tests;
+  std::vector<const char*> messages;
+};
+
+const std::vector<ModuleShape>& Modules() {
+  static const std::vector<ModuleShape> modules = {
+      {"MEMORY", "MEMORY_MODULE", "MEMORY",
+       {"SPD_CHECK", "WALKING_ONES", "MARCH_C", "RANDOM_DATA", "ADDRESS_LINES"},
+       {"SPD_BYTES_READ", "PATTERN_ERRORS", "ADDRESSES_TESTED"}},
+      {"PROCESSOR", "PROCESSOR_PACKAGE", "IO",
+       {"REGISTERS", "INSTRUCTION_SETS", "CACHE_TEST", "FLOATING_POINT"},
+       {"INSTRUCTION_SETS_CHECKED", "RESULTS_MATCH"}},
+      {"STORAGE", "STORAGE_DISK", "IO",
+       {"SMART_STATUS", "REALLOCATED_SECTORS", "SHORT_SELF_TEST", "SURFACE_SCAN",
+        "READ_VERIFY", "SEEK_TEST"},
+       {"SMART_ATTRIBUTES_READ", "SELF_TEST_COMPLETED", "SECTORS_VERIFIED"}},
+  };
+  return modules;
+}
+
+const char* const kStatuses[] = {"SUCCESS", "SUCCESS", "SUCCESS", "SUCCESS", "WARNING",
+                                 "SUCCESS", "FAILED",  "SUCCESS", "NOT_APPLICABLE"};
 
 uint64_t WriteLog(const std::string& path, uint64_t min_bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   int64_t now = 1714564800;
   uint64_t written = 0;
+  uint64_t counter = 0;
   std::string block;
   for (int run = 0; written < min_bytes; ++run) {
     const int64_t group = now;
-    for (int m = 0; m < 5; ++m) {
-      block.clear();
-      const std::string module = kModules[m];
-      block += "+++ " + TimeToken(now) + " " + module + " " + std::to_string(group) + "\n";
-      for (int dev = 0; dev < 3; ++dev) {
-        block += "UDI: " + module + "_" + std::to_string(dev) + "_PCI\\VEN_8086&DEV_A12" +
-                 std::to_string(dev) + "\n";
-        block += "DISPLAY_NAME: " + module + "_DEVICE_" + std::to_string(dev) + "\n";
-        block += "MODEL: HRV-" + std::to_string(1000 + dev * 7) + " Series: Rev B\n";
-        block += "SERIAL_NUMBER: SN" + std::to_string(run * 31 + dev) + "X\n";
-        block += "FIRMWARE: 2.14." + std::to_string(dev) + "\n";
-        block += ">>> RESOURCE IO\n";
-        block += "INDEX: 0\nBase: 0x1F0\nLength: 8\n<<< RESOURCE\n";
-        block += ">>> RESOURCE IRQ\n";
-        block += "INDEX: 0\nLine: 14\n<<< RESOURCE\n";
+    for (const ModuleShape& module : Modules()) {
+      const int devices = 1 + run % 3;
+      for (int dev = 0; dev < devices; ++dev) {
+        // One block per device and run, as the service writes one per Execute call.
+        block.clear();
+        block += "+++ " + TimeToken(now) + " " + module.name + " " + std::to_string(group) + "\n";
+        const std::string slot = std::to_string(dev);
+        block += std::string("UDI: ") + module.name + "-device-" + slot + "\n";
+        block += std::string("DISPLAY_NAME: ") + module.display_name + "\n";
+        block += "SLOT: SLOT_" + slot + "\n";
+        block += "MANUFACTURER: Kingston\n";
+        block += "PART_NUMBER: KHX2666C16/8G\n";
+        block += "SERIAL_NUMBER: 2D1A" + std::to_string(1000 + (counter++ % 9000)) + "\n";
+        block += "SIZE: 8192 MB\n";
+        block += "TYPE: DDR4\n";
+        block += "SPEED: 2666 MT/s\n";
+        block += std::string(">>> RESOURCE ") + module.resource + "\n";
+        block += "INDEX: 0\nSTART: 0x0000000200000000\nEND: 0x00000003FFFFFFFF\n<<< RESOURCE\n";
         block += "START TESTS\n";
-        for (int t = 0; t < 8; ++t) {
-          const std::string test = "TEST_" + std::to_string(t) + "_" + module;
+        for (size_t t = 0; t < module.tests.size(); ++t) {
+          const char* test = module.tests[t];
           block += TimeToken(now) + " START " + test + "\n";
-          ++now;
-          for (int msg = 0; msg < 3; ++msg) {
-            block += TimeToken(now) + " MESSAGE CHECKING_BLOCK " + std::to_string(msg * 4096) +
-                     " OF 65536 CODE " + std::to_string(msg) + "\n";
+          const int messages = static_cast<int>((run + t + dev) % 3);
+          for (int m = 0; m < messages; ++m) {
+            now += 1;
+            const char* kind = (t + m) % 7 == 3 ? "WARNING" : "MESSAGE";
+            block += TimeToken(now) + " " + kind + " " + module.messages[(t + m) % module.messages.size()] +
+                     " " + std::to_string((counter++ * 37) % 100000) + " CODE 0\n";
           }
-          if (t == 5) block += TimeToken(now) + " WARNING RETRY_NEEDED 2\n";
-          ++now;
-          block += TimeToken(now) + " STOP " + test + " " + kStatuses[(run + t + dev) % 6] +
-                   " 1.75 S\n";
+          const int seconds = 1 + static_cast<int>((run + t) % 4);
+          now += seconds;
+          block += TimeToken(now) + " STOP " + test + " " + kStatuses[(run + t + dev) % 9] + " " +
+                   std::to_string(seconds) + " S\n";
         }
-        block += TimeToken(now) + " MESSAGE DEVICE_DONE\n";
-        block += "STOP TESTS 0x0000\n";
+        block += "STOP TESTS MEM0-" + std::to_string(100000 + counter % 900000) + "\n";
+        block += std::string("--- ") + module.name + "\n";
+        out << block;
+        written += block.size();
       }
-      block += "--- " + module + "\n";
-      out << block;
-      written += block.size();
     }
     now += 60;
   }
@@ -159,10 +191,12 @@ int main(int argc, char** argv) {
     lines = count + (length == 0);
   }
 
-  // Each parse runs in a child process of its own, so that it starts from a fresh heap
-  // (not one holding the freed records of the previous round) and its peak is its own.
-  double parse_best = 1e30;
-  double parse_cpu_best = 1e30;
+  // Each round runs in a child process of its own. Its first parse starts from a fresh
+  // heap, as the first search of a program does, and pays for every page it touches; its
+  // second parse follows the first one's destruction and reuses that memory, as repeated
+  // searches of a running program do. The peak is that of the first parse alone.
+  ParseResult cold, warm;
+  cold.seconds = cold.cpu_seconds = warm.seconds = warm.cpu_seconds = 1e30;
   size_t groups = 0;
   long peak_kb = 0;
   for (int i = 0; i < 3; ++i) {
@@ -171,39 +205,48 @@ int main(int argc, char** argv) {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
-      ParseResult result;
+      ParseResult results[2];
       const long before_kb = StatusKb("VmRSS");
-      const auto start = std::chrono::steady_clock::now();
-      const double cpu_start = CpuSeconds();
-      LogFileParser parser(true);
-      if (parser.Open(dir, "bench") != LogFileParser::LINE_ACCEPTED) _exit(1);
-      parser.ParseFile();
-      result.seconds = Seconds(start);
-      result.cpu_seconds = CpuSeconds() - cpu_start;
-      rusage usage{};
-      getrusage(RUSAGE_SELF, &usage);
-      result.system_seconds = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-      result.faults = usage.ru_minflt;
-      result.groups = parser.groups().size();
-      result.peak_kb = StatusKb("VmHWM") - before_kb;
-      if (write(fds[1], &result, sizeof(result)) != sizeof(result)) _exit(1);
+      for (ParseResult& result : results) {
+        rusage usage_start{};
+        getrusage(RUSAGE_SELF, &usage_start);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = CpuSeconds();
+        LogFileParser parser(true);
+        if (parser.Open(dir, "bench") != LogFileParser::LINE_ACCEPTED) _exit(1);
+        parser.ParseFile();
+        result.seconds = Seconds(start);
+        result.cpu_seconds = CpuSeconds() - cpu_start;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        result.system_seconds = (usage.ru_stime.tv_sec - usage_start.ru_stime.tv_sec) +
+                                (usage.ru_stime.tv_usec - usage_start.ru_stime.tv_usec) / 1e6;
+        result.faults = usage.ru_minflt - usage_start.ru_minflt;
+        result.groups = parser.groups().size();
+        result.peak_kb = StatusKb("VmHWM") - before_kb;
+      }
+      if (write(fds[1], results, sizeof(results)) != sizeof(results)) _exit(1);
       _exit(0);
     }
     close(fds[1]);
-    ParseResult result;
-    const bool got = read(fds[0], &result, sizeof(result)) == sizeof(result);
+    ParseResult results[2];
+    const bool got = read(fds[0], results, sizeof(results)) == sizeof(results);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (!got) return 1;
-    if (verbose) {
-      printf("parse %d: %.3f s (%.3f s processor, %.3f s of it in the kernel, %ld page faults)\n",
-             i, result.seconds, result.cpu_seconds, result.system_seconds, result.faults);
+    for (int k = 0; k < 2; ++k) {
+      const ParseResult& r = results[k];
+      if (verbose) {
+        printf("round %d, %s parse: %.3f s (processor %.3f s, %.3f s of it in the kernel, %ld page"
+               " faults)\n",
+               i, k == 0 ? "first" : "second", r.seconds, r.cpu_seconds, r.system_seconds, r.faults);
+      }
+      ParseResult& best = k == 0 ? cold : warm;
+      if (r.seconds < best.seconds) best = r;
     }
-    parse_best = std::min(parse_best, result.seconds);
-    parse_cpu_best = std::min(parse_cpu_best, result.cpu_seconds);
-    groups = result.groups;
-    peak_kb = std::max(peak_kb, result.peak_kb);
+    groups = results[0].groups;
+    peak_kb = std::max(peak_kb, results[0].peak_kb);
   }
   std::remove(path.c_str());
   rmdir(pattern.c_str());
@@ -212,11 +255,14 @@ int main(int argc, char** argv) {
          static_cast<unsigned long long>(lines), groups);
   printf("plain line pass:     %.3f s  %.0f MB/s  (processor %.3f s, %.0f MB/s)\n", plain_best,
          mb / plain_best, plain_cpu_best, mb / plain_cpu_best);
-  printf("parser:              %.3f s  %.0f MB/s  (processor %.3f s, %.0f MB/s)\n", parse_best,
-         mb / parse_best, parse_cpu_best, mb / parse_cpu_best);
-  printf("parser / plain pass: %.2f of the plain pass speed by wall time, %.2f by processor time"
-         " (target at least 0.20)\n",
-         plain_best / parse_best, plain_cpu_best / parse_cpu_best);
+  printf("parser, fresh heap:  %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
+         cold.seconds, mb / cold.seconds, cold.cpu_seconds, cold.system_seconds);
+  printf("parser, reused heap: %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
+         warm.seconds, mb / warm.seconds, warm.cpu_seconds, warm.system_seconds);
+  printf("parser / plain pass: %.2f (fresh heap), %.2f (reused heap) of the plain pass speed;"
+         " by processor time %.2f and %.2f (target at least 0.20)\n",
+         plain_best / cold.seconds, plain_best / warm.seconds, plain_cpu_best / cold.cpu_seconds,
+         plain_cpu_best / warm.cpu_seconds);
   printf("peak memory:         %.0f MB, %.2f x the file size\n", peak_kb / 1024.0,
          peak_kb * 1024.0 / bytes);
   return 0;

@@ -18,6 +18,7 @@ namespace {
 
 // "STOP TESTS" is ten characters; the character after it is skipped as well.
 constexpr uint64_t kTestsMarkerEnd = 11;
+constexpr size_t kReadBufferSize = 256 * 1024;
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -53,6 +54,9 @@ int LogFileParser::Open(const std::string& path, const std::string& name) {
   file_.clear();
   // Binary mode: a CR before the LF is dropped by the reader itself, as a Windows text
   // stream would, and nothing else is translated. Other processes may keep writing.
+  // Logs are read whole: large reads keep the system calls few.
+  read_buffer_.resize(kReadBufferSize);
+  file_.rdbuf()->pubsetbuf(read_buffer_.data(), static_cast<std::streamsize>(read_buffer_.size()));
   file_.open(path + name + LogLocations::LOG_EXTENSION, std::ios::in | std::ios::binary);
   return file_.is_open() ? LINE_ACCEPTED : CANNOT_OPEN;
 }
@@ -377,8 +381,6 @@ int LogFileParser::RecordHandler() {
     const int64_t time = time_value_;
     const std::string_view kind = token_;
     if (!NextToken()) return LINE_REJECTED;
-    // Tests carry a few messages each: one allocation for the usual ones.
-    if (state_ == IN_TEST && list.empty()) list.reserve(4);
     list.emplace_back();
     LogMessage& message = list.back();
     message.time_ = time;

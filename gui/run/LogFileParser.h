@@ -86,6 +86,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
 
   int32_t state_ = WAIT_GROUP;
   int32_t saved_state_ = WAIT_GROUP;
+  std::vector<char> read_buffer_;  // declared before the stream, which uses it
   std::ifstream file_;
   std::string line_;
   std::string_view token_;  // a piece of line_, valid until the next line is read
