@@ -5,7 +5,10 @@
 
 #include "CliStdioFile.h"
 #include "CliStdioNull.h"
+#include "CliSuiteListener.h"
+#include "CliTestListener.h"
 #include "CliTexts.h"
+#include "EventQueue.h"
 #include "MorduStdio.h"
 #include "ScanRecord.h"
 #include "SystemEventsBridge.h"
@@ -102,6 +105,9 @@ CliController::~CliController() {
   delete output_;
   output_ = nullptr;
   delete scan_record_;
+  delete suite_listener_;
+  delete test_listener_;
+  delete event_queue_;
   delete version_;
   // No handler may stay blocked on a run that will never end, nor reach the service
   // after it has been released.

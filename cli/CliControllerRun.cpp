@@ -284,6 +284,12 @@ int CliController::RunModuleDiagnostics(ModuleSelection& sel) {
     PrintMissingDevices(sel.missing_devices);
   }
 
+  if (service_ == nullptr) {
+    // Nothing would ever execute the runs or report their end.
+    DetachListeners();
+    EndModuleRun();
+    return 0;
+  }
   ThreadManager* manager = ThreadManager::Instance();
   manager->SetRunValue(group_);
   for (Run* run : runs) {

@@ -401,13 +401,13 @@ TEST(XelCliRun, BackgroundParentEndsAtOnceAndTheChildWritesItsFile) {
   ProgramFolder folder;
   // Blanks and quotes must reach the copy unchanged, or it writes elsewhere.
   const std::string file = folder.path() + "/out dir/it's \"the\" log.txt";
-  const auto start = Clock::now();
   const Result r = folder.Run({"-b", "-Mresults", "-Kf", "-o", file});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
   const std::string status_line = "\nCLI Execution status: 21";
-  std::string text;
+  // The parent did not wait: its copy waits a second before it starts its run.
+  std::string text = ReadFile(file);
+  EXPECT_EQ(text.find(status_line), std::string::npos) << text;
   for (int i = 0; i < 100; ++i) {
     text = ReadFile(file);
     if (text.size() >= status_line.size() &&
