@@ -86,10 +86,18 @@ void EventQueue::WaitForPush(uint64_t seen, int milliseconds) {
 }
 
 void EventQueue::WaitTestSlot() {
-  if (test_slot_ != nullptr) test_slot_->Wait();
+  if (test_slot_ == nullptr) return;
+  const auto look_until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (test_slot_posts_.load() <= 0 && std::chrono::steady_clock::now() < look_until)
+    std::this_thread::yield();
+  // The semaphore stays the gate; the look above only spares a sleep.
+  test_slot_->Wait();
+  --test_slot_posts_;
 }
 void EventQueue::PostTestSlot() {
-  if (test_slot_ != nullptr) test_slot_->Post();
+  if (test_slot_ == nullptr) return;
+  // A post at the maximum does nothing, and so the count stays at most 1.
+  if (test_slot_->Post() == 0) ++test_slot_posts_;
 }
 void EventQueue::WaitDiagSlot() {
   if (diag_slot_ != nullptr) diag_slot_->Wait();

@@ -50,4 +50,7 @@ class EventQueue {
   Semaphore* diag_slot_ = nullptr;
   std::deque<CliEvent*> events_;
   std::atomic<uint64_t> pushes_{0};
+  // Posts of test_slot_ not yet taken; lets the service thread look for the main thread's
+  // post for a moment before it sleeps on the semaphore.
+  std::atomic<int> test_slot_posts_{1};
 };
