@@ -22,6 +22,10 @@ class KAVRI_GUI_EXPORT DevicesScanController : public QObject {
   // Kept in the interface for controllers that need it; no caller in the program.
   virtual void Reserved() = 0;
   virtual void RequestCheck(mordu_service::ModuleInterfaceView* module) = 0;
+  // Starts a new generation of tasks before the modules are unloaded: every queued task is
+  // dropped, and the end of a task of an older generation is not reported and changes
+  // nothing, even when a new module object has taken an old one's address.
+  virtual void NewGeneration() {}
 
  signals:
   void ScanStarted(mordu_service::ModuleInterfaceView* module);

@@ -12,17 +12,18 @@ SerialDevicesScanController::SerialDevicesScanController(QThread* worker_thread,
     : DevicesScanController(parent),
       scanning_(false),
       checking_(false),
+      generation_(0),
+      running_generation_(0),
       worker_thread_(worker_thread),
       scanner_(new DevicesScanner()) {
   scanner_->moveToThread(worker_thread_);
-  // OnTaskFinish is connected before the re-emitted ends, so a receiver of ScanFinished or
-  // CheckFinished already finds the next task started.
-  connect(scanner_, &DevicesScanner::ScanFinished, this, &SerialDevicesScanController::OnTaskFinish);
+  // The bookkeeping runs before an end is passed on, so a receiver of ScanFinished or
+  // CheckFinished already finds the next task started. Ends of older generations are not
+  // passed on.
+  connect(scanner_, &DevicesScanner::ScanFinished, this, &SerialDevicesScanController::OnScanTaskFinish);
   connect(scanner_, &DevicesScanner::ScanStarted, this, &DevicesScanController::ScanStarted);
-  connect(scanner_, &DevicesScanner::ScanFinished, this, &DevicesScanController::ScanFinished);
-  connect(scanner_, &DevicesScanner::CheckFinished, this, &SerialDevicesScanController::OnTaskFinish);
+  connect(scanner_, &DevicesScanner::CheckFinished, this, &SerialDevicesScanController::OnCheckTaskFinish);
   connect(scanner_, &DevicesScanner::CheckStarted, this, &DevicesScanController::CheckStarted);
-  connect(scanner_, &DevicesScanner::CheckFinished, this, &DevicesScanController::CheckFinished);
 }
 
 SerialDevicesScanController::~SerialDevicesScanController() { delete scanner_; }
@@ -49,17 +50,41 @@ void SerialDevicesScanController::Request(ModuleInterfaceView* module, bool scan
   StartTask(module, scan);
 }
 
+void SerialDevicesScanController::NewGeneration() {
+  QMutexLocker lock(&mutex_);
+  ++generation_;
+  pending_.clear();
+}
+
+quint64 SerialDevicesScanController::generation() {
+  QMutexLocker lock(&mutex_);
+  return generation_;
+}
+
 void SerialDevicesScanController::StartTask(ModuleInterfaceView* module, bool scan) {
   (scan ? scanning_ : checking_) = true;
+  running_generation_ = generation_;
   scanner_->set_module(module);
   worker_thread_->start();
   QMetaObject::invokeMethod(scanner_, scan ? "Scan" : "CheckForComponents", Qt::AutoConnection);
 }
 
-void SerialDevicesScanController::OnTaskFinish(ModuleInterfaceView* module) {
+void SerialDevicesScanController::OnScanTaskFinish(ModuleInterfaceView* module) {
+  if (FinishTask(module)) emit ScanFinished(module);
+}
+
+void SerialDevicesScanController::OnCheckTaskFinish(ModuleInterfaceView* module, bool available) {
+  if (FinishTask(module)) emit CheckFinished(module, available);
+}
+
+void SerialDevicesScanController::OnTaskFinish(ModuleInterfaceView* module) { FinishTask(module); }
+
+bool SerialDevicesScanController::FinishTask(ModuleInterfaceView* module) {
   QMutexLocker lock(&mutex_);
-  // A request of the finished kind that came in while it ran is answered by this end.
-  auto entry = pending_.find(module);
+  const bool current = running_generation_ == generation_;
+  // A request of the finished kind that came in while it ran is answered by this end; a
+  // task of an older generation answers nothing (the entry may be a new module's).
+  auto entry = current ? pending_.find(module) : pending_.end();
   if (entry != pending_.end()) {
     if (scanning_) entry->scan = false;
     if (checking_) entry->check = false;
@@ -68,7 +93,7 @@ void SerialDevicesScanController::OnTaskFinish(ModuleInterfaceView* module) {
   scanning_ = false;
   checking_ = false;
   scanner_->set_module(nullptr);
-  if (pending_.isEmpty()) return;
+  if (pending_.isEmpty()) return current;
 
   auto next = pending_.begin();
   ModuleInterfaceView* next_module = next.key();
@@ -81,6 +106,7 @@ void SerialDevicesScanController::OnTaskFinish(ModuleInterfaceView* module) {
   }
   if (!next->scan && !next->check) pending_.erase(next);
   StartTask(next_module, scan);
+  return current;
 }
 
 bool SerialDevicesScanController::IsBusy() {

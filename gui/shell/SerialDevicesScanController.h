@@ -29,9 +29,15 @@ class KAVRI_GUI_EXPORT SerialDevicesScanController : public DevicesScanControlle
   bool IsChecking(mordu_service::ModuleInterfaceView* module) override;
   void Reserved() override;
   void RequestCheck(mordu_service::ModuleInterfaceView* module) override;
+  void NewGeneration() override;
+  quint64 generation();
 
  protected slots:
   void OnTaskFinish(mordu_service::ModuleInterfaceView* module);
+
+ private slots:
+  void OnScanTaskFinish(mordu_service::ModuleInterfaceView* module);
+  void OnCheckTaskFinish(mordu_service::ModuleInterfaceView* module, bool available);
 
  private:
   struct PendingTasks {
@@ -40,11 +46,15 @@ class KAVRI_GUI_EXPORT SerialDevicesScanController : public DevicesScanControlle
   };
 
   void Request(mordu_service::ModuleInterfaceView* module, bool scan);
+  // The bookkeeping of OnTaskFinish; false when the task belonged to an older generation.
+  bool FinishTask(mordu_service::ModuleInterfaceView* module);
   // With mutex_ held.
   void StartTask(mordu_service::ModuleInterfaceView* module, bool scan);
 
   bool scanning_;
   bool checking_;
+  quint64 generation_;
+  quint64 running_generation_;  // of the task that runs now
   QMutex mutex_;
   QThread* worker_thread_;
   DevicesScanner* scanner_;

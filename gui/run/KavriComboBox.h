@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QComboBox>
+
+class QScreen;
+
+// A combo box whose list is at most ten rows high, opens over the box itself and closes
+// when the desktop's work area changes (a docked task bar would otherwise leave it
+// hanging in the wrong place).
+class KavriComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit KavriComboBox(QWidget* parent);
+
+  void showPopup() override;
+
+  static constexpr int kMaximumVisibleRows = 10;
+
+ private slots:
+  void onWorkAreaResized();
+
+ private:
+  void WatchScreen(QScreen* screen);
+};
