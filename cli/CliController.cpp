@@ -133,7 +133,7 @@ std::string CliController::Lower(std::string text) {
 
 int CliController::Start(int argc, char** argv) {
   if (service_ == nullptr) {
-    // The design ends the process here at once; we return instead, so that the service
+    // Return rather than end the process here, so that the service
     // thread is stopped and joined on the way out. The exit code stays 0.
     WriteConsoleLine(kCannotLoadService);
     return 1;
