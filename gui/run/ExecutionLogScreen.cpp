@@ -1,49 +1,319 @@
 #include "ExecutionLogScreen.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ExecutionScreen.h"
+#include "HtmlGenerator.h"
+#include "LogsReader.h"
+#include "shell/KavriConstants.h"
+#include "shell/KavriContext.h"
 #include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
 #include "shell/KavriDpi.h"
 #include "shell/KavriTranslator.h"
+#include "shell/NoZoomTextEdit.h"
 #include "shell/TranslationKeys.h"
 
-ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
-    : KavriScreen(controller), title_label_(nullptr), back_button_(new QPushButton(nullptr)) {
-  if (objectName().isEmpty()) setObjectName(QStringLiteral("ExecutionLogScreen"));
-  QVBoxLayout* layout = new QVBoxLayout(this);
-  layout->setObjectName(QStringLiteral("verticalLayout"));
-  title_label_ = new QLabel(KavriTranslate(TranslationKeys::VIEW_LOG), this);
-  title_label_->setObjectName(QStringLiteral("title_label"));
-  title_label_->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title_label_, 1);
+namespace {
 
-  const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
-  back_button_->setText(KavriTranslate(TranslationKeys::BACK));
-  back_button_->setToolTip(KavriTranslate(TranslationKeys::BACK_TOOLTIP));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setStyleSheet(
-      QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}").arg(font_size));
-  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
+const char* const kGradient =
+    "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
+    "stop:1 #CCCCCC);";
+
+QPushButton* ActionButton(const std::string& text, const std::string& tip) {
+  QPushButton* button = new QPushButton(nullptr);
+  button->setText(KavriTranslate(text));
+  button->setToolTip(KavriTranslate(tip));
+  button->setAccessibleName(QStringLiteral("white_button"));
+  button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
+                            .arg(qRound(KavriDpi::ScaleValue(9, 7))));
+  return button;
 }
 
-ExecutionLogScreen::~ExecutionLogScreen() { delete back_button_; }
+QPushButton* ArrowButton(QWidget* parent, const char* name, const char* text) {
+  QPushButton* button = new QPushButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setFixedSize(22, 22);
+  button->setAccessibleName(QStringLiteral("small_white_arrow_button"));
+  button->setText(QLatin1String(text));
+  return button;
+}
+
+}  // namespace
+
+ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
+    : KavriScreen(controller),
+      stop_requested_(false),
+      reader_(nullptr),
+      back_button_(ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
+      export_button_(ActionButton(TranslationKeys::EXPORT_ENTRY, TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
+      ui_(new ExecutionLogScreenForm()) {
+  SetupForm();
+  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
+  connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreen::ExportLog);
+  connect(ui_->previous_iteration_button_, &QPushButton::clicked, this, &ExecutionLogScreen::PreviousIteration);
+  connect(ui_->next_iteration_button_, &QPushButton::clicked, this, &ExecutionLogScreen::NextIteration);
+  connect(ui_->iterations_stack_, &QStackedWidget::currentChanged, this,
+          &ExecutionLogScreen::UpdateIterationButtons);
+}
+
+ExecutionLogScreen::~ExecutionLogScreen() {
+  delete back_button_;
+  delete export_button_;
+  delete reader_;
+  delete ui_;
+}
+
+void ExecutionLogScreen::SetupForm() {
+  if (objectName().isEmpty()) setObjectName(QStringLiteral("ExecutionLogScreen"));
+  resize(400, 336);
+  setWindowTitle(QString());
+  setStyleSheet(QStringLiteral(
+      "*[accessibleName=\"execution_log_main_widget\"] { border: 1px solid #BDBDBD; } "
+      "*[accessibleName=\"execution_log_header_widget\"] { border: 1px solid #FFFFFF; }"));
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("verticalLayout"));
+  layout->setContentsMargins(0, 0, 0, 0);
+  QWidget* main_widget = new QWidget(this);
+  main_widget->setObjectName(QStringLiteral("execution_log_screen_main_widget"));
+  main_widget->setAccessibleName(QStringLiteral("execution_log_main_widget"));
+  layout->addWidget(main_widget);
+  QVBoxLayout* main_layout = new QVBoxLayout(main_widget);
+  main_layout->setObjectName(QStringLiteral("verticalLayout_2"));
+  main_layout->setSpacing(0);
+  main_layout->setContentsMargins(1, 1, 1, 1);
+
+  QWidget* header = new QWidget(main_widget);
+  header->setObjectName(QStringLiteral("widget"));
+  header->setAttribute(Qt::WA_StyledBackground, true);
+  const QString look = QStringLiteral("font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); ") +
+                       QLatin1String(kGradient);
+  header->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(look));
+  QHBoxLayout* header_layout = new QHBoxLayout(header);
+  header_layout->setObjectName(QStringLiteral("horizontalLayout"));
+  header_layout->setSpacing(0);
+  header_layout->setContentsMargins(0, 0, 0, 0);
+  ui_->title_label_ = new QLabel(header);
+  ui_->title_label_->setObjectName(QStringLiteral("execution_log_label"));
+  QFont bold = font();
+  bold.setPointSize(10);
+  bold.setBold(true);
+  ui_->title_label_->setFont(bold);
+  ui_->title_label_->setStyleSheet(QStringLiteral(".QLabel{%1}").arg(look));
+  ui_->title_label_->setMargin(0);
+  ui_->title_label_->setIndent(10);
+  ui_->title_label_->setText(tr("EXECUTION_LOG"));
+  header_layout->addWidget(ui_->title_label_);
+  header_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  ui_->previous_iteration_button_ = ArrowButton(header, "previous_iteration_pushButton", "<");
+  header_layout->addWidget(ui_->previous_iteration_button_);
+  ui_->iterations_label_ = new QLabel(header);
+  ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
+  ui_->iterations_label_->setMinimumWidth(70);
+  ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") + QLatin1String(kGradient));
+  ui_->iterations_label_->setAlignment(Qt::AlignCenter);
+  header_layout->addWidget(ui_->iterations_label_);
+  ui_->next_iteration_button_ = ArrowButton(header, "next_iteration_pushButton", ">");
+  header_layout->addWidget(ui_->next_iteration_button_);
+  main_layout->addWidget(header);
+
+  ui_->iterations_stack_ = new QStackedWidget(main_widget);
+  ui_->iterations_stack_->setObjectName(QStringLiteral("iterations_stackedWidget"));
+  main_layout->addWidget(ui_->iterations_stack_);
+  ui_->error_page_ = new QWidget();
+  ui_->error_page_->setObjectName(QStringLiteral("error_page"));
+  QVBoxLayout* error_layout = new QVBoxLayout(ui_->error_page_);
+  error_layout->setObjectName(QStringLiteral("verticalLayout_3"));
+  error_layout->setAlignment(Qt::AlignTop);
+  QFrame* frame = new QFrame(ui_->error_page_);
+  frame->setObjectName(QStringLiteral("log_status_frame"));
+  frame->setMaximumHeight(38);
+  frame->setStyleSheet(QStringLiteral("background-color: rgb(209, 209, 209);"));
+  frame->setFrameShape(QFrame::NoFrame);
+  frame->setFrameShadow(QFrame::Plain);
+  QHBoxLayout* frame_layout = new QHBoxLayout(frame);
+  frame_layout->setObjectName(QStringLiteral("horizontalLayout_3"));
+  frame_layout->addItem(new QSpacerItem(161, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  ui_->log_status_label_ = new QLabel(frame);
+  ui_->log_status_label_->setObjectName(QStringLiteral("log_status_label"));
+  frame_layout->addWidget(ui_->log_status_label_);
+  frame_layout->addItem(new QSpacerItem(161, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  error_layout->addWidget(frame);
+  ui_->iterations_stack_->addWidget(ui_->error_page_);
+}
+
+ConfigIniGlobals ExecutionLogScreen::Globals() { return ExecutionScreen::Globals(); }
 
 void ExecutionLogScreen::OnEnter() {
-  controller_->HideBreadcrumb();
-  controller_->ShowActionBar();
   controller_->AddAndShowActionWidget(back_button_);
+  controller_->AddAndShowActionWidget(export_button_);
+  controller_->ShowActionBar();
+  controller_->ShowModuleName();
+  controller_->ShowBreadcrumb();
+  KavriContext* context = controller_->execution_context();
+  if (loaded_) {
+    if (context->run_times_ > 1) ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
+    return;
+  }
+  ui_->previous_iteration_button_->hide();
+  ui_->next_iteration_button_->hide();
+  ui_->iterations_label_->hide();
+  export_button_->hide();
+  entries_.clear();
+  ReadExecutionLog();
   loaded_ = true;
 }
 
 void ExecutionLogScreen::OnExit() {
   controller_->RemoveAndHideActionWidget(back_button_);
-  controller_->ShowBreadcrumb();
+  controller_->RemoveAndHideActionWidget(export_button_);
 }
 
 bool ExecutionLogScreen::isBusy(QString&) { return false; }
 
-void ExecutionLogScreen::Stop() { emit Stopped(this); }
+void ExecutionLogScreen::Stop() {
+  stop_requested_ = true;
+  if (reader_ == nullptr || !reader_->IsReading()) emit Stopped(this);
+}
 
-void ExecutionLogScreen::Unload() { loaded_ = false; }
+void ExecutionLogScreen::Unload() {
+  // A reused screen reads the next run's log afresh instead of showing the old pages.
+  entries_.clear();
+  RemoveIterationPages();
+  delete reader_;
+  reader_ = nullptr;
+  loaded_ = false;
+}
+
+void ExecutionLogScreen::RemoveIterationPages() {
+  while (ui_->iterations_stack_->count() > 1) {
+    QWidget* page = ui_->iterations_stack_->widget(ui_->iterations_stack_->count() - 1);
+    ui_->iterations_stack_->removeWidget(page);
+    delete page;
+  }
+}
+
+void ExecutionLogScreen::ReadExecutionLog() {
+  if (reader_ != nullptr) return;
+  KavriContext* context = controller_->execution_context();
+  if (context->iteration_start_times_.isEmpty()) {
+    // Nothing was run, so nothing of this run can be in the log.
+    NoLogsFoundInInterval();
+    return;
+  }
+  reader_ = new LogsReader(static_cast<uint>(context->iteration_start_times_.first()),
+                           static_cast<uint>(context->iteration_start_times_.last()), &entries_,
+                           context->run_times_, false, false);
+  connect(reader_, &LogsReader::LogFileNotFound, this, &ExecutionLogScreen::LogFileNotFound);
+  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this, &ExecutionLogScreen::NoLogsFoundInInterval);
+  connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
+  const ConfigIniGlobals globals = Globals();
+  if (globals.HasLogFileName()) {
+    reader_->StartRead(globals.log_file_folder(), globals.log_file_name());
+  } else {
+    reader_->StartRead();
+  }
+}
+
+QTextEdit* ExecutionLogScreen::AddPage() {
+  NoZoomTextEdit* page = new NoZoomTextEdit(ui_->iterations_stack_);
+  page->setLineWrapMode(QTextEdit::WidgetWidth);
+  page->setFrameShape(QFrame::NoFrame);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  page->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ui_->iterations_stack_->addWidget(page);
+  return page;
+}
+
+void ExecutionLogScreen::BuildLogEntries() {
+  setFocus(Qt::ActiveWindowFocusReason);
+  KavriContext* context = controller_->execution_context();
+  if (entries_.size() > 1) {
+    ui_->previous_iteration_button_->show();
+    ui_->next_iteration_button_->show();
+    ui_->iterations_label_->show();
+  }
+  for (const HtmlLogEntry& entry : entries_) AddPage()->setHtml(entry.html_);
+  ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
+  ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) + QLatin1Char(' ') +
+                                  KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
+                                  QString::number(context->iteration_start_times_.size()));
+  export_button_->show();
+  if (stop_requested_) emit Stopped(this);
+}
+
+void ExecutionLogScreen::UpdateIterationButtons() {
+  const int index = ui_->iterations_stack_->currentIndex();
+  const int count = ui_->iterations_stack_->count();
+  ui_->previous_iteration_button_->setEnabled(index != 1);
+  ui_->next_iteration_button_->setEnabled(index + 1 != count);
+  ui_->iterations_label_->setText(QString::number(index) + QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +
+                                  QLatin1Char(' ') + QString::number(count - 1));
+}
+
+void ExecutionLogScreen::NextIteration() {
+  ui_->iterations_stack_->setCurrentIndex(ui_->iterations_stack_->currentIndex() + 1);
+  controller_->execution_context()->current_iteration_ += 1;
+}
+
+void ExecutionLogScreen::PreviousIteration() {
+  ui_->iterations_stack_->setCurrentIndex(ui_->iterations_stack_->currentIndex() - 1);
+  controller_->execution_context()->current_iteration_ -= 1;
+}
+
+void ExecutionLogScreen::ShowMessage(const std::string& key) {
+  ui_->log_status_label_->setText(KavriTranslate(key));
+  ui_->iterations_stack_->setCurrentIndex(0);
+  if (stop_requested_) emit Stopped(this);
+}
+
+void ExecutionLogScreen::NoLogsFoundInInterval() { ShowMessage(TranslationKeys::NO_LOGS_FOUND_ON_INTERVAL); }
+
+void ExecutionLogScreen::LogFileNotFound() { ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND); }
+
+void ExecutionLogScreen::ExportLog() { ExportLogAction(); }
+
+void ExecutionLogScreen::ExportLogAction() {
+  KavriContext* context = controller_->execution_context();
+  const int index = context->current_iteration_;
+  if (index < 0 || index >= entries_.size()) {
+    // Fewer log entries than iterations: say the export failed instead of reading past
+    // the end of the list.
+    mordu_service::InputRequest request(TranslationKeys::ERROR, TranslationKeys::LOG_SAVE_FAILED,
+                                        mordu_service::REQUEST_ERROR, mordu_service::BUTTONS_OK);
+    KavriDialog dialog(&request, window());
+    dialog.exec();
+    return;
+  }
+  HtmlGenerator generator;
+  if (context->selected_module_ != nullptr) {
+    generator.set_translation_context(QString::fromStdString(context->selected_module_->name()));
+  }
+  generator.ExportLogEntry(entries_[index], index, DEFAULT_LOG_EXPORT_FILE,
+                           QString::fromStdString(TranslationKeys::LOG_SAVED_HEADER),
+                           QString::fromStdString(TranslationKeys::LOG_SAVED_OK),
+                           QString::fromStdString(TranslationKeys::ERROR),
+                           QString::fromStdString(TranslationKeys::LOG_SAVE_FAILED));
+}
+
+QTextEdit* ExecutionLogScreen::CreateTextEditAreaForSingleIteration() {
+  ui_->previous_iteration_button_->hide();
+  ui_->next_iteration_button_->hide();
+  ui_->iterations_label_->hide();
+  QTextEdit* page = AddPage();
+  ui_->iterations_stack_->setCurrentWidget(page);
+  export_button_->show();
+  return page;
+}
+
+void ExecutionLogScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) controller_->GoToPreviousScreen();
+  event->accept();
+}

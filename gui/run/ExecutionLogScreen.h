@@ -1,19 +1,42 @@
 #pragma once
 
+#include <QVector>
+
+#include "HtmlLogEntry.h"
+#include "shell/ConfigIniGlobals.h"
 #include "shell/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
+class LogsReader;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
+class QTextEdit;
 
-// The last screen of a diagnostic run: for now only its place in the flow, with a way back
-// to the execution screen. Reading and exporting the run's log come with the log pages.
+// The execution log screen's header and pages.
+struct KAVRI_GUI_EXPORT ExecutionLogScreenForm {
+  QLabel* title_label_ = nullptr;
+  QPushButton* previous_iteration_button_ = nullptr;
+  QLabel* iterations_label_ = nullptr;
+  QPushButton* next_iteration_button_ = nullptr;
+  QStackedWidget* iterations_stack_ = nullptr;
+  QWidget* error_page_ = nullptr;
+  QLabel* log_status_label_ = nullptr;
+};
+
+// The last screen of a diagnostic run: the service's log of the run read back, one page per
+// iteration, with the page shown exported on request.
 class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   Q_OBJECT
 
  public:
   explicit ExecutionLogScreen(KavriController* controller);
   ~ExecutionLogScreen() override;
+
+  const ExecutionLogScreenForm* form() const { return ui_; }
+  QPushButton* back_button() const { return back_button_; }
+  QPushButton* export_button() const { return export_button_; }
+  const QVector<HtmlLogEntry>& entries() const { return entries_; }
 
  public slots:
   void OnEnter() override;
@@ -22,7 +45,34 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   void Stop() override;
   void Unload() override;
 
- private:
-  QLabel* title_label_;
+ protected slots:
+  virtual void ReadExecutionLog();
+  virtual void ExportLogAction();
+
+ private slots:
+  void ExportLog();
+  void UpdateIterationButtons();
+  void NextIteration();
+  void PreviousIteration();
+  void BuildLogEntries();
+  void NoLogsFoundInInterval();
+  void LogFileNotFound();
+
+ protected:
+  QTextEdit* CreateTextEditAreaForSingleIteration();
+  static ConfigIniGlobals Globals();
+  void keyPressEvent(QKeyEvent* event) override;
+
+  bool stop_requested_;
+  LogsReader* reader_;
   QPushButton* back_button_;
+  QPushButton* export_button_;
+  ExecutionLogScreenForm* ui_;
+  QVector<HtmlLogEntry> entries_;
+
+ private:
+  void SetupForm();
+  QTextEdit* AddPage();
+  void ShowMessage(const std::string& key);
+  void RemoveIterationPages();
 };

@@ -1,0 +1,179 @@
+#include "DiagnosticWidget.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "TestWidget.h"
+#include "TestsTableWidget.h"
+#include "shell/KavriDpi.h"
+
+namespace {
+
+const char* const kBoxStyle =
+    "QWidget[accessibleName=\"device_header_widget\"] { border: 2px solid; border-top-color: "
+    "#BDBDBD; border-left-color: #BDBDBD; border-bottom-color: #FFFFFF; border-right-color: "
+    "#FFFFFF; } "
+    "QLabel[accessibleName=\"result_code_label\"] { background-color: #EEEEEE; border-left: "
+    "1px solid #BDBDBD; border-right: 1px solid #BDBDBD; border-bottom: 1px solid #BDBDBD; "
+    "border-top: none; } "
+    "QWidget[accessibleName=\"test_container_widget\"] { border: none; }";
+
+QFont BoldFont(const QFont& base, bool bold) {
+  QFont font = base;
+  font.setPointSize(9);
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+DiagnosticWidget::DiagnosticWidget(QString title, QWidget* parent) : QWidget(parent) {
+  if (objectName().isEmpty()) setObjectName(QStringLiteral("DiagnosticWidget"));
+  setWindowTitle(QStringLiteral("DeviceProgressWidget"));
+  resize(519, 247);
+  setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  setStyleSheet(QLatin1String(kBoxStyle));
+
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("verticalLayout"));
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  header_ = new QWidget(this);
+  header_->setObjectName(QStringLiteral("device_header_widget"));
+  header_->setAccessibleName(QStringLiteral("device_header_widget"));
+  header_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+  header_->setAttribute(Qt::WA_StyledBackground, true);
+  header_->setStyleSheet(QStringLiteral(
+      "#device_header_widget { color: black; background-color: qlineargradient(spread:pad, "
+      "x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC); } QLabel { color: black; "
+      "background: transparent; }"));
+  QHBoxLayout* header_layout = new QHBoxLayout(header_);
+  header_layout->setObjectName(QStringLiteral("horizontalLayout"));
+  header_layout->setSpacing(2);
+  header_layout->setContentsMargins(2, 2, 2, 2);
+
+  device_name_label_ = new QLabel(header_);
+  device_name_label_->setObjectName(QStringLiteral("device_name_label"));
+  device_name_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  device_name_label_->setFont(BoldFont(font(), true));
+  device_name_label_->setFrameShape(QFrame::Box);
+  device_name_label_->setLineWidth(0);
+  device_name_label_->setIndent(10);
+  device_name_label_->setText(QStringLiteral("DEVICE NAME"));
+  header_layout->addWidget(device_name_label_);
+
+  result_code_text_label_ = new QLabel(header_);
+  result_code_text_label_->setObjectName(QStringLiteral("result_code_text_label"));
+  result_code_text_label_->setFont(BoldFont(font(), true));
+  result_code_text_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  result_code_text_label_->setText(QCoreApplication::translate("DiagnosticWidget", "RESULT_CODE"));
+  header_layout->addWidget(result_code_text_label_);
+
+  result_code_label_ = new QLabel(header_);
+  result_code_label_->setObjectName(QStringLiteral("result_code_label"));
+  result_code_label_->setAccessibleName(QStringLiteral("result_code_label"));
+  result_code_label_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  result_code_label_->setFont(BoldFont(font(), false));
+  result_code_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  result_code_label_->setMargin(0);
+  result_code_label_->setIndent(10);
+  header_layout->addWidget(result_code_label_);
+  layout->addWidget(header_);
+
+  container_ = new QWidget(this);
+  container_->setObjectName(QStringLiteral("test_container_widget"));
+  container_->setAccessibleName(QStringLiteral("test_container_widget"));
+  container_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+  container_layout_ = new QVBoxLayout(container_);
+  container_layout_->setObjectName(QStringLiteral("test_container_layout"));
+  container_layout_->setSpacing(0);
+  container_layout_->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(container_);
+
+  table_ = new TestsTableWidget(this);
+  table_->setColumnCount(1);
+  container_layout_->addWidget(table_);
+  device_name_label_->setText(title);
+  result_code_text_label_->hide();
+  result_code_text_label_->setText(result_code_text_label_->text() + QStringLiteral(":"));
+}
+
+DiagnosticWidget::~DiagnosticWidget() = default;
+
+void DiagnosticWidget::AddTest(int index, QString name) {
+  const int position = rows_.size();
+  TestWidget* row = new TestWidget(name, position, table_);
+  row->set_status(ROW_WAITING);
+  row->AdjustSizeToContents();
+  connect(row, &TestWidget::TestMessageAdded, this, &DiagnosticWidget::AdjustSizeToContents);
+  rows_.insert(index, row);
+  table_->setRowCount(position + 1);
+  table_->setCellWidget(position, 0, row);
+  table_->resizeRowsToContents();
+}
+
+TestWidget& DiagnosticWidget::operator[](int index) { return *rows_.value(index); }
+
+void DiagnosticWidget::set_unique_code(const std::string& code) {
+  result_code_text_label_->show();
+  result_code_label_->setText(QString::fromStdString(code));
+}
+
+void DiagnosticWidget::set_device_name(QString name) { device_name_label_->setText(name); }
+
+void DiagnosticWidget::ResetTestStatus() {
+  for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+    it.value()->ClearMessages();
+    it.value()->set_status(ROW_WAITING);
+  }
+  result_code_text_label_->hide();
+  result_code_label_->clear();
+  AdjustSizeToContents();
+}
+
+void DiagnosticWidget::AbortAll() {
+  for (TestWidget* row : rows_) {
+    if (row->progress() != 100) row->set_status(ROW_ABORTED);
+  }
+}
+
+void DiagnosticWidget::ChangeHeaderStyle() {
+  header_->setStyleSheet(QStringLiteral(" QWidge{background-color: #FFFAFA}"));
+  device_name_label_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 8pt;"));
+  result_code_text_label_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 8pt;"));
+  setStyleSheet(QStringLiteral(
+      "QWidget[accessibleName=\"device_header_widget\"] { border: none; border-bottom: 1px "
+      "solid #BDBDBD; } QLabel[accessibleName=\"result_code_label\"] { background-color: "
+      "black; border: none; }"));
+}
+
+int DiagnosticWidget::GetWidth() const { return header_->width(); }
+
+void DiagnosticWidget::AdjustSizeToContents() {
+  table_->resizeRowsToContents();
+  int height = header_->height();
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    TestWidget* widget = qobject_cast<TestWidget*>(table_->cellWidget(row, 0));
+    height += widget != nullptr ? widget->height() + 1 : table_->rowHeight(row);
+  }
+  resize(width(), height);
+  setMinimumHeight(height);
+  setMaximumHeight(height);
+  table_->setColumnWidth(0, header_->width());
+}
+
+void DiagnosticWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AdjustSizeToContents();
+}
+
+void DiagnosticWidget::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+int DiagnosticWidget::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QWidget::metric(m));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "shell/KavriGuiExport.h"
+
+class QLabel;
+class QVBoxLayout;
+class TestWidget;
+class TestsTableWidget;
+
+// The box of one device on the execution page: a header with the device name and, once
+// the device is done, its result code, above one row per planned test.
+class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  DiagnosticWidget(QString title, QWidget* parent);
+  ~DiagnosticWidget() override;
+
+  virtual void AddTest(int index, QString name);
+  TestWidget& operator[](int index);
+  int TestsCount() const { return rows_.size(); }
+  // The row stored under index, or null when there is none.
+  TestWidget* Row(int index) const { return rows_.value(index, nullptr); }
+  void set_unique_code(const std::string& code);
+  void set_device_name(QString name);
+  void ResetTestStatus();
+  void AbortAll();
+  void ChangeHeaderStyle();
+  int GetWidth() const;
+  QWidget* header() const { return header_; }
+  QLabel* device_name_label() const { return device_name_label_; }
+  QLabel* result_code_text_label() const { return result_code_text_label_; }
+  QLabel* result_code_label() const { return result_code_label_; }
+  TestsTableWidget* table() const { return table_; }
+
+ public slots:
+  void AdjustSizeToContents();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  int metric(PaintDeviceMetric m) const override;
+
+  QMap<int, TestWidget*> rows_;
+  TestsTableWidget* table_;
+
+ private:
+  QWidget* header_;
+  QLabel* device_name_label_;
+  QLabel* result_code_text_label_;
+  QLabel* result_code_label_;
+  QWidget* container_;
+  QVBoxLayout* container_layout_;
+};

@@ -1,0 +1,337 @@
+#include "TestWidget.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMovie>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QSpacerItem>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/KavriDpi.h"
+#include "shell/KavriTranslator.h"
+#include "shell/StatusIcons.h"
+#include "shell/TranslationKeys.h"
+
+namespace {
+
+const char* const kBarGradient =
+    "stop:0 rgba(146, 252, 66, 255), stop:1 rgba(42, 198, 29, 255)";
+
+QString BarStyle(bool completed) {
+  const QString corners = completed ? QStringLiteral("border-radius: 5px;")
+                                    : QStringLiteral(
+                                          "border-top-left-radius: 5px; "
+                                          "border-bottom-left-radius: 5px; border-right: none;");
+  return QStringLiteral(
+             "QProgressBar { border: none; background-color: rgb(189, 189, 189); } "
+             "QProgressBar::chunk { %1 background-color: qlineargradient(spread:pad, x1:0, "
+             "y1:0, x2:0, y2:1, %2); }")
+      .arg(corners, QLatin1String(kBarGradient));
+}
+
+struct RowLook {
+  const std::string* key;
+  const QString* icon;
+};
+
+// Text key and icon of the finished states, by KavriTestStatus value.
+bool FinishedLookOf(int state, RowLook* look) {
+  switch (state) {
+    case ROW_SUCCESS: *look = {&TranslationKeys::SUCCESS, &StatusIcons::STATUS_ICON_OK}; return true;
+    case ROW_FAILED: *look = {&TranslationKeys::FAILED, &StatusIcons::STATUS_ICON_ERROR}; return true;
+    case ROW_NOT_APPLICABLE:
+      *look = {&TranslationKeys::NOT_APPLICABLE, &StatusIcons::STATUS_ICON_UNSUPPORTED};
+      return true;
+    case ROW_ABORTED: *look = {&TranslationKeys::ABORTED, &StatusIcons::STATUS_ICON_ABORTED}; return true;
+    case ROW_WARNING:
+      *look = {&TranslationKeys::STATE_WARNING, &StatusIcons::STATUS_ICON_WARNING};
+      return true;
+    case ROW_INVALID: *look = {&TranslationKeys::INVALID, &StatusIcons::STATUS_ICON_INVALID}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TestWidget::TestWidget(QString name, int index, QWidget* parent)
+    : QWidget(parent),
+      movie_(nullptr),
+      name_(name),
+      max_messages_(3),
+      test_status_(ROW_WAITING),
+      progress_(0),
+      row_height_(23) {
+  SetupForm();
+  name_label_->setText(name);
+  bar_->setTextVisible(false);
+  setStyleSheet(index % 2 != 0 ? QStringLiteral("background-color: #EEEEEE;")
+                               : QStringLiteral("background-color: #FFFFFF;"));
+  progress_label_->hide();
+  movie_ = new QMovie(StatusIcons::SMALL_LOADING_ANIMATION, QByteArray(), loading_label_);
+  loading_label_->setMovie(movie_);
+  loading_label_->hide();
+  messages_label_->hide();
+  messages_label_->setWordWrap(true);
+  progress_label_->setMinimumWidth(static_cast<int>(30 * KavriDpi::ScaleFactor()));
+}
+
+TestWidget::~TestWidget() = default;
+
+void TestWidget::SetupForm() {
+  if (objectName().isEmpty()) setObjectName(QStringLiteral("TestWidget"));
+  setWindowTitle(QStringLiteral("TestWidget"));
+  resize(790, 46);
+  setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  setMinimumHeight(23);
+
+  QHBoxLayout* layout = new QHBoxLayout(this);
+  layout->setObjectName(QStringLiteral("test_widget_layout"));
+  layout->setSpacing(0);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  texts_frame_ = new QFrame(this);
+  texts_frame_->setObjectName(QStringLiteral("texts_frame"));
+  texts_frame_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  texts_frame_->setMinimumHeight(23);
+  texts_frame_->setFrameShape(QFrame::NoFrame);
+  texts_frame_->setFrameShadow(QFrame::Plain);
+  texts_frame_->setLineWidth(0);
+  QVBoxLayout* texts_layout = new QVBoxLayout(texts_frame_);
+  texts_layout->setObjectName(QStringLiteral("texts_layout"));
+  texts_layout->setSpacing(0);
+  texts_layout->setContentsMargins(0, 4, 0, 4);
+
+  QFont small_font = font();
+  small_font.setPointSize(8);
+  name_label_ = new QLabel(texts_frame_);
+  name_label_->setObjectName(QStringLiteral("test_name_label"));
+  name_label_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+  name_label_->setMinimumHeight(20);
+  name_label_->setMaximumHeight(50);
+  name_label_->setFont(small_font);
+  name_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  name_label_->setWordWrap(true);
+  name_label_->setIndent(10);
+  name_label_->setText(QStringLiteral("TEST_NAME_LABEL"));
+  texts_layout->addWidget(name_label_);
+
+  messages_label_ = new QLabel(texts_frame_);
+  messages_label_->setObjectName(QStringLiteral("test_messages_label"));
+  messages_label_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+  messages_label_->setFrameShape(QFrame::NoFrame);
+  messages_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  messages_label_->setWordWrap(true);
+  messages_label_->setMargin(0);
+  messages_label_->setIndent(20);
+  texts_layout->addWidget(messages_label_);
+  layout->addWidget(texts_frame_);
+
+  progress_area_ = new QWidget(this);
+  progress_area_->setObjectName(QStringLiteral("progress_bar_widgets"));
+  progress_area_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
+  progress_area_->setMinimumHeight(23);
+  progress_area_->setMaximumWidth(330);
+  QHBoxLayout* progress_layout = new QHBoxLayout(progress_area_);
+  progress_layout->setObjectName(QStringLiteral("horizontalLayout"));
+  progress_layout->setSpacing(6);
+  progress_layout->setContentsMargins(0, 0, 10, 0);
+  progress_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+  loading_label_ = new QLabel(progress_area_);
+  loading_label_->setObjectName(QStringLiteral("loading_gif_label"));
+  loading_label_->setFixedSize(16, 16);
+  progress_layout->addWidget(loading_label_);
+
+  progress_label_ = new QLabel(progress_area_);
+  progress_label_->setObjectName(QStringLiteral("progress_label"));
+  progress_label_->setMinimumSize(30, 20);
+  progress_label_->setMaximumHeight(20);
+  progress_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  progress_label_->setFont(small_font);
+  progress_label_->setText(QStringLiteral("0%"));
+  progress_label_->setAlignment(Qt::AlignCenter);
+  progress_layout->addWidget(progress_label_);
+
+  bar_ = new QProgressBar(progress_area_);
+  bar_->setObjectName(QStringLiteral("test_progressBar"));
+  bar_->setFixedSize(90, 7);
+  bar_->setFocusPolicy(Qt::StrongFocus);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  bar_->setFormat(QStringLiteral("%p%"));
+  bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  bar_->setStyleSheet(BarStyle(false));
+  progress_layout->addWidget(bar_);
+
+  image_label_ = new QLabel(progress_area_);
+  image_label_->setObjectName(QStringLiteral("img_label"));
+  image_label_->setFixedHeight(20);
+  image_label_->setText(QStringLiteral("IMG"));
+  progress_layout->addWidget(image_label_);
+
+  status_label_ = new QLabel(progress_area_);
+  status_label_->setObjectName(QStringLiteral("test_status"));
+  status_label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  status_label_->setMinimumHeight(20);
+  status_label_->setFrameShape(QFrame::NoFrame);
+  status_label_->setScaledContents(true);
+  status_label_->setWordWrap(true);
+  progress_layout->addWidget(status_label_);
+  layout->addWidget(progress_area_);
+}
+
+void TestWidget::set_status(KavriTestStatus status) {
+  test_status_ = status;
+  if (status == ROW_WAITING) {
+    UiWhenTestWaiting();
+    status_label_->setText(KavriTranslate(TranslationKeys::WAITING));
+    return;
+  }
+  if (status == ROW_RUNNING) {
+    UiWhenTestRunning();
+    status_label_->setText(KavriTranslate(TranslationKeys::RUNNING));
+    return;
+  }
+  RowLook look{};
+  if (FinishedLookOf(status, &look)) {
+    status_label_->setText(KavriTranslate(*look.key));
+    FinishedLook(QPixmap(*look.icon));
+  } else {
+    FinishedLook(QPixmap());
+  }
+}
+
+int TestWidget::test_status() { return test_status_; }
+
+void TestWidget::set_progress(int progress) {
+  progress_ = progress;
+  UpdateProgressBar();
+}
+
+void TestWidget::UpdateProgressBar() {
+  progress_label_->setText(QString::number(progress_) + QStringLiteral("%"));
+  bar_->setValue(progress_);
+  if (bar_->value() == 100) SetCompletedProgressBarStyle();
+}
+
+void TestWidget::SetCompletedProgressBarStyle() { bar_->setStyleSheet(BarStyle(true)); }
+
+QString TestWidget::HandleMessageTranslation(QString message, QString context) {
+  const std::string module = context.toStdString();
+  QString line;
+  const QStringList parts = message.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+  for (const QString& part : parts) {
+    QString taken = part;
+    const QString translated = KavriTranslate(module, part.toStdString());
+    if (translated != part) {
+      taken = translated;
+    } else {
+      QString shortened = part;
+      shortened.remove(QLatin1Char('|'));
+      QChar removed;
+      for (QChar mark : {QLatin1Char('.'), QLatin1Char(':'), QLatin1Char(','), QLatin1Char('?'),
+                         QLatin1Char(';')}) {
+        if (shortened.contains(mark)) {
+          shortened.remove(mark);
+          removed = mark;
+          break;
+        }
+      }
+      const QString again = KavriTranslate(module, shortened.toStdString());
+      if (again != shortened) {
+        taken = again;
+        if (!removed.isNull()) taken += removed;
+      }
+    }
+    line += taken + QLatin1Char(' ');
+  }
+  return line;
+}
+
+void TestWidget::AddTestMessage(QString message, QString context) {
+  if (message.isEmpty()) return;
+  const QString line = HandleMessageTranslation(message, context);
+  if (messages_.size() < max_messages_) {
+    row_height_ += QFontMetrics(messages_label_->font()).lineSpacing();
+  } else {
+    messages_.removeFirst();
+  }
+  messages_.append(line);
+  QString text;
+  for (const QString& kept : messages_) text += kept + QLatin1Char('\n');
+  messages_label_->setText(text);
+  setMinimumHeight(row_height_);
+  resize(width(), row_height_);
+  if (!messages_label_->isVisible()) messages_label_->show();
+  texts_frame_->adjustSize();
+  emit TestMessageAdded();
+}
+
+void TestWidget::ClearMessages() {
+  messages_.clear();
+  row_height_ = 23;
+  setMinimumHeight(23);
+  messages_label_->clear();
+  messages_label_->hide();
+  UiWhenTestWaiting();
+  resize(width(), row_height_);
+}
+
+void TestWidget::AdjustSizeToContents() {
+  const QFontMetrics metrics(QApplication::font());
+  int widest = 0;
+  for (const char* word : {"WAITING", "FAILED", "SUCCESS", "RUNNING", "NOT_APPLICABLE"}) {
+    widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(word)));
+  }
+  status_label_->setMinimumWidth(widest);
+}
+
+void TestWidget::UiWhenTestWaiting() {
+  status_label_->setEnabled(false);
+  name_label_->setEnabled(false);
+  progress_label_->hide();
+  image_label_->hide();
+  bar_->hide();
+}
+
+void TestWidget::UiWhenTestRunning() {
+  status_label_->setEnabled(true);
+  name_label_->setEnabled(true);
+  progress_label_->show();
+  image_label_->hide();
+  bar_->show();
+  loading_label_->show();
+  movie_->start();
+}
+
+void TestWidget::UiWhenFinishedTest(QImage* image) {
+  FinishedLook(image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
+}
+
+void TestWidget::FinishedLook(const QPixmap& picture) {
+  progress_label_->hide();
+  image_label_->setPixmap(picture);
+  image_label_->show();
+  bar_->hide();
+  status_label_->setEnabled(true);
+  name_label_->setEnabled(true);
+  loading_label_->hide();
+  movie_->stop();
+}
+
+void TestWidget::resizeEvent(QResizeEvent* event) {
+  row_height_ = event->size().height();
+  QWidget::resizeEvent(event);
+}
+
+int TestWidget::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QWidget::metric(m));
+}

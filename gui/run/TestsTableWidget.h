@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTableWidget>
+
+#include "shell/KavriGuiExport.h"
+
+// The one-column table that holds the rows of a device box. The wheel scrolls the page
+// around it, never the table.
+class KAVRI_GUI_EXPORT TestsTableWidget : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  explicit TestsTableWidget(QWidget* parent);
+  ~TestsTableWidget() override;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  int metric(PaintDeviceMetric m) const override;
+};

@@ -1,0 +1,301 @@
+// The execution screen against the real stand-in service on the worker thread: rows,
+// progress, messages, questions, aborts, stop-on-error, configuration mode and the log
+// screen of the run.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../shell/FakeService.h"
+#include "mordu_service/Settings.h"
+#include "run/DiagnosticWidget.h"
+#include "run/ExecutionLogScreen.h"
+#include "run/ExecutionScreen.h"
+#include "run/ProgressWidget.h"
+#include "run/TestWidget.h"
+#include "shell/DevicesScanController.h"
+#include "shell/KavriContext.h"
+#include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriDialogSeam.h"
+#include "shell/MorduServiceExecutor.h"
+#include "vantor/Settings.h"
+
+namespace {
+
+using mordu_service::ModuleInterfaceView;
+using shell_test::WaitUntil;
+
+// Screen with access to the row counters for the checks below.
+class ProbedExecutionScreen : public ExecutionScreen {
+ public:
+  using ExecutionScreen::ExecutionScreen;
+  using ExecutionScreen::AbortDiagnostics;
+};
+
+class ExecutionScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char root_template[] = "/tmp/kavri_execution_XXXXXX";
+    ASSERT_NE(mkdtemp(root_template), nullptr);
+    root_ = root_template;
+    vantor::SetSystemRootForTesting(root_);
+    mordu_service::SetModuleFolderForTesting(HARVEL_FIXTURES_DIR "/mordu/basic");
+    mordu_service::SetDelayScaleForTesting(0);
+    controller_ = std::make_unique<KavriController>();
+    controller_->resize(900, 700);
+    context_ = controller_->execution_context();
+    MorduServiceExecutor* executor = context_->executor_;
+    ASSERT_NE(executor->mordu_service(), nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection));
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
+                                          Q_ARG(bool, false)));
+    for (ModuleInterfaceView* module : *executor->loaded_modules()) {
+      if (module->name() == "ALPHA") alpha_ = module;
+    }
+    ASSERT_NE(alpha_, nullptr);
+    QSignalSpy scanned(context_->scan_controller_, &DevicesScanController::ScanFinished);
+    context_->scan_controller_->RequestScan(alpha_);
+    ASSERT_TRUE(WaitUntil([&] { return scanned.count() == 1; }, 20000));
+    ASSERT_NE(alpha_->system_components(), nullptr);
+    ASSERT_GE(alpha_->system_components()->size(), 2u);
+    context_->selected_module_ = alpha_;
+    context_->unattended_ = true;
+    context_->run_times_ = 1;
+  }
+  void TearDown() override {
+    KavriDialogSeam::SetHookForTesting(nullptr);
+    ExecutionScreen::SetGlobalsForTesting(nullptr);
+    controller_.reset();
+    mordu_service::ResetSettingsForTesting();
+    vantor::SetSystemRootForTesting("");
+    const std::string remove = "rm -rf '" + root_ + "'";
+    EXPECT_EQ(std::system(remove.c_str()), 0);
+  }
+
+  // One plan entry: the named tests of a diagnostic on device `device`.
+  void Plan(size_t device, const std::string& diagnostic_name, std::vector<std::string> names) {
+    mordu_service::DiagnosticView* diagnostic = nullptr;
+    for (mordu_service::DiagnosticView* each : *alpha_->diagnostics()) {
+      if (each->name() == diagnostic_name) diagnostic = each;
+    }
+    ASSERT_NE(diagnostic, nullptr);
+    mordu_service::TestList tests;
+    for (const std::string& name : names) {
+      for (mordu_service::TestView* test : *diagnostic->tests()) {
+        if (test->name() == name) tests.push_back({test, {}});
+      }
+    }
+    auto* list = new mordu_service::DiagnosticList();
+    list->push_back({diagnostic, tests});
+    context_->diagnostics_suites_.append(
+        new DiagnosticsSuite{alpha_->system_components()->at(device), list});
+  }
+
+  bool RunToEnd(ExecutionScreen& screen, int timeout_ms = 30000) {
+    QString message;
+    return WaitUntil([&] { return !screen.isBusy(message); }, timeout_ms);
+  }
+
+  static TestWidget* Row(ExecutionScreen& screen, int page, int box, int row) {
+    return screen.iteration_widgets().at(page)->diagnostic_widgets_.at(box)->Row(row);
+  }
+
+  std::string root_;
+  std::unique_ptr<KavriController> controller_;
+  KavriContext* context_ = nullptr;
+  ModuleInterfaceView* alpha_ = nullptr;
+};
+
+TEST_F(ExecutionScreenTest, RunShowsRowStatesProgressMessagesAndAnsweredQuestion) {
+  context_->unattended_ = false;
+  Plan(0, "EXTENDED", {"FIRST", "ASK", "ODD", "LONG"});
+  Plan(1, "QUICK", {"FIRST"});
+  int dialogs = 0;
+  KavriDialogSeam::SetHookForTesting([&](QDialog* dialog) {
+    ++dialogs;
+    auto* kavri_dialog = qobject_cast<KavriDialog*>(dialog);
+    ASSERT_NE(kavri_dialog, nullptr);
+    // YES of the question (id 2), OK of the notice (id 0).
+    QAbstractButton* yes = kavri_dialog->answer_button(2);
+    (yes != nullptr ? yes : kavri_dialog->answer_button(0))->click();
+  });
+  ProbedExecutionScreen screen(controller_.get());
+  controller_->AddFlowScreen(&screen, true);
+  screen.resize(800, 600);
+  screen.OnEnter();
+  QString message;
+  EXPECT_TRUE(screen.isBusy(message));
+  ASSERT_TRUE(RunToEnd(screen));
+  EXPECT_EQ(dialogs, 2);  // the notice and the question
+  EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), ROW_SUCCESS);
+  EXPECT_EQ(Row(screen, 0, 0, 1)->test_status(), ROW_SUCCESS);
+  EXPECT_EQ(Row(screen, 0, 0, 2)->test_status(), ROW_INVALID);  // status 42
+  EXPECT_EQ(Row(screen, 0, 0, 3)->test_status(), ROW_SUCCESS);
+  EXPECT_EQ(Row(screen, 0, 0, 3)->progress(), 100);
+  EXPECT_FALSE(Row(screen, 0, 0, 0)->messages().isEmpty());
+  EXPECT_NE(Row(screen, 0, 1, 0)->test_status(), ROW_WAITING);
+  ProgressWidget* progress = screen.iteration_widgets().at(0)->progress_widget_;
+  // Four rows at 100 %; FIRST does not apply to the tape and reports no progress.
+  EXPECT_EQ(progress->progress_bar()->value(), 80);
+  EXPECT_FALSE(screen.iteration_widgets().at(0)->diagnostic_widgets_.at(0)->result_code_label()->text().isEmpty());
+  EXPECT_TRUE(screen.stop_button()->isHidden());
+  EXPECT_FALSE(screen.view_log_button()->isHidden());
+  EXPECT_EQ(screen.form()->running_tests_label_->text(), QStringLiteral("TESTS_RESULT"));
+  EXPECT_EQ(context_->module_name_, QStringLiteral("ALPHA"));
+  EXPECT_EQ(context_->iteration_start_times_.size(), 1);
+  EXPECT_TRUE(screen.form()->iteration_label_->isHidden());
+  screen.grab().save(QString::fromStdString(root_ + "/execution.png"));
+  controller_->RemoveFlowScreen(&screen);
+}
+
+TEST_F(ExecutionScreenTest, ThreeIterationsGetPagesIncreasingStartTimesAndTheirLog) {
+  Plan(0, "QUICK", {"FIRST"});
+  context_->run_times_ = 3;
+  ExecutionScreen screen(controller_.get());
+  ExecutionLogScreen log(controller_.get());
+  controller_->AddFlowScreen(&screen, true);
+  controller_->AddFlowScreen(&log, false);
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(screen));
+  ASSERT_EQ(screen.iteration_widgets().size(), 3);
+  ASSERT_EQ(context_->iteration_start_times_.size(), 3);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_LT(context_->iteration_start_times_[i - 1], context_->iteration_start_times_[i]);
+  }
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(Row(screen, page, 0, 0)->test_status(), ROW_SUCCESS);
+  // The page shown followed the run to its last iteration.
+  EXPECT_EQ(screen.form()->iterations_stack_->currentIndex(), 2);
+  EXPECT_EQ(screen.form()->iteration_label_->text(), QStringLiteral("3 OF 3"));
+  EXPECT_FALSE(screen.form()->next_iteration_button_->isEnabled());
+  EXPECT_TRUE(screen.form()->previous_iteration_button_->isEnabled());
+
+  context_->current_iteration_ = 0;
+  screen.OnExit();
+  log.OnEnter();
+  ASSERT_EQ(log.entries().size(), 3);
+  EXPECT_EQ(log.form()->iterations_stack_->count(), 4);
+  EXPECT_EQ(log.form()->iterations_stack_->currentIndex(), 1);
+  EXPECT_EQ(log.form()->iterations_label_->text(), QStringLiteral("1 OF 3"));
+  EXPECT_FALSE(log.form()->previous_iteration_button_->isEnabled());
+  EXPECT_TRUE(log.form()->next_iteration_button_->isEnabled());
+  EXPECT_FALSE(log.export_button()->isHidden());
+  log.grab().save(QString::fromStdString(root_ + "/log.png"));
+
+  // Unload drops the reader and the pages; no start times means nothing was found.
+  log.OnExit();
+  log.Unload();
+  EXPECT_EQ(log.form()->iterations_stack_->count(), 1);
+  context_->iteration_start_times_.clear();
+  log.OnEnter();
+  EXPECT_EQ(log.form()->iterations_stack_->currentIndex(), 0);
+  EXPECT_EQ(log.form()->log_status_label_->text(), QStringLiteral("NO_LOGS_FOUND_ON_INTERVAL"));
+  log.OnExit();
+  controller_->RemoveFlowScreen(&log);
+  controller_->RemoveFlowScreen(&screen);
+}
+
+TEST_F(ExecutionScreenTest, StopAndEscapeAbortEveryIterationOutsideConfigurationMode) {
+  for (int source = 0; source < 2; ++source) {
+    context_->ClearSelection();
+    context_->iteration_start_times_.clear();
+    mordu_service::SetDelayScaleForTesting(1);
+    Plan(0, "EXTENDED", {"LONG", "FIRST"});
+    context_->run_times_ = 2;
+    ProbedExecutionScreen screen(controller_.get());
+    screen.OnEnter();
+    ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
+    if (source == 0) {
+      screen.stop_button()->click();
+    } else {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      screen.OnKeyPress(&escape);
+    }
+    EXPECT_TRUE(screen.aborted());
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), ROW_ABORTED) << source;
+    EXPECT_EQ(context_->iteration_start_times_.size(), 2);  // the second one still started
+    EXPECT_NE(Row(screen, 1, 0, 0)->test_status(), ROW_SUCCESS);
+    EXPECT_FALSE(screen.view_log_button()->isHidden());
+    mordu_service::SetDelayScaleForTesting(0);
+  }
+}
+
+TEST_F(ExecutionScreenTest, StopOnErrorFromConfigurationOrParametersAbortsTheRun) {
+  // ASK answered NO fails; the LONG test after it must not pass then.
+  context_->unattended_ = false;
+  KavriDialogSeam::SetHookForTesting([](QDialog* dialog) {
+    auto* kavri_dialog = qobject_cast<KavriDialog*>(dialog);
+    QAbstractButton* no = kavri_dialog->answer_button(3);
+    (no != nullptr ? no : kavri_dialog->answer_button(0))->click();
+  });
+  for (int source = 0; source < 3; ++source) {
+    context_->ClearSelection();
+    context_->parameters_.clear();
+    ConfigIniGlobals globals;
+    if (source == 0) globals.set_stop_on_error(true);
+    if (source == 1) context_->parameters_["ALPHA"]["STOP_ON_ERROR"] = "TRUE";
+    if (source == 2) context_->parameters_["ALPHA"]["STOP_ON_ERROR"] = "true";  // exact only
+    ExecutionScreen::SetGlobalsForTesting(&globals);
+    Plan(0, "EXTENDED", {"ASK", "LONG"});
+    ExecutionScreen screen(controller_.get());
+    screen.OnEnter();
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), ROW_FAILED) << source;
+    EXPECT_EQ(screen.aborted(), source != 2) << source;
+    EXPECT_EQ(Row(screen, 0, 0, 1)->test_status() == ROW_SUCCESS, source == 2) << source;
+  }
+}
+
+TEST_F(ExecutionScreenTest, ConfigurationModeReusesOnePageUntilStopped) {
+  ConfigIniGlobals globals;
+  globals.set_run_times(3);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  Plan(0, "QUICK", {"FIRST"});
+  ExecutionScreen screen(controller_.get());
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(screen));
+  EXPECT_EQ(screen.iteration_widgets().size(), 1);
+  EXPECT_EQ(context_->iteration_start_times_.size(), 3);
+  EXPECT_EQ(screen.form()->iteration_label_->text(), QStringLiteral("3 / 3"));
+  EXPECT_TRUE(screen.form()->next_iteration_button_->isHidden());
+  EXPECT_TRUE(screen.view_log_button()->isHidden());
+}
+
+TEST_F(ExecutionScreenTest, EmptyPlanEndsAfterOneIterationEvenWhenEndless) {
+  ConfigIniGlobals globals;
+  globals.set_run_times(0);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  Plan(0, "QUICK", {});
+  ExecutionScreen screen(controller_.get());
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(screen));
+  EXPECT_EQ(context_->iteration_start_times_.size(), 1);
+  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->progress_label()->text(), QStringLiteral("0%"));
+  EXPECT_TRUE(screen.form()->iteration_label_->text().endsWith(QStringLiteral("INFINITE")));
+}
+
+TEST_F(ExecutionScreenTest, DestroyingTheScreenDuringARunLeavesTheServiceSound) {
+  mordu_service::SetDelayScaleForTesting(1);
+  Plan(0, "EXTENDED", {"LONG"});
+  QSignalSpy finished(context_->executor_, &MorduServiceExecutor::ExecuteFinished);
+  {
+    ExecutionScreen screen(controller_.get());
+    screen.OnEnter();
+    ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 20000));
+  EXPECT_EQ(context_->executor_->suite_listener(), nullptr);
+}
+
+}  // namespace
