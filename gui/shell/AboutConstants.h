@@ -10,8 +10,8 @@ inline const QString REVISION_FORMAT = QStringLiteral("Revision: %1");
 // "%1" takes the year.
 inline const QString ABOUT_NOTICE_FORMAT = QStringLiteral(
     "Copyright \u00a9 %1 Harvel. All rights reserved.\n"
-    "Harvel Diagnostics is provided to test Harvel computers and their components.\n"
-    "Use, copying or distribution without permission of Harvel is not allowed.");
+    "For testing Harvel computers and their components.\n"
+    "Copying or use without Harvel's consent is prohibited.");
 inline const QString PRODUCT_TITLE = QStringLiteral("Harvel Diagnostics");
 
 // Pen colours of the splash painter, in the order it draws its four texts.

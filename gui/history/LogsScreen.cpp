@@ -1,0 +1,56 @@
+#include "LogsScreen.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/KavriController.h"
+#include "shell/KavriDpi.h"
+#include "shell/KavriTranslator.h"
+
+LogsScreen::LogsScreen(KavriController* controller)
+    : KavriScreen(controller), title_label_(nullptr), description_label_(nullptr) {
+  setObjectName(QStringLiteral("LogsScreen"));
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("verticalLayout"));
+  layout->setContentsMargins(20, 20, 20, 20);
+  layout->setSpacing(10);
+  title_label_ = new QLabel(this);
+  title_label_->setObjectName(QStringLiteral("title_label"));
+  title_label_->setStyleSheet(QStringLiteral("font-size: 14pt; color: #191919;"));
+  title_label_->setText(QCoreApplication::translate("LogsScreen", "PREVIOUS_LOGS_SCREEN_TITLE"));
+  layout->addWidget(title_label_);
+  description_label_ = new QLabel(this);
+  description_label_->setObjectName(QStringLiteral("description_label"));
+  description_label_->setWordWrap(true);
+  description_label_->setText(QCoreApplication::translate("LogsScreen", "LOGS_DATE_SELECTION_TITLE"));
+  layout->addWidget(description_label_);
+  layout->addStretch(1);
+
+  back_button_ = new QPushButton(KavriTranslate("BACK"));
+  back_button_->setObjectName(QStringLiteral("back_pushButton"));
+  back_button_->setAccessibleName(QStringLiteral("white_button"));
+  back_button_->setToolTip(KavriTranslate("BACK_TOOLTIP"));
+  QFont font = back_button_->font();
+  font.setPointSize(qRound(KavriDpi::ScaleValue(9, 7)));
+  back_button_->setFont(font);
+  connect(back_button_, SIGNAL(clicked()), controller_, SLOT(GoToBackgroundFlowScreen()));
+}
+
+LogsScreen::~LogsScreen() { delete back_button_.data(); }
+
+void LogsScreen::OnEnter() {
+  if (back_button_ != nullptr) controller_->AddAndShowActionWidget(back_button_);
+}
+
+void LogsScreen::OnExit() {
+  if (back_button_ != nullptr) controller_->RemoveAndHideActionWidget(back_button_);
+}
+
+bool LogsScreen::isBusy(QString&) { return false; }
+
+void LogsScreen::Stop() { emit Stopped(this); }
+
+void LogsScreen::Unload() { loaded_ = false; }

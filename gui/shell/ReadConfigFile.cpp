@@ -1,0 +1,244 @@
+#include "ReadConfigFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegExp>
+#include <QString>
+#include <QTextStream>
+
+#include "ConfigKeys.h"
+#include "mordu_service/DiagnosticView.h"
+#include "mordu_service/TestView.h"
+
+namespace {
+
+const std::string kDefaultLogName = "mordu";
+const std::string kLogExtension = ".log";
+const std::string kErrorLogSuffix = "_errors";
+
+bool Found(const QString& pattern, const QString& line) {
+  QRegExp expression(pattern);
+  return expression.indexIn(line, 0) != -1;
+}
+
+IniParseResult Error(int code, int line, const std::string& key, const std::string& section) {
+  IniParseResult result;
+  result.file_found_ = true;
+  result.code_ = code;
+  result.line_ = line;
+  result.key_ = key;
+  result.section_ = section;
+  return result;
+}
+
+IniParseResult Passed() {
+  IniParseResult result;
+  result.file_found_ = true;
+  return result;
+}
+
+std::string Upper(const QString& text) { return text.toUpper().toStdString(); }
+
+IniParseResult SyntaxPass(QTextStream& stream, IniDocument& document) {
+  std::string section;
+  document.AddSection(section);
+  int number = 0;
+  while (!stream.atEnd()) {
+    QString line = stream.readLine();
+    ++number;
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    const int comment = line.indexOf(QLatin1Char(';'));
+    if (comment != -1) line.truncate(comment);
+    if (QRegExp(QStringLiteral("^\\s*$")).indexIn(line) != -1) continue;
+
+    const int code = DiagnoseConfigLine(line);
+    if (code != 0) return Error(code, number, std::string(), std::string());
+
+    QRegExp head(QStringLiteral("\\[([\\w\\s*]+)\\]"));
+    if (head.indexIn(line, 0) != -1) {
+      const std::string name = Upper(head.cap(1));
+      if (document.HasSection(name)) {
+        return Error(CONFIG_REPEATED_SECTION, number, std::string(), name);
+      }
+      document.AddSection(name);
+      section = name;
+    }
+    QRegExp pair(QStringLiteral("([\\w]+)\\s*=\\s*(\\S+)"));
+    if (pair.indexIn(line, 0) != -1) {
+      const std::string key = Upper(pair.cap(1));
+      if (document.HasKey(section, key)) {
+        return Error(CONFIG_REPEATED_KEY, number, key, section);
+      }
+      document.AddKey(section, key, pair.cap(2).toStdString(), number);
+    }
+  }
+  return Passed();
+}
+
+// Creates the folder when missing and opens the file for appending once, which leaves an
+// empty file behind when there was none.
+bool CanAppend(const std::string& folder, const std::string& file) {
+  const QString folder_path = QString::fromStdString(folder);
+  if (!QDir(folder_path).exists()) QDir(folder_path).mkpath(QStringLiteral("."));
+  QFile log(QString::fromStdString(folder + file));
+  const bool opened = log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+  log.close();
+  return opened;
+}
+
+bool CanAppendLogs(const std::string& folder, const std::string& name) {
+  return CanAppend(folder, name + kLogExtension) &&
+         CanAppend(folder, name + kErrorLogSuffix + kLogExtension);
+}
+
+// A flag is exactly "0" or "1".
+int CheckFlag(const std::string& value, bool* flag) {
+  const QString text = QString::fromStdString(value);
+  if (QRegExp(QStringLiteral("^[\\d]+$")).indexIn(text) == -1) return CONFIG_VALUE_NOT_NUMBER;
+  if (value != "0" && value != "1") return CONFIG_VALUE_OUT_OF_RANGE;
+  *flag = value == "1";
+  return CONFIG_NO_ERROR;
+}
+
+int CheckLogFileName(const std::string& value, ConfigIniGlobals& globals) {
+  const QString text = QString::fromStdString(value);
+  const int separator = text.lastIndexOf(QRegExp(QStringLiteral("[/|\\\\]")));
+  std::string folder;
+  std::string name = value;
+  if (separator != -1) {
+    folder = text.left(separator + 1).toStdString();
+    name = text.mid(separator + 1).toStdString();
+  }
+  if (name.size() >= kLogExtension.size() &&
+      name.compare(name.size() - kLogExtension.size(), kLogExtension.size(), kLogExtension) ==
+          0) {
+    name.resize(name.size() - kLogExtension.size());
+  }
+  // Also after ".log" is gone: a bare ".log" names the default log in that folder rather
+  // than a file called "_errors.log" beside one called ".log".
+  if (name.empty()) name = kDefaultLogName;
+  int code = CONFIG_NO_ERROR;
+  if (!CanAppendLogs(folder, name)) {
+    folder.clear();
+    name.clear();
+    code = CONFIG_INVALID_LOG_FILE_NAME;
+  }
+  globals.set_log_file_name(folder + name);
+  return code;
+}
+
+IniParseResult GlobalPass(const IniDocument& document, ConfigIniGlobals& globals) {
+  const std::string& global = ConfigKeys::GLOBAL_SECTION;
+  if (!document.HasSection(global)) return Passed();
+  const auto sections = document.sections();
+  const auto& keys = sections.at(global);
+  for (const auto& entry : keys) {
+    const std::string& key = entry.first;
+    const std::string& value = entry.second;
+    int code = CONFIG_NO_ERROR;
+    bool flag = false;
+    if (key == ConfigKeys::RUN_TIMES) {
+      const QString text = QString::fromStdString(value);
+      if (QRegExp(QStringLiteral("^[\\d]+$")).indexIn(text) == -1) {
+        code = CONFIG_VALUE_NOT_NUMBER;
+      } else {
+        bool ok = false;
+        const uint count = text.toUInt(&ok, 10);
+        if (!ok) {
+          code = CONFIG_VALUE_OUT_OF_RANGE;
+        } else {
+          globals.set_run_times(static_cast<int32_t>(count));
+        }
+      }
+    } else if (key == ConfigKeys::STOP_ON_ERROR) {
+      code = CheckFlag(value, &flag);
+      if (code == CONFIG_NO_ERROR) globals.set_stop_on_error(flag);
+    } else if (key == ConfigKeys::USER_INTERRUPT) {
+      code = CheckFlag(value, &flag);
+      if (code == CONFIG_NO_ERROR) globals.set_user_interrupt(flag);
+    } else if (key == ConfigKeys::DO_NOT_SKIP_TEST) {
+      code = CheckFlag(value, &flag);
+      if (code == CONFIG_NO_ERROR) globals.set_do_not_skip_test(flag);
+    } else if (key == ConfigKeys::ENABLE_SERVICES) {
+      code = CheckFlag(value, &flag);
+      if (code == CONFIG_NO_ERROR) globals.set_enable_services(flag);
+    } else if (key == ConfigKeys::LOG_FILE_NAME) {
+      code = CheckLogFileName(value, globals);
+    }
+    if (code != CONFIG_NO_ERROR) {
+      return Error(code, document.LineOf(global, key), key, global);
+    }
+  }
+  // A configured run writes a log beside the program's current folder unless told where.
+  if (globals.HasRunTimes() && !document.HasKey(global, ConfigKeys::LOG_FILE_NAME)) {
+    if (CanAppendLogs(std::string(), kDefaultLogName)) globals.set_log_file_name(kDefaultLogName);
+  }
+  return Passed();
+}
+
+IniParseResult ModulePass(const std::vector<mordu_service::ModuleInterfaceView*>& modules,
+                          const IniDocument& document) {
+  IniParseResult result = Passed();
+  for (mordu_service::ModuleInterfaceView* module : modules) {
+    if (module == nullptr) continue;
+    std::vector<mordu_service::DiagnosticView*>* diagnostics = module->diagnostics();
+    if (diagnostics == nullptr) continue;
+    for (mordu_service::DiagnosticView* diagnostic : *diagnostics) {
+      if (diagnostic == nullptr || diagnostic->tests() == nullptr) continue;
+      for (mordu_service::TestView* test : *diagnostic->tests()) {
+        if (test == nullptr) continue;
+        test->CheckConfiguration(document.sections(), &result);
+        if (result.code_ != 0) {
+          result.file_found_ = true;
+          result.line_ = document.LineOf(result.section_, result.key_);
+          return result;
+        }
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int DiagnoseConfigLine(const QString& line) {
+  if (!line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char(']')) &&
+      !line.contains(QLatin1Char('='))) {
+    return CONFIG_NO_TOKEN;
+  }
+  if (Found(QStringLiteral("(\\[\\s*\\w+\\[)|(\\[\\[)"), line)) return CONFIG_REPEATED_SECTION_BEGIN;
+  if (Found(QStringLiteral("(\\]\\s*\\w+\\])|(\\]\\])"), line)) return CONFIG_REPEATED_SECTION_END;
+  if (Found(QStringLiteral("(=\\s*\\w+=)|(==)"), line)) return CONFIG_REPEATED_EQUAL;
+  if (Found(QStringLiteral("((=\\w+(\\[|\\]))|((\\[|\\]))\\w+=)|(\\[=)|(\\]=)|(=\\[)|(=\\])"),
+            line)) {
+    return CONFIG_TWO_TOKENS_ON_LINE;
+  }
+  if (Found(QStringLiteral("(\\[\\]{0}[\\w]+)|(\\]{0}[\\w]+\\[+)"), line) &&
+      !line.contains(QLatin1Char(']'))) {
+    return CONFIG_MISSING_SECTION_END;
+  }
+  if (Found(QStringLiteral("(\\[{0}[\\w]+\\]+)|(\\]\\[{0}[\\w]+)"), line) &&
+      !line.contains(QLatin1Char('['))) {
+    return CONFIG_MISSING_SECTION_BEGIN;
+  }
+  if (Found(QStringLiteral("(\\]\\w+\\[)|(\\]\\[)"), line)) return CONFIG_EXCHANGED_SECTION_TOKENS;
+  if (Found(QStringLiteral("\\[\\s*\\]+"), line)) return CONFIG_EMPTY_SECTION_NAME;
+  if (Found(QStringLiteral("^\\s*=\\s*[\\w]+"), line)) return CONFIG_EMPTY_KEY_NAME;
+  if (Found(QStringLiteral("^[\\w]+\\s*=\\s*$"), line)) return CONFIG_EMPTY_VALUE;
+  return CONFIG_NO_ERROR;
+}
+
+IniParseResult ReadConfigFile(const std::string& path,
+                              const std::vector<mordu_service::ModuleInterfaceView*>& modules,
+                              IniDocument& document, ConfigIniGlobals& globals) {
+  globals.Clear();
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return IniParseResult();
+  QTextStream stream(&file);
+  stream.setCodec("UTF-8");
+  IniParseResult result = SyntaxPass(stream, document);
+  if (result.IsError()) return result;
+  result = GlobalPass(document, globals);
+  if (result.IsError()) return result;
+  return ModulePass(modules, document);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "shell/KavriGuiExport.h"
+#include "mordu_service/ModuleInterfaceView.h"
+
+// Orders modules by name, byte-wise and case-sensitively, as the modules screen lists them.
+KAVRI_GUI_EXPORT bool ModuleNameLess(mordu_service::ModuleInterfaceView* a,
+                                     mordu_service::ModuleInterfaceView* b);
