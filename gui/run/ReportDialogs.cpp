@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QStringList>
 #include <QWidget>
 
 #include "mordu_service/InputRequest.h"
-#include "shell/KavriTranslator.h"
+#include "shell/KavriDialog.h"
 
 namespace {
 
@@ -19,37 +17,6 @@ ReportDialogs::SaveFileChooser& Chooser() {
 ReportDialogs::ResultDialog& Dialog() {
   static ReportDialogs::ResultDialog dialog;
   return dialog;
-}
-
-// The request's text is a sequence of translation keys separated by single blanks.
-QString TranslateWords(const std::string& text) {
-  QStringList words = QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
-  for (QString& word : words) word = KavriTranslate(word.toStdString());
-  return words.join(QLatin1Char(' '));
-}
-
-// Stand-in for the program's own message dialog until the shell provides it: a plain
-// message box with the same texts, icon and OK button.
-void ShowMessageBox(QWidget* parent, mordu_service::InputRequest& request) {
-  QMessageBox::Icon icon = QMessageBox::Information;
-  switch (request.type_) {
-    case mordu_service::REQUEST_QUESTION:
-      icon = QMessageBox::Question;
-      break;
-    case mordu_service::REQUEST_WARNING:
-      icon = QMessageBox::Warning;
-      break;
-    case mordu_service::REQUEST_ERROR:
-      icon = QMessageBox::Critical;
-      break;
-    default:
-      break;
-  }
-  QMessageBox box(icon, KavriTranslate(request.title_), TranslateWords(request.text_),
-                  QMessageBox::Ok, parent);
-  box.setButtonText(QMessageBox::Ok, KavriTranslate("OK"));
-  request.answer_ = box.exec() == QMessageBox::Ok ? mordu_service::ANSWER_OK
-                                                  : mordu_service::ANSWER_NONE;
 }
 
 }  // namespace
@@ -72,7 +39,8 @@ void ReportDialogs::ShowResult(QWidget* parent, mordu_service::InputRequest& req
     Dialog()(parent, request);
     return;
   }
-  ShowMessageBox(parent, request);
+  KavriDialog dialog(&request, parent);
+  dialog.exec();
 }
 
 QWidget* ReportDialogs::DialogParent() {

@@ -31,6 +31,6 @@ class KAVRI_GUI_EXPORT ReportDialogs {
                                 const QString& default_name, const QString& filter,
                                 QString* selected_filter);
   static void ShowResult(QWidget* parent, mordu_service::InputRequest& request);
-  // The window the export windows belong to (the main window when there is one).
+  // The window the export windows belong to (the active main window when there is one).
   static QWidget* DialogParent();
 };
