@@ -1,0 +1,109 @@
+// The refused starts, in process: the critical box goes through the dialog seam, which
+// reads its texts and closes it as a user would; the start then ends with exit code 1.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QMessageBox>
+#include <QString>
+#include <string>
+
+#include "shell/Kavri.h"
+#include "shell/KavriDialogSeam.h"
+#include "shell/KavriStartup.h"
+#include "shell/KavriTranslator.h"
+#include "vantor/Settings.h"
+
+namespace {
+
+struct Shown {
+  QString title;
+  QString text;
+  int boxes = 0;
+};
+
+Shown RunAndCloseTheBox() {
+  Shown shown;
+  KavriDialogSeam::SetHookForTesting([&shown](QDialog* dialog) {
+    QMessageBox* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    ++shown.boxes;
+    shown.title = box->windowTitle();
+    shown.text = box->text();
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(RunKavri(Kavri::instance()), 1);
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  return shown;
+}
+
+std::string TempFolder() {
+  char pattern[] = "/tmp/kavri_startup_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  return pattern;
+}
+
+TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
+  vantor::SetApplicationDirectoryForTesting(TempFolder());
+  const Shown shown = RunAndCloseTheBox();
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  EXPECT_EQ(shown.text, QStringLiteral("Resource file not found. Try to reinstall the application."));
+}
+
+TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to drop and regain the rights";
+  const std::string root = TempFolder();
+  vantor::SetSystemRootForTesting(root);
+  vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
+  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
+  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
+                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(seteuid(65534), 0);
+  const Shown shown = RunAndCloseTheBox();
+  ASSERT_EQ(seteuid(0), 0);
+  close(held);
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  // The program's own translation, read while the box was open.
+  EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics needs administrator rights. Start it "
+                                       "again as an administrator."));
+}
+
+TEST(KavriStartup, SecondInstanceIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rights check comes first";
+  const std::string root = TempFolder();
+  vantor::SetSystemRootForTesting(root);
+  vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
+  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
+  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
+                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const Shown shown = RunAndCloseTheBox();
+  close(held);
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics or its console program is already "
+                                       "running. Close it and try again."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
+  Kavri application(argc, argv);
+  return RUN_ALL_TESTS();
+}
