@@ -17,6 +17,8 @@
 #include "shell/KavriDialogSeam.h"
 #include "shell/KavriStartup.h"
 #include "shell/KavriTranslator.h"
+#include "vantor/SystemEvents.h"
+#include <QSignalSpy>
 #include "vantor/Settings.h"
 
 namespace {
@@ -96,6 +98,36 @@ TEST(KavriStartup, SecondInstanceIsRefused) {
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
   EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics or its console program is already "
                                        "running. Close it and try again."));
+}
+
+TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
+  Kavri* application = Kavri::instance();
+  application->RegisterSystemEvents();
+  ASSERT_TRUE(application->system_events_registered());
+  application->RegisterSystemEvents();  // a second registration changes nothing
+  QSignalSpy logoff(application, &Kavri::LogoffDetected);
+  QSignalSpy shutdown(application, &Kavri::ShutdownDetected);
+  struct Row {
+    unsigned message;
+    unsigned parameter;
+    int64_t answer;
+  };
+  const Row rows[] = {{0x218, 4, 1}, {0x218, 6, 1}, {0x2B1, 2, 1}, {0x11, 0x80000000u, 0},
+                      {0x2B1, 7, 1}, {0x11, 0, 0},  {0x2B2, 0, 42}};
+  for (const Row& row : rows) {
+    int64_t answer = 42;
+    EXPECT_TRUE(GetSystemEvents()->Deliver(row.message, row.parameter, &answer)) << row.message;
+    EXPECT_EQ(answer, row.answer) << std::hex << row.message << " " << row.parameter;
+  }
+  EXPECT_EQ(logoff.count(), 1);
+  EXPECT_EQ(shutdown.count(), 1);
+  int64_t answer = 42;
+  EXPECT_FALSE(GetSystemEvents()->Deliver(0x218, 5, &answer));
+
+  // Closing drops the registrations.
+  application->Close();
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_FALSE(GetSystemEvents()->Deliver(0x2B1, 7, &answer));
 }
 
 }  // namespace
