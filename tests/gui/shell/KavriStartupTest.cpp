@@ -18,6 +18,10 @@
 #include "shell/KavriStartup.h"
 #include "shell/KavriTranslator.h"
 #include "vantor/SystemEvents.h"
+#include <QPushButton>
+#include "shell/KavriController.h"
+#include "shell/KavriScreen.h"
+#include "shell/KavriWindow.h"
 #include <QSignalSpy>
 #include "vantor/Settings.h"
 
@@ -128,6 +132,73 @@ TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
   application->Close();
   EXPECT_FALSE(application->system_events_registered());
   EXPECT_FALSE(GetSystemEvents()->Deliver(0x2B1, 7, &answer));
+}
+
+// A screen that stays busy until asked to stop.
+class BusyScreen : public KavriScreen {
+ public:
+  explicit BusyScreen(KavriController* controller) : KavriScreen(controller) {}
+  bool isBusy(QString&) override { return busy; }
+  void Stop() override {
+    ++stops;
+    busy = false;
+    emit Stopped(this);
+  }
+  void Unload() override {}
+  bool busy = true;
+  int stops = 0;
+};
+
+void AnswerWith(const QString& button_text, int* dialogs) {
+  KavriDialogSeam::SetHookForTesting([button_text, dialogs](QDialog* dialog) {
+    ++*dialogs;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == button_text) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << button_text.toStdString();
+  });
+}
+
+TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
+  Kavri* application = Kavri::instance();
+  application->BuildInterface();
+  BusyScreen busy(application->controller());
+  application->controller()->AddDefaultScreen(&busy);
+  ASSERT_TRUE(application->system_events_registered());
+
+  int dialogs = 0;
+  AnswerWith(QStringLiteral("CANCEL"), &dialogs);
+  application->ConfirmClose();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(busy.stops, 0);
+  EXPECT_TRUE(application->main_window()->isEnabled());
+  EXPECT_TRUE(application->system_events_registered());
+
+  AnswerWith(QStringLiteral("OK"), &dialogs);
+  application->ConfirmClose();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_FALSE(application->main_window()->isEnabled());
+  EXPECT_EQ(busy.stops, 1);
+  // Every busy screen sent Stopped, so the program closed.
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_TRUE(application->main_window()->accepts_close());
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  application->controller()->RemoveDefaultScreen(&busy);
+}
+
+TEST(KavriClose, IdleProgramClosesWithoutAsking) {
+  Kavri* application = Kavri::instance();
+  application->BuildInterface();
+  int dialogs = 0;
+  AnswerWith(QStringLiteral("OK"), &dialogs);
+  application->ConfirmClose();
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_TRUE(application->main_window()->accepts_close());
 }
 
 }  // namespace
