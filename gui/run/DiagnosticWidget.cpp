@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -30,7 +32,11 @@ QFont BoldFont(const QFont& base, bool bold) {
 
 }  // namespace
 
-DiagnosticWidget::DiagnosticWidget(QString title, QWidget* parent) : QWidget(parent) {
+DiagnosticWidget::DiagnosticWidget(QString title, QWidget* parent)
+    : QWidget(parent), adjust_timer_(new QTimer(this)) {
+  adjust_timer_->setSingleShot(true);
+  adjust_timer_->setInterval(40);
+  connect(adjust_timer_, &QTimer::timeout, this, &DiagnosticWidget::AdjustSizeToContents);
   if (objectName().isEmpty()) setObjectName(QStringLiteral("DiagnosticWidget"));
   setWindowTitle(QStringLiteral("DeviceProgressWidget"));
   resize(519, 247);
@@ -110,11 +116,16 @@ void DiagnosticWidget::AddTest(int index, QString name) {
   TestWidget* row = new TestWidget(name, position, table_);
   row->set_status(ROW_WAITING);
   row->AdjustSizeToContents();
-  connect(row, &TestWidget::TestMessageAdded, this, &DiagnosticWidget::AdjustSizeToContents);
+  connect(row, &TestWidget::TestMessageAdded, this, [this, row]() {
+    dirty_rows_.insert(positions_.value(row));
+    ScheduleAdjustSize();
+  });
   rows_.insert(index, row);
+  positions_.insert(row, position);
   table_->setRowCount(position + 1);
   table_->setCellWidget(position, 0, row);
-  table_->resizeRowsToContents();
+  // The rows before it keep their contents, so only the new one is measured.
+  table_->resizeRowToContents(position);
 }
 
 TestWidget& DiagnosticWidget::operator[](int index) { return *rows_.value(index); }
@@ -133,6 +144,7 @@ void DiagnosticWidget::ResetTestStatus() {
   }
   result_code_text_label_->hide();
   result_code_label_->clear();
+  all_rows_dirty_ = true;
   AdjustSizeToContents();
 }
 
@@ -152,10 +164,21 @@ void DiagnosticWidget::ChangeHeaderStyle() {
       "black; border: none; }"));
 }
 
+void DiagnosticWidget::ScheduleAdjustSize() {
+  if (!adjust_timer_->isActive()) adjust_timer_->start();
+}
+
 int DiagnosticWidget::GetWidth() const { return header_->width(); }
 
 void DiagnosticWidget::AdjustSizeToContents() {
-  table_->resizeRowsToContents();
+  adjust_timer_->stop();
+  if (all_rows_dirty_) {
+    table_->resizeRowsToContents();
+  } else {
+    for (int row : dirty_rows_) table_->resizeRowToContents(row);
+  }
+  all_rows_dirty_ = false;
+  dirty_rows_.clear();
   int height = header_->height();
   for (int row = 0; row < table_->rowCount(); ++row) {
     TestWidget* widget = qobject_cast<TestWidget*>(table_->cellWidget(row, 0));
@@ -169,6 +192,8 @@ void DiagnosticWidget::AdjustSizeToContents() {
 
 void DiagnosticWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // A new width can rewrap every row.
+  if (event->oldSize().width() != event->size().width()) all_rows_dirty_ = true;
   AdjustSizeToContents();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -8,6 +9,7 @@
 #include "shell/KavriGuiExport.h"
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 class TestWidget;
 class TestsTableWidget;
@@ -26,6 +28,7 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   int TestsCount() const { return rows_.size(); }
   // The row stored under index, or null when there is none.
   TestWidget* Row(int index) const { return rows_.value(index, nullptr); }
+  const QMap<int, TestWidget*>& rows() const { return rows_; }
   void set_unique_code(const std::string& code);
   void set_device_name(QString name);
   void ResetTestStatus();
@@ -37,6 +40,9 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   QLabel* result_code_text_label() const { return result_code_text_label_; }
   QLabel* result_code_label() const { return result_code_label_; }
   TestsTableWidget* table() const { return table_; }
+  // AdjustSizeToContents a moment later, once for any number of calls: a run adds messages
+  // faster than a long box can be laid out again.
+  void ScheduleAdjustSize();
 
  public slots:
   void AdjustSizeToContents();
@@ -56,4 +62,10 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   QLabel* result_code_label_;
   QWidget* container_;
   QVBoxLayout* container_layout_;
+  // Rows whose height may have changed since the last adjustment (all of them when
+  // `all_rows_dirty_`); only those are measured again, so a long box stays cheap to update.
+  QHash<TestWidget*, int> positions_;
+  QSet<int> dirty_rows_;
+  bool all_rows_dirty_ = true;
+  QTimer* adjust_timer_;
 };

@@ -422,17 +422,13 @@ void ExecutionScreen::UpdateProgress(int progress, QString message) {
   if (row != nullptr) {
     if (!aborted_) row->set_progress(progress);
     row->AddTestMessage(message, controller_->execution_context()->module_name_);
-    if (!message.isEmpty()) box->AdjustSizeToContents();
+    if (!message.isEmpty()) box->ScheduleAdjustSize();
   }
   int sum = 0;
   int rows = 0;
   for (DiagnosticWidget* each : page->diagnostic_widgets_) {
-    for (int i = 0; i < each->table()->rowCount(); ++i) {
-      TestWidget* cell = qobject_cast<TestWidget*>(each->table()->cellWidget(i, 0));
-      if (cell == nullptr) continue;
-      sum += cell->progress();
-      rows += 1;
-    }
+    for (TestWidget* cell : each->rows()) sum += cell->progress();
+    rows += each->TestsCount();
   }
   // A page without rows shows 0 % rather than dividing by zero.
   SetProgressValues(rows > 0 ? sum / rows : 0);

@@ -155,7 +155,7 @@ TEST_F(ExecutionScreenTest, RunShowsRowStatesProgressMessagesAndAnsweredQuestion
   EXPECT_EQ(context_->module_name_, QStringLiteral("ALPHA"));
   EXPECT_EQ(context_->iteration_start_times_.size(), 1);
   EXPECT_TRUE(screen.form()->iteration_label_->isHidden());
-  screen.grab().save(QString::fromStdString(root_ + "/execution.png"));
+  EXPECT_FALSE(screen.grab().isNull());
   controller_->RemoveFlowScreen(&screen);
 }
 
@@ -190,7 +190,7 @@ TEST_F(ExecutionScreenTest, ThreeIterationsGetPagesIncreasingStartTimesAndTheirL
   EXPECT_FALSE(log.form()->previous_iteration_button_->isEnabled());
   EXPECT_TRUE(log.form()->next_iteration_button_->isEnabled());
   EXPECT_FALSE(log.export_button()->isHidden());
-  log.grab().save(QString::fromStdString(root_ + "/log.png"));
+  EXPECT_FALSE(log.grab().isNull());
 
   // Unload drops the reader and the pages; no start times means nothing was found.
   log.OnExit();
