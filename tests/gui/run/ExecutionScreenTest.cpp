@@ -192,6 +192,19 @@ TEST_F(ExecutionScreenTest, ThreeIterationsGetPagesIncreasingStartTimesAndTheirL
   EXPECT_FALSE(log.export_button()->isHidden());
   EXPECT_FALSE(log.grab().isNull());
 
+  // An iteration beyond the entries read: the export says it failed.
+  int dialogs = 0;
+  KavriDialogSeam::SetHookForTesting([&](QDialog* dialog) {
+    auto* kavri_dialog = qobject_cast<KavriDialog*>(dialog);
+    ASSERT_NE(kavri_dialog, nullptr);
+    EXPECT_EQ(kavri_dialog->request()->text_, "LOG_SAVE_FAILED");
+    ++dialogs;
+  });
+  context_->current_iteration_ = 3;
+  log.export_button()->click();
+  EXPECT_EQ(dialogs, 1);
+  context_->current_iteration_ = 0;
+
   // Unload drops the reader and the pages; no start times means nothing was found.
   log.OnExit();
   log.Unload();
