@@ -41,6 +41,13 @@ class ProbedExecutionScreen : public ExecutionScreen {
  public:
   using ExecutionScreen::ExecutionScreen;
   using ExecutionScreen::AbortDiagnostics;
+  using ExecutionScreen::OnTestFinish;
+  using ExecutionScreen::UpdateProgress;
+  void Place(int device, int test) {
+    device_index_ = device;
+    test_index_ = test;
+  }
+  int test_index() const { return test_index_; }
 };
 
 class ExecutionScreenTest : public ::testing::Test {
@@ -309,6 +316,27 @@ TEST_F(ExecutionScreenTest, DestroyingTheScreenDuringARunLeavesTheServiceSound) 
   }
   ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 20000));
   EXPECT_EQ(context_->executor_->suite_listener(), nullptr);
+}
+
+TEST_F(ExecutionScreenTest, EventsBeyondThePlanAreIgnoredAndANullStatusIsInvalid) {
+  Plan(0, "QUICK", {"FIRST"});
+  ProbedExecutionScreen screen(controller_.get());
+  screen.BuildDiagnosticWidgets();
+  screen.OnTestFinish(nullptr);
+  EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), ROW_INVALID);
+  for (auto place : {std::pair<int, int>{0, 5}, {3, 0}, {-1, 0}}) {
+    screen.Place(place.first, place.second);
+    screen.TestInitAction();
+    mordu_service::TestStatus status = mordu_service::TEST_PASSED;
+    screen.OnTestFinish(&status);
+    EXPECT_EQ(screen.test_index(), place.second + 1);
+    screen.UpdateProgress(50, QStringLiteral("BEYOND"));
+    std::string code = "X";
+    screen.SystemComponentFinishAction(&code);
+  }
+  EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), ROW_INVALID);
+  EXPECT_TRUE(Row(screen, 0, 0, 0)->messages().isEmpty());
+  EXPECT_EQ(Row(screen, 0, 0, 0)->progress(), 0);
 }
 
 }  // namespace
