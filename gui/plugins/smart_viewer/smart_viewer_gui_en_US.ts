@@ -1,0 +1,43 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>SMART_VIEWER_GUI</name>
+    <message>
+        <source>SMART_VIEWER_PURPOSE</source>
+        <translation>Reads the SMART attributes that every hard disk and solid-state drive keeps about its own health: reallocated sectors, power-on hours, temperature and error counters. Reading them changes nothing on the drives.</translation>
+    </message>
+    <message>
+        <source>RUN_TOOL</source>
+        <translation>READ</translation>
+    </message>
+    <message>
+        <source>RUN_TOOL_TOOLTIP</source>
+        <translation>Read the SMART attributes of every drive</translation>
+    </message>
+    <message>
+        <source>ABORT_TOOL</source>
+        <translation>ABORT</translation>
+    </message>
+    <message>
+        <source>TOOL_READY</source>
+        <translation>Press READ to read the attributes.</translation>
+    </message>
+    <message>
+        <source>TOOL_RUNNING</source>
+        <translation>Reading the SMART attributes of every drive...</translation>
+    </message>
+    <message>
+        <source>TOOL_ABORTING</source>
+        <translation>Aborting...</translation>
+    </message>
+    <message>
+        <source>TOOL_FINISHED</source>
+        <translation>The SMART attributes were read.</translation>
+    </message>
+    <message>
+        <source>TOOL_ABORTED</source>
+        <translation>Reading was aborted.</translation>
+    </message>
+</context>
+</TS>
