@@ -22,7 +22,7 @@ constexpr int kMaxSize = 16777215;
 }  // namespace
 
 KavriBootableDialog::KavriBootableDialog(QWidget* parent, QString name)
-    : QDialog(parent), result_(CANCEL_BUTTON), form_(new KavriBootableDialogForm), dragging_(false) {
+    : QDialog(parent), result_(CANCEL_BUTTON), form_(new KavriBootableDialogForm) {
   SetupForm();
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -184,26 +184,12 @@ void KavriBootableDialog::resizeEvent(QResizeEvent*) {
 }
 
 void KavriBootableDialog::mousePressEvent(QMouseEvent* event) {
-  const QPoint in_header = form_->header_widget->mapFrom(this, event->pos());
-  const QPoint in_close = form_->close_pushButton->mapFrom(this, event->pos());
-  if (form_->header_widget->rect().contains(in_header) &&
-      !form_->close_pushButton->rect().contains(in_close)) {
-    dragging_ = true;
-    press_position_ = event->pos();
-    setCursor(Qt::ClosedHandCursor);
-  }
+  header_drag_.Press(this, form_->header_widget, form_->close_pushButton, event);
 }
 
-void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPos() - press_position_);
-}
+void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
 
-void KavriBootableDialog::mouseReleaseEvent(QMouseEvent*) {
-  if (dragging_) {
-    dragging_ = false;
-    unsetCursor();
-  }
-}
+void KavriBootableDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
 
 int KavriBootableDialog::metric(PaintDeviceMetric m) const {
   return KavriDpi::Metric(m, QWidget::metric(m));

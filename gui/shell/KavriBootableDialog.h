@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "DialogHeaderDrag.h"
 #include "KavriGuiExport.h"
 
 class QFormLayout;
@@ -68,7 +69,6 @@ class KAVRI_GUI_EXPORT KavriBootableDialog : public QDialog {
 
   InputButtonsId result_;
   KavriBootableDialogForm* form_;
-  bool dragging_;
-  QPoint press_position_;
+  DialogHeaderDrag header_drag_;
   QButtonGroup button_group_;
 };

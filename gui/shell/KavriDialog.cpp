@@ -91,7 +91,7 @@ QString KavriDialog::TranslateMessage(const std::string& text) {
 }
 
 KavriDialog::KavriDialog(InputRequest* request, QWidget* parent)
-    : QDialog(parent), request_(request), form_(new KavriDialogForm), dragging_(false), press_position_(0, 0) {
+    : QDialog(parent), request_(request), form_(new KavriDialogForm) {
   SetupForm();
   QMetaObject::connectSlotsByName(this);
   request_->answer_ = mordu_service::ANSWER_NONE;
@@ -314,26 +314,11 @@ QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height
 void KavriDialog::resizeEvent(QResizeEvent*) { setMask(MaskRegion(MASK_IMAGE, width(), height(), true)); }
 
 void KavriDialog::mousePressEvent(QMouseEvent* event) {
-  const QPoint in_header = form_->header_widget->mapFrom(this, event->pos());
-  const QPoint in_close = form_->close_pushButton->mapFrom(this, event->pos());
-  if (form_->header_widget->rect().contains(in_header) &&
-      !form_->close_pushButton->rect().contains(in_close)) {
-    dragging_ = true;
-    press_position_ = event->pos();
-    setCursor(Qt::ClosedHandCursor);
-  }
+  header_drag_.Press(this, form_->header_widget, form_->close_pushButton, event);
 }
 
-void KavriDialog::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPos() - press_position_);
-}
+void KavriDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
 
-void KavriDialog::mouseReleaseEvent(QMouseEvent*) {
-  // Any release ends the drag, also one that happens off the header.
-  if (dragging_) {
-    dragging_ = false;
-    unsetCursor();
-  }
-}
+void KavriDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
 
 int KavriDialog::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QWidget::metric(m)); }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "DialogHeaderDrag.h"
 #include "KavriGuiExport.h"
 #include "mordu_service/InputField.h"
 #include "mordu_service/InputRequest.h"
@@ -88,6 +89,5 @@ class KAVRI_GUI_EXPORT KavriDialog : public QDialog {
   mordu_service::InputRequest* request_;
   QButtonGroup button_group_;
   KavriDialogForm* form_;
-  bool dragging_;
-  QPoint press_position_;
+  DialogHeaderDrag header_drag_;
 };

@@ -1,0 +1,26 @@
+#include "DialogHeaderDrag.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+void DialogHeaderDrag::Press(QWidget* dialog, QWidget* header, QWidget* close_button,
+                             QMouseEvent* event) {
+  const QPoint in_header = header->mapFrom(dialog, event->pos());
+  const QPoint in_close = close_button->mapFrom(dialog, event->pos());
+  if (header->rect().contains(in_header) && !close_button->rect().contains(in_close)) {
+    dragging_ = true;
+    press_position_ = event->pos();
+    dialog->setCursor(Qt::ClosedHandCursor);
+  }
+}
+
+void DialogHeaderDrag::Move(QWidget* dialog, QMouseEvent* event) {
+  if (dragging_) dialog->move(event->globalPos() - press_position_);
+}
+
+void DialogHeaderDrag::Release(QWidget* dialog) {
+  if (dragging_) {
+    dragging_ = false;
+    dialog->unsetCursor();
+  }
+}
