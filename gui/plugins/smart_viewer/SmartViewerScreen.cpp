@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,7 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
       status_label_(new QLabel(this)),
       run_button_(new QPushButton(nullptr)),
       abort_button_(new QPushButton(nullptr)),
+      abort_timer_(new QTimer(this)),
       running_(false),
       aborted_(false),
       stop_requested_(false) {
@@ -46,6 +48,11 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
       "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: 9pt; }"));
   layout_->setContentsMargins(0, 10, 0, 0);
   layout_->setSpacing(8);
+  title_label_->setObjectName(QStringLiteral("title_label"));
+  purpose_label_->setObjectName(QStringLiteral("purpose_label"));
+  status_label_->setObjectName(QStringLiteral("status_label"));
+  run_button_->setObjectName(QStringLiteral("smart_viewer_run_button"));
+  abort_button_->setObjectName(QStringLiteral("smart_viewer_abort_button"));
   title_label_->setAccessibleName(QStringLiteral("screen_label"));
   purpose_label_->setAccessibleName(QStringLiteral("test_description"));
   purpose_label_->setWordWrap(true);
@@ -59,6 +66,8 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
     button->setAccessibleName(QStringLiteral("white_button"));
     button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px;}"));
   }
+  abort_timer_->setInterval(100);
+  connect(abort_timer_, &QTimer::timeout, this, &SmartViewerScreen::SendAbort);
   connect(run_button_, &QPushButton::clicked, this, &SmartViewerScreen::OnRunClicked);
   connect(abort_button_, &QPushButton::clicked, this, &SmartViewerScreen::OnAbortClicked);
   MorduServiceExecutor* executor = controller_->execution_context()->executor_;
@@ -143,6 +152,13 @@ void SmartViewerScreen::Abort() {
   aborted_ = true;
   abort_button_->setEnabled(false);
   ShowStatus("TOOL_ABORTING");
+  SendAbort();
+  // The run may still wait behind other work of the worker thread, and the service forgets
+  // an abort that comes before the run has started: it is sent again until the run ends.
+  abort_timer_->start();
+}
+
+void SmartViewerScreen::SendAbort() {
   // A direct call: the worker thread is busy with the run it stops.
   MorduServiceExecutor* executor = controller_->execution_context()->executor_;
   if (executor != nullptr) executor->AbortTool(ToolAbortContext());
@@ -151,6 +167,7 @@ void SmartViewerScreen::Abort() {
 void SmartViewerScreen::OnToolFinished() {
   if (!running_) return;
   running_ = false;
+  abort_timer_->stop();
   run_button_->setEnabled(true);
   abort_button_->setEnabled(false);
   ShowStatus(aborted_ ? "TOOL_ABORTED" : "TOOL_FINISHED");

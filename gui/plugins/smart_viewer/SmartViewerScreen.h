@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 // The SMART viewer's screen: says what the tool is for and runs it through the service
@@ -35,6 +36,7 @@ class SmartViewerScreen : public KavriScreen {
   void OnRunClicked();
   void OnAbortClicked();
   void OnToolFinished();
+  void SendAbort();
 
  private:
   void ShowStatus(const char* key);
@@ -47,6 +49,7 @@ class SmartViewerScreen : public KavriScreen {
   // Action-bar buttons: owned here, shown by the controller while the screen is current.
   QPushButton* run_button_;
   QPushButton* abort_button_;
+  QTimer* abort_timer_;
   bool running_;
   bool aborted_;
   bool stop_requested_;
