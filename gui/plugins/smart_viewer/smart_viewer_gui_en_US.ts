@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>RUN_TOOL</source>
-        <translation>READ</translation>
+        <translation>Read</translation>
     </message>
     <message>
         <source>RUN_TOOL_TOOLTIP</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>ABORT_TOOL</source>
-        <translation>ABORT</translation>
+        <translation>Abort</translation>
     </message>
     <message>
         <source>TOOL_READY</source>
-        <translation>Press READ to read the attributes.</translation>
+        <translation>Press Read to read the attributes.</translation>
     </message>
     <message>
         <source>TOOL_RUNNING</source>

@@ -141,6 +141,51 @@ TEST_F(ModulesScreenPluginsTest, ToolScreenInUseIsUnloadedBeforeItIsReleased) {
   EXPECT_EQ(EventsOf(TakeEvents(), "good"), (std::vector<std::string>{"unload:good", "release:good", "free:good"}));
 }
 
+// A flow screen that keeps the program busy, so that coming home reloads nothing.
+class BusyScreen : public KavriScreen {
+ public:
+  explicit BusyScreen(KavriController* controller) : KavriScreen(controller) {}
+  bool isBusy(QString&) override { return busy_; }
+  void Stop() override { emit Stopped(this); }
+  void Unload() override {}
+  bool busy_ = true;
+};
+
+TEST_F(ModulesScreenPluginsTest, HeldScreensComeBackWithoutLoadingAgainAndOtherModulesKeepTheirs) {
+  SelectionModule first("FIRST");
+  auto* good = first.AddTool("GOOD");
+  SelectionModule second("SECOND");
+  auto* no_release = second.AddTool("NO_RELEASE");
+  BusyScreen busy(controller_.get());
+  controller_->AddDefaultScreen(&busy);
+
+  screen_->SetSelectedModule(&first);
+  KavriScreen* good_screen = screen_->plugin_screens().value(good);
+  ASSERT_NE(good_screen, nullptr);
+  screen_->OnEnter();  // busy: nothing is released
+  screen_->SetSelectedModule(&second);
+  // Only this module's tools are offered; the other module's screen stays held.
+  EXPECT_EQ(context()->tool_screens_.keys(), (QList<mordu_service::ToolView*>{no_release}));
+  EXPECT_EQ(screen_->plugin_screens().size(), 2);
+  screen_->OnEnter();
+  screen_->SetSelectedModule(&first);
+  EXPECT_EQ(context()->tool_screens_.value(good), good_screen);
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"load:good", "get_screen:good", "load:no_release",
+                                                     "get_screen:no_release"}));
+  EXPECT_EQ(screen_->plugin_library_count(), 2);
+
+  // The next home entry that is not busy releases them all.
+  screen_->OnEnter();
+  busy.busy_ = false;
+  screen_->OnEnter();
+  const std::vector<std::string> events = TakeEvents();
+  EXPECT_EQ(EventsOf(events, "good"), (std::vector<std::string>{"release:good", "free:good"}));
+  EXPECT_EQ(EventsOf(events, "no_release"), (std::vector<std::string>{"free:no_release"}));
+  EXPECT_EQ(screen_->plugin_library_count(), 0);
+  EXPECT_TRUE(screen_->plugin_screens().isEmpty());
+  controller_->RemoveDefaultScreen(&busy);
+}
+
 TEST_F(ModulesScreenPluginsTest, ModuleWithoutUsableToolOpensTheSelectionScreen) {
   struct Case {
     const char* label;

@@ -83,7 +83,7 @@ TEST_F(SmartViewerPluginTest, StorageOffersTheToolScreenWhichRunsTheTool) {
   QPushButton* abort = Button("abort_button");
   ASSERT_NE(run, nullptr);
   ASSERT_NE(abort, nullptr);
-  EXPECT_EQ(run->text(), QStringLiteral("READ"));
+  EXPECT_EQ(run->text(), QStringLiteral("Read"));
   EXPECT_TRUE(run->isEnabled());
   EXPECT_FALSE(abort->isEnabled());
 
