@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTest>
+#include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 #include "../shell/FakeService.h"
@@ -148,6 +151,31 @@ TEST_F(ModulesScreenTest, ReloadRebuildsTheButtonsAndOldResultsChangeNothing) {
   available.sort();
   EXPECT_EQ(available, (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("omega")}));
   EXPECT_EQ(dialogs_.size(), 2);
+}
+
+TEST_F(ModulesScreenTest, ModuleNamesAreEscapedInTheErrorDialog) {
+  screen_->DisplayModulesErrorsMessage({QStringLiteral("a<b>&c"), QStringLiteral("Second")});
+  ASSERT_EQ(dialogs_.size(), 1);
+  EXPECT_TRUE(dialogs_[0].contains(QStringLiteral("A&lt;B&gt;&amp;C, SECOND"))) << dialogs_[0].toStdString();
+  EXPECT_FALSE(dialogs_[0].contains(QStringLiteral("<B>")));
+  // Nothing to report, no dialog.
+  screen_->DisplayModulesErrorsMessage({});
+  EXPECT_EQ(dialogs_.size(), 1);
+}
+
+TEST_F(ModulesScreenTest, NoModulesShowsTheEmptyPageAndKeepsTheScreenDisabled) {
+  char folder[] = "/tmp/run_modules_screen_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  mordu_service::SetModuleFolderForTesting(folder);
+  QSignalSpy finished(screen_.get(), &ModulesScreen::ModulesValidationFinished);
+  screen_->OnEnter();
+  EXPECT_EQ(screen_->form()->modules_screen_stackedWidget->currentIndex(), 0);
+  EXPECT_TRUE(screen_->button_modules().isEmpty());
+  EXPECT_FALSE(screen_->isEnabled());
+  QTest::qWait(50);
+  EXPECT_TRUE(finished.isEmpty());
+  EXPECT_FALSE(Busy());
+  rmdir(folder);
 }
 
 }  // namespace
