@@ -41,6 +41,18 @@ RecordKind KindOf(std::string_view word) {
   }
 }
 
+// Plain digits, as the platform parser reads them too (exact in a double up to 15 digits).
+bool DigitsValue(std::string_view token, uint64_t* value) {
+  if (token.empty() || token.size() > 15) return false;
+  uint64_t result = 0;
+  for (const char c : token) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *value = result;
+  return true;
+}
+
 }  // namespace
 
 LogFileParser::LogFileParser(bool numbered)
@@ -49,16 +61,22 @@ LogFileParser::LogFileParser(bool numbered)
   count_cursor_ = selection_.end();
 }
 
+LogFileParser::~LogFileParser() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
 int LogFileParser::Open(const std::string& path, const std::string& name) {
-  if (file_.is_open()) file_.close();
-  file_.clear();
+  if (file_ != nullptr) std::fclose(file_);
   // Binary mode: a CR before the LF is dropped by the reader itself, as a Windows text
   // stream would, and nothing else is translated. Other processes may keep writing.
-  // Logs are read whole: large reads keep the system calls few.
+  // Logs are read whole, in large reads straight into the parser's own buffer.
+  file_ = std::fopen((path + name + LogLocations::LOG_EXTENSION).c_str(), "rb");
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
   read_buffer_.resize(kReadBufferSize);
-  file_.rdbuf()->pubsetbuf(read_buffer_.data(), static_cast<std::streamsize>(read_buffer_.size()));
-  file_.open(path + name + LogLocations::LOG_EXTENSION, std::ios::in | std::ios::binary);
-  return file_.is_open() ? LINE_ACCEPTED : CANNOT_OPEN;
+  buffer_begin_ = buffer_end_ = 0;
+  at_end_ = false;
+  line_ = std::string_view();
+  return file_ != nullptr ? LINE_ACCEPTED : CANNOT_OPEN;
 }
 
 int LogFileParser::OpenInLogFolder(const std::string& name) {
@@ -68,13 +86,13 @@ int LogFileParser::OpenInLogFolder(const std::string& name) {
 int LogFileParser::OpenDefaultLog() { return OpenInLogFolder(LogLocations::LOG_BASE_NAME); }
 
 int LogFileParser::ParseFile() {
-  if (!file_.is_open()) return CANNOT_OPEN;
+  if (file_ == nullptr) return CANNOT_OPEN;
   for (;;) {
     if (reread_) {
       reread_ = false;
     } else {
-      if (!std::getline(file_, line_)) break;
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (!ReadLine()) break;
+      if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
       position_ = 0;
     }
     if (line_.empty()) continue;
@@ -146,25 +164,43 @@ int LogFileParser::RecoverLine() {
   return LINE_REJECTED;
 }
 
-bool LogFileParser::StartsWith(const std::string& marker) const {
-  return line_.size() >= marker.size() && line_.compare(0, marker.size(), marker) == 0;
+// The next line without its LF, as getline reads it: a last line without one still counts.
+bool LogFileParser::ReadLine() {
+  for (;;) {
+    char* data = read_buffer_.data();
+    const size_t available = buffer_end_ - buffer_begin_;
+    const char* begin = data + buffer_begin_;
+    if (const void* end = std::memchr(begin, '\n', available)) {
+      const size_t length = static_cast<const char*>(end) - begin;
+      line_ = std::string_view(begin, length);
+      buffer_begin_ += length + 1;
+      return true;
+    }
+    if (at_end_) {
+      if (available == 0) return false;
+      line_ = std::string_view(begin, available);
+      buffer_begin_ = buffer_end_;
+      return true;
+    }
+    // The unfinished line moves to the front; one longer than the buffer doubles it.
+    if (buffer_begin_ > 0) {
+      std::memmove(data, begin, available);
+      buffer_begin_ = 0;
+      buffer_end_ = available;
+    }
+    if (buffer_end_ == read_buffer_.size()) {
+      read_buffer_.resize(read_buffer_.size() * 2);
+      data = read_buffer_.data();
+    }
+    const size_t got = std::fread(data + buffer_end_, 1, read_buffer_.size() - buffer_end_, file_);
+    buffer_end_ += got;
+    if (got == 0) at_end_ = true;
+  }
 }
 
-bool LogFileParser::NextToken() {
-  const uint64_t size = line_.size();
-  const char* data = line_.data();
-  uint64_t pos = position_;
-  while (pos < size && IsBlank(data[pos])) ++pos;
-  if (pos >= size) {
-    position_ = size;
-    token_ = std::string_view();
-    return false;
-  }
-  const void* blank = std::memchr(data + pos, ' ', size - pos);
-  const uint64_t end = blank != nullptr ? static_cast<const char*>(blank) - data : size;
-  token_ = std::string_view(data + pos, end - pos);
-  position_ = end < size ? end + 1 : end;
-  return true;
+bool LogFileParser::StartsWith(const std::string& marker) const {
+  return line_.size() >= marker.size() && line_[0] == marker[0] &&
+         line_.compare(0, marker.size(), marker) == 0;
 }
 
 int LogFileParser::Finish(bool accepted) {
@@ -234,8 +270,13 @@ int LogFileParser::GroupHeadHandler() {
   bool has_number = NextToken();
   int64_t number = 0;
   if (has_number) {
-    scratch_.assign(token_);
-    number_ok = number_handler_->ToInt64(scratch_, &number);
+    uint64_t digits = 0;
+    if (DigitsValue(token_, &digits)) {
+      number = static_cast<int64_t>(digits);
+    } else {
+      scratch_.assign(token_);
+      number_ok = number_handler_->ToInt64(scratch_, &number);
+    }
     // A number that does not parse must not put the block into another run's group
     // unnoticed: it keys like a missing number and the block is marked broken below.
     if (!number_ok) has_number = false;
@@ -253,7 +294,14 @@ int LogFileParser::GroupHeadHandler() {
       group_key_ = counter_;
     }
   }
-  LogGroup& group = groups_[group_key_];
+  // Keys only grow in a log as written: the newest group is the one to try first.
+  auto last = groups_.empty() ? groups_.end() : std::prev(groups_.end());
+  if (last == groups_.end() || last->first != group_key_) {
+    last = last == groups_.end() || last->first < group_key_
+               ? groups_.emplace_hint(groups_.end(), group_key_, LogGroup())
+               : groups_.try_emplace(group_key_).first;
+  }
+  LogGroup& group = last->second;
   if (has_number) group.number_ = number;
   LogModule* entry = nullptr;
   for (auto& pair : group.modules_) {
@@ -268,6 +316,9 @@ int LogFileParser::GroupHeadHandler() {
     entry->name_ = module;
   }
   current_module_ = entry;
+  hint_index_ = 0;
+  while (hint_index_ < size_hints_.size() && size_hints_[hint_index_].module != module) ++hint_index_;
+  if (hint_index_ == size_hints_.size()) size_hints_.push_back(SizeHint{module, 0, 0});
   current_device_ = nullptr;
   current_resource_ = nullptr;
   module_ = module;
@@ -302,6 +353,11 @@ int LogFileParser::TestsStartHandler() {
     device->tests_.clear();
     device->result_code_.clear();
     device->messages_.clear();
+    if (hint_index_ < size_hints_.size()) {
+      SizeHint& hint = size_hints_[hint_index_];
+      if (!ignore_device_) hint.properties = device->properties_.size();
+      device->tests_.reserve(hint.tests);
+    }
   }
   state_ = TESTS;
   position_ = LV::START_TESTS.size();
@@ -312,7 +368,10 @@ int LogFileParser::TestsStopHandler() {
   if (!StartsWith(LV::STOP_TESTS)) return LINE_REJECTED;
   position_ = kTestsMarkerEnd;
   if (!NextToken()) return LINE_REJECTED;
-  if (LogDevice* device = CurrentDevice()) device->result_code_.assign(token_);
+  if (LogDevice* device = CurrentDevice()) {
+    device->result_code_.assign(token_);
+    if (hint_index_ < size_hints_.size()) size_hints_[hint_index_].tests = device->tests_.size();
+  }
   state_ = AFTER_TESTS;
   return Finish(true);
 }
@@ -366,8 +425,13 @@ int LogFileParser::RecordHandler() {
     device->status_ |= LogStatusBitOf(token_);
     double seconds = 0.0;
     if (!NextToken()) return Finish(false);
-    scratch_.assign(token_);
-    if (!number_handler_->ToDouble(scratch_, &seconds)) return Finish(false);
+    uint64_t digits = 0;
+    if (DigitsValue(token_, &digits)) {
+      seconds = static_cast<double>(digits);
+    } else {
+      scratch_.assign(token_);
+      if (!number_handler_->ToDouble(scratch_, &seconds)) return Finish(false);
+    }
     test.seconds_ = seconds;
     if (!NextToken() || token_ != "S") return Finish(false);
     return Finish(true);
@@ -408,7 +472,7 @@ int LogFileParser::RecordHandler() {
 }
 
 int LogFileParser::DeviceLineHandler() {
-  const size_t colon = line_.find(LV::SEPARATOR);
+  const size_t colon = line_.find(LV::SEPARATOR[0]);
   if (colon == std::string::npos) return LINE_REJECTED;
   size_t begin = colon + 1;
   size_t end = line_.size();
@@ -440,6 +504,9 @@ int LogFileParser::DeviceLineHandler() {
         if (!ignore_device_) {
           current_module_->devices_.emplace_back(device_, LogDevice());
           current_device_ = &current_module_->devices_.back().second;
+          if (hint_index_ < size_hints_.size()) {
+            current_device_->properties_.reserve(size_hints_[hint_index_].properties);
+          }
           current_device_->properties_.emplace_back(std::string(name), device_);
         }
         return Finish(true);
@@ -457,8 +524,13 @@ int LogFileParser::DeviceLineHandler() {
     case RESOURCE_INDEX: {
       if (name != LV::INDEX) return LINE_REJECTED;
       double number = 0.0;
-      scratch_.assign(value);
-      if (!number_handler_->ToDouble(scratch_, &number)) return LINE_REJECTED;
+      uint64_t digits = 0;
+      if (DigitsValue(value, &digits)) {
+        number = static_cast<double>(digits);
+      } else {
+        scratch_.assign(value);
+        if (!number_handler_->ToDouble(scratch_, &number)) return LINE_REJECTED;
+      }
       // Only what fits an unsigned 64-bit index is one; anything else is a bad line
       // (converting it would be undefined).
       if (!std::isfinite(number) || number < 0.0 || number >= 18446744073709551616.0) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +44,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   explicit LogFileParser(bool numbered);
   LogFileParser(const LogFileParser&) = delete;
   LogFileParser& operator=(const LogFileParser&) = delete;
+  ~LogFileParser();
 
   // path + name + ".log"; 0, or 4 when the file cannot be opened.
   int Open(const std::string& path, const std::string& name);
@@ -76,7 +77,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   int RecordHandler();
   int DeviceLineHandler();
 
+  bool ReadLine();
   bool StartsWith(const std::string& marker) const;
+  // Called for every token: defined below, so that it inlines.
   bool NextToken();
   // A handler's own result, turned into a rejection when another token follows.
   int Finish(bool accepted);
@@ -86,10 +89,13 @@ class KAVRI_GUI_EXPORT LogFileParser {
 
   int32_t state_ = WAIT_GROUP;
   int32_t saved_state_ = WAIT_GROUP;
-  std::vector<char> read_buffer_;  // declared before the stream, which uses it
-  std::ifstream file_;
-  std::string line_;
-  std::string_view token_;  // a piece of line_, valid until the next line is read
+  std::FILE* file_ = nullptr;
+  std::vector<char> read_buffer_;
+  size_t buffer_begin_ = 0;  // the unread part of read_buffer_
+  size_t buffer_end_ = 0;
+  bool at_end_ = false;
+  std::string_view line_;   // a piece of read_buffer_, valid until the next line is read
+  std::string_view token_;  // a piece of line_
   std::string scratch_;      // a token handed to the platform handlers
   std::vector<std::string> parameters_;  // the parameters of the message being read
   uint64_t position_ = 0;
@@ -129,4 +135,31 @@ class KAVRI_GUI_EXPORT LogFileParser {
   std::string minute_token_;
   int64_t minute_value_ = 0;
   bool minute_valid_ = false;
+  // Devices of one module tend to look alike from run to run: the sizes the module's last
+  // device ended with, so that the next one's lists are allocated once.
+  struct SizeHint {
+    std::string module;
+    size_t properties = 0;
+    size_t tests = 0;
+  };
+  std::vector<SizeHint> size_hints_;
+  size_t hint_index_ = 0;
 };
+
+inline bool LogFileParser::NextToken() {
+  const char* data = line_.data();
+  const size_t size = line_.size();
+  size_t pos = position_;
+  while (pos < size && data[pos] == ' ') ++pos;
+  if (pos >= size) {
+    position_ = size;
+    token_ = std::string_view();
+    return false;
+  }
+  // Tokens are short: a plain scan beats a library call.
+  size_t end = pos;
+  while (end < size && data[end] != ' ') ++end;
+  token_ = std::string_view(data + pos, end - pos);
+  position_ = end < size ? end + 1 : end;
+  return true;
+}
