@@ -14,6 +14,7 @@
 #include "MorduStdio.h"
 #include "SystemEventsBridge.h"
 #include "ThreadManager.h"
+#include "common/FindOrAdd.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "mordu_service/MorduService.h"
@@ -41,13 +42,6 @@ constexpr int kProgressMilliseconds = 500;
 // Longest sleep of the event loop between events; an abort needs no wake-up here (the
 // service ends the tests and the events keep coming).
 constexpr int kEventWaitMilliseconds = 500;
-
-TestList& FindOrAddDiagnostic(DiagnosticList& list, DiagnosticView* diagnostic) {
-  for (auto& entry : list)
-    if (entry.first == diagnostic) return entry.second;
-  list.emplace_back(diagnostic, TestList());
-  return list.back().second;
-}
 
 // A test list with an index of its entries, so that a diagnostic of thousands of tests is
 // built in linear time.
@@ -197,7 +191,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
       }
       // A diagnostic named twice for one device runs once with the tests of both; the
       // first parameters of a test win.
-      MergeTests(FindOrAddDiagnostic(run->diagnostics, d->diagnostic), tests.list());
+      MergeTests(FindOrAdd(run->diagnostics, d->diagnostic), tests.list());
     }
     sel.runs.push_back(run);
   }

@@ -13,7 +13,7 @@
 #include "DevicesScreen.h"
 #include "ExecutionLogScreen.h"
 #include "ExecutionScreen.h"
-#include "FindOrAdd.h"
+#include "common/FindOrAdd.h"
 #include "TestsScreen.h"
 #include "shell/DiagnosticsSuite.h"
 #include "shell/KavriContext.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "ExecutionScreen.h"
-#include "FindOrAdd.h"
+#include "common/FindOrAdd.h"
 #include "GroupableCheckBox.h"
 #include "InfoButton.h"
 #include "KavriComboBox.h"

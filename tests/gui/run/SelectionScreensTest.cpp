@@ -21,7 +21,7 @@
 #include "run/DiagnosticSelectionScreen.h"
 #include "run/ExecutionLogScreen.h"
 #include "run/ExecutionScreen.h"
-#include "run/FindOrAdd.h"
+#include "common/FindOrAdd.h"
 #include "run/GroupableCheckBox.h"
 #include "run/KavriComboBox.h"
 #include "run/ModuleOperationScreen.h"
