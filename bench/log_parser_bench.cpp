@@ -3,7 +3,8 @@
 //
 //   log_parser_bench [megabytes=256] [folder=/tmp] [-v]
 //
-// Writes a realistic log of at least the given size, then times both passes (best of three).
+// Writes a realistic log of at least the given size, then times both passes (best of three):
+// the parser as the program runs it, and on one thread only.
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -154,6 +155,7 @@ struct ParseResult {
   double system_seconds = 0;
   long faults = 0;
   size_t groups = 0;
+  size_t pieces = 0;
   long peak_kb = 0;
 };
 
@@ -194,59 +196,74 @@ int main(int argc, char** argv) {
   // Each round runs in a child process of its own. Its first parse starts from a fresh
   // heap, as the first search of a program does, and pays for every page it touches; its
   // second parse follows the first one's destruction and reuses that memory, as repeated
-  // searches of a running program do. The peak is that of the first parse alone.
-  ParseResult cold, warm;
-  cold.seconds = cold.cpu_seconds = warm.seconds = warm.cpu_seconds = 1e30;
+  // searches of a running program do. The peak is that of the first parse alone. The log is
+  // read as the program reads it (in pieces at once on a multi-core machine) and then on
+  // one thread only.
+  struct Mode {
+    const char* name;
+    uint64_t piece_size;
+    ParseResult cold, warm;
+    size_t pieces = 0;
+  };
+  Mode modes[] = {{"as the program reads", 0, {}, {}, 0},
+                  {"on one thread", ~uint64_t{0}, {}, {}, 0}};
   size_t groups = 0;
   long peak_kb = 0;
-  for (int i = 0; i < 3; ++i) {
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
+  for (Mode& mode : modes) {
+    mode.cold.seconds = mode.cold.cpu_seconds = mode.warm.seconds = mode.warm.cpu_seconds = 1e30;
+    for (int i = 0; i < 3; ++i) {
+      int fds[2];
+      if (pipe(fds) != 0) return 1;
+      const pid_t child = fork();
+      if (child == 0) {
+        close(fds[0]);
+        ParseResult results[2];
+        const long before_kb = StatusKb("VmRSS");
+        for (ParseResult& result : results) {
+          rusage usage_start{};
+          getrusage(RUSAGE_SELF, &usage_start);
+          const auto start = std::chrono::steady_clock::now();
+          const double cpu_start = CpuSeconds();
+          LogFileParser parser(true);
+          if (mode.piece_size != 0) parser.set_piece_size(mode.piece_size);
+          if (parser.Open(dir, "bench") != LogFileParser::LINE_ACCEPTED) _exit(1);
+          parser.ParseFile();
+          result.seconds = Seconds(start);
+          result.cpu_seconds = CpuSeconds() - cpu_start;
+          rusage usage{};
+          getrusage(RUSAGE_SELF, &usage);
+          result.system_seconds = (usage.ru_stime.tv_sec - usage_start.ru_stime.tv_sec) +
+                                  (usage.ru_stime.tv_usec - usage_start.ru_stime.tv_usec) / 1e6;
+          result.faults = usage.ru_minflt - usage_start.ru_minflt;
+          result.groups = parser.groups().size();
+          result.pieces = parser.pieces_read();
+          result.peak_kb = StatusKb("VmHWM") - before_kb;
+        }
+        if (write(fds[1], results, sizeof(results)) != sizeof(results)) _exit(1);
+        _exit(0);
+      }
+      close(fds[1]);
       ParseResult results[2];
-      const long before_kb = StatusKb("VmRSS");
-      for (ParseResult& result : results) {
-        rusage usage_start{};
-        getrusage(RUSAGE_SELF, &usage_start);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu_start = CpuSeconds();
-        LogFileParser parser(true);
-        if (parser.Open(dir, "bench") != LogFileParser::LINE_ACCEPTED) _exit(1);
-        parser.ParseFile();
-        result.seconds = Seconds(start);
-        result.cpu_seconds = CpuSeconds() - cpu_start;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        result.system_seconds = (usage.ru_stime.tv_sec - usage_start.ru_stime.tv_sec) +
-                                (usage.ru_stime.tv_usec - usage_start.ru_stime.tv_usec) / 1e6;
-        result.faults = usage.ru_minflt - usage_start.ru_minflt;
-        result.groups = parser.groups().size();
-        result.peak_kb = StatusKb("VmHWM") - before_kb;
+      const bool got = read(fds[0], results, sizeof(results)) == sizeof(results);
+      close(fds[0]);
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (!got) return 1;
+      for (int k = 0; k < 2; ++k) {
+        const ParseResult& r = results[k];
+        if (verbose) {
+          printf("%s, round %d, %s parse: %.3f s (processor %.3f s, %.3f s of it in the kernel,"
+                 " %ld page faults, %zu pieces)\n",
+                 mode.name, i, k == 0 ? "first" : "second", r.seconds, r.cpu_seconds,
+                 r.system_seconds, r.faults, r.pieces);
+        }
+        ParseResult& best = k == 0 ? mode.cold : mode.warm;
+        if (r.seconds < best.seconds) best = r;
       }
-      if (write(fds[1], results, sizeof(results)) != sizeof(results)) _exit(1);
-      _exit(0);
+      groups = results[0].groups;
+      mode.pieces = results[0].pieces;
+      peak_kb = std::max(peak_kb, results[0].peak_kb);
     }
-    close(fds[1]);
-    ParseResult results[2];
-    const bool got = read(fds[0], results, sizeof(results)) == sizeof(results);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!got) return 1;
-    for (int k = 0; k < 2; ++k) {
-      const ParseResult& r = results[k];
-      if (verbose) {
-        printf("round %d, %s parse: %.3f s (processor %.3f s, %.3f s of it in the kernel, %ld page"
-               " faults)\n",
-               i, k == 0 ? "first" : "second", r.seconds, r.cpu_seconds, r.system_seconds, r.faults);
-      }
-      ParseResult& best = k == 0 ? cold : warm;
-      if (r.seconds < best.seconds) best = r;
-    }
-    groups = results[0].groups;
-    peak_kb = std::max(peak_kb, results[0].peak_kb);
   }
   std::remove(path.c_str());
   rmdir(pattern.c_str());
@@ -255,14 +272,19 @@ int main(int argc, char** argv) {
          static_cast<unsigned long long>(lines), groups);
   printf("plain line pass:     %.3f s  %.0f MB/s  (processor %.3f s, %.0f MB/s)\n", plain_best,
          mb / plain_best, plain_cpu_best, mb / plain_cpu_best);
-  printf("parser, fresh heap:  %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
-         cold.seconds, mb / cold.seconds, cold.cpu_seconds, cold.system_seconds);
-  printf("parser, reused heap: %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
-         warm.seconds, mb / warm.seconds, warm.cpu_seconds, warm.system_seconds);
-  printf("parser / plain pass: %.2f (fresh heap), %.2f (reused heap) of the plain pass speed;"
-         " by processor time %.2f and %.2f (target at least 0.20)\n",
-         plain_best / cold.seconds, plain_best / warm.seconds, plain_cpu_best / cold.cpu_seconds,
-         plain_cpu_best / warm.cpu_seconds);
+  for (const Mode& mode : modes) {
+    printf("parser %s (%zu piece%s):\n", mode.name, mode.pieces, mode.pieces == 1 ? "" : "s");
+    printf("  fresh heap:  %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
+           mode.cold.seconds, mb / mode.cold.seconds, mode.cold.cpu_seconds,
+           mode.cold.system_seconds);
+    printf("  reused heap: %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
+           mode.warm.seconds, mb / mode.warm.seconds, mode.warm.cpu_seconds,
+           mode.warm.system_seconds);
+    printf("  speed / plain pass: %.2f (fresh heap), %.2f (reused heap) (target at least 0.20);"
+           " by processor time %.2f and %.2f\n",
+           plain_best / mode.cold.seconds, plain_best / mode.warm.seconds,
+           plain_cpu_best / mode.cold.cpu_seconds, plain_cpu_best / mode.warm.cpu_seconds);
+  }
   printf("peak memory:         %.0f MB, %.2f x the file size\n", peak_kb / 1024.0,
          peak_kb * 1024.0 / bytes);
   return 0;

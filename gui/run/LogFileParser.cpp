@@ -1,9 +1,20 @@
 #include "run/LogFileParser.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/LogLocations.h"
 #include "run/LogStatusBit.h"
@@ -19,23 +30,34 @@ namespace {
 // "STOP TESTS" is ten characters; the character after it is skipped as well.
 constexpr uint64_t kTestsMarkerEnd = 11;
 constexpr size_t kReadBufferSize = 256 * 1024;
+// Pieces read at once, at most; and how far past a cut a piece's first head is looked for.
+constexpr unsigned kMaxPieces = 4;
+constexpr size_t kSplitWindow = 1024 * 1024;
 
 bool IsBlank(char c) { return c == ' '; }
 
 enum class RecordKind { START, STOP, MESSAGE, OTHER };
 
+// Equal texts of a length both sides are known to have: compared inline.
+template <size_t N>
+bool SameText(const char* a, const std::string& b) {
+  return b.size() == N && std::memcmp(a, b.data(), N) == 0;
+}
+
 // The keyword of a record line, by its length and first letter before the exact compare.
 RecordKind KindOf(std::string_view word) {
+  const char* data = word.data();
   switch (word.size()) {
     case 4:
-      return word == LV::STOP ? RecordKind::STOP : RecordKind::OTHER;
+      return SameText<4>(data, LV::STOP) ? RecordKind::STOP : RecordKind::OTHER;
     case 5:
-      if (word[0] == 'S') return word == LV::START ? RecordKind::START : RecordKind::OTHER;
-      return word == LV::ERROR ? RecordKind::MESSAGE : RecordKind::OTHER;
+      if (data[0] == 'S') return SameText<5>(data, LV::START) ? RecordKind::START : RecordKind::OTHER;
+      return SameText<5>(data, LV::ERROR) ? RecordKind::MESSAGE : RecordKind::OTHER;
     case 7:
-      return word == LV::MESSAGE || word == LV::WARNING ? RecordKind::MESSAGE : RecordKind::OTHER;
+      return SameText<7>(data, LV::MESSAGE) || SameText<7>(data, LV::WARNING) ? RecordKind::MESSAGE
+                                                                              : RecordKind::OTHER;
     case 8:
-      return word == LV::CRITICAL ? RecordKind::MESSAGE : RecordKind::OTHER;
+      return SameText<8>(data, LV::CRITICAL) ? RecordKind::MESSAGE : RecordKind::OTHER;
     default:
       return RecordKind::OTHER;
   }
@@ -62,21 +84,24 @@ LogFileParser::LogFileParser(bool numbered)
 }
 
 LogFileParser::~LogFileParser() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0 && owns_fd_) ::close(fd_);
 }
 
 int LogFileParser::Open(const std::string& path, const std::string& name) {
-  if (file_ != nullptr) std::fclose(file_);
-  // Binary mode: a CR before the LF is dropped by the reader itself, as a Windows text
+  if (fd_ >= 0 && owns_fd_) ::close(fd_);
+  owns_fd_ = true;
+  // Read as bytes: a CR before the LF is dropped by the reader itself, as a Windows text
   // stream would, and nothing else is translated. Other processes may keep writing.
-  // Logs are read whole, in large reads straight into the parser's own buffer.
-  file_ = std::fopen((path + name + LogLocations::LOG_EXTENSION).c_str(), "rb");
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
-  read_buffer_.resize(kReadBufferSize);
+  // Logs are read whole, in large reads straight into the parser's own buffer, at
+  // explicit offsets so that pieces can share the descriptor.
+  fd_ = ::open((path + name + LogLocations::LOG_EXTENSION).c_str(), O_RDONLY | O_CLOEXEC);
+  read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
   buffer_begin_ = buffer_end_ = 0;
+  read_offset_ = 0;
+  read_limit_ = kNoLimit;
   at_end_ = false;
   line_ = std::string_view();
-  return file_ != nullptr ? LINE_ACCEPTED : CANNOT_OPEN;
+  return fd_ >= 0 ? LINE_ACCEPTED : CANNOT_OPEN;
 }
 
 int LogFileParser::OpenInLogFolder(const std::string& name) {
@@ -86,7 +111,67 @@ int LogFileParser::OpenInLogFolder(const std::string& name) {
 int LogFileParser::OpenDefaultLog() { return OpenInLogFolder(LogLocations::LOG_BASE_NAME); }
 
 int LogFileParser::ParseFile() {
-  if (file_ == nullptr) return CANNOT_OPEN;
+  if (fd_ < 0) return CANNOT_OPEN;
+  const std::vector<uint64_t> splits = FindSplits();
+  std::vector<std::unique_ptr<LogFileParser>> pieces;
+  for (size_t i = 0; i < splits.size(); ++i) {
+    auto piece = std::make_unique<LogFileParser>(numbered_);
+    piece->fd_ = fd_;
+    piece->owns_fd_ = false;
+    piece->read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
+    piece->read_offset_ = splits[i];
+    piece->read_limit_ = i + 1 < splits.size() ? splits[i + 1] : kNoLimit;
+    pieces.push_back(std::move(piece));
+  }
+  // A piece that failed (out of memory) is not taken; this thread reads its lines again.
+  std::unique_ptr<bool[]> finished(new bool[pieces.size() + 1]());
+  struct Joiner {
+    std::vector<std::thread> threads;
+    ~Joiner() {
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joiner;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    LogFileParser* piece = pieces[i].get();
+    bool* done = &finished[i];
+    try {
+      joiner.threads.emplace_back([piece, done] {
+        pthread_setname_np(pthread_self(), "log_piece");
+        try {
+          piece->ParseLines();
+          *done = true;
+        } catch (const std::exception&) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads: the rest is read here
+    }
+  }
+  read_limit_ = splits.empty() ? kNoLimit : splits.front();
+  ParseLines();
+  const size_t started = joiner.threads.size();
+  for (std::thread& thread : joiner.threads) thread.join();
+  joiner.threads.clear();
+
+  size_t taken = 0;
+  pieces_read_ = 1;
+  while (taken < started && finished[taken] && TakePiece(*pieces[taken], taken + 1 == pieces.size())) {
+    ++taken;
+    ++pieces_read_;
+  }
+  if (taken < pieces.size()) {
+    pieces.clear();
+    read_offset_ = splits[taken];
+    read_limit_ = kNoLimit;
+    buffer_begin_ = buffer_end_ = 0;
+    at_end_ = false;
+    ParseLines();
+  }
+  if (state_ != WAIT_GROUP) MarkBroken();
+  return PARSE_DONE;
+}
+
+void LogFileParser::ParseLines() {
   for (;;) {
     if (reread_) {
       reread_ = false;
@@ -108,8 +193,98 @@ int LogFileParser::ParseFile() {
       MarkBroken();
     }
   }
-  if (state_ != WAIT_GROUP) MarkBroken();
-  return PARSE_DONE;
+}
+
+namespace {
+
+// The run number of a group head line ("+++ TIME MODULE NUMBER"), when it has plain digits.
+bool HeadNumber(std::string_view line, uint64_t* number) {
+  size_t pos = LV::GROUP_BEGIN.size();
+  std::string_view token;
+  for (int i = 0; i < 3; ++i) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    const size_t end = std::min(line.find(' ', pos), line.size());
+    if (pos >= end) return false;
+    token = line.substr(pos, end - pos);
+    pos = end;
+  }
+  return DigitsValue(token, number);
+}
+
+}  // namespace
+
+std::vector<uint64_t> LogFileParser::FindSplits() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return {};
+  const uint64_t size = static_cast<uint64_t>(info.st_size);
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const uint64_t count = std::min<uint64_t>({processors, kMaxPieces, size / piece_size_});
+  std::vector<uint64_t> splits;
+  if (count < 2) return splits;
+  std::string window;
+  for (uint64_t i = 1; i < count; ++i) {
+    const uint64_t from = size * i / count;
+    if (!splits.empty() && from <= splits.back()) continue;
+    window.resize(kSplitWindow);
+    const ssize_t got = ::pread(fd_, &window[0], window.size(), static_cast<off_t>(from));
+    if (got <= 0) break;
+    window.resize(static_cast<size_t>(got));
+    // The first head in the window whose run number differs from that of the head before.
+    bool have_previous = false;
+    uint64_t previous = 0;
+    for (size_t pos = window.find("\n" + LV::GROUP_BEGIN); pos != std::string::npos;
+         pos = window.find("\n" + LV::GROUP_BEGIN, pos + 1)) {
+      const size_t begin = pos + 1;
+      const size_t end = window.find('\n', begin);
+      if (end == std::string::npos) break;
+      std::string_view line(window.data() + begin, end - begin);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      uint64_t number = 0;
+      const bool numbered = HeadNumber(line, &number);
+      if (numbered && have_previous && number != previous) {
+        splits.push_back(from + begin);
+        break;
+      }
+      have_previous = numbered;
+      previous = number;
+    }
+  }
+  return splits;
+}
+
+bool LogFileParser::TakePiece(LogFileParser& piece, bool last) {
+  // Reading on would meet the piece's first line in WAIT_GROUP, as the piece itself did,
+  // and the piece's first head must key its group without the lines before it.
+  if (state_ != WAIT_GROUP || !piece.first_head_seen_ || !piece.first_head_numbered_) return false;
+  // A block left open at the piece's end would go on into the next piece.
+  if (!last && piece.state_ != WAIT_GROUP) return false;
+  int64_t offset = 0;
+  if (!numbered_) {
+    // The piece counted its runs from 0; reading on counts on from here.
+    const auto current = groups_.find(group_key_);
+    const bool next_run = current != groups_.end() && !current->second.modules_.empty() &&
+                          current->second.number_ != piece.first_number_;
+    offset = next_run ? counter_ + 1 : counter_;
+  }
+  // A run that is already here would have taken the piece's blocks into it.
+  for (const auto& group : piece.groups_) {
+    if (groups_.count(group.first + offset) != 0) return false;
+  }
+  while (!piece.groups_.empty()) {
+    auto node = piece.groups_.extract(piece.groups_.begin());
+    node.key() += offset;
+    groups_.insert(std::move(node));
+  }
+  state_ = piece.state_;
+  group_key_ = piece.group_key_ + offset;
+  counter_ = piece.counter_ + offset;
+  // Map nodes do not move: these still point at the records the piece read last.
+  current_module_ = piece.current_module_;
+  current_device_ = piece.current_device_;
+  current_resource_ = piece.current_resource_;
+  module_ = piece.module_;
+  device_ = piece.device_;
+  return true;
 }
 
 int LogFileParser::Dispatch() {
@@ -188,13 +363,22 @@ bool LogFileParser::ReadLine() {
       buffer_begin_ = 0;
       buffer_end_ = available;
     }
-    if (buffer_end_ == read_buffer_.size()) {
-      read_buffer_.resize(read_buffer_.size() * 2);
+    const size_t usable = read_buffer_.size() - kWordPadding;
+    if (buffer_end_ == usable) {
+      read_buffer_.resize(usable * 2 + kWordPadding, '\0');
       data = read_buffer_.data();
     }
-    const size_t got = std::fread(data + buffer_end_, 1, read_buffer_.size() - buffer_end_, file_);
-    buffer_end_ += got;
-    if (got == 0) at_end_ = true;
+    size_t wanted = read_buffer_.size() - kWordPadding - buffer_end_;
+    if (read_limit_ != kNoLimit) wanted = std::min<uint64_t>(wanted, read_limit_ - read_offset_);
+    const ssize_t got =
+        wanted == 0 ? 0 : ::pread(fd_, data + buffer_end_, wanted, static_cast<off_t>(read_offset_));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      at_end_ = true;
+    } else {
+      buffer_end_ += static_cast<size_t>(got);
+      read_offset_ += static_cast<uint64_t>(got);
+    }
   }
 }
 
@@ -209,37 +393,46 @@ int LogFileParser::Finish(bool accepted) {
 }
 
 bool LogFileParser::ParseTimeToken() {
-  if (last_time_valid_ && token_ == last_time_token_) {
+  // The time token is "YYYYMMDDTHHMMSS+HHMM".
+  constexpr size_t kLength = 20, kSeconds = 13;
+  const bool usual_length = token_.size() == kLength;
+  if (last_time_valid_ &&
+      (usual_length ? last_time_token_.size() == kLength &&
+                          std::memcmp(token_.data(), last_time_token_.data(), kLength) == 0
+                    : token_ == last_time_token_)) {
     time_value_ = last_time_value_;
     return true;
   }
-  // A log repeats the same minute on many lines. The time token is
-  // "YYYYMMDDTHHMMSS+HHMM": seconds 00 to 59 only move the value, so a token whose other
-  // characters equal those of a minute the platform parser accepted takes that minute's
-  // value plus its seconds.
-  constexpr size_t kLength = 20, kSeconds = 13;
-  const bool cacheable = token_.size() == kLength && token_[kSeconds] >= '0' &&
+  // A log repeats the same minute on many lines. Seconds 00 to 59 only move the value, so
+  // a token whose other characters equal those of a minute the platform parser accepted
+  // takes that minute's value plus its seconds.
+  const bool cacheable = usual_length && token_[kSeconds] >= '0' &&
                          token_[kSeconds] <= '5' && token_[kSeconds + 1] >= '0' &&
                          token_[kSeconds + 1] <= '9';
-  if (cacheable && minute_valid_ && token_.compare(0, kSeconds, minute_token_, 0, kSeconds) == 0 &&
-      token_.compare(kSeconds + 2, kLength - kSeconds - 2, minute_token_, kSeconds + 2,
-                     kLength - kSeconds - 2) == 0) {
+  // A valid minute token has the usual length too.
+  const char* data = token_.data();
+  if (cacheable && minute_valid_ && std::memcmp(data, minute_token_.data(), kSeconds) == 0 &&
+      std::memcmp(data + kSeconds + 2, minute_token_.data() + kSeconds + 2,
+                  kLength - kSeconds - 2) == 0) {
     time_value_ = minute_value_ + (token_[kSeconds] - '0') * 10 + (token_[kSeconds + 1] - '0');
   } else {
     scratch_.assign(token_);
     if (!time_handler_->ParseTime(scratch_, &calendar_time_)) return false;
     time_value_ = time_handler_->MakeTime(&calendar_time_);
     if (cacheable) {
-      // The minute itself, as the platform parser reads it.
+      // The minute itself: it parses as this token does, its seconds taken away.
       minute_token_ = scratch_;
       minute_token_[kSeconds] = '0';
       minute_token_[kSeconds + 1] = '0';
-      struct tm minute_time {};
-      minute_valid_ = time_handler_->ParseTime(minute_token_, &minute_time);
-      if (minute_valid_) minute_value_ = time_handler_->MakeTime(&minute_time);
+      minute_value_ = time_value_ - ((data[kSeconds] - '0') * 10 + (data[kSeconds + 1] - '0'));
+      minute_valid_ = true;
     }
   }
-  last_time_token_.assign(token_);
+  if (last_time_token_.size() == token_.size()) {
+    std::memcpy(&last_time_token_[0], token_.data(), token_.size());
+  } else {
+    last_time_token_.assign(token_);
+  }
   last_time_value_ = time_value_;
   last_time_valid_ = true;
   return true;
@@ -281,6 +474,11 @@ int LogFileParser::GroupHeadHandler() {
     // unnoticed: it keys like a missing number and the block is marked broken below.
     if (!number_ok) has_number = false;
   }
+  if (!first_head_seen_) {
+    first_head_seen_ = true;
+    first_head_numbered_ = has_number;
+    first_number_ = number;
+  }
 
   if (has_number) {
     if (numbered_) {
@@ -318,7 +516,7 @@ int LogFileParser::GroupHeadHandler() {
   current_module_ = entry;
   hint_index_ = 0;
   while (hint_index_ < size_hints_.size() && size_hints_[hint_index_].module != module) ++hint_index_;
-  if (hint_index_ == size_hints_.size()) size_hints_.push_back(SizeHint{module, 0, 0});
+  if (hint_index_ == size_hints_.size()) size_hints_.push_back(SizeHint{module, 0, 0, 0});
   current_device_ = nullptr;
   current_resource_ = nullptr;
   module_ = module;
@@ -389,6 +587,9 @@ int LogFileParser::ResourceHeadHandler() {
 
 int LogFileParser::ResourceEndHandler() {
   if (!StartsWith(LV::RESOURCE_END)) return LINE_REJECTED;
+  if (current_resource_ != nullptr && hint_index_ < size_hints_.size()) {
+    size_hints_[hint_index_].resource_lines = current_resource_->size();
+  }
   state_ = AFTER_RESOURCE;
   position_ = LV::RESOURCE_END.size();
   return Finish(true);
@@ -406,22 +607,20 @@ int LogFileParser::RecordHandler() {
     tests_just_started_ = false;
     state_ = IN_TEST;
     if (!NextToken()) return Finish(false);
-    device->tests_.emplace_back();
-    LogTest& test = device->tests_.back();
-    test.name_.assign(token_);
-    test.start_time_ = time_value_;
-    test_.assign(token_);
+    // Built whole in place: a string made from its text costs less than one assigned to.
+    device->tests_.push_back(LogTest{std::string(token_), time_value_, 0, 0.0, std::string(), {}});
     return Finish(true);
   }
 
   if (kind_of_line == RecordKind::STOP) {
     if (state_ != IN_TEST || device == nullptr || device->tests_.empty()) return LINE_REJECTED;
     state_ = TESTS;
-    if (!NextToken() || token_ != test_) return Finish(false);
-    if (!NextToken()) return Finish(false);
+    // IN_TEST is only ever entered by a START line, which added the device's last test.
     LogTest& test = device->tests_.back();
+    if (!NextToken() || token_ != test.name_) return Finish(false);
+    if (!NextToken()) return Finish(false);
     test.stop_time_ = time_value_;
-    test.status_.assign(token_);
+    test.status_ = std::string(token_);
     device->status_ |= LogStatusBitOf(token_);
     double seconds = 0.0;
     if (!NextToken()) return Finish(false);
@@ -445,27 +644,26 @@ int LogFileParser::RecordHandler() {
     const int64_t time = time_value_;
     const std::string_view kind = token_;
     if (!NextToken()) return LINE_REJECTED;
-    list.emplace_back();
-    LogMessage& message = list.back();
-    message.time_ = time;
-    message.kind_.assign(kind);
-    message.text_.assign(token_);
-    // Gathered first, so that the message's own list is allocated once at its size.
+    const std::string_view text = token_;
+    // The rest of the line is read first, so that the message is built once, its own
+    // parameter list at its size. A line that turns out bad still keeps its message.
     parameters_.clear();
+    std::string_view code;
     int result = LINE_ACCEPTED;
     while (NextToken()) {
-      if (token_.size() == 4 && token_ == LV::CODE) {
+      if (token_.size() == 4 && SameText<4>(token_.data(), LV::CODE)) {
         if (!NextToken()) {
           result = LINE_REJECTED;
         } else {
-          message.code_.assign(token_);
+          code = token_;
           result = Finish(true);
         }
         break;
       }
-      parameters_.emplace_back(token_);
+      parameters_.push_back(token_);
     }
-    if (!parameters_.empty()) message.parameters_.assign(parameters_.begin(), parameters_.end());
+    list.push_back(LogMessage{time, std::string(kind), std::string(text), std::string(code),
+                              std::vector<std::string>(parameters_.begin(), parameters_.end())});
     return result;
   }
   return LINE_REJECTED;
@@ -566,6 +764,9 @@ int LogFileParser::DeviceLineHandler() {
       if (current_resource_ == nullptr) {
         instances->emplace_back(resource_index_, LogDevice::ResourceLines());
         current_resource_ = &instances->back().second;
+        if (hint_index_ < size_hints_.size()) {
+          current_resource_->reserve(size_hints_[hint_index_].resource_lines);
+        }
       }
       return Finish(true);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -18,6 +18,12 @@ class TimeHandler;
 // groups a reader asked for: those of a time interval, or the last N. Forgiving: a line
 // that does not fit marks its module block and device broken and the parser picks up
 // again at the next line it understands. One object serves one read on one thread.
+//
+// A large log is read in pieces at once, each on a thread of its own and each starting at
+// a group head that opens a new run. A piece's groups are taken only where reading the
+// file from its start would have given the very same groups (the block before the piece
+// was closed, no run reaches into the piece); otherwise the file is read on from that
+// piece's start, so the result never depends on how the file was cut.
 class KAVRI_GUI_EXPORT LogFileParser {
  public:
   enum State : int32_t {
@@ -62,9 +68,23 @@ class KAVRI_GUI_EXPORT LogFileParser {
   const LogGroup* NextGroup(bool by_interval);
 
   int32_t state() const { return state_; }
+  // Logs smaller than two pieces of this size are read on one thread.
+  void set_piece_size(uint64_t bytes) { piece_size_ = bytes > 0 ? bytes : 1; }
+  // How many pieces the last ParseFile read at once (1: the file was read on one thread).
+  size_t pieces_read() const { return pieces_read_; }
   const std::map<int64_t, LogGroup>& groups() const { return groups_; }
 
  private:
+  static constexpr uint64_t kNoLimit = ~uint64_t{0};
+
+  // Every line up to read_limit_ (or the end of the file).
+  void ParseLines();
+  // Where the pieces after the first one start; empty to read the file on one thread.
+  std::vector<uint64_t> FindSplits() const;
+  // Takes a piece read on its own after the lines read so far, when that is what reading
+  // on would have given; false leaves both untouched.
+  bool TakePiece(LogFileParser& piece, bool last);
+
   int Dispatch();
   int RecoverLine();
 
@@ -81,6 +101,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool StartsWith(const std::string& marker) const;
   // Called for every token: defined below, so that it inlines.
   bool NextToken();
+  static size_t FindBlank(const char* data, size_t pos, size_t size);
+  // Bytes kept after the usable part of the read buffer, for FindBlank.
+  static constexpr size_t kWordPadding = 8;
   // A handler's own result, turned into a rejection when another token follows.
   int Finish(bool accepted);
   bool ParseTimeToken();
@@ -89,7 +112,16 @@ class KAVRI_GUI_EXPORT LogFileParser {
 
   int32_t state_ = WAIT_GROUP;
   int32_t saved_state_ = WAIT_GROUP;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  bool owns_fd_ = true;  // a piece reads through its parent's descriptor
+  uint64_t read_offset_ = 0;  // of the next read
+  uint64_t read_limit_ = kNoLimit;
+  uint64_t piece_size_ = 16 * 1024 * 1024;
+  size_t pieces_read_ = 1;
+  // The first group head that opened a block, and its run number when it had one.
+  bool first_head_seen_ = false;
+  bool first_head_numbered_ = false;
+  int64_t first_number_ = 0;
   std::vector<char> read_buffer_;
   size_t buffer_begin_ = 0;  // the unread part of read_buffer_
   size_t buffer_end_ = 0;
@@ -97,7 +129,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   std::string_view line_;   // a piece of read_buffer_, valid until the next line is read
   std::string_view token_;  // a piece of line_
   std::string scratch_;      // a token handed to the platform handlers
-  std::vector<std::string> parameters_;  // the parameters of the message being read
+  std::vector<std::string_view> parameters_;  // the parameters of the message being read
   uint64_t position_ = 0;
   struct tm calendar_time_ {};
   int64_t time_value_ = 0;
@@ -108,7 +140,6 @@ class KAVRI_GUI_EXPORT LogFileParser {
   std::string device_;
   std::string resource_type_;
   uint64_t resource_index_ = 0;
-  std::string test_;
   bool block_broken_ = false;
   bool reread_ = false;
   bool tests_just_started_ = false;
@@ -141,10 +172,36 @@ class KAVRI_GUI_EXPORT LogFileParser {
     std::string module;
     size_t properties = 0;
     size_t tests = 0;
+    size_t resource_lines = 0;  // of its last resource instance
   };
   std::vector<SizeHint> size_hints_;
   size_t hint_index_ = 0;
 };
+
+// The first blank at or after pos, or size: eight characters at a time, which is what
+// makes the tokenizer cheap (tokens are mostly 5 to 20 characters long). A word may reach
+// past the end of the line: the read buffer always has kWordPadding more bytes, all of them
+// initialised, and what is found there is cut back to size.
+inline size_t LogFileParser::FindBlank(const char* data, size_t pos, size_t size) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word scan reads bytes low first");
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  static_assert(kWordPadding >= sizeof(uint64_t), "a word read at the last character fits");
+  while (pos < size) {
+    uint64_t word;
+    std::memcpy(&word, data + pos, sizeof(word));
+    const uint64_t x = word ^ kBlanks;
+    // The lowest zero byte of x is exact; a borrow can only mark bytes above it.
+    const uint64_t found = (x - kOnes) & ~x & kHighs;
+    if (found != 0) {
+      const size_t blank = pos + (static_cast<size_t>(__builtin_ctzll(found)) >> 3);
+      return blank < size ? blank : size;
+    }
+    pos += 8;
+  }
+  return size;
+}
 
 inline bool LogFileParser::NextToken() {
   const char* data = line_.data();
@@ -156,9 +213,7 @@ inline bool LogFileParser::NextToken() {
     token_ = std::string_view();
     return false;
   }
-  // Tokens are short: a plain scan beats a library call.
-  size_t end = pos;
-  while (end < size && data[end] != ' ') ++end;
+  const size_t end = FindBlank(data, pos, size);
   token_ = std::string_view(data + pos, end - pos);
   position_ = end < size ? end + 1 : end;
   return true;

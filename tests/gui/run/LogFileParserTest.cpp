@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "LogTestSupport.h"
 #include "run/LogFileParser.h"
@@ -155,6 +156,59 @@ TEST_F(LogFileParserSelection, CountTakesTheLastGroupsOldestFirst) {
   EXPECT_EQ(Select(1, 1, -2, false), "");
   EXPECT_EQ(Select(1, 1, 9, false), "M10 M20 M30 M40 M50 ");
   EXPECT_EQ(Select(0, 1, 3, false), "");
+}
+
+// Runs of two modules with one block per device, as the service writes them. Damaged,
+// some runs come back to an earlier number, some heads have none, some blocks are left
+// open and the file ends inside a block: every one of them must keep a piece that holds it
+// (or follows it) from being read on its own.
+std::string ManyRuns(int runs, bool damaged) {
+  const char* const statuses[] = {"SUCCESS", "FAILED", "WARNING", "NOT_APPLICABLE"};
+  std::string text;
+  for (int run = 0; run < runs; ++run) {
+    const int number = damaged && run % 17 == 16 ? 1000 + run - 9 : 1000 + run;
+    const std::string minute = std::to_string(10 + run % 50);
+    const std::string time = "20240501T12" + minute + "00+0000";
+    for (const std::string module : {"MEMORY", "STORAGE"}) {
+      for (int device = 0; device < 2; ++device) {
+        text += "+++ " + time + " " + module + " " + std::to_string(number) + "\n";
+        if (damaged && run % 11 == 5 && device == 1) text += "+++ " + time + " " + module + "\n";
+        text += "UDI: " + module + "-" + std::to_string(device) + "\nSLOT: " + std::to_string(run) +
+                "\nSTART TESTS\n" + time + " START T1\n" + time + " MESSAGE M1 7 CODE 2\n" +
+                time + " STOP T1 " + statuses[(run + device) % 4] + " 1 S\nSTOP TESTS 0\n";
+        if (!(damaged && run % 13 == 7 && device == 0)) text += "--- " + module + "\n";
+      }
+    }
+  }
+  if (damaged) text += "+++ 20240501T120000+0000 MEMORY 5000\nUDI: x\nSTART TES";
+  return text;
+}
+
+TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
+  const std::string dir = logtest::MakeTempDir() + "/";
+  for (const bool damaged : {false, true}) {
+    logtest::WriteFile(dir + "runs.log", ManyRuns(300, damaged));
+    for (const bool numbered : {true, false}) {
+      LogFileParser whole(numbered);
+      ASSERT_EQ(whole.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+      whole.ParseFile();
+      EXPECT_EQ(whole.pieces_read(), 1u);
+      const std::string expected = logtest::Summary(whole.groups());
+      for (const uint64_t piece_size : {600u, 3000u, 40000u}) {
+        LogFileParser pieces(numbered);
+        pieces.set_piece_size(piece_size);
+        ASSERT_EQ(pieces.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+        pieces.ParseFile();
+        EXPECT_EQ(logtest::Summary(pieces.groups()), expected)
+            << "damaged " << damaged << ", numbered " << numbered << ", pieces of " << piece_size;
+        EXPECT_EQ(pieces.state(), whole.state());
+        if (!damaged && std::thread::hardware_concurrency() >= 2) {
+          EXPECT_GT(pieces.pieces_read(), 1u) << piece_size;
+        }
+      }
+    }
+  }
+  system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace
