@@ -382,27 +382,15 @@ bool LogFileParser::ReadLine() {
   }
 }
 
-bool LogFileParser::StartsWith(const std::string& marker) const {
-  return line_.size() >= marker.size() && line_[0] == marker[0] &&
-         line_.compare(0, marker.size(), marker) == 0;
-}
-
 int LogFileParser::Finish(bool accepted) {
   if (NextToken()) return LINE_REJECTED;
   return accepted ? LINE_ACCEPTED : LINE_REJECTED;
 }
 
-bool LogFileParser::ParseTimeToken() {
+bool LogFileParser::ParseNewTimeToken() {
   // The time token is "YYYYMMDDTHHMMSS+HHMM".
   constexpr size_t kLength = 20, kSeconds = 13;
   const bool usual_length = token_.size() == kLength;
-  if (last_time_valid_ &&
-      (usual_length ? last_time_token_.size() == kLength &&
-                          std::memcmp(token_.data(), last_time_token_.data(), kLength) == 0
-                    : token_ == last_time_token_)) {
-    time_value_ = last_time_value_;
-    return true;
-  }
   // A log repeats the same minute on many lines. Seconds 00 to 59 only move the value, so
   // a token whose other characters equal those of a minute the platform parser accepted
   // takes that minute's value plus its seconds.

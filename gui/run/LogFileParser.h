@@ -98,6 +98,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   int DeviceLineHandler();
 
   bool ReadLine();
+  // Defined below, so that they inline: every line meets a few of them.
   bool StartsWith(const std::string& marker) const;
   // Called for every token: defined below, so that it inlines.
   bool NextToken();
@@ -106,7 +107,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   static constexpr size_t kWordPadding = 8;
   // A handler's own result, turned into a rejection when another token follows.
   int Finish(bool accepted);
+  // The token as a time value: the last time token again costs one compare.
   bool ParseTimeToken();
+  bool ParseNewTimeToken();
   void MarkBroken();
   LogDevice* CurrentDevice();
 
@@ -217,4 +220,23 @@ inline bool LogFileParser::NextToken() {
   token_ = std::string_view(data + pos, end - pos);
   position_ = end < size ? end + 1 : end;
   return true;
+}
+
+inline bool LogFileParser::StartsWith(const std::string& marker) const {
+  return line_.size() >= marker.size() && line_[0] == marker[0] &&
+         std::memcmp(line_.data(), marker.data(), marker.size()) == 0;
+}
+
+inline bool LogFileParser::ParseTimeToken() {
+  // The usual time token, "YYYYMMDDTHHMMSS+HHMM", is compared at its known length.
+  constexpr size_t kLength = 20;
+  if (last_time_valid_ &&
+      (token_.size() == kLength
+           ? last_time_token_.size() == kLength &&
+                 std::memcmp(token_.data(), last_time_token_.data(), kLength) == 0
+           : token_ == last_time_token_)) {
+    time_value_ = last_time_value_;
+    return true;
+  }
+  return ParseNewTimeToken();
 }
