@@ -124,7 +124,7 @@ int LogFileParser::ParseFile() {
     pieces.push_back(std::move(piece));
   }
   // A piece that failed (out of memory) is not taken; this thread reads its lines again.
-  std::unique_ptr<bool[]> finished(new bool[pieces.size() + 1]());
+  std::vector<char> finished(pieces.size(), 0);
   struct Joiner {
     std::vector<std::thread> threads;
     ~Joiner() {
@@ -133,13 +133,13 @@ int LogFileParser::ParseFile() {
   } joiner;
   for (size_t i = 0; i < pieces.size(); ++i) {
     LogFileParser* piece = pieces[i].get();
-    bool* done = &finished[i];
+    char* done = &finished[i];
     try {
       joiner.threads.emplace_back([piece, done] {
         pthread_setname_np(pthread_self(), "log_piece");
         try {
           piece->ParseLines();
-          *done = true;
+          *done = 1;
         } catch (const std::exception&) {
         }
       });
@@ -388,13 +388,11 @@ int LogFileParser::Finish(bool accepted) {
 }
 
 bool LogFileParser::ParseNewTimeToken() {
-  // The time token is "YYYYMMDDTHHMMSS+HHMM".
-  constexpr size_t kLength = 20, kSeconds = 13;
-  const bool usual_length = token_.size() == kLength;
+  constexpr size_t kLength = kTimeTokenLength, kSeconds = 13;
   // A log repeats the same minute on many lines. Seconds 00 to 59 only move the value, so
   // a token whose other characters equal those of a minute the platform parser accepted
   // takes that minute's value plus its seconds.
-  const bool cacheable = usual_length && token_[kSeconds] >= '0' &&
+  const bool cacheable = token_.size() == kLength && token_[kSeconds] >= '0' &&
                          token_[kSeconds] <= '5' && token_[kSeconds + 1] >= '0' &&
                          token_[kSeconds + 1] <= '9';
   // A valid minute token has the usual length too.

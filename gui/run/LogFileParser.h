@@ -98,9 +98,8 @@ class KAVRI_GUI_EXPORT LogFileParser {
   int DeviceLineHandler();
 
   bool ReadLine();
-  // Defined below, so that they inline: every line meets a few of them.
+  // These are defined below, so that they inline: every line meets a few of them.
   bool StartsWith(const std::string& marker) const;
-  // Called for every token: defined below, so that it inlines.
   bool NextToken();
   static size_t FindBlank(const char* data, size_t pos, size_t size);
   // Bytes kept after the usable part of the read buffer, for FindBlank.
@@ -108,6 +107,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // A handler's own result, turned into a rejection when another token follows.
   int Finish(bool accepted);
   // The token as a time value: the last time token again costs one compare.
+  static constexpr size_t kTimeTokenLength = 20;  // "YYYYMMDDTHHMMSS+HHMM"
   bool ParseTimeToken();
   bool ParseNewTimeToken();
   void MarkBroken();
@@ -228,8 +228,8 @@ inline bool LogFileParser::StartsWith(const std::string& marker) const {
 }
 
 inline bool LogFileParser::ParseTimeToken() {
-  // The usual time token, "YYYYMMDDTHHMMSS+HHMM", is compared at its known length.
-  constexpr size_t kLength = 20;
+  // The usual time token is compared at its known length.
+  constexpr size_t kLength = kTimeTokenLength;
   if (last_time_valid_ &&
       (token_.size() == kLength
            ? last_time_token_.size() == kLength &&
