@@ -10,10 +10,10 @@
 
 #include "mordu_service/Settings.h"
 #include "run/ExecutionScreen.h"
-#include "shell/DevicesScanController.h"
-#include "shell/KavriContext.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/MorduServiceExecutor.h"
+#include "core/MorduServiceExecutor.h"
 #include "vantor/Settings.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "run/LogFileParser.h"
+#include "logs/LogFileParser.h"
 
 namespace {
 

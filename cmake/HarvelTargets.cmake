@@ -17,7 +17,8 @@ function(harvel_add_gtest name)
     set(T_TIMEOUT 60)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} harvel_test_support GTest::gtest GTest::gtest_main
+    GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${HARVEL_TEST_BIN_DIR}
     BUILD_RPATH "${HARVEL_BIN_DIR};${HARVEL_TEST_BIN_DIR}")

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "shell/KavriController.h"
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
 
 LogsScreen::LogsScreen(KavriController* controller)
     : KavriScreen(controller), title_label_(nullptr), description_label_(nullptr) {

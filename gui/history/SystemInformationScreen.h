@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 class QLabel;

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "mordu_service/InputRequest.h"
-#include "shell/DevicesScanController.h"
-#include "shell/KavriConstants.h"
-#include "shell/KavriContext.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriConstants.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::ModuleInterfaceView;
 

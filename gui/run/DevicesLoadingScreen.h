@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 #include "mordu_service/ModuleInterfaceView.h"
 

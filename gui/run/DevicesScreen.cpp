@@ -16,13 +16,13 @@
 
 #include "DevicesLoadingScreen.h"
 #include "GroupableCheckBox.h"
-#include "HtmlGenerator.h"
+#include "logs/HtmlGenerator.h"
 #include "shell/DescriptionPopup.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::SystemComponentView;
 

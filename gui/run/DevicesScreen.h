@@ -5,7 +5,7 @@
 #include <QVector>
 
 #include "mordu_service/SystemComponentView.h"
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 class DescriptionPopup;

@@ -10,7 +10,7 @@
 
 #include "TestWidget.h"
 #include "TestsTableWidget.h"
-#include "shell/KavriDpi.h"
+#include "core/KavriDpi.h"
 
 namespace {
 

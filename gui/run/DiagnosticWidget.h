@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QLabel;
 class QTimer;

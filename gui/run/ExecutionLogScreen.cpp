@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 #include "ExecutionScreen.h"
-#include "HtmlGenerator.h"
-#include "LogsReader.h"
-#include "shell/KavriConstants.h"
-#include "shell/KavriContext.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogsReader.h"
+#include "core/KavriConstants.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
 #include "shell/NoZoomTextEdit.h"
-#include "shell/TranslationKeys.h"
+#include "core/TranslationKeys.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QVector>
 
-#include "HtmlLogEntry.h"
-#include "shell/ConfigIniGlobals.h"
-#include "shell/KavriGuiExport.h"
+#include "logs/HtmlLogEntry.h"
+#include "core/ConfigIniGlobals.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 class LogsReader;

@@ -17,19 +17,18 @@
 #include "ProgressWidget.h"
 #include "TestWidget.h"
 #include "TestsTableWidget.h"
-#include "shell/DiagnosticsSuite.h"
-#include "shell/ExecuteContext.h"
-#include "shell/Kavri.h"
-#include "shell/KavriContext.h"
+#include "core/DiagnosticsSuite.h"
+#include "core/ExecuteContext.h"
+#include "core/KavriContext.h"
+#include "core/KavriSession.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "shell/KavriDpi.h"
-#include "shell/KavriSuiteListener.h"
-#include "shell/KavriTestListener.h"
-#include "shell/KavriTranslator.h"
-#include "shell/KavriWindow.h"
-#include "shell/MorduServiceExecutor.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriSuiteListener.h"
+#include "core/KavriTestListener.h"
+#include "core/KavriTranslator.h"
+#include "core/MorduServiceExecutor.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::InputRequest;
 using mordu_service::TestStatus;
@@ -66,8 +65,8 @@ KavriTestStatus RowStateOf(int status) {
 
 ConfigIniGlobals ExecutionScreen::Globals() {
   if (has_test_globals) return test_globals;
-  Kavri* application = Kavri::instance();
-  return application != nullptr ? application->Globals() : ConfigIniGlobals();
+  KavriSession* session = KavriSession::instance();
+  return session != nullptr ? session->globals() : ConfigIniGlobals();
 }
 
 void ExecutionScreen::SetGlobalsForTesting(const ConfigIniGlobals* globals) {
@@ -445,15 +444,15 @@ void ExecutionScreen::InteractAction(InputRequest* request) {
     request->answer_ = mordu_service::ANSWER_NONE;
     return;
   }
-  Kavri* application = Kavri::instance();
-  QWidget* window = application != nullptr ? application->main_window() : nullptr;
+  KavriSession* session = KavriSession::instance();
+  QWidget* window = session != nullptr ? session->main_window() : nullptr;
   if (window != nullptr && window->windowState() == Qt::WindowMinimized) {
     window->setWindowState(Qt::WindowActive);
   }
   KavriDialog dialog(request, window);
-  if (application != nullptr) {
-    connect(application, &Kavri::ShutdownDetected, &dialog, &KavriDialog::OnClose);
-    connect(application, &Kavri::LogoffDetected, &dialog, &KavriDialog::OnClose);
+  if (session != nullptr) {
+    connect(session, &KavriSession::ShutdownDetected, &dialog, &KavriDialog::OnClose);
+    connect(session, &KavriSession::LogoffDetected, &dialog, &KavriDialog::OnClose);
   }
   if (window != nullptr) {
     dialog.move(window->pos().x() + window->width() / 2 - dialog.width() / 2,

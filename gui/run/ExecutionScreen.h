@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "shell/ConfigIniGlobals.h"
-#include "shell/KavriGuiExport.h"
+#include "core/ConfigIniGlobals.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 #include "mordu_service/InputRequest.h"
 #include "mordu_service/TestStatus.h"

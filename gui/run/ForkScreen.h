@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 // A flow screen that offers alternative continuations. Each flow is a named list of

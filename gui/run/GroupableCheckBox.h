@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A check box that can head a group of child boxes, so that trees of boxes (select all,
 // device, diagnostic, test) keep consistent tri-state marks. Its label is elided at the

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A push button that reports hover and focus as signals and its click with itself as
 // argument. The program's screens reach it through button groups; the signals are there

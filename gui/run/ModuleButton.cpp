@@ -8,9 +8,9 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::ModuleInterfaceView;
 

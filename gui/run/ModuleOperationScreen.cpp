@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "DiagnosticSelectionScreen.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::ToolView;
 

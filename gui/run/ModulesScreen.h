@@ -8,7 +8,7 @@
 
 #include "mordu_service/ModuleInterfaceView.h"
 #include "mordu_service/ToolView.h"
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 class AllTestsScreen;

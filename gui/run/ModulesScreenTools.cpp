@@ -6,7 +6,7 @@
 
 #include "GuiToolPlugin.h"
 #include "ModulesScreen.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Module.h"

@@ -8,9 +8,9 @@
 #include <QProgressBar>
 #include <QSpacerItem>
 
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QLabel;
 class QProgressBar;

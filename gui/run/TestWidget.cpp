@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
-#include "shell/StatusIcons.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/StatusIcons.h"
+#include "core/TranslationKeys.h"
 
 namespace {
 

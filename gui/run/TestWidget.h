@@ -4,7 +4,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QFrame;
 class QImage;

@@ -19,12 +19,12 @@
 #include "KavriComboBox.h"
 #include "SelectionEntryForms.h"
 #include "shell/DescriptionPopup.h"
-#include "shell/DiagnosticsSuite.h"
-#include "shell/KavriContext.h"
+#include "core/DiagnosticsSuite.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/KavriDpi.h"
-#include "shell/KavriTranslator.h"
-#include "shell/TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 using mordu_service::DiagnosticList;
 using mordu_service::DiagnosticView;

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QWheelEvent>
 
-#include "shell/KavriDpi.h"
+#include "core/KavriDpi.h"
 
 TestsTableWidget::TestsTableWidget(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);

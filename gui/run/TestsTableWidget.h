@@ -2,7 +2,7 @@
 
 #include <QTableWidget>
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // The one-column table that holds the rows of a device box. The wheel scrolls the page
 // around it, never the table.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "SplashScreen.h"
 
 class GripHandler;

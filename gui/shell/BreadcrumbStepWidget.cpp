@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 
 ClickableQLabel::ClickableQLabel(QString text, QWidget* parent) : QLabel(text, parent) {
   // The factor is truncated first: 14 px up to 144 DPI, 28 px at 192 DPI.

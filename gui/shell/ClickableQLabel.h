@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QString>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A link-like label: blue, underlined while hovered or focused, reporting clicks, the
 // Space key and focus changes. The log history builds its entry rows from it.

@@ -8,7 +8,7 @@
 #include <QTextDocument>
 
 #include "ElidedLabel.h"
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 
 const QString DescriptionPopup::POPUP_STYLE = QStringLiteral(
     "QWidget[accessibleName=\"TestDescription\"]{\n"

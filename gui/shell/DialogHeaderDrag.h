@@ -2,7 +2,7 @@
 
 #include <QPoint>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QMouseEvent;
 class QWidget;

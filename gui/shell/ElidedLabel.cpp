@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 
 ElidedLabel::ElidedLabel(QWidget* parent) : ElidedLabel(QString(), parent) {
   QSizePolicy policy = sizePolicy();

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTextOption>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A frame that draws its text on at most max_lines lines and elides the rest. Its
 // properties can be set from style sheets ("qproperty-max_lines: 1;").

@@ -4,7 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QWidget;
 

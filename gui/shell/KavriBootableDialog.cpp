@@ -11,9 +11,9 @@
 
 #include "KavriDialog.h"
 #include "KavriDialogSeam.h"
-#include "KavriDpi.h"
-#include "KavriTranslator.h"
-#include "TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 
 namespace {
 

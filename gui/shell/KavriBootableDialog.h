@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "DialogHeaderDrag.h"
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QFormLayout;
 class QHBoxLayout;

@@ -3,7 +3,7 @@
 #include <QCalendarWidget>
 #include <QString>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // The program's date picker: a dark navigation bar, a style whose widths follow the
 // screen's resolution, and day cells of its own (white days of the shown month, grey other

@@ -13,7 +13,7 @@
 
 #include "BreadcrumbStepWidget.h"
 #include "BreadcrumbWidget.h"
-#include "KavriContext.h"
+#include "core/KavriContext.h"
 #include "KavriControllerForm.h"
 #include "KavriScreen.h"
 #include "OverlayForm.h"

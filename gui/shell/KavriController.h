@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class BreadcrumbWidget;
 class KavriContext;

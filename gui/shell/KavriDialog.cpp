@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "KavriDialogSeam.h"
-#include "KavriDpi.h"
-#include "KavriTranslator.h"
-#include "TranslationKeys.h"
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 #include "mordu_service/InputFieldLabel.h"
 
 using mordu_service::InputField;

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "DialogHeaderDrag.h"
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "mordu_service/InputField.h"
 #include "mordu_service/InputRequest.h"
 

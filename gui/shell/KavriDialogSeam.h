@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QDialog;
 

@@ -1,6 +1,6 @@
 #include "KavriScreen.h"
 
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 
 KavriScreen::KavriScreen(KavriController* controller)
     : QWidget(nullptr), controller_(controller), step_(QLatin1String("")), loaded_(false) {}

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class KavriController;
 class QKeyEvent;

@@ -22,10 +22,10 @@
 #include <QWindowStateChangeEvent>
 
 #include "GripHandler.h"
-#include "KavriDpi.h"
+#include "core/KavriDpi.h"
 #include "KavriMenuPositioner.h"
 #include "KavriWindowForm.h"
-#include "TranslationKeys.h"
+#include "core/TranslationKeys.h"
 
 KavriWindow::KavriWindow(QString title, QWidget* parent)
     : QMainWindow(parent),

@@ -5,7 +5,7 @@
 #include <QRegion>
 #include <QString>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class GripHandler;
 class KavriWindowForm;

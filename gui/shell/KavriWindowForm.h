@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 class QFrame;
 class QGridLayout;

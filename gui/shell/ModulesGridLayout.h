@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QList>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A flow layout: items left to right, wrapping to the next row when the width runs out.
 // One spacing serves between columns and between rows; the layout's own margins and

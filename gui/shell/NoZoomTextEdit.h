@@ -2,7 +2,7 @@
 
 #include <QTextEdit>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // A text view for read-only logs: the wheel scrolls, Ctrl + wheel never zooms.
 class KAVRI_GUI_EXPORT NoZoomTextEdit : public QTextEdit {

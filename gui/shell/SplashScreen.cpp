@@ -9,8 +9,8 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "AboutConstants.h"
-#include "KavriDpi.h"
+#include "core/AboutConstants.h"
+#include "core/KavriDpi.h"
 
 namespace {
 

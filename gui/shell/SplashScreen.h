@@ -5,7 +5,7 @@
 #include <QSplashScreen>
 #include <QString>
 
-#include "KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 
 // The product picture with title, version, revision and notice, drawn over it and scaled
 // with the screen's DPI. Shown for the first seconds of the program; clicking it does not

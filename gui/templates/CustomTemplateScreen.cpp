@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/KavriTranslator.h"
+#include "core/KavriTranslator.h"
 
 CustomTemplateScreen::CustomTemplateScreen(KavriController* controller)
     : KavriScreen(controller) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KavriGuiExport.h"
+#include "core/KavriGuiExport.h"
 #include "mordu_service/ModuleInterfaceView.h"
 
 // Orders modules by name, byte-wise and case-sensitively, as the modules screen lists them.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 #include "common/AppendFile.h"
 #include "common/LogLocations.h"
 #include "common/MigrateLegacyLogs.h"

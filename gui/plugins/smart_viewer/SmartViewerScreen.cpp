@@ -10,12 +10,12 @@
 
 #include "mordu_service/ModuleInterfaceView.h"
 #include "mordu_service/ToolView.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/KavriTranslator.h"
-#include "shell/MorduServiceExecutor.h"
-#include "shell/ToolAbortContext.h"
-#include "shell/ToolExecuteContext.h"
+#include "core/KavriTranslator.h"
+#include "core/MorduServiceExecutor.h"
+#include "core/ToolAbortContext.h"
+#include "core/ToolExecuteContext.h"
 
 namespace {
 

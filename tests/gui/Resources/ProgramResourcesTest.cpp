@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "gui/shell/KavriTranslator.h"
+#include "core/KavriTranslator.h"
 
 namespace {
 

@@ -16,19 +16,19 @@
 #include <memory>
 #include <string>
 
-#include "../shell/FakeService.h"
+#include "support/FakeService.h"
 #include "mordu_service/Settings.h"
 #include "run/DiagnosticWidget.h"
 #include "run/ExecutionLogScreen.h"
 #include "run/ExecutionScreen.h"
 #include "run/ProgressWidget.h"
 #include "run/TestWidget.h"
-#include "shell/DevicesScanController.h"
-#include "shell/KavriContext.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
-#include "shell/MorduServiceExecutor.h"
+#include "core/MorduServiceExecutor.h"
 #include "vantor/Settings.h"
 
 namespace {

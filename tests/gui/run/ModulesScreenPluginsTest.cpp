@@ -15,7 +15,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPushButton>
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"

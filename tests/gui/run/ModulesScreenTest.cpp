@@ -14,15 +14,15 @@
 #include <unistd.h>
 #include <memory>
 
-#include "../shell/FakeService.h"
+#include "support/FakeService.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleButton.h"
 #include "run/ModulesScreen.h"
-#include "shell/DevicesScanController.h"
-#include "shell/KavriContext.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialogSeam.h"
-#include "shell/MorduServiceExecutor.h"
+#include "core/MorduServiceExecutor.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 

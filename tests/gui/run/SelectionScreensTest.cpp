@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "../shell/FakeService.h"
+#include "support/FakeService.h"
 #include "SelectionFakes.h"
 #include "run/DevicesScreen.h"
 #include "run/DiagnosticSelectionScreen.h"
@@ -26,10 +26,10 @@
 #include "run/KavriComboBox.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/TestsScreen.h"
-#include "shell/DiagnosticsSuite.h"
-#include "shell/KavriContext.h"
+#include "core/DiagnosticsSuite.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/SerialDevicesScanController.h"
+#include "core/SerialDevicesScanController.h"
 
 namespace {
 

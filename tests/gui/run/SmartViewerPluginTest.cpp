@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "../shell/FakeService.h"
+#include "support/FakeService.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "shell/MorduServiceExecutor.h"
+#include "core/MorduServiceExecutor.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 

@@ -14,7 +14,7 @@
 #include "RecordingScreen.h"
 #include "shell/BreadcrumbStepWidget.h"
 #include "shell/BreadcrumbWidget.h"
-#include "shell/KavriContext.h"
+#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriControllerForm.h"
 #include "shell/OverlayForm.h"

@@ -12,7 +12,7 @@
 #include "shell/KavriBootableDialog.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
-#include "shell/KavriDpi.h"
+#include "core/KavriDpi.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "shell/Kavri.h"
+#include "app/Kavri.h"
 #include "shell/KavriMenuPositioner.h"
 #include "shell/KavriWindow.h"
 #include "shell/KavriWindowForm.h"
-#include "shell/SessionEventFilter.h"
+#include "app/SessionEventFilter.h"
 #include "shell/SplashScreen.h"
 
 namespace {

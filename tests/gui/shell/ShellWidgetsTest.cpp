@@ -9,7 +9,7 @@
 
 #include "shell/ClickableQLabel.h"
 #include "shell/ElidedLabel.h"
-#include "shell/KavriDpi.h"
+#include "core/KavriDpi.h"
 #include "shell/GripHandler.h"
 #include "shell/ModulesGridLayout.h"
 #include "shell/NoZoomTextEdit.h"

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 
 using vantor_test::LayOutProbe;
 using vantor_test::TempFolder;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 

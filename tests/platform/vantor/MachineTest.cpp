@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 #include "vantor/AppMutex.h"
 #include "vantor/BiosInformation.h"
 #include "vantor/Settings.h"

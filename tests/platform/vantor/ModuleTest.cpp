@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 #include "vantor/Module.h"
 
 namespace {

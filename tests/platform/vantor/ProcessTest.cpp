@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "VantorTestSupport.h"
+#include "support/VantorTestSupport.h"
 #include "vantor/AppMutex.h"
 #include "vantor/Settings.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kmdf/SimMachine.h"
+#include "SimMachine.h"
 
 namespace kmdf {
 

@@ -2,7 +2,7 @@
 #ifndef KMDF_AUX_KLIB_H
 #define KMDF_AUX_KLIB_H
 
-#include "kmdf/Kernel.h"
+#include "Kernel.h"
 
 EXTERN_C NTSTATUS AuxKlibInitialize(VOID);
 // With a buffer too small (or none), answers STATUS_BUFFER_TOO_SMALL and the length needed.

@@ -2,7 +2,7 @@
 #ifndef KMDF_DEMO_MACHINE_H
 #define KMDF_DEMO_MACHINE_H
 
-#include "kmdf/SimMachine.h"
+#include "SimMachine.h"
 
 namespace kmdf {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "kmdf/Faults.h"
-#include "kmdf/SimMachine.h"
+#include "Faults.h"
+#include "SimMachine.h"
 
 namespace kmdf {
 

@@ -4,7 +4,7 @@
 #ifndef KMDF_FRAMEWORK_H
 #define KMDF_FRAMEWORK_H
 
-#include "kmdf/Kernel.h"
+#include "Kernel.h"
 
 typedef void* WDFOBJECT;
 typedef struct WDFDRIVER__* WDFDRIVER;

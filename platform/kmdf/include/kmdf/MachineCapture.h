@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kmdf/SimMachine.h"
+#include "SimMachine.h"
 
 namespace kmdf {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "mordu_service/RunAttributes.h"
+#include "RunAttributes.h"
 
 namespace mordu_service {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "mordu_service/InputField.h"
+#include "InputField.h"
 
 namespace mordu_service {
 

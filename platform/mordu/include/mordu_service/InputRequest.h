@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mordu_service/InputField.h"
+#include "InputField.h"
 
 namespace mordu_service {
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "mordu_service/DiagnosticView.h"
-#include "mordu_service/OptionView.h"
-#include "mordu_service/ProductVersion.h"
-#include "mordu_service/RunAttributes.h"
-#include "mordu_service/ScanResult.h"
-#include "mordu_service/SystemComponentView.h"
-#include "mordu_service/TestView.h"
-#include "mordu_service/ToolView.h"
+#include "DiagnosticView.h"
+#include "OptionView.h"
+#include "ProductVersion.h"
+#include "RunAttributes.h"
+#include "ScanResult.h"
+#include "SystemComponentView.h"
+#include "TestView.h"
+#include "ToolView.h"
 
 namespace mordu_service {
 

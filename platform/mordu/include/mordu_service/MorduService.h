@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "mordu_service/DiagnosticList.h"
-#include "mordu_service/ModuleInterfaceView.h"
-#include "mordu_service/ProductVersion.h"
-#include "mordu_service/SuiteListenerView.h"
-#include "mordu_service/SystemEventId.h"
-#include "mordu_service/TestListenerView.h"
+#include "DiagnosticList.h"
+#include "ModuleInterfaceView.h"
+#include "ProductVersion.h"
+#include "SuiteListenerView.h"
+#include "SystemEventId.h"
+#include "TestListenerView.h"
 
 namespace mordu_service {
 

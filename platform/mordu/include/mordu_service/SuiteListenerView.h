@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "mordu_service/DiagnosticList.h"
-#include "mordu_service/TestStatus.h"
+#include "DiagnosticList.h"
+#include "TestStatus.h"
 
 namespace mordu_service {
 

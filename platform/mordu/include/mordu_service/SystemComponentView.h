@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "mordu_service/SystemComponentInformation.h"
-#include "mordu_service/SystemComponentResource.h"
+#include "SystemComponentInformation.h"
+#include "SystemComponentResource.h"
 
 namespace mordu_service {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "mordu_service/InputRequest.h"
+#include "InputRequest.h"
 
 namespace mordu_service {
 

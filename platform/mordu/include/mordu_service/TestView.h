@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "mordu_service/IniParseResult.h"
-#include "mordu_service/RunAttributes.h"
+#include "IniParseResult.h"
+#include "RunAttributes.h"
 
 namespace mordu_service {
 

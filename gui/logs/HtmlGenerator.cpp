@@ -1,0 +1,444 @@
+#include "HtmlGenerator.h"
+#include "HtmlEscape.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include "LogStatusBit.h"
+#include "core/KavriTranslator.h"
+#include "core/LogVocabulary.h"
+#include "core/StatusIcons.h"
+#include "core/TranslationKeys.h"
+
+namespace {
+
+struct StatusRow {
+  int status;
+  QString small_icon;
+  QString big_icon;
+  std::string title_key;
+  std::string subtitle_key;
+};
+
+// Precedence of the header and icon: broken, then the result bits from failed down to
+// not applicable. Null when nothing applies.
+const StatusRow* RowFor(int flags, bool broken) {
+  static const StatusRow rows[] = {
+      {ENTRY_BROKEN, StatusIcons::STATUS_ICON_BROKEN, STATUS_ICON_BROKEN_BIG,
+       LogVocabulary::LOG_BROKEN_STATUS, LogVocabulary::LOG_BROKEN_DESCRIPTION},
+      {ENTRY_FAILED, StatusIcons::STATUS_ICON_ERROR, STATUS_ICON_ERROR_BIG, LogVocabulary::FAILED,
+       LogVocabulary::LOG_ENTRY_FAILED_MESSAGE},
+      {ENTRY_WARNING, StatusIcons::STATUS_ICON_WARNING, STATUS_ICON_WARNING_BIG,
+       LogVocabulary::RESULT_WARNING, LogVocabulary::LOG_ENTRY_WARNING_MESSAGE},
+      {ENTRY_ABORTED, StatusIcons::STATUS_ICON_ABORTED, STATUS_ICON_ABORTED_BIG,
+       LogVocabulary::ABORTED, LogVocabulary::LOG_ENTRY_ABORTED_MESSAGE},
+      {ENTRY_SUCCESS, StatusIcons::STATUS_ICON_OK, STATUS_ICON_OK_BIG, LogVocabulary::SUCCESS,
+       LogVocabulary::LOG_ENTRY_SUCCESS_MESSAGE},
+      {ENTRY_INVALID, StatusIcons::STATUS_ICON_INVALID, STATUS_ICON_INVALID_BIG,
+       LogVocabulary::INVALID, LogVocabulary::LOG_ENTRY_INVALID_MESSAGE},
+      {ENTRY_NOT_APPLICABLE, StatusIcons::STATUS_ICON_UNSUPPORTED, STATUS_ICON_UNSUPPORTED_BIG,
+       LogVocabulary::NOT_APPLICABLE, LogVocabulary::LOG_ENTRY_NOT_APPLICABLE_MESSAGE},
+  };
+  if (broken) return &rows[0];
+  const int bits[] = {LOG_STATUS_FAILED,  LOG_STATUS_WARNING, LOG_STATUS_ABORTED,
+                      LOG_STATUS_SUCCESS, LOG_STATUS_INVALID, LOG_STATUS_NOT_APPLICABLE};
+  for (int i = 0; i < 6; ++i) {
+    if (flags & bits[i]) return &rows[i + 1];
+  }
+  return nullptr;
+}
+
+QString TestIcon(const QString& word) {
+  const std::string w = word.toStdString();
+  if (w == LogVocabulary::SUCCESS) return StatusIcons::STATUS_ICON_OK;
+  if (w == LogVocabulary::FAILED) return StatusIcons::STATUS_ICON_ERROR;
+  if (w == LogVocabulary::NOT_APPLICABLE) return StatusIcons::STATUS_ICON_UNSUPPORTED;
+  if (w == LogVocabulary::ABORTED) return StatusIcons::STATUS_ICON_ABORTED;
+  if (w == LogVocabulary::RESULT_WARNING) return StatusIcons::STATUS_ICON_WARNING;
+  return StatusIcons::STATUS_ICON_INVALID;
+}
+
+const QString kWidth40 = QStringLiteral("width='40%'");
+const QString kWidth60 = QStringLiteral("width='60%'");
+const QString kWidth100 = QStringLiteral("width='100%'");
+const QString kWidth0 = QStringLiteral("width='0%'");
+const QString kWhite = QStringLiteral("#FFFFFF");
+
+}  // namespace
+
+HtmlGenerator::HtmlGenerator() : font_family_(QGuiApplication::font().family()) {}
+
+HtmlGenerator::HtmlGenerator(const HtmlGenerator& other)
+    : translation_context_(other.translation_context_), font_family_(other.font_family_) {}
+
+HtmlGenerator& HtmlGenerator::operator=(const HtmlGenerator& other) {
+  translation_context_ = other.translation_context_;
+  font_family_ = other.font_family_;
+  return *this;
+}
+
+HtmlGenerator::~HtmlGenerator() = default;
+
+QString HtmlGenerator::GetTranslatedToken(const QString& key) {
+  const std::string k = key.toStdString();
+  const QString translated = KavriTranslate(translation_context_.toStdString(), k);
+  if (translated == key) return KavriTranslate(k);
+  return translated;
+}
+
+QString HtmlGenerator::GetTranslatedToken(const std::string& key) {
+  return GetTranslatedToken(QString::fromStdString(key));
+}
+
+QString HtmlGenerator::RemovePontuaction(std::string text) {
+  static const QChar kMarks[] = {QLatin1Char('.'), QLatin1Char(':'), QLatin1Char(','),
+                                 QLatin1Char('?'), QLatin1Char(';')};
+  QString result;
+  const QStringList words =
+      QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+  for (const QString& word : words) {
+    const QString t = GetTranslatedToken(word);
+    if (t != word) {
+      result += t;
+    } else {
+      QString stripped = word;
+      stripped.remove(QLatin1Char('|'));
+      QChar removed;
+      bool has_mark = false;
+      for (const QChar mark : kMarks) {
+        if (stripped.contains(mark)) {
+          stripped.remove(mark);
+          removed = mark;
+          has_mark = true;
+          break;
+        }
+      }
+      const QString t2 = GetTranslatedToken(stripped);
+      if (t2 != stripped) {
+        result += t2;
+        if (has_mark) result += removed;
+      } else {
+        result += t;
+      }
+    }
+    result += QLatin1Char(' ');
+  }
+  return result;
+}
+
+QString HtmlGenerator::LocaleSafeTimeToString(qint64 time) {
+  QDateTime date_time;
+  date_time.setSecsSinceEpoch(static_cast<quint32>(time));
+  const QLocale locale;
+  if (locale.name() == QLocale::system().name()) {
+    return QLocale::system().toString(date_time.date(), QLocale::ShortFormat) +
+           QStringLiteral(" ") + date_time.toString(QStringLiteral("hh:mm:ss"));
+  }
+  return locale.toString(date_time, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
+void HtmlGenerator::InsertProperty(QString& html, QString name, QString value, QString background,
+                                   QString name_cell_attributes, QString value_cell_attributes) {
+  Q_UNUSED(background);  // rows keep the table's own background
+  html += QStringLiteral("<tr>");
+  html += QStringLiteral("<td style='white-space:pre-wrap;' ") + name_cell_attributes +
+          QStringLiteral("><b>");
+  html += name;
+  if (!name.isEmpty() && !name.contains(QLatin1Char(':')) && !name.contains(QChar(0xFF1A))) {
+    html += QLatin1Char(':');
+  }
+  html += QStringLiteral("</b></td>");
+  html += QStringLiteral("<td style='padding-left: 35px; white-space:pre-wrap;' ") +
+          value_cell_attributes + QStringLiteral(">");
+  html += value;
+  html += QStringLiteral("</td>");
+  html += QStringLiteral("</tr>");
+}
+
+void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
+  html += QStringLiteral("<table cellspacing='0' cellpadding='2'>");
+  html += QStringLiteral(
+      "<tr style='background: url(log_device_header_bg.png); background-repeat: repeat-x; "
+      "background-position: center;'>");
+  html += QStringLiteral("<td width='100%' height='0%'><b>");
+  html += name;
+  html += QStringLiteral("</b></td></tr></table><br>");
+}
+
+QString HtmlGenerator::GenerateDeviceHeader(QString name) {
+  QString html;
+  InsertDeviceHeader(html, name);
+  return html;
+}
+
+void HtmlGenerator::InsertDeviceHeader(QString& html, QString name, QString code, int flags,
+                                       bool broken, bool show_code) {
+  html += QStringLiteral("<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'>");
+  html += QStringLiteral("<tr>");
+  if (!show_code) {
+    html += QStringLiteral("<td  style='vertical-align: bottom; horizontal-align: right;'>");
+    html += QStringLiteral("</td>");
+  }
+  html += QStringLiteral("<td width='100%' style='vertical-align: bottom;'>");
+  html += QStringLiteral("<img src='");
+  if (const StatusRow* row = RowFor(flags, broken)) html += row->small_icon;
+  html += QStringLiteral("'>");
+  html += QStringLiteral("<b style='vertical-align: bottom;font-size:14px'> ") + name +
+          QStringLiteral("</b>");
+  html += QStringLiteral("</td>");
+  if (show_code) {
+    const QString background =
+        code.isEmpty() ? QStringLiteral("#CE4E34") : QStringLiteral("#F2F2F2");
+    html += QStringLiteral(
+                "<td width='0%' style=' border: 1px solid #999; white-space: nowrap; background:") +
+            background + QStringLiteral(";'>");
+    html += QStringLiteral("<pre style='font-family:") + font_family_ +
+            QStringLiteral(";font-size:14px;'>");
+    html += QStringLiteral("<span style='font-weight: bold;'>") +
+            KavriTranslate(TranslationKeys::RESULT_CODE) + QStringLiteral("</span>");
+    html += QLatin1Char(':');
+    html += code.isEmpty() ? KavriTranslate(LogVocabulary::INVALID) : code;
+    html += QStringLiteral("</pre>");
+    html += QStringLiteral("</td>");
+  }
+  html += QStringLiteral("</tr>");
+  html += QStringLiteral("</table>");
+  html += QStringLiteral("<hr>");
+}
+
+QString HtmlGenerator::CreateLogEntryHeader(HtmlLogEntry& entry, int flags, bool return_only,
+                                            QString title, QString subtitle) {
+  QString image;
+  QString title_text;
+  QString subtitle_text;
+  if (const StatusRow* row = RowFor(flags, entry.broken_)) {
+    entry.status_ = row->status;
+    title_text = KavriTranslate(row->title_key);
+    subtitle_text = KavriTranslate(row->subtitle_key);
+    image = row->big_icon;
+  }
+  if (!title.isEmpty()) title_text = title;
+  if (!subtitle.isEmpty()) subtitle_text = subtitle;
+
+  QString header;
+  header += QStringLiteral("<table cellspacing='0' cellpadding='5'>");
+  header += QStringLiteral("<tr>");
+  header += QStringLiteral("<td width='0%' height='0%'><b>");
+  header += QStringLiteral("<img src='") + image + QStringLiteral("' height='50' width='50'>");
+  header += QStringLiteral("</td>");
+  header += QStringLiteral("<td width='100%' valign='bottom' style='font-size:14px'>");
+  header += QStringLiteral("<span style='font-size:18px;font-weight:bold'>");
+  header += title_text;
+  header += QStringLiteral("</span>");
+  header += QStringLiteral("<br>");
+  header += subtitle_text;
+  header += QStringLiteral("</td>");
+  header += QStringLiteral("</tr></table>");
+  if (return_only) return header;
+  entry.html_.prepend(header);
+  return QString();
+}
+
+void HtmlGenerator::InsertTestResult(QString& html, QString name, QString result_word,
+                                     QString start_text, QString end_text, QString duration,
+                                     QString background, const std::vector<LogMessage>& messages) {
+  Q_UNUSED(end_text);  // the row shows the start time only
+  html += QStringLiteral("<tr bgcolor='") + background + QStringLiteral("'>");
+  html += QStringLiteral("<td width='100%'>");
+  html += start_text + QStringLiteral(" - ") + HtmlEscaped(GetTranslatedToken(name));
+  for (const LogMessage& message : messages) {
+    QString line = QStringLiteral("<i><b>") + HtmlEscaped(GetTranslatedToken(message.kind_)) +
+                   QStringLiteral("</b>") + QStringLiteral(" ") +
+                   HtmlEscaped(RemovePontuaction(message.text_));
+    for (const std::string& parameter : message.parameters_) {
+      line += QStringLiteral(" ") + HtmlEscaped(RemovePontuaction(parameter));
+    }
+    line += QStringLiteral("</i>");
+    html += QStringLiteral("<p style='margin:5px 0px;padding: 0px;'>") +
+            LocaleSafeTimeToString(message.time_) + QStringLiteral(" - ") + line +
+            QStringLiteral("</p>");
+  }
+  html += QStringLiteral("</td>");
+  html += QStringLiteral("<td width='0%' valign='top'>");
+  html += QStringLiteral("<img src='") + TestIcon(result_word) + QStringLiteral("'>");
+  html += QStringLiteral("</td>");
+  html += QStringLiteral("<td width='100%' style='white-space:nowrap;' valign='top'>");
+  // Result words are the program's own texts, whatever module the row belongs to.
+  const QString saved = translation_context_;
+  translation_context_ = QString::fromStdString(TranslationKeys::TRANSLATIONS_CONTEXT);
+  const QString word = HtmlEscaped(GetTranslatedToken(result_word));
+  translation_context_ = saved;
+  html += QStringLiteral("<pre style='font-family: ") + font_family_ + QStringLiteral(";'>") +
+          word + QStringLiteral(" (") + duration + QStringLiteral("s)</pre>");
+  html += QStringLiteral("</td>");
+  html += QStringLiteral("</tr>");
+}
+
+void HtmlGenerator::InsertModuleHeader(QString& html, QString name) {
+  html += QStringLiteral(
+      "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
+      "#D8D8D8;' width='100%'>");
+  html += QStringLiteral(
+              "<caption style='background-color: #D8D8D8; padding: 5px; font-family: ") +
+          font_family_ +
+          QStringLiteral("; font-size:18px; text-align:left;' width= '100%' height='20px'>");
+  html += QStringLiteral("<b>");
+  html += name;
+  html += QStringLiteral("</b>");
+  html += QStringLiteral("</caption><tr><td>");
+}
+
+void HtmlGenerator::BeginTable(QString& html) {
+  html += QStringLiteral("<table  width='100%' cellspacing='0' cellpadding='2'>");
+}
+
+void HtmlGenerator::EndTable(QString& html) { html += QStringLiteral("</table>"); }
+
+void HtmlGenerator::BreakLines(QString& html, int count) {
+  for (int i = 0; i < count; ++i) html += QStringLiteral("<br>");
+}
+
+void HtmlGenerator::BeginIdent(QString& html, QString width, int count) {
+  for (int i = 0; i < count; ++i) {
+    html += QStringLiteral("<blockquote style='margin: 0px 0px 0px ") + width +
+            QStringLiteral("px'>");
+  }
+}
+
+void HtmlGenerator::EndIdent(QString& html, int count) {
+  for (int i = 0; i < count; ++i) html += QStringLiteral("</blockquote>");
+}
+
+void HtmlGenerator::BeginTestsTable(QString& html) {
+  html += QStringLiteral(
+      "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
+      "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>");
+  html += QStringLiteral("<tr><td><table width ='100%' cellspacing='0' cellpadding='5'>");
+}
+
+void HtmlGenerator::EndTestsTable(QString& html) {
+  html += QStringLiteral("</table></td></tr>");
+  html += QStringLiteral("</table>");
+}
+
+void HtmlGenerator::EndModuleTable(QString& html) {
+  html += QStringLiteral("</table></td></tr>");
+  html += QStringLiteral("<br>");
+}
+
+void HtmlGenerator::UpdateHtmlToFixResultCode(QString& html) {
+  html.replace(PRE_OPEN_TAG, SPAN_OPEN_TAG);
+  html.replace(PRE_CLOSE_TAG, SPAN_CLOSE_TAG);
+}
+
+bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
+                                 QString module_filter) {
+  if (group == nullptr) return false;
+  const QString saved_context = translation_context_;
+  const QString filter = module_filter.toUpper();
+  for (const auto& module_pair : group->modules_) {
+    const LogModule& module = module_pair.second;
+    HtmlLogEntry entry;
+    entry.title_ = QStringLiteral("");
+    entry.date_ = QStringLiteral("");
+    entry.id_ = QStringLiteral("");
+    entry.html_ = QStringLiteral("");
+    entry.broken_ = module.broken_;
+    entry.id_ = QString::number(static_cast<qint32>(group->number_));
+    translation_context_ = QString::fromStdString(module.name_);
+    entry.title_ = GetTranslatedToken(module.name_);
+    QString body;
+
+    const bool selected =
+        (filter == QString::fromUtf8(module.name_.c_str()).toUpper() && time == group->number_) ||
+        filter == QStringLiteral("ALL");
+    if (selected) {
+      entry.date_ = LocaleSafeTimeToString(group->number_);
+      for (const auto& device_pair : module.devices_) {
+        const LogDevice& device = device_pair.second;
+        InsertDeviceHeader(body, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
+                           HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_,
+                           device.broken_, true);
+
+        BeginTable(body);
+        for (const auto& property : device.properties_) {
+          InsertProperty(body, HtmlEscaped(GetTranslatedToken(property.first)),
+                         HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
+                         kWhite, kWidth40, kWidth60);
+        }
+        EndTable(body);
+
+        if (!device.resources_.empty()) {
+          BeginTable(body);
+          InsertProperty(body, GetTranslatedToken(LogVocabulary::RESOURCES), QString(), kWhite,
+                         kWidth100, kWidth0);
+          EndTable(body);
+          BeginIdent(body, QStringLiteral("5"), 3);
+          BeginTable(body);
+          for (const auto& type : device.resources_) {
+            for (const auto& instance : type.second) {
+              InsertProperty(body, GetTranslatedToken(LogVocabulary::RESOURCE_TYPE),
+                             HtmlEscaped(GetTranslatedToken(type.first)), kWhite, kWidth40, kWidth60);
+              InsertProperty(body, GetTranslatedToken(LogVocabulary::INDEX),
+                             QString::number(instance.first), kWhite, kWidth40, kWidth60);
+              for (const auto& line : instance.second) {
+                InsertProperty(body, HtmlEscaped(GetTranslatedToken(line.first)),
+                               HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))),
+                               kWhite, kWidth40, kWidth60);
+              }
+              InsertProperty(body, QString(), QString(), kWhite, QString(), kWidth100);
+            }
+          }
+          EndTable(body);
+          EndIdent(body, 3);
+        }
+
+        BeginTable(body);
+        for (const LogMessage& message : device.messages_) {
+          QString value = HtmlEscaped(GetTranslatedToken(message.kind_)) + QStringLiteral(" ") +
+                          HtmlEscaped(GetTranslatedToken(message.text_));
+          for (const std::string& parameter : message.parameters_) {
+            value += QStringLiteral(" ") + HtmlEscaped(GetTranslatedToken(parameter));
+          }
+          InsertProperty(body, LocaleSafeTimeToString(message.time_), value, kWhite, QString(),
+                         kWidth100);
+        }
+        EndTable(body);
+
+        BeginTestsTable(body);
+        bool white = true;
+        for (const LogTest& test : device.tests_) {
+          if (test.status_.empty()) continue;
+          InsertTestResult(body, QString::fromStdString(test.name_),
+                           QString::fromStdString(test.status_),
+                           LocaleSafeTimeToString(test.start_time_),
+                           LocaleSafeTimeToString(test.stop_time_),
+                           QString::number(test.seconds_, 'g', 6),
+                           white ? kWhite : QStringLiteral("#EEEEEE"), test.messages_);
+          white = !white;
+        }
+        EndTestsTable(body);
+        BreakLines(body, 3);
+      }
+    }
+    CreateLogEntryHeader(entry, module.status_, false, QString(), QString());
+    entry.html_ += body;
+    entries.append(entry);
+  }
+  translation_context_ = saved_context;
+  return true;
+}
+
+HtmlLogEntry HtmlGenerator::CreateLogEntryAllModules(QVector<HtmlLogEntry> entries) {
+  HtmlLogEntry result = entries.isEmpty() ? HtmlLogEntry() : entries.first();
+  QString html;
+  for (const HtmlLogEntry& entry : entries) {
+    InsertModuleHeader(html, HtmlEscaped(entry.title_));
+    html += entry.html_;
+    EndModuleTable(html);
+  }
+  result.html_ = html;
+  return result;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <string>
+#include <vector>
+
+#include "HtmlLogEntry.h"
+#include "LogGroup.h"
+#include "LogMessage.h"
+#include "ToolExecutionLog.h"
+#include "core/KavriGuiExport.h"
+
+namespace mordu_service {
+class SystemComponentView;
+}
+
+// Big status pictures of the entry headers; exports copy them beside the page.
+inline const QString STATUS_ICON_OK_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK_big.png");
+inline const QString STATUS_ICON_ERROR_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png");
+inline const QString STATUS_ICON_UNSUPPORTED_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Unsupported_big.png");
+inline const QString STATUS_ICON_WARNING_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Warning_big.png");
+inline const QString STATUS_ICON_ABORTED_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Aborted_big.png");
+inline const QString STATUS_ICON_INVALID_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Invalid_big.png");
+inline const QString STATUS_ICON_BROKEN_BIG =
+    QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Broken_big.png");
+
+// Tags that exported pages turn into spans (browsers would keep the result code cell's
+// preformatted block on a line of its own).
+inline const QString PRE_OPEN_TAG = QStringLiteral("<pre");
+inline const QString PRE_CLOSE_TAG = QStringLiteral("pre>");
+inline const QString SPAN_OPEN_TAG = QStringLiteral("<span");
+inline const QString SPAN_CLOSE_TAG = QStringLiteral("span>");
+
+// The resource folder of all status pictures, and the picture folder of every export.
+inline const QString STATUS_ICONS_FOLDER = QStringLiteral(":/kavri/Resources/Images/Statuses/");
+inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
+
+class HtmlGeneratorTestAccess;
+
+// Turns what the service logged, device and BIOS information and tool reports into the
+// HTML of the program's log pages, and exports entries and pages to files. A plain value
+// class; one object must not be used from two threads at once (ReadLogGroup changes the
+// translation context while it runs).
+//
+// Every text that comes from the log or the service is HTML-escaped after it has been
+// looked up, so that a device string such as "<script>" stays text in a browser.
+class KAVRI_GUI_EXPORT HtmlGenerator {
+ public:
+  HtmlGenerator();
+  HtmlGenerator(const HtmlGenerator& other);
+  HtmlGenerator& operator=(const HtmlGenerator& other);
+  ~HtmlGenerator();
+
+  void set_translation_context(QString context) { translation_context_ = context; }
+  QString translation_context() const { return translation_context_; }
+
+  // One entry per module of `group`; false only for a null group.
+  bool ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
+                    QString module_filter);
+  // One entry joining the bodies of the given entries, each under its module caption.
+  HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
+  QString GenerateDeviceHeader(QString name);
+
+  // Exports; each asks for the file name, writes and shows the result with the caller's
+  // translation keys. A cancelled chooser does nothing.
+  void ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
+                      const QString& ok_title, const QString& ok_text,
+                      const QString& error_title, const QString& error_text);
+  void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
+                           const QString& ok_title, const QString& ok_text,
+                           const QString& error_title, const QString& error_text);
+  void ExportHtml(const QString& html, const QString& default_name, const QString& ok_title,
+                  const QString& ok_text, const QString& error_title,
+                  const QString& error_text, const QString& title_key);
+
+  // Device and BIOS information.
+  bool ReadSystemComponentInformation(QString& html, mordu_service::SystemComponentView* component,
+                                      bool with_header);
+  // labels: the seven label keys (model, serial number, vendor, manufacturer, BIOS
+  // version, processor label, processor manufacturer); four suffice when not `full`.
+  // False, html unchanged, without a BIOS record or with too few labels.
+  bool ReadBiosInformation(QString& html, std::vector<std::string>& labels, bool full);
+
+  // A tool plug-in's report; false for a null log.
+  bool ReadToolExecutionLog(QString& html, ToolExecutionLog_* log);
+
+ private:
+  friend class HtmlGeneratorTestAccess;
+
+  QString GetTranslatedToken(const QString& key);
+  QString GetTranslatedToken(const std::string& key);
+  QString RemovePontuaction(std::string text);
+  QString LocaleSafeTimeToString(qint64 time);
+
+  void InsertProperty(QString& html, QString name, QString value, QString background,
+                      QString name_cell_attributes, QString value_cell_attributes);
+  void InsertDeviceHeader(QString& html, QString name);
+  void InsertDeviceHeader(QString& html, QString name, QString code, int flags, bool broken,
+                          bool show_code);
+  QString CreateLogEntryHeader(HtmlLogEntry& entry, int flags, bool return_only, QString title,
+                               QString subtitle);
+  void InsertTestResult(QString& html, QString name, QString result_word, QString start_text,
+                        QString end_text, QString duration, QString background,
+                        const std::vector<LogMessage>& messages);
+  void InsertModuleHeader(QString& html, QString name);
+  void BeginTable(QString& html);
+  void EndTable(QString& html);
+  void BreakLines(QString& html, int count);
+  void BeginIdent(QString& html, QString width, int count);
+  void EndIdent(QString& html, int count);
+  void BeginTestsTable(QString& html);
+  void EndTestsTable(QString& html);
+  void EndModuleTable(QString& html);
+  void UpdateHtmlToFixResultCode(QString& html);
+
+  bool SaveSingleEntry(HtmlLogEntry& entry, QString path, int index);
+  bool SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder, QString images_prefix,
+                 int index, QString back_link);
+  bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path);
+  bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
+  QString GenerateExportedHtmlHeader(QString title_key);
+  void UpdateHtmlToExternalImages(QString& html, QString images_folder, QString images_prefix);
+  bool ExportImage(QString image_path, QString folder);
+  bool FileAccessible(QString path);
+
+  QStringList findMediaCurrentlyMount(QString folder, QString marker);
+
+  void AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_* entry);
+  void InsertToolTaskResult(QString& html, ToolExecutionLogEntry_::Task* task, qint64* start_time,
+                            qint64* end_time);
+
+  QString translation_context_;
+  QString font_family_;
+};

@@ -1,0 +1,315 @@
+// File exports of HtmlGenerator: one entry as a page or a PDF, all entries as an index with
+// one page each, and a ready body as one page.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextStream>
+
+#include "mordu_service/InputRequest.h"
+#include "HtmlEscape.h"
+#include "HtmlGenerator.h"
+#include "ReportDialogs.h"
+#include "core/AboutConstants.h"
+#include "core/KavriTranslator.h"
+#include "core/StatusIcons.h"
+#include "core/TranslationKeys.h"
+
+namespace {
+
+const QString kHtmlSuffix = QStringLiteral(".html");
+const QString kHtmSuffix = QStringLiteral(".htm");
+const QString kFilesSuffix = QStringLiteral("_files");
+const QString kLogTitleKey = QStringLiteral("Log");
+
+// Every picture an exported page may name, in the order they are copied.
+const QVector<QString>& ExportedImages() {
+  static const QVector<QString> images = {
+      STATUS_ICON_OK_BIG,
+      STATUS_ICON_ERROR_BIG,
+      STATUS_ICON_UNSUPPORTED_BIG,
+      STATUS_ICON_WARNING_BIG,
+      STATUS_ICON_ABORTED_BIG,
+      STATUS_ICON_INVALID_BIG,
+      STATUS_ICON_BROKEN_BIG,
+      StatusIcons::SMALL_LOADING_ANIMATION,
+      StatusIcons::STATUS_ICON_OK,
+      StatusIcons::STATUS_ICON_ERROR,
+      StatusIcons::STATUS_ICON_UNSUPPORTED,
+      StatusIcons::STATUS_ICON_WARNING,
+      StatusIcons::STATUS_ICON_ABORTED,
+      StatusIcons::STATUS_ICON_INVALID,
+      StatusIcons::STATUS_ICON_BROKEN,
+  };
+  return images;
+}
+
+// "x", "x.htm" and "x.html" all give "x.html"; the upper-case extension is not one.
+QString PagePath(QString name) {
+  if (name.endsWith(kHtmlSuffix)) {
+    name.chop(kHtmlSuffix.size());
+  } else if (name.endsWith(kHtmSuffix)) {
+    name.chop(kHtmSuffix.size());
+  }
+  return name + kHtmlSuffix;
+}
+
+QString Stem(const QString& page_path) { return page_path.left(page_path.size() - kHtmlSuffix.size()); }
+
+QString SmallIcon(int status) {
+  switch (status) {
+    case ENTRY_SUCCESS:
+      return StatusIcons::STATUS_ICON_OK;
+    case ENTRY_FAILED:
+      return StatusIcons::STATUS_ICON_ERROR;
+    case ENTRY_NOT_APPLICABLE:
+      return StatusIcons::STATUS_ICON_UNSUPPORTED;
+    case ENTRY_ABORTED:
+      return StatusIcons::STATUS_ICON_ABORTED;
+    case ENTRY_WARNING:
+      return StatusIcons::STATUS_ICON_WARNING;
+    case ENTRY_INVALID:
+      return StatusIcons::STATUS_ICON_INVALID;
+    case ENTRY_BROKEN:
+      return StatusIcons::STATUS_ICON_BROKEN;
+    default:
+      return QString();
+  }
+}
+
+// The folder that holds `path` exists.
+bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
+
+bool WriteUtf8(QFile& file, const QString& text) {
+  QTextStream stream(&file);
+  stream.setCodec("UTF-8");
+  stream << text;
+  stream.flush();
+  const bool ok = file.flush() && stream.status() == QTextStream::Ok;
+  file.close();
+  return ok;
+}
+
+void ShowResult(bool ok, const QString& ok_title, const QString& ok_text, const QString& error_title,
+                const QString& error_text) {
+  mordu_service::InputRequest request(
+      (ok ? ok_title : error_title).toStdString(), (ok ? ok_text : error_text).toStdString(),
+      ok ? mordu_service::REQUEST_INFORMATION : mordu_service::REQUEST_ERROR,
+      mordu_service::BUTTONS_OK);
+  ReportDialogs::ShowResult(ReportDialogs::DialogParent(), request);
+}
+
+}  // namespace
+
+QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
+  const QString title = GetTranslatedToken(title_key);
+  QString header;
+  header += QStringLiteral("<!DOCTYPE html>");
+  header += QStringLiteral("<html>");
+  header += QStringLiteral("<head>");
+  header += QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=UTF-8'/>");
+  header += QStringLiteral("<title>") + AboutConstants::PRODUCT_TITLE + QStringLiteral(" - ") +
+            title + QStringLiteral("</title>");
+  header += QStringLiteral("<h1 style='font-family: ") + font_family_ + QStringLiteral(";'>");
+  header += QStringLiteral("<style>body{font: 1em ") + font_family_ + QStringLiteral(";}</style>");
+  header += AboutConstants::PRODUCT_TITLE + QStringLiteral(" - ") + title + QStringLiteral("</h1>");
+  header += QStringLiteral("</head>");
+  return header;
+}
+
+bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
+  if (!QDir(folder).exists()) return false;
+  QImage image(image_path);
+  if (image.isNull()) return false;
+  QString name = image_path;
+  name.remove(STATUS_ICONS_FOLDER);
+  return image.save(folder + QStringLiteral("/") + name);
+}
+
+void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_folder,
+                                               QString images_prefix) {
+  QDir().mkpath(images_folder);
+  for (const QString& image : ExportedImages()) {
+    if (!html.contains(image)) continue;
+    // A picture that cannot be copied leaves every link as it was: the page still works
+    // inside the program.
+    if (!ExportImage(image, images_folder)) return;
+  }
+  html.replace(STATUS_ICONS_FOLDER, images_prefix);
+}
+
+bool HtmlGenerator::FileAccessible(QString path) {
+  const QFileInfo info(path);
+  return info.exists() && info.isFile() && info.isReadable() && info.isWritable();
+}
+
+bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder,
+                              QString images_prefix, int index, QString back_link) {
+  // Checked before the file is opened, so that a bad call leaves no empty page behind.
+  if (index < 0) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+
+  QString page = GenerateExportedHtmlHeader(kLogTitleKey) + QStringLiteral("<body>");
+  page += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
+  const QString back_text = KavriTranslate(TranslationKeys::BACK_TO_RESULTS);
+  if (!back_link.isEmpty()) {
+    page += QStringLiteral("<a href='") + back_link + QStringLiteral("'>") + back_text +
+            QStringLiteral("</a><hr><br>");
+  }
+  page += entry.html_;
+  if (!back_link.isEmpty()) {
+    page += QStringLiteral("<hr><a href='") + back_link + QStringLiteral("'>") + back_text +
+            QStringLiteral("</a>");
+  }
+  page += QStringLiteral("</font></body></html>");
+  UpdateHtmlToExternalImages(page, images_folder, images_prefix);
+  UpdateHtmlToFixResultCode(page);
+  return WriteUtf8(file, page);
+}
+
+bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index) {
+  const QString page_path = PagePath(path);
+  const QString companion = Stem(page_path) + kFilesSuffix;
+  if (!ParentExists(companion)) return false;
+  if (!QDir(companion).exists() && !QDir().mkdir(companion)) return false;
+  const QString companion_name = QFileInfo(companion).fileName();
+  return SaveEntry(entry, page_path, companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER,
+                   QStringLiteral("./") + companion_name + QStringLiteral("/") +
+                       EXPORT_IMAGES_FOLDER + QStringLiteral("/"),
+                   index, QString());
+}
+
+bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path) {
+  const QString page_path = PagePath(path);
+  QFile file(page_path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  const QString companion = Stem(page_path) + kFilesSuffix;
+  if (!ParentExists(companion)) return false;
+  if (!QDir(companion).exists() && !QDir().mkdir(companion)) return false;
+  const QString companion_name = QFileInfo(companion).fileName();
+  const QString index_name = QFileInfo(page_path).fileName();
+  const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
+
+  QString index = GenerateExportedHtmlHeader(kLogTitleKey);
+  index += QStringLiteral("<body><p>") + QString::number(entries.size()) + QStringLiteral(" ") +
+           KavriTranslate(TranslationKeys::RESULTS) + QStringLiteral("</p>") +
+           QStringLiteral("\n");
+  index += QStringLiteral("<ol>") + QStringLiteral("\n");
+  for (int n = 0; n < entries.size(); ++n) {
+    HtmlLogEntry& entry = entries[n];
+    const QString page_name = entry.id_ + QString::number(n) + kHtmlSuffix;
+    const QString link = companion_name + QStringLiteral("/") + page_name;
+    index += QStringLiteral("<li>");
+    index += QStringLiteral("<a href='") + link + QStringLiteral("'>");
+    index += QStringLiteral("<img src='") + SmallIcon(entry.status_) + QStringLiteral("'></img>");
+    index += QStringLiteral("  ") + HtmlEscaped(entry.title_) + QStringLiteral("  ") + entry.date_;
+    index += QStringLiteral("</a><br>");
+    index += QStringLiteral("</li>") + QStringLiteral("\n");
+    if (!SaveEntry(entry, companion + QStringLiteral("/") + page_name, images_folder,
+                   QStringLiteral("./images/"), n, QStringLiteral("../") + index_name)) {
+      return false;
+    }
+  }
+  index += QStringLiteral("</ol>") + QStringLiteral("\n");
+  index += QStringLiteral("</body></html>") + QStringLiteral("\n");
+  UpdateHtmlToExternalImages(index, images_folder,
+                             QStringLiteral("./") + companion_name + QStringLiteral("/images/"));
+  UpdateHtmlToFixResultCode(index);
+  const bool ok = WriteUtf8(file, index);
+  return ok && ParentExists(companion);
+}
+
+bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
+  const QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
+                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
+                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
+                       QStringLiteral(" - Log</h1> <br>") + entry.html_;
+  QTextDocument document(nullptr);
+  document.setHtml(text);
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFileName(path);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  document.print(&printer);
+  return printer.printerState() != QPrinter::Aborted && printer.printerState() != QPrinter::Error;
+}
+
+void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
+                                   const QString& ok_title, const QString& ok_text,
+                                   const QString& error_title, const QString& error_text) {
+  QWidget* parent = ReportDialogs::DialogParent();
+  const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
+  const QString pdf_label = KavriTranslate(TranslationKeys::PDF_FILES);
+  QString selected_filter;
+  const QString name = ReportDialogs::ChooseSaveFile(
+      parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
+      html_label + QStringLiteral("(*.html)") + QStringLiteral(";;") + pdf_label +
+          QStringLiteral("(*.pdf)"),
+      &selected_filter);
+  if (name.isEmpty()) return;
+  bool as_pdf = false;
+  if (selected_filter.startsWith(html_label)) {
+    as_pdf = false;
+  } else if (selected_filter.startsWith(pdf_label)) {
+    as_pdf = true;
+  } else {
+    // No known filter came back: go by the name the user typed.
+    as_pdf = name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+  }
+  bool ok = false;
+  if (as_pdf) {
+    ok = SaveEntryAsPdf(entry, name) && FileAccessible(name);
+  } else {
+    ok = SaveSingleEntry(entry, name, index);
+  }
+  ShowResult(ok, ok_title, ok_text, error_title, error_text);
+}
+
+void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
+                                        const QString& default_name, const QString& ok_title,
+                                        const QString& ok_text, const QString& error_title,
+                                        const QString& error_text) {
+  QWidget* parent = ReportDialogs::DialogParent();
+  const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
+  QString selected_filter;
+  const QString name = ReportDialogs::ChooseSaveFile(
+      parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
+      html_label + QStringLiteral("(*.html)"), &selected_filter);
+  if (name.isEmpty()) return;
+  if (!ParentExists(name)) {
+    ShowResult(false, ok_title, ok_text, error_title, error_text);
+    return;
+  }
+  const bool ok =
+      selected_filter.startsWith(html_label) && SaveAllEntries(entries, name) && ParentExists(name);
+  ShowResult(ok, ok_title, ok_text, error_title, error_text);
+}
+
+void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
+                               const QString& ok_title, const QString& ok_text,
+                               const QString& error_title, const QString& error_text,
+                               const QString& title_key) {
+  QWidget* parent = ReportDialogs::DialogParent();
+  const QString name = ReportDialogs::ChooseSaveFile(
+      parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
+      KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
+  if (name.isEmpty()) return;
+  const QString page_path = PagePath(name);
+  QFile file(page_path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    ShowResult(false, ok_title, ok_text, error_title, error_text);
+    return;
+  }
+  const QString companion = Stem(page_path) + kFilesSuffix;
+  const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
+  const QString prefix = QStringLiteral("./") + companion.section(QLatin1Char('/'), -1) +
+                         QStringLiteral("/") + EXPORT_IMAGES_FOLDER + QStringLiteral("/");
+  QString body = html;
+  UpdateHtmlToExternalImages(body, images_folder, prefix);
+  UpdateHtmlToFixResultCode(body);
+  const bool ok = WriteUtf8(file, GenerateExportedHtmlHeader(title_key) + QStringLiteral("<body>") +
+                                      body + QStringLiteral("</body></html>"));
+  ShowResult(ok, ok_title, ok_text, error_title, error_text);
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LogGroup.h"
+#include "core/KavriGuiExport.h"
+
+class NumberHandler;
+class TimeHandler;
+
+// Reads one service text log completely into groups (one per run) and then hands out the
+// groups a reader asked for: those of a time interval, or the last N. Forgiving: a line
+// that does not fit marks its module block and device broken and the parser picks up
+// again at the next line it understands. One object serves one read on one thread.
+//
+// A large log is read in pieces at once, each on a thread of its own and each starting at
+// a group head that opens a new run. A piece's groups are taken only where reading the
+// file from its start would have given the very same groups (the block before the piece
+// was closed, no run reaches into the piece); otherwise the file is read on from that
+// piece's start, so the result never depends on how the file was cut.
+class KAVRI_GUI_EXPORT LogFileParser {
+ public:
+  enum State : int32_t {
+    WAIT_GROUP = 1,
+    AFTER_TESTS = 4,
+    GROUP_OPEN = 5,
+    RESOURCE_INDEX = 6,
+    RESOURCE_BODY = 7,
+    TESTS = 8,
+    IN_TEST = 9,
+    DEVICE = 10,
+    AFTER_RESOURCE = 11,
+    RECOVER = 12,
+  };
+  // Results of the line handlers (a rejected line is a bad line when no handler of its
+  // state takes it), of Open and of ParseFile.
+  enum Result : int32_t {
+    LINE_ACCEPTED = 0,
+    PARSE_DONE = 1,
+    CANNOT_OPEN = 4,
+    LINE_REJECTED = 13,
+  };
+
+  explicit LogFileParser(bool numbered);
+  LogFileParser(const LogFileParser&) = delete;
+  LogFileParser& operator=(const LogFileParser&) = delete;
+  ~LogFileParser();
+
+  // path + name + ".log"; 0, or 4 when the file cannot be opened.
+  int Open(const std::string& path, const std::string& name);
+  // The named log in the service's log folder of the system root.
+  int OpenInLogFolder(const std::string& name);
+  int OpenDefaultLog();
+
+  // 4 when no file is open, else 1 after reading the whole file.
+  int ParseFile();
+
+  // by_interval: the groups with from <= key < to, newest first; otherwise the last
+  // `count` groups, oldest first. A lower bound of 0 selects nothing.
+  void SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval);
+  // Null when no selected group is left. Valid as long as the parser.
+  const LogGroup* NextGroup(bool by_interval);
+
+  int32_t state() const { return state_; }
+  // Logs smaller than two pieces of this size are read on one thread.
+  void set_piece_size(uint64_t bytes) { piece_size_ = bytes > 0 ? bytes : 1; }
+  // How many pieces the last ParseFile read at once (1: the file was read on one thread).
+  size_t pieces_read() const { return pieces_read_; }
+  const std::map<int64_t, LogGroup>& groups() const { return groups_; }
+
+ private:
+  static constexpr uint64_t kNoLimit = ~uint64_t{0};
+
+  // Every line up to read_limit_ (or the end of the file).
+  void ParseLines();
+  // Where the pieces after the first one start; empty to read the file on one thread.
+  std::vector<uint64_t> FindSplits() const;
+  // Takes a piece read on its own after the lines read so far, when that is what reading
+  // on would have given; false leaves both untouched.
+  bool TakePiece(LogFileParser& piece, bool last);
+
+  int Dispatch();
+  int RecoverLine();
+
+  int GroupHeadHandler();
+  int GroupEndHandler();
+  int TestsStartHandler();
+  int TestsStopHandler();
+  int ResourceHeadHandler();
+  int ResourceEndHandler();
+  int RecordHandler();
+  int DeviceLineHandler();
+
+  bool ReadLine();
+  // These are defined below, so that they inline: every line meets a few of them.
+  bool StartsWith(const std::string& marker) const;
+  bool NextToken();
+  static size_t FindBlank(const char* data, size_t pos, size_t size);
+  // Bytes kept after the usable part of the read buffer, for FindBlank.
+  static constexpr size_t kWordPadding = 8;
+  // A handler's own result, turned into a rejection when another token follows.
+  int Finish(bool accepted);
+  // The token as a time value: the last time token again costs one compare.
+  static constexpr size_t kTimeTokenLength = 20;  // "YYYYMMDDTHHMMSS+HHMM"
+  bool ParseTimeToken();
+  bool ParseNewTimeToken();
+  void MarkBroken();
+  LogDevice* CurrentDevice();
+
+  int32_t state_ = WAIT_GROUP;
+  int32_t saved_state_ = WAIT_GROUP;
+  int fd_ = -1;
+  bool owns_fd_ = true;  // a piece reads through its parent's descriptor
+  uint64_t read_offset_ = 0;  // of the next read
+  uint64_t read_limit_ = kNoLimit;
+  uint64_t piece_size_ = 16 * 1024 * 1024;
+  size_t pieces_read_ = 1;
+  // The first group head that opened a block, and its run number when it had one.
+  bool first_head_seen_ = false;
+  bool first_head_numbered_ = false;
+  int64_t first_number_ = 0;
+  std::vector<char> read_buffer_;
+  size_t buffer_begin_ = 0;  // the unread part of read_buffer_
+  size_t buffer_end_ = 0;
+  bool at_end_ = false;
+  std::string_view line_;   // a piece of read_buffer_, valid until the next line is read
+  std::string_view token_;  // a piece of line_
+  std::string scratch_;      // a token handed to the platform handlers
+  std::vector<std::string_view> parameters_;  // the parameters of the message being read
+  uint64_t position_ = 0;
+  struct tm calendar_time_ {};
+  int64_t time_value_ = 0;
+  TimeHandler* time_handler_;
+  NumberHandler* number_handler_;
+  int64_t group_key_ = 0;
+  std::string module_;
+  std::string device_;
+  std::string resource_type_;
+  uint64_t resource_index_ = 0;
+  bool block_broken_ = false;
+  bool reread_ = false;
+  bool tests_just_started_ = false;
+  bool resource_just_started_ = false;
+  bool ignore_device_ = false;
+  std::map<int64_t, LogGroup> groups_;
+  std::map<int64_t, LogGroup> selection_;
+  uint64_t lower_bound_ = 0;
+  uint64_t upper_bound_ = 0;
+  std::map<int64_t, LogGroup>::const_iterator interval_cursor_;
+  std::map<int64_t, LogGroup>::const_iterator count_cursor_;
+  int64_t counter_ = 0;
+  bool numbered_;
+
+  // Where the records of the current block live. Map nodes never move, and the module's
+  // and device's vectors only grow at their own heads, where these are taken again.
+  LogModule* current_module_ = nullptr;
+  LogDevice* current_device_ = nullptr;
+  LogDevice::ResourceLines* current_resource_ = nullptr;
+  // Logs repeat the same second on many lines: the last time token and its value.
+  std::string last_time_token_;
+  int64_t last_time_value_ = 0;
+  bool last_time_valid_ = false;
+  std::string minute_token_;
+  int64_t minute_value_ = 0;
+  bool minute_valid_ = false;
+  // Devices of one module tend to look alike from run to run: the sizes the module's last
+  // device ended with, so that the next one's lists are allocated once.
+  struct SizeHint {
+    std::string module;
+    size_t properties = 0;
+    size_t tests = 0;
+    size_t resource_lines = 0;  // of its last resource instance
+  };
+  std::vector<SizeHint> size_hints_;
+  size_t hint_index_ = 0;
+};
+
+// The first blank at or after pos, or size: eight characters at a time, which is what
+// makes the tokenizer cheap (tokens are mostly 5 to 20 characters long). A word may reach
+// past the end of the line: the read buffer always has kWordPadding more bytes, all of them
+// initialised, and what is found there is cut back to size.
+inline size_t LogFileParser::FindBlank(const char* data, size_t pos, size_t size) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word scan reads bytes low first");
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  static_assert(kWordPadding >= sizeof(uint64_t), "a word read at the last character fits");
+  while (pos < size) {
+    uint64_t word;
+    std::memcpy(&word, data + pos, sizeof(word));
+    const uint64_t x = word ^ kBlanks;
+    // The lowest zero byte of x is exact; a borrow can only mark bytes above it.
+    const uint64_t found = (x - kOnes) & ~x & kHighs;
+    if (found != 0) {
+      const size_t blank = pos + (static_cast<size_t>(__builtin_ctzll(found)) >> 3);
+      return blank < size ? blank : size;
+    }
+    pos += 8;
+  }
+  return size;
+}
+
+inline bool LogFileParser::NextToken() {
+  const char* data = line_.data();
+  const size_t size = line_.size();
+  size_t pos = position_;
+  while (pos < size && data[pos] == ' ') ++pos;
+  if (pos >= size) {
+    position_ = size;
+    token_ = std::string_view();
+    return false;
+  }
+  const size_t end = FindBlank(data, pos, size);
+  token_ = std::string_view(data + pos, end - pos);
+  position_ = end < size ? end + 1 : end;
+  return true;
+}
+
+inline bool LogFileParser::StartsWith(const std::string& marker) const {
+  return line_.size() >= marker.size() && line_[0] == marker[0] &&
+         std::memcmp(line_.data(), marker.data(), marker.size()) == 0;
+}
+
+inline bool LogFileParser::ParseTimeToken() {
+  // The usual time token is compared at its known length.
+  constexpr size_t kLength = kTimeTokenLength;
+  if (last_time_valid_ &&
+      (token_.size() == kLength
+           ? last_time_token_.size() == kLength &&
+                 std::memcmp(token_.data(), last_time_token_.data(), kLength) == 0
+           : token_ == last_time_token_)) {
+    time_value_ = last_time_value_;
+    return true;
+  }
+  return ParseNewTimeToken();
+}

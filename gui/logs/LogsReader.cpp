@@ -1,0 +1,70 @@
+#include "LogsReader.h"
+
+#include <QTime>
+
+#include "HtmlGenerator.h"
+#include "LogFileParser.h"
+
+LogsReader::LogsReader(QDate from, QDate to, QVector<HtmlLogEntry>* entries, int group_count,
+                       bool numbered_groups, bool by_interval)
+    : QObject(nullptr),
+      from_(from, QTime(0, 0, 0, 0)),
+      to_(to, QTime(23, 59, 59, 999)),
+      by_interval_(by_interval),
+      entries_(entries),
+      group_count_(group_count),
+      numbered_groups_(numbered_groups) {}
+
+LogsReader::LogsReader(uint from, uint to, QVector<HtmlLogEntry>* entries, int group_count,
+                       bool numbered_groups, bool by_interval)
+    : QObject(nullptr),
+      by_interval_(by_interval),
+      entries_(entries),
+      group_count_(group_count),
+      numbered_groups_(numbered_groups) {
+  from_.setSecsSinceEpoch(from);
+  to_.setSecsSinceEpoch(to);
+}
+
+void LogsReader::StartRead() { Read(true, std::string(), std::string()); }
+
+void LogsReader::StartRead(std::string file_path, std::string file_name) {
+  Read(false, file_path, file_name);
+}
+
+void LogsReader::AbortRead() { abort_ = true; }
+
+void LogsReader::Read(bool default_log, const std::string& file_path,
+                      const std::string& file_name) {
+  if (entries_ == nullptr) return;
+  reading_ = true;
+  LogFileParser parser(numbered_groups_);
+  const int opened = default_log ? parser.OpenDefaultLog() : parser.Open(file_path, file_name);
+  if (opened != LogFileParser::LINE_ACCEPTED) {
+    reading_ = false;
+    emit LogFileNotFound();
+    return;
+  }
+  parser.ParseFile();
+  // The bounds as unsigned 32-bit seconds, widened.
+  const uint64_t from = static_cast<uint32_t>(from_.toSecsSinceEpoch());
+  const uint64_t to = static_cast<uint32_t>(to_.toSecsSinceEpoch());
+  parser.SelectGroups(from, to, group_count_, by_interval_);
+
+  HtmlGenerator generator;
+  while (!abort_) {
+    const LogGroup* group = parser.NextGroup(by_interval_);
+    if (!generator.ReadLogGroup(*entries_, group, 0, QStringLiteral("ALL"))) break;
+  }
+  reading_ = false;
+  if (abort_) {
+    emit ReadAborted();
+    return;
+  }
+  if (!entries_->isEmpty()) {
+    emit LogResultsFound();
+  } else {
+    emit NoLogsFoundOnInterval();
+  }
+  emit ReadFinished();
+}

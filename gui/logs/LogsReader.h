@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QVector>
+#include <atomic>
+#include <string>
+
+#include "HtmlLogEntry.h"
+#include "core/KavriGuiExport.h"
+
+// Reads the service's text log into report entries: the runs of a time interval (newest
+// first) or the last N runs (oldest first). No parent, so that a caller can move it to a
+// thread of its own; the signals come from the thread that runs StartRead.
+class KAVRI_GUI_EXPORT LogsReader : public QObject {
+  Q_OBJECT
+
+ public:
+  // from at 00:00:00.000 and to at 23:59:59.999, local time.
+  LogsReader(QDate from, QDate to, QVector<HtmlLogEntry>* entries, int group_count,
+             bool numbered_groups, bool by_interval);
+  // Bounds in seconds since 1970.
+  LogsReader(uint from, uint to, QVector<HtmlLogEntry>* entries, int group_count,
+             bool numbered_groups, bool by_interval);
+
+  bool IsReading() const { return reading_; }
+
+ signals:
+  void LogFileNotFound();
+  void NoLogsFoundOnInterval();
+  void LogResultsFound();
+  void ReadFinished();
+  void ReadAborted();
+
+ public slots:
+  // The default log in the service's log folder.
+  void StartRead();
+  // file_path (with its trailing separator) + file_name + ".log".
+  void StartRead(std::string file_path, std::string file_name);
+  // May be called from any thread; the read stops before the next group. Never reset.
+  void AbortRead();
+
+ private:
+  void Read(bool default_log, const std::string& file_path, const std::string& file_name);
+
+  QDateTime from_;
+  QDateTime to_;
+  bool reading_ = false;
+  // Written by the caller's thread, read by the reading thread.
+  std::atomic<bool> abort_{false};
+  bool by_interval_;
+  QVector<HtmlLogEntry>* entries_;
+  int32_t group_count_;
+  bool numbered_groups_;
+};

@@ -1,8 +1,0 @@
-#include "run/HtmlLogEntry.h"
-
-HtmlLogEntry::~HtmlLogEntry() {
-  title_.clear();
-  date_.clear();
-  id_.clear();
-  html_.clear();
-}

@@ -1,0 +1,212 @@
+// The refused starts, in process: the critical box goes through the dialog seam, which
+// reads its texts and closes it as a user would; the start then ends with exit code 1.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QMessageBox>
+#include <QString>
+#include <string>
+
+#include "app/Kavri.h"
+#include "shell/KavriDialogSeam.h"
+#include "app/KavriStartup.h"
+#include "core/KavriTranslator.h"
+#include "vantor/SystemEvents.h"
+#include <QPushButton>
+#include "shell/KavriController.h"
+#include "shell/KavriScreen.h"
+#include "shell/KavriWindow.h"
+#include <QSignalSpy>
+#include "vantor/Settings.h"
+
+namespace {
+
+struct Shown {
+  QString title;
+  QString text;
+  int boxes = 0;
+};
+
+Shown RunAndCloseTheBox() {
+  Shown shown;
+  KavriDialogSeam::SetHookForTesting([&shown](QDialog* dialog) {
+    QMessageBox* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    ++shown.boxes;
+    shown.title = box->windowTitle();
+    shown.text = box->text();
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(RunKavri(Kavri::instance()), 1);
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  return shown;
+}
+
+std::string TempFolder() {
+  char pattern[] = "/tmp/kavri_startup_XXXXXX";
+  EXPECT_NE(mkdtemp(pattern), nullptr);
+  return pattern;
+}
+
+TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
+  vantor::SetApplicationDirectoryForTesting(TempFolder());
+  const Shown shown = RunAndCloseTheBox();
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  EXPECT_EQ(shown.text, QStringLiteral("Resource file not found. Try to reinstall the application."));
+}
+
+TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to drop and regain the rights";
+  const std::string root = TempFolder();
+  vantor::SetSystemRootForTesting(root);
+  vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
+  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
+  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
+                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(seteuid(65534), 0);
+  const Shown shown = RunAndCloseTheBox();
+  ASSERT_EQ(seteuid(0), 0);
+  close(held);
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  // The program's own translation, read while the box was open.
+  EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics needs administrator rights. Start it "
+                                       "again as an administrator."));
+}
+
+TEST(KavriStartup, SecondInstanceIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rights check comes first";
+  const std::string root = TempFolder();
+  vantor::SetSystemRootForTesting(root);
+  vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
+  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
+  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
+                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const Shown shown = RunAndCloseTheBox();
+  close(held);
+  EXPECT_EQ(shown.boxes, 1);
+  EXPECT_EQ(shown.title, QStringLiteral("Error"));
+  EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics or its console program is already "
+                                       "running. Close it and try again."));
+}
+
+TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
+  Kavri* application = Kavri::instance();
+  application->RegisterSystemEvents();
+  ASSERT_TRUE(application->system_events_registered());
+  application->RegisterSystemEvents();  // a second registration changes nothing
+  QSignalSpy logoff(application, &Kavri::LogoffDetected);
+  QSignalSpy shutdown(application, &Kavri::ShutdownDetected);
+  struct Row {
+    unsigned message;
+    unsigned parameter;
+    int64_t answer;
+  };
+  const Row rows[] = {{0x218, 4, 1}, {0x218, 6, 1}, {0x2B1, 2, 1}, {0x11, 0x80000000u, 0},
+                      {0x2B1, 7, 1}, {0x11, 0, 0},  {0x2B2, 0, 42}};
+  for (const Row& row : rows) {
+    int64_t answer = 42;
+    EXPECT_TRUE(GetSystemEvents()->Deliver(row.message, row.parameter, &answer)) << row.message;
+    EXPECT_EQ(answer, row.answer) << std::hex << row.message << " " << row.parameter;
+  }
+  EXPECT_EQ(logoff.count(), 1);
+  EXPECT_EQ(shutdown.count(), 1);
+  int64_t answer = 42;
+  EXPECT_FALSE(GetSystemEvents()->Deliver(0x218, 5, &answer));
+
+  // Closing drops the registrations.
+  application->Close();
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_FALSE(GetSystemEvents()->Deliver(0x2B1, 7, &answer));
+}
+
+// A screen that stays busy until asked to stop.
+class BusyScreen : public KavriScreen {
+ public:
+  explicit BusyScreen(KavriController* controller) : KavriScreen(controller) {}
+  bool isBusy(QString&) override { return busy; }
+  void Stop() override {
+    ++stops;
+    busy = false;
+    emit Stopped(this);
+  }
+  void Unload() override {}
+  bool busy = true;
+  int stops = 0;
+};
+
+void AnswerWith(const QString& button_text, int* dialogs) {
+  KavriDialogSeam::SetHookForTesting([button_text, dialogs](QDialog* dialog) {
+    ++*dialogs;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == button_text) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << button_text.toStdString();
+  });
+}
+
+TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
+  Kavri* application = Kavri::instance();
+  application->BuildInterface();
+  BusyScreen busy(application->controller());
+  application->controller()->AddDefaultScreen(&busy);
+  ASSERT_TRUE(application->system_events_registered());
+
+  int dialogs = 0;
+  AnswerWith(QStringLiteral("CANCEL"), &dialogs);
+  application->ConfirmClose();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(busy.stops, 0);
+  EXPECT_TRUE(application->main_window()->isEnabled());
+  EXPECT_TRUE(application->system_events_registered());
+
+  AnswerWith(QStringLiteral("OK"), &dialogs);
+  application->ConfirmClose();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_FALSE(application->main_window()->isEnabled());
+  EXPECT_EQ(busy.stops, 1);
+  // Every busy screen sent Stopped, so the program closed.
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_TRUE(application->main_window()->accepts_close());
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  application->controller()->RemoveDefaultScreen(&busy);
+}
+
+TEST(KavriClose, IdleProgramClosesWithoutAsking) {
+  Kavri* application = Kavri::instance();
+  application->BuildInterface();
+  int dialogs = 0;
+  AnswerWith(QStringLiteral("OK"), &dialogs);
+  application->ConfirmClose();
+  KavriDialogSeam::SetHookForTesting(nullptr);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(application->system_events_registered());
+  EXPECT_TRUE(application->main_window()->accepts_close());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
+  Kavri application(argc, argv);
+  return RUN_ALL_TESTS();
+}

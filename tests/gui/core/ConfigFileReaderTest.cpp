@@ -1,0 +1,253 @@
+// The config.ini reader and the texts of its errors. Each test runs in a fresh temporary
+// current folder, since the reader takes relative paths from there and creates log files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/Kavri.h"
+#include "core/ReadConfigFile.h"
+
+namespace {
+
+class ConfigReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kavri_config_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    previous_ = previous;
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(previous_.c_str()), 0);
+    QDir(QString::fromStdString(folder_)).removeRecursively();
+  }
+
+  IniParseResult Read(const std::string& text) {
+    QFile file(QStringLiteral("config.ini"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    document_ = IniDocument();
+    return ReadConfigFile("config.ini", {}, document_, globals_);
+  }
+
+  std::string folder_;
+  std::string previous_;
+  IniDocument document_;
+  ConfigIniGlobals globals_;
+};
+
+struct LineCase {
+  const char* text;
+  int code;
+  int line;
+};
+
+TEST_F(ConfigReader, EachSyntaxErrorHasItsCodeAndLine) {
+  const LineCase cases[] = {
+      {"abc\n", 1010, 1},
+      {"; note\n\n[A\n", 1007, 3},
+      {"A]\n", 1008, 1},
+      {"[ ]\n", 1011, 1},
+      {"= value\n", 1012, 1},
+      {"KEY =\n", 1014, 1},
+      {"[A][B]\n", 1009, 1},
+      {"[[A]\n", 1001, 1},
+      {"[A]]\n", 1002, 1},
+      {"A == 1\n", 1003, 1},
+      {"[A]KEY=1\n", 1006, 1},
+      {"[global]\nX=1\n[GLOBAL]\n", 1, 3},
+      {"[S]\nkey=1\nKEY=2\n", 2, 3},
+      {"[S]\r\nKEY=1\r\n\r\nabc\r\n", 1010, 4},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const IniParseResult result = Read(c.text);
+    EXPECT_TRUE(result.file_found_);
+    EXPECT_EQ(result.code(), c.code);
+    EXPECT_EQ(result.line(), c.line);
+  }
+  EXPECT_EQ(Read("[global]\n[GLOBAL]\n").section(), "GLOBAL");
+  const IniParseResult repeated_key = Read("[S]\nkey=1\nKEY=2\n");
+  EXPECT_EQ(repeated_key.section(), "S");
+  EXPECT_EQ(repeated_key.key(), "KEY");
+}
+
+TEST_F(ConfigReader, MissingEmptyAndCommentOnlyFilesAreNoError) {
+  IniDocument document;
+  const IniParseResult missing = ReadConfigFile("absent.ini", {}, document, globals_);
+  EXPECT_FALSE(missing.file_found_);
+  EXPECT_FALSE(missing.IsError());
+  for (const char* text : {"", "\n  \n", "; only a comment\n\t\n"}) {
+    const IniParseResult result = Read(text);
+    EXPECT_TRUE(result.file_found_);
+    EXPECT_FALSE(result.IsError());
+    EXPECT_FALSE(globals_.HasRunTimes());
+  }
+}
+
+struct GlobalCase {
+  const char* text;
+  int code;
+  const char* key;
+};
+
+TEST_F(ConfigReader, GlobalValuesAreCheckedInKeyOrder) {
+  const GlobalCase cases[] = {
+      {"[GLOBAL]\nRUN_TIMES = -1\n", 1115, "RUN_TIMES"},
+      {"[GLOBAL]\nRUN_TIMES = 4294967296\n", 1116, "RUN_TIMES"},
+      {"[GLOBAL]\nSTOP_ON_ERROR = 2\n", 1116, "STOP_ON_ERROR"},
+      {"[GLOBAL]\nSTOP_ON_ERROR = yes\n", 1115, "STOP_ON_ERROR"},
+      {"[GLOBAL]\nUSER_INTERRUPT = 01\n", 1116, "USER_INTERRUPT"},
+      {"[GLOBAL]\nSTOP_ON_ERROR = 5\nENABLE_SERVICES = x\n", 1115, "ENABLE_SERVICES"},
+      {"[GLOBAL]\nRUN_TIMES = x\nDO_NOT_SKIP_TEST = 7\n", 1116, "DO_NOT_SKIP_TEST"},
+  };
+  for (const GlobalCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const IniParseResult result = Read(c.text);
+    EXPECT_EQ(result.code(), c.code);
+    EXPECT_EQ(result.key(), c.key);
+    EXPECT_EQ(result.section(), "GLOBAL");
+    EXPECT_EQ(result.line(), document_.LineOf("GLOBAL", c.key));
+    EXPECT_GT(result.line(), 1);
+  }
+}
+
+TEST_F(ConfigReader, AcceptedValuesReachTheGlobals) {
+  const IniParseResult result = Read(
+      "[GLOBAL]\nrun_times = 5 iterations\nSTOP_ON_ERROR=1\nUSER_INTERRUPT=0\n"
+      "DO_NOT_SKIP_TEST=1\nENABLE_SERVICES=0\nOTHER = a; note\n[MODULE]\nP=1\n");
+  ASSERT_FALSE(result.IsError());
+  EXPECT_TRUE(globals_.HasRunTimes());
+  EXPECT_EQ(globals_.run_times(), 5);
+  EXPECT_TRUE(globals_.stop_on_error());
+  EXPECT_TRUE(globals_.HasUserInterrupt());
+  EXPECT_FALSE(globals_.user_interrupt());
+  EXPECT_TRUE(globals_.do_not_skip_test());
+  EXPECT_TRUE(globals_.HasEnableServices());
+  EXPECT_EQ(document_.sections()["GLOBAL"]["OTHER"], "a");
+  EXPECT_TRUE(document_.HasKey("MODULE", "P"));
+
+  // A value removed from the file falls back at the next read.
+  ASSERT_FALSE(Read("[GLOBAL]\nSTOP_ON_ERROR=0\n").IsError());
+  EXPECT_FALSE(globals_.HasRunTimes());
+  EXPECT_FALSE(globals_.HasLogFileName());
+}
+
+TEST_F(ConfigReader, RunTimesAboveTheSignedRangeCountsAsUntilStopped) {
+  ASSERT_FALSE(Read("[GLOBAL]\nRUN_TIMES = 4294967295\n").IsError());
+  EXPECT_EQ(globals_.raw_run_times(), -1);
+  EXPECT_EQ(globals_.run_times(), 0);
+  ASSERT_FALSE(Read("[GLOBAL]\nRUN_TIMES = 2147483648\n").IsError());
+  EXPECT_EQ(globals_.run_times(), 0);
+  ASSERT_FALSE(Read("[GLOBAL]\nRUN_TIMES = 2147483647\n").IsError());
+  EXPECT_EQ(globals_.run_times(), 2147483647);
+  ASSERT_FALSE(Read("[GLOBAL]\nRUN_TIMES = 0\n").IsError());
+  EXPECT_TRUE(globals_.HasRunTimes());
+  EXPECT_EQ(globals_.run_times(), 0);
+}
+
+TEST_F(ConfigReader, RunTimesAloneNamesTheDefaultLogHere) {
+  ASSERT_FALSE(Read("[GLOBAL]\nRUN_TIMES = 3\n").IsError());
+  EXPECT_TRUE(globals_.HasLogFileName());
+  EXPECT_EQ(globals_.log_file_path(), "mordu");
+  EXPECT_TRUE(QFile::exists(QStringLiteral("mordu.log")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral("mordu_errors.log")));
+}
+
+struct LogNameCase {
+  const char* value;
+  const char* stored;
+  const char* folder;
+  const char* name;
+};
+
+TEST_F(ConfigReader, LogFileNameSplitsFolderAndBaseName) {
+  const LogNameCase cases[] = {
+      {"logs/run.log", "logs/run", "logs/", "run"},
+      {"logs/", "logs/mordu", "logs/", "mordu"},
+      {"plain", "plain", "", "plain"},
+      // The default name also once ".log" is gone.
+      {"logs/.log", "logs/mordu", "logs/", "mordu"},
+      {".log", "mordu", "", "mordu"},
+      {"deep/er/x.LOG", "deep/er/x.LOG", "deep/er/", "x.LOG"},
+  };
+  for (const LogNameCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    const IniParseResult result = Read(std::string("[GLOBAL]\nLOG_FILE_NAME=") + c.value + "\n");
+    ASSERT_FALSE(result.IsError());
+    EXPECT_EQ(globals_.log_file_path(), c.stored);
+    EXPECT_EQ(globals_.log_file_folder(), c.folder);
+    EXPECT_EQ(globals_.log_file_name(), c.name);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(std::string(c.stored) + ".log")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(std::string(c.stored) + "_errors.log")));
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral(".log")));
+}
+
+TEST_F(ConfigReader, UnwritableLogFileNameGives1117) {
+  // A regular file where the folder should be: unwritable even for root.
+  QFile blocker(QStringLiteral("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const IniParseResult result = Read("[GLOBAL]\nLOG_FILE_NAME=blocker/run.log\n");
+  EXPECT_EQ(result.code(), 1117);
+  EXPECT_EQ(result.key(), "LOG_FILE_NAME");
+  EXPECT_EQ(result.line(), 2);
+  EXPECT_TRUE(globals_.HasLogFileName());
+  EXPECT_EQ(globals_.log_file_path(), "");
+}
+
+TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {
+  // No translator is installed, so every key stands for its text.
+  const std::pair<int, const char*> keys[] = {
+      {1, "REPEATED_SECTION_NAME_ERROR_MESSAGE"},
+      {2, "REPEATED_KEY_NAME_ERROR_MESSAGE"},
+      {1001, "REPEATED_SECTION_BEGIN_CHARACTER_ERROR_MESSAGE"},
+      {1002, "REPEATED_SECTION_END_CHARACTER_ERROR_MESSAGE"},
+      {1003, "REPEATED_EQUAL_CHARACTER_ERROR_MESSAGE"},
+      {1006, "TWO_TOKENS_ON_SAME_LINE_ERROR_MESSAGE"},
+      {1007, "MISSING_SECTION_END_CHARACTER_ERROR_MESSAGE"},
+      {1008, "MISSING_SECTION_BEGIN_CHARACTER_ERROR_MESSAGE"},
+      {1009, "EXCHANGED_SECTION_TOKENS_ERROR_MESSAGE"},
+      {1010, "BOTH_SECTION_CHARACTER_MISSING_OR_EQUAL_MISSING_ERROR_MESSAGE"},
+      {1011, "EMPTY_SECTION_NAME_ERROR_MESSAGE"},
+      {1012, "EMPTY_KEY_NAME_ERROR_MESSAGE"},
+      {1014, "EMPTY_VALUE_NAME_ERROR_MESSAGE"},
+      {1115, "SEMANTIC_ERROR_VALUE_NOT_NUMBER_ERROR_MESSAGE"},
+      {1116, "SEMANTIC_ERROR_VALUE_IS_OUT_OF_RANGE_ERROR_MESSAGE"},
+      {1117, "INVALID_LOG_FILE_NAME_INFORMED_MESSAGE"},
+      {1118, "INVALID_PARAMETER_ARGUMENT"},
+      {1004, ""},
+      {7, ""},
+  };
+  for (const auto& entry : keys) EXPECT_EQ(Kavri::ConfigurationErrorKey(entry.first), entry.second);
+
+  IniParseResult result;
+  result.code_ = 1006;
+  result.line_ = 12;
+  EXPECT_EQ(Kavri::ConfigurationErrorMessage(result),
+            "THEREIS_ERROR_IN_CONFIGURATION_FILE._PLEASE_CORRECT_CONFIGURATION_FILE_SYNTAX_AND_"
+            "TRY_AGAIN._ERROR_ON_LINE12 - TWO_TOKENS_ON_SAME_LINE_ERROR_MESSAGE(CODE=1006)");
+  result.code_ = 1118;
+  result.line_ = -1;
+  EXPECT_NE(Kavri::ConfigurationErrorMessage(result).find("-1 - INVALID_PARAMETER_ARGUMENT(CODE=1118)"),
+            std::string::npos);
+  result.code_ = 1117;
+  result.key_ = "LOG_FILE_NAME";
+  EXPECT_EQ(Kavri::ConfigurationErrorMessage(result), "INVALID_LOG_FILE_NAME_INFORMED_MESSAGE");
+  result.key_ = "RUN_TIMES";
+  EXPECT_EQ(Kavri::ConfigurationErrorMessage(result), "");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QResource>
+#include <cstdlib>
+
+#include "LogTestSupport.h"
+#include "TestTranslations.h"
+#include "mordu_service/InputRequest.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/ReportDialogs.h"
+
+namespace {
+
+const QString kOkBig = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK_big.png");
+const QString kOkSmall = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK16x16.png");
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+QStringList Files(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+HtmlLogEntry OkEntry(const QString& id, const QString& title) {
+  HtmlLogEntry entry;
+  entry.id_ = id;
+  entry.title_ = title;
+  entry.date_ = QStringLiteral("5/1/2024 12:00:00 PM");
+  entry.status_ = ENTRY_SUCCESS;
+  entry.html_ = "<img src='" + kOkBig + "'><img src='" + kOkSmall +
+                "'><pre style='x'>code</pre>";
+  return entry;
+}
+
+// Answers the chooser with a fixed name and filter, and records the result dialogs.
+class HtmlExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestTranslations();
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
+    dir_ = QString::fromStdString(logtest::MakeTempDir());
+    ReportDialogs::SetSaveFileChooserForTesting(
+        [this](QWidget*, const QString& caption, const QString& default_name, const QString& filter,
+               QString* selected) {
+          caption_ = caption;
+          default_name_ = default_name;
+          filter_ = filter;
+          if (selected != nullptr) *selected = answer_filter_;
+          return answer_;
+        });
+    ReportDialogs::SetResultDialogForTesting([this](QWidget*, mordu_service::InputRequest& request) {
+      dialogs_ += QString::fromStdString(request.title_ + "/" + request.text_ + "/" +
+                                         std::to_string(request.type_) + " ");
+      request.answer_ = mordu_service::ANSWER_OK;
+    });
+  }
+  void TearDown() override {
+    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+    ReportDialogs::SetResultDialogForTesting(nullptr);
+    QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+    QDir(dir_).removeRecursively();
+  }
+
+  void ExportOne(HtmlLogEntry& entry, const QString& name, const QString& filter) {
+    answer_ = name.isEmpty() ? QString() : dir_ + "/" + name;
+    answer_filter_ = filter;
+    HtmlGenerator generator;
+    generator.ExportLogEntry(entry, 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  }
+
+  QString dir_;
+  QString answer_;
+  QString answer_filter_;
+  QString caption_, default_name_, filter_;
+  QString dialogs_;
+};
+
+TEST_F(HtmlExportTest, NameWithOrWithoutHtmlExtensionGivesTheSamePageAndOnlyUsedImages) {
+  for (const char* name : {"x", "x.htm", "x.html"}) {
+    HtmlLogEntry entry = OkEntry("7", "Disk");
+    ExportOne(entry, name, "HTML files (*.html)");
+    EXPECT_EQ(Files(dir_), QStringList({"x.html", "x_files"})) << name;
+    EXPECT_EQ(Files(dir_ + "/x_files/images"), QStringList({"icn_OK16x16.png", "icn_OK_big.png"}))
+        << name;
+    const QString page = ReadText(dir_ + "/x.html");
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html><html><head><meta http-equiv='Content-Type' "
+                                "content='text/html; charset=UTF-8'/><title>Harvel Diagnostics - "
+                                "Log</title>"));
+    EXPECT_TRUE(page.contains("<img src='./x_files/images/icn_OK_big.png'>"));
+    EXPECT_TRUE(page.contains("<span style='x'>code</span>"));
+    EXPECT_FALSE(page.contains("<pre"));
+    EXPECT_FALSE(page.contains(":/kavri/"));
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+  }
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 LOG_SAVED_HEADER/LOG_SAVED_OK/1 "
+                      "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  EXPECT_EQ(caption_, "Save file");
+  EXPECT_EQ(default_name_, "harvel_diagnostics_log.html");
+  EXPECT_EQ(filter_, "HTML files (*.html);;PDF files (*.pdf)");
+  // An upper-case extension is not ours: it is kept and ".html" follows.
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  ExportOne(entry, "Y.HTML", "HTML files (*.html)");
+  EXPECT_TRUE(QFileInfo::exists(dir_ + "/Y.HTML.html"));
+}
+
+TEST_F(HtmlExportTest, CancelledChooserWritesNothingAndShowsNothing) {
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  ExportOne(entry, QString(), "HTML files (*.html)");
+  EXPECT_TRUE(Files(dir_).isEmpty());
+  EXPECT_TRUE(dialogs_.isEmpty());
+}
+
+TEST_F(HtmlExportTest, PdfIsWrittenUnderTheExactName) {
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  ExportOne(entry, "report.htm", "PDF files (*.pdf)");
+  EXPECT_EQ(Files(dir_), QStringList({"report.htm"}));
+  QFile pdf(dir_ + "/report.htm");
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+}
+
+TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  ExportOne(entry, "no/such/folder/x", "HTML files (*.html)");
+  EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ");
+}
+
+TEST_F(HtmlExportTest, EntriesSharingOneIdGetNumberedPagesAndAnIndex) {
+  QVector<HtmlLogEntry> entries = {OkEntry("42", "A"), OkEntry("42", "<B>"), OkEntry("42", "C")};
+  entries[1].status_ = ENTRY_FAILED;
+  answer_ = dir_ + "/all.htm";
+  answer_filter_ = "HTML files (*.html)";
+  HtmlGenerator generator;
+  generator.ExportAllLogEntries(entries, "harvel_diagnostics_log.html", "H", "OK", "E", "FAIL");
+  EXPECT_EQ(dialogs_, "H/OK/1 ");
+  EXPECT_EQ(filter_, "HTML files (*.html)");
+  EXPECT_EQ(Files(dir_ + "/all_files"), QStringList({"420.html", "421.html", "422.html", "images"}));
+  EXPECT_EQ(Files(dir_ + "/all_files/images"),
+            QStringList({"icn_Error16x16.png", "icn_OK16x16.png", "icn_OK_big.png"}));
+  const QString index = ReadText(dir_ + "/all.html");
+  EXPECT_TRUE(index.contains("<body><p>3 result(s)</p>\n<ol>\n<li><a href='all_files/420.html'>"
+                             "<img src='./all_files/images/icn_OK16x16.png'></img>  A  "
+                             "5/1/2024 12:00:00 PM</a><br></li>\n"));
+  EXPECT_TRUE(index.contains("  &lt;B&gt;  "));
+  const QString page = ReadText(dir_ + "/all_files/421.html");
+  EXPECT_TRUE(page.contains("<a href='../all.html'>Back to results</a><hr><br>"));
+  EXPECT_TRUE(page.contains("<img src='./images/icn_OK_big.png'>"));
+}
+
+TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {
+  QVector<HtmlLogEntry> entries = {OkEntry("1", "A"), OkEntry("2", "B"), OkEntry("3", "C")};
+  // A folder where the second page should be makes that page fail.
+  QDir().mkpath(dir_ + "/all_files/21.html");
+  answer_ = dir_ + "/all.html";
+  answer_filter_ = "HTML files (*.html)";
+  HtmlGenerator generator;
+  generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
+  EXPECT_EQ(dialogs_, "E/FAIL/3 ");
+  EXPECT_TRUE(QFileInfo(dir_ + "/all_files/10.html").isFile());
+  EXPECT_FALSE(QFileInfo::exists(dir_ + "/all_files/32.html"));
+  EXPECT_EQ(QFileInfo(dir_ + "/all.html").size(), 0);
+}
+
+TEST_F(HtmlExportTest, NegativeIndexLeavesNoFileBehind) {
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  answer_ = dir_ + "/neg";
+  answer_filter_ = "HTML files (*.html)";
+  HtmlGenerator generator;
+  generator.ExportLogEntry(entry, -1, "x", "H", "OK", "E", "FAIL");
+  EXPECT_EQ(dialogs_, "E/FAIL/3 ");
+  EXPECT_FALSE(QFileInfo::exists(dir_ + "/neg.html"));
+}
+
+TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
+  answer_ = dir_ + "/system.html";
+  HtmlGenerator generator;
+  generator.ExportHtml("<p><img src='" + kOkSmall + "'><pre>x</pre></p>",
+                       "harvel_diagnostics_system_info.html", "H", "OK", "E", "FAIL",
+                       "SYSTEM_INFORMATION_HEADER");
+  EXPECT_EQ(dialogs_, "H/OK/1 ");
+  EXPECT_EQ(filter_, "HTML files (*.html)");
+  const QString page = ReadText(dir_ + "/system.html");
+  EXPECT_TRUE(page.contains("<title>Harvel Diagnostics - SYSTEM_INFORMATION_HEADER</title>"));
+  EXPECT_TRUE(page.endsWith("<body><p><img src='./system_files/images/icn_OK16x16.png'>"
+                            "<span>x</span></p></body></html>"));
+  EXPECT_EQ(Files(dir_ + "/system_files/images"), QStringList({"icn_OK16x16.png"}));
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLocale>
+#include <cstdlib>
+#include <fstream>
+
+#include "LogTestSupport.h"
+#include "TestTranslations.h"
+#include "mordu_service/SystemComponentView.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogStatusBit.h"
+#include "vantor/Settings.h"
+
+// Reaches the generator's building blocks, whose exact output callers rely on.
+class HtmlGeneratorTestAccess {
+ public:
+  explicit HtmlGeneratorTestAccess(HtmlGenerator& g) : g_(g) {}
+  QString RemovePontuaction(const std::string& text) { return g_.RemovePontuaction(text); }
+  QString Time(qint64 t) { return g_.LocaleSafeTimeToString(t); }
+  QString Property(QString name, QString value, QString name_attributes, QString value_attributes) {
+    QString html;
+    g_.InsertProperty(html, name, value, QStringLiteral("#FFFFFF"), name_attributes,
+                      value_attributes);
+    return html;
+  }
+  QString DeviceHeader(QString name, QString code, int flags, bool broken, bool show_code) {
+    QString html;
+    g_.InsertDeviceHeader(html, name, code, flags, broken, show_code);
+    return html;
+  }
+  QString EntryHeader(HtmlLogEntry& entry, int flags) {
+    return g_.CreateLogEntryHeader(entry, flags, true, QString(), QString());
+  }
+
+ private:
+  HtmlGenerator& g_;
+};
+
+namespace {
+
+const QString kFont = QStringLiteral("Segoe UI");
+const qint64 kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
+const QString kNoonText = QStringLiteral("5/1/2024 12:00:00 PM");
+
+class HtmlGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestTranslations();
+    UseNonSystemLocale();
+  }
+};
+
+// The fixed fragments, spelled out once here as a page must contain them.
+QString Table() { return QStringLiteral("<table  width='100%' cellspacing='0' cellpadding='2'>"); }
+QString Row(const QString& name, const QString& value, const QString& na = "width='40%'",
+            const QString& va = "width='60%'") {
+  return "<tr><td style='white-space:pre-wrap;' " + na + "><b>" + name +
+         "</b></td><td style='padding-left: 35px; white-space:pre-wrap;' " + va + ">" + value +
+         "</td></tr>";
+}
+QString TestsTableBegin() {
+  return QStringLiteral(
+      "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
+      "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>"
+      "<tr><td><table width ='100%' cellspacing='0' cellpadding='5'>");
+}
+QString TestsTableEnd() { return QStringLiteral("</table></td></tr></table>"); }
+QString Header(const QString& image, const QString& title, const QString& subtitle) {
+  return "<table cellspacing='0' cellpadding='5'><tr><td width='0%' height='0%'><b><img src='" +
+         image +
+         "' height='50' width='50'></td><td width='100%' valign='bottom' style='font-size:14px'>"
+         "<span style='font-size:18px;font-weight:bold'>" +
+         title + "</span><br>" + subtitle + "</td></tr></table>";
+}
+QString DeviceHead(const QString& icon, const QString& name, const QString& code_cell) {
+  return "<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr>"
+         "<td width='100%' style='vertical-align: bottom;'><img src='" +
+         icon + "'><b style='vertical-align: bottom;font-size:14px'> " + name + "</b></td>" +
+         code_cell + "</tr></table><hr>";
+}
+QString CodeCell(const QString& background, const QString& code) {
+  return "<td width='0%' style=' border: 1px solid #999; white-space: nowrap; background:" +
+         background + ";'><pre style='font-family:" + kFont +
+         ";font-size:14px;'><span style='font-weight: bold;'>Result code</span>:" + code +
+         "</pre></td>";
+}
+
+LogGroup SampleGroup() {
+  LogGroup group;
+  group.number_ = kNoon;
+  LogModule module;
+  module.name_ = "TestModule";
+  module.status_ = LOG_STATUS_SUCCESS | LOG_STATUS_FAILED;
+  LogDevice device;
+  device.display_name_ = "DISK";
+  device.properties_ = {{"UDI", "disk0"}, {"Vendor", "ANGLE"}};
+  device.result_code_ = "0";
+  device.status_ = module.status_;
+  LogMessage device_message;
+  device_message.time_ = kNoon;
+  device_message.kind_ = "ERROR";
+  device_message.text_ = "DISK";
+  device_message.parameters_ = {"NOT_FOUND"};
+  device_message.code_ = "17";
+  device.messages_.push_back(device_message);
+  LogTest passed;
+  passed.name_ = "QUICK_TEST";
+  passed.start_time_ = kNoon;
+  passed.stop_time_ = kNoon + 2;
+  passed.seconds_ = 1.5;
+  passed.status_ = "SUCCESS";
+  LogMessage test_message;
+  test_message.time_ = kNoon + 1;
+  test_message.kind_ = "MESSAGE";
+  test_message.text_ = "READING";
+  test_message.parameters_ = {"SECTOR", "12"};
+  passed.messages_.push_back(test_message);
+  LogTest unfinished;
+  unfinished.name_ = "NEVER_STOPPED";
+  LogTest failed;
+  failed.name_ = "SLOW";
+  failed.start_time_ = kNoon + 3;
+  failed.seconds_ = 120.25;
+  failed.status_ = "FAILED";
+  device.tests_ = {passed, unfinished, failed};
+  module.devices_.emplace_back("disk0", device);
+  group.modules_.emplace_back("TestModule", module);
+  return group;
+}
+
+TEST_F(HtmlGeneratorTest, LogGroupBecomesOneEntryPerModuleWithTheExactPage) {
+  HtmlGenerator generator;
+  const LogGroup group = SampleGroup();
+  QVector<HtmlLogEntry> entries;
+  ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+  ASSERT_EQ(entries.size(), 1);
+  const HtmlLogEntry& entry = entries[0];
+  EXPECT_EQ(entry.title_, QStringLiteral("Test module"));
+  EXPECT_EQ(entry.date_, kNoonText);
+  EXPECT_EQ(entry.id_, QStringLiteral("1714564800"));
+  EXPECT_EQ(entry.status_, ENTRY_FAILED);
+  EXPECT_FALSE(entry.broken_);
+  EXPECT_TRUE(generator.translation_context().isNull());
+
+  const QString ok = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK16x16.png");
+  const QString error = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error16x16.png");
+  QString expected =
+      Header(QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png"),
+             QStringLiteral("Failed"), QStringLiteral("At least one test failed"));
+  expected += DeviceHead(error, QStringLiteral("Disk"), CodeCell(QStringLiteral("#F2F2F2"), "0"));
+  // Keys are looked up first, and what comes back is escaped.
+  expected += Table() + Row("Device id:", "disk0") + Row("Maker:", "a &lt; b &amp; c") + "</table>";
+  expected += Table() +
+              Row(kNoonText, "Error Disk not found", QString(), QStringLiteral("width='100%'")) +
+              "</table>";
+  expected += TestsTableBegin();
+  expected += "<tr bgcolor='#FFFFFF'><td width='100%'>" + kNoonText + " - Quick test" +
+              "<p style='margin:5px 0px;padding: 0px;'>5/1/2024 12:00:01 PM - <i><b>Message</b> "
+              "Reading  sector  12 </i></p></td><td width='0%' valign='top'><img src='" +
+              ok + "'></td><td width='100%' style='white-space:nowrap;' valign='top'>" +
+              "<pre style='font-family: " + kFont + ";'>Passed (1.5s)</pre></td></tr>";
+  expected += "<tr bgcolor='#EEEEEE'><td width='100%'>5/1/2024 12:00:03 PM - SLOW</td>"
+              "<td width='0%' valign='top'><img src='" +
+              error + "'></td><td width='100%' style='white-space:nowrap;' valign='top'>" +
+              "<pre style='font-family: " + kFont + ";'>Failed (120.25s)</pre></td></tr>";
+  expected += TestsTableEnd() + "<br><br><br>";
+  EXPECT_EQ(entry.html_.toStdString(), expected.toStdString());
+}
+
+TEST_F(HtmlGeneratorTest, LogTextsStayTextInThePage) {
+  HtmlGenerator generator;
+  LogGroup group = SampleGroup();
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  device.display_name_ = "<script>alert(1)</script>";
+  device.result_code_ = "<b>";
+  device.properties_.emplace_back("<i>", "x' onload='y");
+  device.tests_[0].messages_[0].parameters_ = {"<img src=x>"};
+  device.resources_.push_back({"<IO>", {{0, {{"Base", "</td>"}}}}});
+  group.modules_[0].first = group.modules_[0].second.name_ = "<Mod>";
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  const QString html = entries[0].html_;
+  EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+  EXPECT_TRUE(html.contains(QStringLiteral("Result code</span>:&lt;b&gt;</pre>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("x&#39; onload=&#39;y")));
+  EXPECT_TRUE(html.contains(QStringLiteral("&lt;img src=x&gt;")));
+  EXPECT_TRUE(html.contains(QStringLiteral(">&lt;IO&gt;<")));
+  EXPECT_TRUE(html.contains(QStringLiteral(">&lt;/td&gt;<")));
+  // The title stays plain text for the screens and is escaped where it enters a page.
+  EXPECT_EQ(entries[0].title_, QStringLiteral("<Mod>"));
+  const HtmlLogEntry joined = generator.CreateLogEntryAllModules(entries);
+  EXPECT_TRUE(joined.html_.contains(QStringLiteral("<b>&lt;Mod&gt;</b></caption>")));
+}
+
+TEST_F(HtmlGeneratorTest, ModuleOutsideTheFilterKeepsOnlyItsHeader) {
+  HtmlGenerator generator;
+  LogGroup group = SampleGroup();
+  group.number_ = 3000000000LL;  // beyond 32 bits: the id wraps negative
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 5, QStringLiteral("testmodule"));
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].id_, QStringLiteral("-1294967296"));
+  EXPECT_TRUE(entries[0].date_.isEmpty());
+  EXPECT_EQ(entries[0].html_,
+            Header(QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png"),
+                   QStringLiteral("Failed"), QStringLiteral("At least one test failed")));
+  entries.clear();
+  generator.ReadLogGroup(entries, &group, 3000000000LL, QStringLiteral("testmodule"));
+  EXPECT_FALSE(entries[0].date_.isEmpty());
+  EXPECT_FALSE(generator.ReadLogGroup(entries, nullptr, 0, QStringLiteral("ALL")));
+}
+
+TEST_F(HtmlGeneratorTest, HeaderFollowsThePrecedenceOfResults) {
+  HtmlGenerator generator;
+  HtmlGeneratorTestAccess access(generator);
+  struct Case {
+    int flags;
+    bool broken;
+    int status;
+    const char* image;
+    const char* title;
+  } cases[] = {
+      {0x24, false, ENTRY_FAILED, "icn_Error_big.png", "Failed"},
+      {0x04, true, ENTRY_BROKEN, "icn_Broken_big.png", "Broken log"},
+      {0x1C, false, ENTRY_WARNING, "icn_Warning_big.png", "Warning"},
+      {0x0C, false, ENTRY_ABORTED, "icn_Aborted_big.png", "Aborted"},
+      {0x07, false, ENTRY_SUCCESS, "icn_OK_big.png", "Passed"},
+      {0x03, false, ENTRY_INVALID, "icn_Invalid_big.png", "Invalid"},
+      {0x01, false, ENTRY_NOT_APPLICABLE, "icn_Unsupported_big.png", "Not applicable"},
+  };
+  for (const Case& c : cases) {
+    HtmlLogEntry entry;
+    entry.broken_ = c.broken;
+    const QString header = access.EntryHeader(entry, c.flags);
+    EXPECT_EQ(entry.status_, c.status) << c.flags;
+    EXPECT_TRUE(header.contains(QString(":/kavri/Resources/Images/Statuses/") + c.image)) << c.flags;
+    EXPECT_TRUE(header.contains(QString(">") + c.title + "</span>")) << c.flags;
+  }
+  HtmlLogEntry none;
+  none.status_ = ENTRY_WARNING;
+  EXPECT_EQ(access.EntryHeader(none, 0), Header(QString(), QString(), QString()));
+  EXPECT_EQ(none.status_, ENTRY_WARNING);
+}
+
+TEST_F(HtmlGeneratorTest, DeviceHeaderShowsInvalidCodeInRed) {
+  HtmlGenerator generator;
+  HtmlGeneratorTestAccess access(generator);
+  EXPECT_EQ(access.DeviceHeader("Disk", QString(), 0x04, false, true),
+            DeviceHead(":/kavri/Resources/Images/Statuses/icn_OK16x16.png", "Disk",
+                       CodeCell("#CE4E34", "Invalid")));
+  EXPECT_EQ(access.DeviceHeader("Disk", QString(), 0, false, false),
+            "<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr>"
+            "<td  style='vertical-align: bottom; horizontal-align: right;'></td>"
+            "<td width='100%' style='vertical-align: bottom;'><img src=''><b style='vertical-align: "
+            "bottom;font-size:14px'> Disk</b></td></tr></table><hr>");
+}
+
+TEST_F(HtmlGeneratorTest, SentencesTranslateWordByWord) {
+  HtmlGenerator generator;
+  generator.set_translation_context(QStringLiteral("TestModule"));
+  HtmlGeneratorTestAccess access(generator);
+  const struct {
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {"READING DISK", "Reading Disk "},
+      {"DISK.", "Disk. "},
+      {"DI|SK", "Disk "},
+      {"one two three", "one two three "},
+      {"DISK:,", "DISK:, "},
+      {"a  b", "a  b "},
+      {"SECTOR?", "sector? "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(access.RemovePontuaction(c.text).toStdString(), c.result) << c.text;
+  }
+}
+
+TEST_F(HtmlGeneratorTest, PropertyNameGetsOneColon) {
+  HtmlGenerator generator;
+  HtmlGeneratorTestAccess access(generator);
+  EXPECT_EQ(access.Property("Vendor", "A", "width='40%'", "width='60%'"), Row("Vendor:", "A"));
+  EXPECT_EQ(access.Property("Vendor:", "A", "width='40%'", "width='60%'"), Row("Vendor:", "A"));
+  EXPECT_EQ(access.Property(QString("Name") + QChar(0xFF1A), "A", "width='40%'", "width='60%'"),
+            Row(QString("Name") + QChar(0xFF1A), "A"));
+  EXPECT_EQ(access.Property(QString(), QString(), QString(), "width='100%'"),
+            Row(QString(), QString(), QString(), "width='100%'"));
+}
+
+TEST_F(HtmlGeneratorTest, TimeFollowsTheDefaultLocale) {
+  HtmlGenerator generator;
+  HtmlGeneratorTestAccess access(generator);
+  EXPECT_EQ(access.Time(kNoon), kNoonText);
+  QLocale::setDefault(QLocale::system());
+  QDateTime noon;
+  noon.setSecsSinceEpoch(kNoon);
+  EXPECT_EQ(access.Time(kNoon),
+            QLocale::system().toString(noon.date(), QLocale::ShortFormat) + " 12:00:00");
+}
+
+TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
+  HtmlGenerator generator;
+  HtmlLogEntry first;
+  first.title_ = "One";
+  first.date_ = "d1";
+  first.id_ = "1";
+  first.status_ = ENTRY_WARNING;
+  first.html_ = "<p>1</p>";
+  HtmlLogEntry second = first;
+  second.title_ = "Two";
+  second.status_ = ENTRY_FAILED;
+  second.html_ = "<p>2</p>";
+  const HtmlLogEntry joined = generator.CreateLogEntryAllModules({first, second});
+  auto caption = [](const QString& name) {
+    return "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
+           "#D8D8D8;' width='100%'><caption style='background-color: #D8D8D8; padding: 5px; "
+           "font-family: Segoe UI; font-size:18px; text-align:left;' width= '100%' "
+           "height='20px'><b>" +
+           name + "</b></caption><tr><td>";
+  };
+  EXPECT_EQ(joined.title_, "One");
+  EXPECT_EQ(joined.status_, ENTRY_WARNING);
+  EXPECT_EQ(joined.html_, caption("One") + "<p>1</p></table></td></tr><br>" + caption("Two") +
+                              "<p>2</p></table></td></tr><br>");
+  EXPECT_TRUE(generator.CreateLogEntryAllModules({}).html_.isEmpty());
+}
+
+// A device with the given resources.
+class FakeComponent : public mordu_service::SystemComponentView {
+ public:
+  std::string id() override { return "dev"; }
+  mordu_service::SystemComponentInformation information() override { return information_; }
+  std::vector<mordu_service::SystemComponentResource> resources() override { return resources_; }
+  mordu_service::SystemComponentInformation information_;
+  std::vector<mordu_service::SystemComponentResource> resources_;
+};
+
+TEST_F(HtmlGeneratorTest, ComponentInformationSeparatesResourcesOnlyBetweenRecords) {
+  HtmlGenerator generator;
+  generator.set_translation_context("TestModule");
+  FakeComponent component;
+  component.information_.name = "DISK";
+  component.information_.details = {{"MODEL", "<WD>"}, {"Size:", "1 TB"}};
+  QString html;
+  EXPECT_TRUE(generator.ReadSystemComponentInformation(html, &component, true));
+  EXPECT_EQ(html, generator.GenerateDeviceHeader("Disk") + Table() +
+                      Row("Disk model:", "&lt;WD&gt;") + Row("Size:", "1 TB") + "</table><br>");
+
+  component.resources_ = {{{{"Base", "0x10"}}, "IO"}, {{{"Line", "14"}}, "IRQ"}};
+  html.clear();
+  generator.ReadSystemComponentInformation(html, &component, false);
+  const QString resources =
+      Table() + Row("Resources:", QString(), "width='100%'", "width='0%'") + "</table>" +
+      "<blockquote style='margin: 0px 0px 0px 5px'>" "<blockquote style='margin: 0px 0px 0px 5px'>"
+      "<blockquote style='margin: 0px 0px 0px 5px'>" +
+      Table() + Row("Type:", "IO", QString(), "width='100%'") + Row("Base:", "0x10") +
+      Row(QString(), QString(), QString(), "width='100%'") +
+      Row("Type:", "IRQ", QString(), "width='100%'") + Row("Line:", "14") + "</table>" +
+      "</blockquote></blockquote></blockquote>";
+  EXPECT_TRUE(html.endsWith(resources)) << html.toStdString();
+}
+
+TEST_F(HtmlGeneratorTest, BiosTableShowsTheAskedRowsAndRefusesShortLabels) {
+  const std::string root = logtest::MakeTempDir();
+  ASSERT_EQ(system(("mkdir -p " + root + "/sys/class/dmi/id").c_str()), 0);
+  const std::string dmi = root + "/sys/class/dmi/id/";
+  logtest::WriteFile(dmi + "sys_vendor", "Harvel <Inc>\n");
+  logtest::WriteFile(dmi + "board_vendor", "Board Co\n");
+  logtest::WriteFile(dmi + "product_name", "H1\n");
+  vantor::SetSystemRootForTesting(root);
+  HtmlGenerator generator;
+  generator.set_translation_context("TestModule");
+  std::vector<std::string> labels = {"MODEL",        "SYSTEM_SERIAL_NUMBER", "SYSTEM_VENDOR",
+                                     "SYSTEM_MANUFACTURER", "BIOS_VERSION", "PROCESSOR_LABEL",
+                                     "PROCESSOR_MANUFACTURER"};
+  QString html;
+  ASSERT_TRUE(generator.ReadBiosInformation(html, labels, false));
+  // Labels are translated in the default contexts, not the module's ("Model", not "Disk model").
+  EXPECT_EQ(html, Table() + Row("Vendor:", "Board Co") +
+                      Row("Manufacturer:", "Harvel &lt;Inc&gt;") + "</table>");
+  EXPECT_EQ(generator.translation_context(), QStringLiteral("TestModule"));
+  html.clear();
+  ASSERT_TRUE(generator.ReadBiosInformation(html, labels, true));
+  EXPECT_TRUE(html.startsWith(Table() + Row("Model:", "H1")));
+
+  std::vector<std::string> four(labels.begin(), labels.begin() + 4);
+  html = "kept";
+  EXPECT_TRUE(generator.ReadBiosInformation(html, four, false));
+  html = "kept";
+  EXPECT_FALSE(generator.ReadBiosInformation(html, four, true));
+  EXPECT_EQ(html, "kept");
+
+  vantor::SetSystemRootForTesting(root + "/nowhere");
+  EXPECT_FALSE(generator.ReadBiosInformation(html, labels, true));
+  EXPECT_EQ(html, "kept");
+  vantor::SetSystemRootForTesting("");
+  system(("rm -rf " + root).c_str());
+}
+
+TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {
+  HtmlGenerator generator;
+  ToolExecutionLog_ log;
+  log.status = ENTRY_BROKEN;  // a tool report never shows the broken header
+  ToolExecutionLogEntry_ plain;
+  plain.title = "TOOL_TITLE";
+  plain.status = 9;
+  log.entries.push_back(plain);
+  QString html;
+  ASSERT_TRUE(generator.ReadToolExecutionLog(html, &log));
+  EXPECT_EQ(html, Header(":/kavri/Resources/Images/Statuses/icn_Invalid_big.png", "Invalid",
+                         "The results are not valid") +
+                      "<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr>"
+                      "<td  style='vertical-align: bottom; horizontal-align: right;'></td>"
+                      "<td width='100%' style='vertical-align: bottom;'><img src='" +
+                      QString(":/kavri/Resources/Images/Statuses/icn_Invalid_16x16.png") +
+                      "'><b style='vertical-align: bottom;font-size:14px'> Tool title</b></td>"
+                      "</tr></table><hr><br><br><br>");
+
+  ToolExecutionLogEntry_ entry;
+  entry.title = "T";
+  entry.properties = {{"<b>Key</b>", "value"}};
+  entry.tasks.push_back({"DONE", {{HtmlLogEntryStatus(5), "SUCCESS"}, {"DONE now"}}});
+  entry.start_time = kNoon;
+  entry.end_time = kNoon + 60;
+  ToolExecutionLogEntry_ grandchild;
+  grandchild.title = "G";
+  ToolExecutionLogEntry_ child;
+  child.title = "C";
+  child.children.push_back(grandchild);
+  entry.children.push_back(child);
+  log.entries = {entry};
+  log.title = "Own title";
+  html.clear();
+  generator.ReadToolExecutionLog(html, &log);
+  EXPECT_TRUE(html.contains("Own title</span>"));
+  EXPECT_TRUE(html.contains(Row("<b>Key</b>:", "value")));
+  EXPECT_TRUE(html.contains("<td width='100%'>" + kNoonText + " - Done</td><td width='100%' >"
+                            "<img src=''></td><td width='0%' nowrap='nowrap'>Passed</td></tr>"));
+  EXPECT_TRUE(html.contains("<tr bgcolor='#FFFFFF'><td width='100%'>5/1/2024 12:01:00 PM - Done now"
+                            "</td><td></td><td></td></tr>"));
+  EXPECT_EQ(html.count("<blockquote style='margin: 0px 0px 0px 15px'>"), 2);
+  EXPECT_FALSE(generator.ReadToolExecutionLog(html, nullptr));
+}
+
+}  // namespace

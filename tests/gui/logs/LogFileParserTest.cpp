@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "LogTestSupport.h"
+#include "logs/LogFileParser.h"
+#include "vantor/Settings.h"
+#include "vantor/TimeHandler.h"
+
+namespace {
+
+const std::string kFixtures = std::string(HARVEL_FIXTURES_DIR) + "/logs/parser/";
+
+std::string Parse(const std::string& name, bool numbered, int* state = nullptr) {
+  LogFileParser parser(numbered);
+  EXPECT_EQ(parser.Open(kFixtures, name), LogFileParser::LINE_ACCEPTED) << name;
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::PARSE_DONE);
+  if (state != nullptr) *state = parser.state();
+  return logtest::Summary(parser.groups());
+}
+
+struct ParserCase {
+  const char* fixture;
+  bool numbered;
+  const char* summary;
+  int final_state;
+};
+
+class LogFileParserCases : public ::testing::TestWithParam<ParserCase> {};
+
+TEST_P(LogFileParserCases, ReadsFixtureIntoGroups) {
+  const ParserCase& c = GetParam();
+  int state = 0;
+  EXPECT_EQ(Parse(c.fixture, c.numbered, &state), c.summary) << c.fixture;
+  EXPECT_EQ(state, c.final_state) << c.fixture;
+}
+
+constexpr int kWait = LogFileParser::WAIT_GROUP;
+
+const ParserCase kCases[] = {
+    {"basic", true,
+     "G1714564800#1714564800{Storage:4(disk0:4 dn=DISK p=Vendor=A: B r=IO.0{Base=0x1F0,Length=8}"
+     " t=QUICK_TEST:SUCCESS[MESSAGE Reading sector 12 #3] m=[ERROR Disk not found #17] rc=0)}",
+     kWait},
+    // Lines ending in CR LF read like LF lines.
+    {"basic_crlf", true,
+     "G1714564800#1714564800{Storage:4(disk0:4 dn=DISK p=Vendor=A: B r=IO.0{Base=0x1F0,Length=8}"
+     " t=QUICK_TEST:SUCCESS[MESSAGE Reading sector 12 #3] m=[ERROR Disk not found #17] rc=0)}",
+     kWait},
+    {"same_number_two_modules", false,
+     "G0#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     kWait},
+    {"same_number_two_modules", true,
+     "G100#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     kWait},
+    {"number_between", false,
+     "G0#100{A:4(a:4 t=T:SUCCESS rc=0)}G1#200{B:10(b:10 t=T:WARNING rc=0)}"
+     "G2#100{C:8(c:8 t=T:ABORTED rc=0)}",
+     kWait},
+    {"number_between", true,
+     "G100#100{A:4(a:4 t=T:SUCCESS rc=0) C:8(c:8 t=T:ABORTED rc=0)}G200#200{B:10(b:10 t=T:WARNING rc=0)}",
+     kWait},
+    {"same_module_twice", true,
+     "G7#7{Storage:24(disk0:4 t=T1:SUCCESS rc=0)(disk1:20 t=T1:FAILED rc=9)}", kWait},
+    {"device_line_without_value", true, "G7#7{Storage!:4(disk0!:4 t=T1:SUCCESS rc=0)}", kWait},
+    {"unrecognized_status", true, "G7#7{Storage:0(disk0:0 t=T1:UNRECOGNIZED rc=0)}", kWait},
+    {"no_group_head", true, "", kWait},
+    // The group end is bad in GROUP_OPEN and not taken in recovery either.
+    {"block_without_device", true, "G7#7{Storage!:0}", LogFileParser::GROUP_OPEN},
+    {"empty_test_block", true, "G7#7{Storage!:0(disk0!:0 rc=0)}", kWait},
+    {"empty_resource_block", true, "G7#7{Storage!:4(disk0!:4 r=IRQ.0{} t=T1:SUCCESS rc=0)}", kWait},
+    {"start_while_running", true,
+     "G7#7{Storage!:4(disk0!:4 t=T1:-:nostop t=T2:SUCCESS rc=0)}", kWait},
+    {"head_inside_block", true,
+     "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}G8#8{Memory:4(dimm0:4 t=P:SUCCESS rc=0)}", kWait},
+    {"ends_inside_block", true, "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}", LogFileParser::IN_TEST},
+    {"recovery_after_broken_block", true,
+     "G7#7{Storage!:4(disk0!:4 t=T1:SUCCESS rc=0) Memory:10(dimm0:10 t=P:WARNING rc=0)}", kWait},
+    {"resource_index_out_of_range", true,
+     "G1#1{Negative!:0(d!:0 rc=0) Huge!:0(d!:0) NotFinite!:0(d!:0)"
+     " Fraction:4(d:4 r=IO.3{Base=2} t=T:SUCCESS rc=0)}",
+     kWait},
+    // START TESTS empties the tests of the known device but keeps its result bits.
+    {"known_udi_again", true, "G7#7{Storage:24(disk0:24 p=Vendor=A t=T2:FAILED rc=3)}", kWait},
+    {"group_number_not_a_number", true,
+     "G7#7{Storage:4(disk0:4 t=T1:SUCCESS rc=0) Memory!:4(dimm0:4 t=P:SUCCESS rc=0)}", kWait},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LogFileParserCases, ::testing::ValuesIn(kCases));
+
+TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
+  LogFileParser parser(true);
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
+  EXPECT_EQ(parser.Open(kFixtures, "does_not_exist"), LogFileParser::CANNOT_OPEN);
+  EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
+}
+
+TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {
+  const std::string root = logtest::MakeTempDir();
+  ASSERT_FALSE(root.empty());
+  ASSERT_EQ(system(("mkdir -p " + root + "/var/lib/harvel/mordu").c_str()), 0);
+  logtest::WriteFile(root + "/var/lib/harvel/mordu/mordu.log",
+                     "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\nSTOP TESTS 0\n--- M\n");
+  vantor::SetSystemRootForTesting(root);
+  LogFileParser parser(true);
+  EXPECT_EQ(parser.OpenDefaultLog(), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  EXPECT_EQ(parser.groups().size(), 1u);
+  vantor::SetSystemRootForTesting("");
+  system(("rm -rf " + root).c_str());
+}
+
+// Five runs keyed 10 to 50.
+class LogFileParserSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = logtest::MakeTempDir();
+    std::string text;
+    for (int key = 10; key <= 50; key += 10) {
+      const std::string module = "M" + std::to_string(key);
+      text += "+++ 20240501T120000+0000 " + module + " " + std::to_string(key) + "\n" +
+              "UDI: u\nSTART TESTS\nSTOP TESTS 0\n--- " + module + "\n";
+    }
+    logtest::WriteFile(dir_ + "/five.log", text);
+  }
+  void TearDown() override { system(("rm -rf " + dir_).c_str()); }
+
+  // Module names of the groups handed out, in order.
+  std::string Select(uint64_t from, uint64_t to, int count, bool by_interval) {
+    LogFileParser parser(true);
+    parser.Open(dir_ + "/", "five");
+    parser.ParseFile();
+    parser.SelectGroups(from, to, count, by_interval);
+    std::string names;
+    while (const LogGroup* group = parser.NextGroup(by_interval)) {
+      names += group->modules_.front().first + " ";
+    }
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(LogFileParserSelection, IntervalIsHalfOpenAndNewestFirst) {
+  EXPECT_EQ(Select(20, 40, 0, true), "M30 M20 ");
+  EXPECT_EQ(Select(1, 1000, 0, true), "M50 M40 M30 M20 M10 ");
+  EXPECT_EQ(Select(30, 30, 0, true), "");
+  EXPECT_EQ(Select(10, 11, 0, true), "M10 ");
+  EXPECT_EQ(Select(0, 1000, 0, true), "");
+}
+
+TEST_F(LogFileParserSelection, CountTakesTheLastGroupsOldestFirst) {
+  EXPECT_EQ(Select(1, 1, 3, false), "M30 M40 M50 ");
+  EXPECT_EQ(Select(1, 1, 0, false), "");
+  EXPECT_EQ(Select(1, 1, -2, false), "");
+  EXPECT_EQ(Select(1, 1, 9, false), "M10 M20 M30 M40 M50 ");
+  EXPECT_EQ(Select(0, 1, 3, false), "");
+}
+
+// Runs of two modules with one block per device, as the service writes them. Damaged,
+// some runs come back to an earlier number, some heads have none, some blocks are left
+// open and the file ends inside a block: every one of them must keep a piece that holds it
+// (or follows it) from being read on its own.
+std::string ManyRuns(int runs, bool damaged) {
+  const char* const statuses[] = {"SUCCESS", "FAILED", "WARNING", "NOT_APPLICABLE"};
+  std::string text;
+  for (int run = 0; run < runs; ++run) {
+    const int number = damaged && run % 17 == 16 ? 1000 + run - 9 : 1000 + run;
+    const std::string minute = std::to_string(10 + run % 50);
+    const std::string time = "20240501T12" + minute + "00+0000";
+    for (const std::string module : {"MEMORY", "STORAGE"}) {
+      for (int device = 0; device < 2; ++device) {
+        text += "+++ " + time + " " + module + " " + std::to_string(number) + "\n";
+        if (damaged && run % 11 == 5 && device == 1) text += "+++ " + time + " " + module + "\n";
+        text += "UDI: " + module + "-" + std::to_string(device) + "\nSLOT: " + std::to_string(run) +
+                "\nSTART TESTS\n" + time + " START T1\n" + time + " MESSAGE M1 7 CODE 2\n" +
+                time + " STOP T1 " + statuses[(run + device) % 4] + " 1 S\nSTOP TESTS 0\n";
+        if (!(damaged && run % 13 == 7 && device == 0)) text += "--- " + module + "\n";
+      }
+    }
+  }
+  if (damaged) text += "+++ 20240501T120000+0000 MEMORY 5000\nUDI: x\nSTART TES";
+  return text;
+}
+
+TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
+  const std::string dir = logtest::MakeTempDir() + "/";
+  for (const bool damaged : {false, true}) {
+    logtest::WriteFile(dir + "runs.log", ManyRuns(300, damaged));
+    for (const bool numbered : {true, false}) {
+      LogFileParser whole(numbered);
+      ASSERT_EQ(whole.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+      whole.ParseFile();
+      EXPECT_EQ(whole.pieces_read(), 1u);
+      const std::string expected = logtest::Summary(whole.groups());
+      for (const uint64_t piece_size : {600u, 3000u, 40000u}) {
+        LogFileParser pieces(numbered);
+        pieces.set_piece_size(piece_size);
+        ASSERT_EQ(pieces.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+        pieces.ParseFile();
+        EXPECT_EQ(logtest::Summary(pieces.groups()), expected)
+            << "damaged " << damaged << ", numbered " << numbered << ", pieces of " << piece_size;
+        EXPECT_EQ(pieces.state(), whole.state());
+        if (!damaged && std::thread::hardware_concurrency() >= 2) {
+          EXPECT_GT(pieces.pieces_read(), 1u) << piece_size;
+        }
+      }
+    }
+  }
+  system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Time values must be those of the platform's time parser, whatever the parser keeps
+// between lines.
+TEST(LogFileParser, TimesAreThoseOfThePlatformParser) {
+  const char* const tokens[] = {"20240501T120000+0000", "20240501T120059+0000",
+                                "20240501T120100+0000", "20240501T120059+0000",
+                                "20240501T120030+0130", "20241231T235959-0800",
+                                "20250101T000000+0000"};
+  std::string text = "+++ 20240501T120000+0000 M 1\nUDI: u\nSTART TESTS\n";
+  for (const char* token : tokens) text += std::string(token) + " MESSAGE X\n";
+  // Seconds beyond 59 are no time: the line is bad.
+  text += "20240501T120060+0000 MESSAGE BAD\nSTOP TESTS 0\n--- M\n";
+  const std::string dir = logtest::MakeTempDir() + "/";
+  logtest::WriteFile(dir + "times.log", text);
+  LogFileParser parser(true);
+  ASSERT_EQ(parser.Open(dir, "times"), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  const LogModule& module = parser.groups().begin()->second.modules_.front().second;
+  EXPECT_TRUE(module.broken_);
+  const std::vector<LogMessage>& messages = module.devices_.front().second.messages_;
+  ASSERT_EQ(messages.size(), std::size(tokens));
+  for (size_t i = 0; i < std::size(tokens); ++i) {
+    struct tm fields {};
+    ASSERT_TRUE(get_time_handler()->ParseTime(tokens[i], &fields));
+    EXPECT_EQ(messages[i].time_, get_time_handler()->MakeTime(&fields)) << tokens[i];
+  }
+  system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "logs/LogFileParser.h"
+
+// Helpers shared by the log tests: a private temporary folder and a compact text form
+// of parsed groups that a table of cases can compare.
+namespace logtest {
+
+inline std::string MakeTempDir() {
+  char pattern[] = "/tmp/logs_test_XXXXXX";
+  const char* made = mkdtemp(pattern);
+  return made != nullptr ? std::string(made) : std::string();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+inline std::string Hex(int value) {
+  std::ostringstream out;
+  out << std::hex << value;
+  return out.str();
+}
+
+// G<key>#<number>{<module>[!]:<status>(<device>)...} where a device reads
+// <udi>[!]:<status> and then only its non-empty parts.
+inline std::string Summary(const std::map<int64_t, LogGroup>& groups) {
+  std::ostringstream out;
+  for (const auto& group : groups) {
+    out << "G" << group.first << "#" << group.second.number_ << "{";
+    bool first_module = true;
+    for (const auto& module : group.second.modules_) {
+      if (!first_module) out << " ";
+      first_module = false;
+      out << module.first << (module.second.broken_ ? "!" : "") << ":"
+          << Hex(module.second.status_);
+      for (const auto& device : module.second.devices_) {
+        const LogDevice& d = device.second;
+        out << "(" << device.first << (d.broken_ ? "!" : "") << ":" << Hex(d.status_);
+        if (!d.display_name_.empty()) out << " dn=" << d.display_name_;
+        if (d.properties_.size() > 1) {
+          out << " p=";
+          for (size_t i = 1; i < d.properties_.size(); ++i) {
+            out << (i > 1 ? "," : "") << d.properties_[i].first << "=" << d.properties_[i].second;
+          }
+        }
+        for (const auto& type : d.resources_) {
+          for (const auto& instance : type.second) {
+            out << " r=" << type.first << "." << instance.first << "{";
+            for (size_t i = 0; i < instance.second.size(); ++i) {
+              out << (i ? "," : "") << instance.second[i].first << "=" << instance.second[i].second;
+            }
+            out << "}";
+          }
+        }
+        for (const LogTest& t : d.tests_) {
+          out << " t=" << t.name_ << ":" << (t.status_.empty() ? "-" : t.status_);
+          if (t.stop_time_ == 0) out << ":nostop";
+          for (const LogMessage& m : t.messages_) {
+            out << "[" << m.kind_ << " " << m.text_;
+            for (const auto& p : m.parameters_) out << " " << p;
+            if (!m.code_.empty()) out << " #" << m.code_;
+            out << "]";
+          }
+        }
+        for (const LogMessage& m : d.messages_) {
+          out << " m=[" << m.kind_ << " " << m.text_;
+          for (const auto& p : m.parameters_) out << " " << p;
+          if (!m.code_.empty()) out << " #" << m.code_;
+          out << "]";
+        }
+        if (!d.result_code_.empty()) out << " rc=" << d.result_code_;
+        out << ")";
+      }
+    }
+    out << "}";
+  }
+  return out.str();
+}
+
+}  // namespace logtest

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <cstdlib>
+
+#include "LogTestSupport.h"
+#include "logs/LogsReader.h"
+#include "vantor/Settings.h"
+
+namespace {
+
+// The order in which a reader's signals came.
+class SignalLog {
+ public:
+  explicit SignalLog(LogsReader* reader) {
+    QObject::connect(reader, &LogsReader::LogFileNotFound, [this] { text += "NotFound "; });
+    QObject::connect(reader, &LogsReader::NoLogsFoundOnInterval, [this] { text += "NoLogs "; });
+    QObject::connect(reader, &LogsReader::LogResultsFound, [this] { text += "Results "; });
+    QObject::connect(reader, &LogsReader::ReadFinished, [this] { text += "Finished "; });
+    QObject::connect(reader, &LogsReader::ReadAborted, [this] { text += "Aborted "; });
+  }
+  std::string text;
+};
+
+std::string Block(const std::string& module, int64_t number) {
+  return "+++ 20240501T120000+0000 " + module + " " + std::to_string(number) +
+         "\nUDI: u\nSTART TESTS\n20240501T120000+0000 START T\n"
+         "20240501T120000+0000 STOP T SUCCESS 1 S\nSTOP TESTS 0\n--- " + module + "\n";
+}
+
+class LogsReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = logtest::MakeTempDir() + "/"; }
+  void TearDown() override { system(("rm -rf " + dir_).c_str()); }
+  std::string dir_;
+};
+
+TEST_F(LogsReaderTest, NullEntriesEmitNothingAndMissingFileOnlyNotFound) {
+  LogsReader without(1u, 2u, nullptr, 1, false, false);
+  SignalLog none(&without);
+  without.StartRead(dir_, "run");
+  EXPECT_EQ(none.text, "");
+
+  QVector<HtmlLogEntry> entries;
+  LogsReader reader(1u, 2u, &entries, 1, false, false);
+  SignalLog log(&reader);
+  reader.StartRead(dir_, "missing");
+  EXPECT_EQ(log.text, "NotFound ");
+  EXPECT_FALSE(reader.IsReading());
+}
+
+TEST_F(LogsReaderTest, LastGroupsComeOldestFirstAndZeroCountFindsNothing) {
+  logtest::WriteFile(dir_ + "run.log", Block("A", 100) + Block("B", 100) + Block("C", 200) +
+                                           Block("D", 300));
+  QVector<HtmlLogEntry> entries;
+  LogsReader reader(1u, 1u, &entries, 2, false, false);
+  SignalLog log(&reader);
+  reader.StartRead(dir_, "run");
+  EXPECT_EQ(log.text, "Results Finished ");
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0].title_, "C");
+  EXPECT_EQ(entries[1].title_, "D");
+
+  QVector<HtmlLogEntry> none;
+  LogsReader zero(1u, 1u, &none, 0, false, false);
+  SignalLog zero_log(&zero);
+  zero.StartRead(dir_, "run");
+  EXPECT_EQ(zero_log.text, "NoLogs Finished ");
+}
+
+TEST_F(LogsReaderTest, AbortBeforeStartStillParsesThenReportsAbortedAlone) {
+  logtest::WriteFile(dir_ + "run.log", Block("A", 100));
+  QVector<HtmlLogEntry> entries;
+  LogsReader reader(1u, 1u, &entries, 1, false, false);
+  SignalLog log(&reader);
+  reader.AbortRead();
+  reader.StartRead(dir_, "run");
+  reader.StartRead(dir_, "run");
+  EXPECT_EQ(log.text, "Aborted Aborted ");
+  EXPECT_TRUE(entries.isEmpty());
+}
+
+TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
+  const QDate day(2024, 5, 1);
+  const int64_t midnight = QDateTime(day, QTime(0, 0, 0)).toSecsSinceEpoch();
+  const int64_t last = QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch();
+  logtest::WriteFile(dir_ + "run.log", Block("Before", midnight - 1) + Block("Midnight", midnight) +
+                                           Block("Noon", midnight + 43200) + Block("Last", last));
+  QVector<HtmlLogEntry> entries;
+  LogsReader reader(day, day, &entries, 0, true, true);
+  SignalLog log(&reader);
+  reader.StartRead(dir_, "run");
+  EXPECT_EQ(log.text, "Results Finished ");
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0].title_, "Noon");
+  EXPECT_EQ(entries[1].title_, "Midnight");
+}
+
+TEST_F(LogsReaderTest, DefaultReadUsesTheServiceLogOfTheSystemRoot) {
+  const std::string root = logtest::MakeTempDir();
+  ASSERT_EQ(system(("mkdir -p " + root + "/var/lib/harvel/mordu").c_str()), 0);
+  logtest::WriteFile(root + "/var/lib/harvel/mordu/mordu.log", Block("A", 5));
+  vantor::SetSystemRootForTesting(root);
+  QVector<HtmlLogEntry> entries;
+  entries.append(HtmlLogEntry());  // entries held before count as results
+  LogsReader reader(1u, 1000u, &entries, 0, true, true);
+  SignalLog log(&reader);
+  reader.StartRead();
+  vantor::SetSystemRootForTesting("");
+  EXPECT_EQ(log.text, "Results Finished ");
+  EXPECT_EQ(entries.size(), 2);
+  system(("rm -rf " + root).c_str());
+}
+
+}  // namespace
