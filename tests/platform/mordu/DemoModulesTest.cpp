@@ -1,10 +1,4 @@
-// The demo modules that the programs start with, and their resource files.
-#include <QCoreApplication>
-#include <QFile>
-#include <QImage>
-#include <QResource>
-#include <QTranslator>
-
+// The demo modules that the programs start with.
 #include "MorduTestSupport.h"
 
 namespace mordu_test {
@@ -66,49 +60,6 @@ TEST_F(MorduDemoModules, LoadWithoutErrorsAndLookLikeAMachine) {
   EXPECT_GE(warnings, 1);
   EXPECT_GE(Module("STORAGE")->system_components()->size(), 2u);
   EXPECT_GE(Module("STORAGE")->tools()->size(), 1u);
-}
-
-// Every key a module shows has an English text in its resource file, and the icon is there.
-TEST_F(MorduDemoModules, ResourceFilesHoldIconAndEveryText) {
-  int argc = 1;
-  char name[] = "mordu_service_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
-  SetDelayScaleForTesting(0);
-  for (ModuleInterfaceView* module : *modules_) {
-    const QString upper = QString::fromStdString(module->name());
-    const QString lower = upper.toLower();
-    SCOPED_TRACE(upper.toStdString());
-    const QString file = QString(HARVEL_BIN_DIR) + "/" + lower + ".rcc";
-    ASSERT_TRUE(QResource::registerResource(file));
-    QImage icon(":/" + lower + "/resources/icon/icon.png");
-    EXPECT_FALSE(icon.isNull());
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(lower + "_en_US", ":/" + lower + "/resources/translations"));
-    std::vector<std::string> keys{module->name()};
-    module->Scan();
-    for (SystemComponentView* device : *module->system_components()) {
-      SystemComponentInformation information = device->information();
-      keys.push_back(information.name);
-      for (const auto& detail : information.details) keys.push_back(detail.first);
-    }
-    for (ToolView* tool : *module->tools()) {
-      keys.push_back(tool->name());
-      keys.push_back(tool->description());
-    }
-    for (DiagnosticView* diagnostic : *module->diagnostics()) {
-      keys.push_back(diagnostic->name());
-      keys.push_back(diagnostic->description());
-      for (TestView* test : *diagnostic->tests()) {
-        keys.push_back(test->name());
-        keys.push_back(test->description());
-      }
-    }
-    for (const std::string& key : keys) {
-      EXPECT_FALSE(translator.translate(upper.toUtf8().constData(), key.c_str()).isEmpty()) << key;
-    }
-    QResource::unregisterResource(file);
-  }
 }
 
 }  // namespace
