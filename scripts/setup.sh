@@ -7,7 +7,7 @@ HARVEL_BUILD_DIR=${HARVEL_BUILD_DIR:-$HARVEL_ROOT/build}
 HARVEL_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache make
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool pciutils util-linux python3
   nlohmann-json3-dev libsystemd-dev
   fonts-dejavu-core
