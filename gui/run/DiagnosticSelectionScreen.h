@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ForkScreen.h"
+#include "core/KavriGuiExport.h"
 
 class DevicesScreen;
 class ExecutionLogScreen;
@@ -32,7 +33,7 @@ struct DiagnosticSelectionScreenForm {
 // The choice between the recommended tests (run at once on every device) and custom
 // tests (devices and tests chosen first). Both choices scan the module's devices when the
 // user confirms it.
-class DiagnosticSelectionScreen : public ForkScreen {
+class KAVRI_GUI_EXPORT DiagnosticSelectionScreen : public ForkScreen {
   Q_OBJECT
 
  public:

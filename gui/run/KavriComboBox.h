@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 
+#include "core/KavriGuiExport.h"
+
 class QScreen;
 
 // A combo box whose list is at most ten rows high, opens over the box itself and closes
 // when the desktop's work area changes (a docked task bar would otherwise leave it
 // hanging in the wrong place).
-class KavriComboBox : public QComboBox {
+class KAVRI_GUI_EXPORT KavriComboBox : public QComboBox {
   Q_OBJECT
 
  public:

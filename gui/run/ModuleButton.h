@@ -6,11 +6,12 @@
 #include <QString>
 
 #include "mordu_service/ModuleInterfaceView.h"
+#include "core/KavriGuiExport.h"
 
 // One module's button on the home screen: its icon, its translated name in at most two
 // lines and, under them, its version while hovered or focused, or "not available" while
 // disabled.
-class ModuleButton : public QPushButton {
+class KAVRI_GUI_EXPORT ModuleButton : public QPushButton {
   Q_OBJECT
 
  public:

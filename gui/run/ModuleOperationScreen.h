@@ -5,6 +5,7 @@
 
 #include "ForkScreen.h"
 #include "mordu_service/ToolView.h"
+#include "core/KavriGuiExport.h"
 
 class DiagnosticSelectionScreen;
 class QButtonGroup;
@@ -26,7 +27,7 @@ struct ModuleOperationScreenForm {
 
 // The choice between a module's main operation (its diagnostics, through a nested
 // selection screen) and one of its tools that has a GUI plug-in screen.
-class ModuleOperationScreen : public ForkScreen {
+class KAVRI_GUI_EXPORT ModuleOperationScreen : public ForkScreen {
   Q_OBJECT
 
  public:

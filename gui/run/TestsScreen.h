@@ -7,6 +7,7 @@
 #include "mordu_service/SystemComponentView.h"
 #include "mordu_service/TestView.h"
 #include "shell/KavriScreen.h"
+#include "core/KavriGuiExport.h"
 
 class DescriptionPopup;
 class GroupableCheckBox;
@@ -38,7 +39,7 @@ struct TestsScreenForm {
 // chosen device, the module's diagnostics with the tests that apply to it, as a tree of
 // tri-state boxes; the run count; the tests' descriptions. RUN_TESTS turns the checked
 // tests into the plan of the execution context.
-class TestsScreen : public KavriScreen {
+class KAVRI_GUI_EXPORT TestsScreen : public KavriScreen {
   Q_OBJECT
 
  public:

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/KavriGuiExport.h"
+
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -19,7 +21,7 @@ struct BreadcrumbStepWidgetForm;
 
 // One box of the step bar: its number and name, and under a done step the option the user
 // chose while it was current.
-class BreadcrumbStepWidget : public QWidget {
+class KAVRI_GUI_EXPORT BreadcrumbStepWidget : public QWidget {
   Q_OBJECT
 
  public:

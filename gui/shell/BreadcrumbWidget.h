@@ -5,13 +5,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/KavriGuiExport.h"
+
 class BreadcrumbStepWidget;
 class QHBoxLayout;
 
 // The step bar of a flow: boxes joined by arrows. Steps before the current one are done and
 // show the option chosen under their name; later steps are greyed. Only the screen
 // controller drives it.
-class BreadcrumbWidget : public QWidget {
+class KAVRI_GUI_EXPORT BreadcrumbWidget : public QWidget {
   Q_OBJECT
 
  public:

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QString>
 
+#include "core/KavriGuiExport.h"
+
 class ElidedLabel;
 class QGridLayout;
 class QPushButton;
@@ -11,7 +13,7 @@ class QTextBrowser;
 // A framed box with a one-line bold title, a rich-text body and a small close button, shown
 // on the overlay. While it is shown and no press outside it happened, keyboard focus that
 // leaves it is pulled back, so Tab moves between its close button and its body.
-class DescriptionPopup : public QFrame {
+class KAVRI_GUI_EXPORT DescriptionPopup : public QFrame {
   Q_OBJECT
 
  public:

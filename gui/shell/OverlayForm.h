@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+#include "core/KavriGuiExport.h"
+
 class QGridLayout;
 class QHBoxLayout;
 
 // The textured layer the controller lays over the current screen, holding one widget (a
 // description pop-up) near its top. A click outside that widget reports Clicked().
-class OverlayForm : public QWidget {
+class KAVRI_GUI_EXPORT OverlayForm : public QWidget {
   Q_OBJECT
 
  public:

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "run/ForkScreen.h"
+#include "core/KavriGuiExport.h"
 
 class QLabel;
 class QPushButton;
 
 // The run-all screen. Until running every module's tests lands it only takes its place in
 // the flow, with its RUN_TESTS button disabled and BACK leading home.
-class AllTestsScreen : public ForkScreen {
+class KAVRI_GUI_EXPORT AllTestsScreen : public ForkScreen {
   Q_OBJECT
 
  public:
