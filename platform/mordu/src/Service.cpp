@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "LogBlock.h"
 #include "ModuleFileReader.h"
@@ -100,6 +101,26 @@ std::string ResultCode(const std::string& module, const std::string& udi,
   std::snprintf(code, sizeof(code), "%s%d-%08X", prefix.c_str(), digit,
                 static_cast<unsigned>(hash));
   return code;
+}
+
+// Every notification reads its listener afresh: a listener may be replaced or cleared from
+// another thread, or by one of its own calls, while a run goes on, and the next call must
+// reach the new one (or none). True when there was a listener to call.
+template <typename Listener, typename Result, typename... Parameters, typename... Arguments>
+bool Notify(const std::atomic<Listener*>& listener, Result (Listener::*call)(Parameters...),
+            Arguments&&... arguments) {
+  Listener* current = listener.load();
+  if (current == nullptr) return false;
+  (current->*call)(std::forward<Arguments>(arguments)...);
+  return true;
+}
+
+// As Notify, for a call whose answer counts; `none` stands for the answer of no listener.
+template <typename Listener, typename... Parameters, typename... Arguments>
+bool Ask(const std::atomic<Listener*>& listener, bool none,
+         bool (Listener::*call)(Parameters...), Arguments&&... arguments) {
+  Listener* current = listener.load();
+  return current != nullptr ? (current->*call)(std::forward<Arguments>(arguments)...) : none;
 }
 
 int64_t Scaled(int64_t ms) {
@@ -239,14 +260,13 @@ bool Service::Wait(const Run& run, int64_t ms) {
 void Service::NoteCancel(Run& run) {
   if (run.cancel_noted) return;
   run.cancel_noted = true;
-  SuiteListenerView* suite = suite_listener_;
   if (abort_) {
     run.block.Message(Now(), "MESSAGE", "RUN_ABORTED", {}, std::string());
-    if (suite) suite->OnAbortRequested();
+    Notify(suite_listener_, &SuiteListenerView::OnAbortRequested);
   } else {
     const uint64_t mask = events_;
     run.block.Message(Now(), "MESSAGE", "SYSTEM_EVENT", {std::to_string(mask)}, std::string());
-    if (suite) suite->OnSystemEvent(mask);
+    Notify(suite_listener_, &SuiteListenerView::OnSystemEvent, mask);
   }
 }
 
@@ -268,8 +288,7 @@ int Service::RunTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test) {
                       LogBlock::Token(run.udi) + " " + LogBlock::Token(test_name) + " " +
                       message.kind + " " + text + "\n";
       }
-      SuiteListenerView* suite = suite_listener_;
-      if (suite) suite->OnTestMessage(test, message.kind, text);
+      Notify(suite_listener_, &SuiteListenerView::OnTestMessage, test, message.kind, text);
     }
   };
 
@@ -288,18 +307,12 @@ int Service::RunTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test) {
       fields.push_back(std::move(field));
     }
     int answer = ANSWER_NONE;
-    TestListenerView* listener = test_listener_;
-    if (listener && listener->IsInteractive()) {
-      SuiteListenerView* suite = suite_listener_;
-      if (suite) suite->OnQuestionAsked(test, &request);
-      listener = test_listener_;
-      if (listener) {
-        listener->OnInteraction(&request);
+    if (Ask(test_listener_, false, &TestListenerView::IsInteractive)) {
+      Notify(suite_listener_, &SuiteListenerView::OnQuestionAsked, test, &request);
+      if (Notify(test_listener_, &TestListenerView::OnInteraction, &request))
         answer = request.answer_;
-      }
     }
-    SuiteListenerView* suite = suite_listener_;
-    if (suite) suite->OnQuestionAnswered(test, answer);
+    Notify(suite_listener_, &SuiteListenerView::OnQuestionAnswered, test, answer);
     run.block.Message(Now(), "MESSAGE", "USER_ANSWER", {std::to_string(answer)}, std::string());
     auto mapped = q.status_by_answer.find(answer);
     if (mapped != q.status_by_answer.end()) status = mapped->second;
@@ -311,13 +324,11 @@ int Service::RunTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test) {
     if (Wait(run, step_ms)) return TEST_CANCELED;
     const int progress = steps == 0 ? 100 : script.steps[k].progress;
     const std::string message = steps == 0 ? std::string() : script.steps[k].message;
-    TestListenerView* listener = test_listener_;
-    if (listener) listener->OnProgress(diagnostic, test, run.device, progress, message);
-    listener = test_listener_;
-    if (listener) {
-      const int64_t left_ms = step_ms * static_cast<int64_t>(step_count - k - 1);
-      listener->OnTimeRemaining(test, static_cast<int>((left_ms + 999) / 1000));
-    }
+    Notify(test_listener_, &TestListenerView::OnProgress, diagnostic, test, run.device, progress,
+           message);
+    const int64_t left_ms = step_ms * static_cast<int64_t>(step_count - k - 1);
+    Notify(test_listener_, &TestListenerView::OnTimeRemaining, test,
+           static_cast<int>((left_ms + 999) / 1000));
     if (steps != 0) write_messages(static_cast<int>(k));
     if (script.question.present && !question_asked &&
         (script.question.after_step == static_cast<int>(k) ||
@@ -339,20 +350,13 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   if (module == nullptr) {
     // Not a loaded module (null, unloaded or foreign): it is never followed, but the
     // listeners still see a whole suite, since callers wait for its end.
-    SuiteListenerView* suite = suite_listener_;
-    if (suite) suite->OnSuiteStarted(nullptr, nullptr, group);
-    suite = suite_listener_;
-    if (suite) suite->OnSystemComponentStarted();
-    suite = suite_listener_;
-    if (suite) suite->OnDiagSuiteStarted(nullptr);
-    suite = suite_listener_;
-    if (suite) suite->OnSuiteMessage(kModuleNotLoaded);
-    suite = suite_listener_;
-    if (suite) suite->OnDiagSuiteFinished(nullptr, nullptr, kNoResult);
-    suite = suite_listener_;
-    if (suite) suite->OnSystemComponentFinished(nullptr, kNoResult);
-    suite = suite_listener_;
-    if (suite) suite->OnSuiteFinished();
+    Notify(suite_listener_, &SuiteListenerView::OnSuiteStarted, nullptr, nullptr, group);
+    Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
+    Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, nullptr);
+    Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kModuleNotLoaded);
+    Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, nullptr, nullptr, kNoResult);
+    Notify(suite_listener_, &SuiteListenerView::OnSystemComponentFinished, nullptr, kNoResult);
+    Notify(suite_listener_, &SuiteListenerView::OnSuiteFinished);
     return 1;
   }
 
@@ -385,16 +389,11 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
 
   for (const auto& entry : diagnostics) run.total_tests += entry.second.size();
 
-  SuiteListenerView* suite = suite_listener_;
-  const bool go = suite ? suite->OnSuiteStarted(module, run.device, group) : true;
-  suite = suite_listener_;
-  if (suite) suite->OnSystemComponentStarted();
-  suite = suite_listener_;
-  if (suite) suite->OnDiagSuiteStarted(run.device);
-  if (run.device == nullptr) {
-    suite = suite_listener_;
-    if (suite) suite->OnSuiteMessage(kNoDevice);
-  }
+  const bool go =
+      Ask(suite_listener_, true, &SuiteListenerView::OnSuiteStarted, module, run.device, group);
+  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, run.device);
+  if (run.device == nullptr) Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kNoDevice);
 
   int index = 0;
   for (const auto& entry : diagnostics) {
@@ -414,10 +413,9 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
       }
       continue;
     }
-    suite = suite_listener_;
-    if (suite && !suite->OnDiagStarted(diagnostic, run.device, position)) {
-      suite = suite_listener_;
-      if (suite) suite->OnDiagSkipped(diagnostic);
+    if (!Ask(suite_listener_, true, &SuiteListenerView::OnDiagStarted, diagnostic, run.device,
+             position)) {
+      Notify(suite_listener_, &SuiteListenerView::OnDiagSkipped, diagnostic);
       continue;
     }
     const size_t diagnostic_tests = entry.second.size();
@@ -430,12 +428,10 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
       }
       ServiceTest* test = static_cast<ServiceTest*>(test_view);
       const std::string test_name = test->name();
-      suite = suite_listener_;
-      if (suite) suite->OnTestParameters(test, item.second);
-      suite = suite_listener_;
-      if (suite && !suite->OnTestStarted(diagnostic, run.device, test)) {
-        suite = suite_listener_;
-        if (suite) suite->OnTestSkipped(test);
+      Notify(suite_listener_, &SuiteListenerView::OnTestParameters, test, item.second);
+      if (!Ask(suite_listener_, true, &SuiteListenerView::OnTestStarted, diagnostic, run.device,
+               test)) {
+        Notify(suite_listener_, &SuiteListenerView::OnTestSkipped, test);
         continue;
       }
       const auto started = std::chrono::steady_clock::now();
@@ -468,21 +464,16 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
                       LogBlock::Token(test_name) + " FAILED\n";
       }
       run.results.emplace_back(test_name, status);
-      suite = suite_listener_;
-      if (suite)
-        suite->OnTestFinished(diagnostic, run.device, test, static_cast<TestStatus>(status));
+      Notify(suite_listener_, &SuiteListenerView::OnTestFinished, diagnostic, run.device, test,
+             static_cast<TestStatus>(status));
       ++diagnostic_done;
       ++run.done_tests;
-      suite = suite_listener_;
-      if (suite) {
-        suite->OnDiagProgress(diagnostic,
-                              static_cast<int>(diagnostic_done * 100 / diagnostic_tests));
-      }
-      suite = suite_listener_;
-      if (suite) suite->OnSuiteProgress(static_cast<int>(run.done_tests * 100 / run.total_tests));
+      Notify(suite_listener_, &SuiteListenerView::OnDiagProgress, diagnostic,
+             static_cast<int>(diagnostic_done * 100 / diagnostic_tests));
+      Notify(suite_listener_, &SuiteListenerView::OnSuiteProgress,
+             static_cast<int>(run.done_tests * 100 / run.total_tests));
     }
-    suite = suite_listener_;
-    if (suite) suite->OnDiagFinished();
+    Notify(suite_listener_, &SuiteListenerView::OnDiagFinished);
   }
 
   // Readers take a test block without a test for a damaged one: a run that ran no test
@@ -498,14 +489,10 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   log_.Append(run.block.text());
   if (!run.errors.empty()) log_.AppendError(run.errors);
 
-  suite = suite_listener_;
-  if (suite) suite->OnDiagSuiteFinished(module, run.device, result);
-  suite = suite_listener_;
-  if (suite) suite->OnSystemComponentFinished(run.device, result);
-  suite = suite_listener_;
-  if (suite) suite->OnLogWritten(log_.log_file());
-  suite = suite_listener_;
-  if (suite) suite->OnSuiteFinished();
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, module, run.device, result);
+  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentFinished, run.device, result);
+  Notify(suite_listener_, &SuiteListenerView::OnLogWritten, log_.log_file());
+  Notify(suite_listener_, &SuiteListenerView::OnSuiteFinished);
   return 0;
 }
 

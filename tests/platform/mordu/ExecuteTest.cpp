@@ -1,6 +1,8 @@
 // Runs through MorduService::Execute: callback order and thread, abort, questions,
 // statuses and the rules for refused starts.
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -194,6 +196,101 @@ TEST_F(MorduExecute, ListenerReplacedFromAnotherThreadDuringRun) {
   EXPECT_TRUE(Only(listener_.Calls(), {"Progress", "TestFinished"}).empty());
   EXPECT_EQ(Only(second.Calls(), {"TestFinished", "SuiteFinished", "Progress"}),
             (std::vector<std::string>{"TestFinished LONG 0", "SuiteFinished"}));
+}
+
+// Records the calls that RecordingListener leaves to their defaults too.
+class EveryCallListener : public RecordingListener {
+ public:
+  void OnDiagProgress(DiagnosticView*, int percent) override {
+    Note("DiagProgress " + std::to_string(percent));
+  }
+  void OnTestMessage(TestView* test, std::string kind, std::string) override {
+    Note("TestMessage " + test->name() + " " + kind);
+  }
+  void OnAbortRequested() override { Note("AbortRequested"); }
+  void OnSystemEvent(uint64_t mask) override { Note("SystemEvent " + std::to_string(mask)); }
+  void OnLogWritten(std::string) override { Note("LogWritten"); }
+  void OnTestParameters(TestView* test, TestParameters parameters) override {
+    Note("TestParameters " + test->name() + " " + std::to_string(parameters.size()));
+  }
+  void OnQuestionAsked(TestView* test, InputRequest*) override {
+    Note("QuestionAsked " + test->name());
+  }
+  void OnQuestionAnswered(TestView* test, int answer) override {
+    Note("QuestionAnswered " + test->name() + " " + std::to_string(answer));
+  }
+  void OnTestSkipped(TestView* test) override { Note("TestSkipped " + test->name()); }
+  void OnDiagSkipped(DiagnosticView* diagnostic) override {
+    Note("DiagSkipped " + diagnostic->name());
+  }
+  void OnSuiteProgress(int percent) override { Note("SuiteProgress " + std::to_string(percent)); }
+  void OnTimeRemaining(TestView* test, int seconds) override {
+    Note("TimeRemaining " + test->name() + " " + std::to_string(seconds));
+  }
+  bool IsInteractive() override {
+    Note("IsInteractive");
+    return interactive;
+  }
+};
+
+// Each call hands both listener slots over to a listener of its own: the calls of a run
+// must reach the listeners one by one, each exactly the one that the previous call left.
+TEST_F(MorduExecute, EveryCallReadsTheListenerAfresh) {
+  SetDelayScaleForTesting(0);
+  DiagnosticList list = List(alpha_, "QUICK", {"FIRST", "SECOND"});
+  list.push_back(List(alpha_, "EXTENDED", {"ASK", "FIRST"})[0]);
+  list[0].second[0].second = {{"7", "7"}};
+  const std::vector<std::function<void()>> runs = {
+      [&] { service_->Execute(alpha_, disk_, list, 3); },
+      [&] { service_->Execute(alpha_, nullptr, list, 3); },
+      [&] { service_->Execute(nullptr, disk_, list, 3); },
+      [&] {
+        service_->NotifySystemEvent(SYSTEM_EVENT_LOGOFF);
+        service_->Execute(alpha_, disk_, list, 3);
+        service_->ClearSystemEvent();
+      },
+  };
+  auto prepare = [](EveryCallListener& listener) {
+    listener.refuse_test = "SECOND";
+    listener.answer = ANSWER_YES;
+  };
+  std::vector<std::string> every_run;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    EveryCallListener alone;
+    prepare(alone);
+    service_->set_suite_listener(&alone);
+    service_->set_test_listener(&alone);
+    runs[r]();
+    const std::vector<std::string> expected = alone.Calls();
+    every_run.insert(every_run.end(), expected.begin(), expected.end());
+
+    std::vector<std::unique_ptr<EveryCallListener>> chain;
+    for (size_t i = 0; i <= expected.size(); ++i) {
+      chain.push_back(std::make_unique<EveryCallListener>());
+      prepare(*chain.back());
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+      EveryCallListener* next = chain[i + 1].get();
+      chain[i]->on_call = [this, next](const std::string&) {
+        service_->set_suite_listener(next);
+        service_->set_test_listener(next);
+      };
+    }
+    service_->set_suite_listener(chain[0].get());
+    service_->set_test_listener(chain[0].get());
+    runs[r]();
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(chain[i]->Calls(), std::vector<std::string>{expected[i]}) << "run " << r;
+    EXPECT_TRUE(chain.back()->Calls().empty()) << "run " << r;
+  }
+  service_->set_suite_listener(&listener_);
+  service_->set_test_listener(&listener_);
+  // The runs reach every kind of call that the hand-over is to follow.
+  for (const char* kind : {"IsInteractive", "QuestionAsked", "Interaction", "QuestionAnswered",
+                           "TestSkipped", "TestParameters", "TimeRemaining", "TestMessage",
+                           "SystemEvent", "SuiteMessage", "LogWritten", "SuiteProgress"}) {
+    EXPECT_FALSE(Only(every_run, {kind}).empty()) << kind;
+  }
 }
 
 TEST_F(MorduExecute, SystemEventEndsTheRunningExecute) {
