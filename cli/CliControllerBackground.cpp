@@ -9,12 +9,12 @@
 
 #include "CliController.h"
 #include "CliProcess.h"
+#include "CliTexts.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr char kChildMarker[] = "--lbg-instance";
 constexpr char kSelf[] = "/proc/self/exe";
 constexpr char kNull[] = "/dev/null";
 constexpr char kSpawnFailed[] = "CreateProcess failed (%d).\n";
@@ -25,7 +25,7 @@ int CliController::RelaunchInBackground(int argc, char** argv) {
   // The elements pass to the copy exactly as they are (no command line to quote).
   std::vector<char*> arguments(static_cast<size_t>(argc) + 2, nullptr);
   for (int i = 0; i < argc; ++i) arguments[i] = argv[i];
-  arguments[argc] = const_cast<char*>(kChildMarker);
+  arguments[argc] = const_cast<char*>(CliTexts::CHILD_MARKER);
 
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_t actions;

@@ -37,7 +37,7 @@ const FixedLongOption kFixedLongOptions[] = {
     {"group", optional_argument, 'G'},
     {"tool", optional_argument, 'T'},
     {"background", no_argument, 'b'},
-    {"lbg-instance", no_argument, kLongLbgInstance},
+    {CliTexts::CHILD_MARKER_OPTION, no_argument, kLongLbgInstance},
     {"run-all", optional_argument, 'U'},
     {"XEL", no_argument, kLongProtocol},
     {"output", optional_argument, 'o'},

@@ -14,6 +14,11 @@ inline constexpr const char OUTPUT_REDIRECTION_ERROR[] = "OUTPUT_REDIRECTION_ERR
 inline constexpr const char ERROR_OPENING_FILE[] = "ERROR_OPENING_FILE";
 inline constexpr const char WARNING_LABEL[] = "[|WARNING]";
 
+// The marker appended to the command line of a background copy; without its leading "--" it
+// is the name of the long option that reads it.
+inline constexpr const char CHILD_MARKER[] = "--lbg-instance";
+inline constexpr const char* CHILD_MARKER_OPTION = CHILD_MARKER + 2;
+
 // Option errors and warnings.
 inline constexpr const char LOADING_MODULES_FAILURE[] = "LOADING_MODULES_FAILURE";
 inline constexpr const char FAILURE_BUILDING_GETOPT_STRUCTURE[] =

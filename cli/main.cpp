@@ -8,6 +8,7 @@
 
 #include "CliController.h"
 #include "CliProcess.h"
+#include "CliTexts.h"
 #include "SystemEventsBridge.h"
 #include "common/MigrateLegacyLogs.h"
 #include "vantor/AppMutex.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr char kChildMarker[] = "--lbg-instance";
 constexpr char kNotEnoughPrivileges[] = "Not Enough Privileges";
 constexpr char kAlreadyRunning[] = "A Harvel Diagnostics Tool is already running";
 constexpr int kChildStartDelayMilliseconds = 1000;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   ReleaseUserAccountInstance(account);
 
   for (int i = 0; i < argc; ++i) {
-    if (argv[i] != nullptr && std::strcmp(argv[i], kChildMarker) == 0) {
+    if (argv[i] != nullptr && std::strcmp(argv[i], CliTexts::CHILD_MARKER) == 0) {
       // A background copy lets its parent, which holds the lock, end first.
       if (Timer* timer = get_timer()) timer->Sleep(kChildStartDelayMilliseconds);
       break;
