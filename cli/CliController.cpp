@@ -33,10 +33,6 @@ constexpr uint32_t kProgramMinor = 7;
 constexpr uint32_t kProgramPatch = 0;
 constexpr uint32_t kProgramRevision = 8081;
 
-constexpr char kCannotLoadService[] = "Cannot load Mordu Service";
-constexpr char kCannotLoadModules[] = "Cannot load module(s)";
-constexpr char kExecutionStatus[] = "\nCLI Execution status: ";
-
 // Rank of a status against a new test result; higher wins.
 int TestRank(int status) {
   switch (status) {
@@ -135,7 +131,7 @@ int CliController::Start(int argc, char** argv) {
   if (service_ == nullptr) {
     // Return rather than end the process here, so that the service
     // thread is stopped and joined on the way out. The exit code stays 0.
-    WriteConsoleLine(kCannotLoadService);
+    WriteConsoleLine(CliTexts::CANNOT_LOAD_SERVICE);
     return 1;
   }
   output_ = nullptr;
@@ -143,7 +139,7 @@ int CliController::Start(int argc, char** argv) {
   std::string error_text;
   modules_ = ThreadManager::Instance()->modules();
   if (modules_ == nullptr) {
-    WriteConsoleLine(kCannotLoadModules);
+    WriteConsoleLine(CliTexts::CANNOT_LOAD_MODULES);
     return 1;
   }
 
@@ -268,7 +264,7 @@ int CliController::ExitCode() {
 
 void CliController::PrintExecutionStatus() {
   if (output_ == nullptr) return;
-  output_->Print(kExecutionStatus + std::to_string(status_), false, false, false, false);
+  output_->Print(CliTexts::EXECUTION_STATUS + std::to_string(status_), false, false, false, false);
 }
 
 ModuleInterfaceView* CliController::FindModule(std::string name) {

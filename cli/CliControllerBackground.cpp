@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kSelf[] = "/proc/self/exe";
 constexpr char kNull[] = "/dev/null";
-constexpr char kSpawnFailed[] = "CreateProcess failed (%d).\n";
 
 }  // namespace
 
@@ -59,7 +58,7 @@ int CliController::RelaunchInBackground(int argc, char** argv) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    std::printf(kSpawnFailed, error);
+    std::printf(CliTexts::SPAWN_FAILED, error);
     std::fflush(stdout);
     return 1;
   }

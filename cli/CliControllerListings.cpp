@@ -19,7 +19,6 @@ using mordu_service::ToolView;
 
 namespace {
 
-constexpr char kProgramName[] = "xel_cli";
 // The console plug-in library whose presence decides whether tools are listed.
 constexpr char kToolLibrary[] = "lumerant_cli.so";
 constexpr int kScanProgressMilliseconds = 500;
@@ -76,46 +75,31 @@ void CliController::ShowHelp() {
     output_->PrintKey(CliTexts::NO_AVAILABLE_MODULES, true);
     output_->NewLine();
   }
-  const std::string name = kProgramName;
+  const std::string name = CliTexts::PROGRAM_NAME;
   std::string text;
-  text += "\n> General options\n";
-  text += "  Usage: " + name + " [option]\n";
-  text += "  Options:\n";
-  text += "    -A, --list-modules              Lists available modules\n";
-  text += "    -h, --help                      Shows CLI general help\n";
-  text += "    -v, --version                   Lists module(s) version\n";
-  text += "    -o, --output                    Redirects CLI output to a file\n";
-  text += "    -b, --background                Runs CLI in background mode\n\n";
-  text += "> Module specific options\n";
-  text += "  Usage: " + name + " -Mmodule_name [option]\n";
-  text += "         " + name + " --module=module_name [option]\n";
-  text += "  Options:\n";
-  text += "    -h, --help                      Shows the help of the selected module\n";
-  text += "    -L, --list-diagnostics          Lists diagnostics of the selected module(s)\n";
-  text += "    -D, --list-devices              Lists devices of chosen module(s)\n";
-  text += "    -R, --list-resources            Lists devices resources of chosen module(s)\n";
-  text += "    -S, --list-tools                Lists tools of chosen module(s)\n";
-  text += "    -T[hint], --tool=[hint]         Executes a tool of the chosen module\n\n";
-  text += "> Perform diagnostics\n";
-  text += "  Usage: " + name + " [module] [diagnostic]\"[test(s)]\" [device id(s)]\n";
-  text += "    -M[module_name]                 Performs default diagnostic of the module\n";
-  text += "    -M[module_name] [diagnostic]    Perform all tests of the diagnostic\n\n";
-  text += "  Example:\n";
-  text += "   => Perform tests f and r of diagnostic Q on devices 0 and 1 of the storage module\n";
-  text += "      " + name + " -Mstorage -Q\"f,r\" 0 1\n\n";
-  text += "> Perform Run All\n";
-  text += "  Usage: " + name + " -U\"[options]\"\n";
-  text += "         " + name + " --run-all=[options]\n";
-  text += "    -U                              Perform default diagnostics of all modules\n";
-  text += "    -U\"q\", -U\"quick\"                Perform quick diagnostics of all modules\n";
-  text += "    -U\"e\", -U\"extended\"             Perform extended diagnostics of all modules\n";
-  text += "    -U\"o\", -U\"only-unattended\"      Perform only-unattended diagnostics of all "
-          "modules\n\n";
-  text += "  Example:\n";
-  text += "   => Perform quick, extended and only-unattended tests in all devices of all "
-          "modules\n";
-  text += "      " + name + " -U\"q,e,o\"\n";
-  text += "\n\n> Available module(s): ";
+  text += CliTexts::HELP_GENERAL_OPTIONS;
+  text += CliTexts::HELP_USAGE + name + CliTexts::HELP_GENERAL_USAGE;
+  text += CliTexts::HELP_OPTIONS;
+  text += CliTexts::HELP_GENERAL_OPTION_LINES;
+  text += CliTexts::HELP_MODULE_OPTIONS;
+  text += CliTexts::HELP_USAGE + name + CliTexts::HELP_MODULE_USAGE;
+  text += CliTexts::HELP_USAGE_AGAIN + name + CliTexts::HELP_MODULE_LONG_USAGE;
+  text += CliTexts::HELP_OPTIONS;
+  text += CliTexts::HELP_MODULE_OPTION_LINES;
+  text += CliTexts::HELP_PERFORM;
+  text += CliTexts::HELP_USAGE + name + CliTexts::HELP_PERFORM_USAGE;
+  text += CliTexts::HELP_PERFORM_LINES;
+  text += CliTexts::HELP_EXAMPLE;
+  text += CliTexts::HELP_PERFORM_EXAMPLE;
+  text += CliTexts::HELP_EXAMPLE_COMMAND + name + CliTexts::HELP_PERFORM_EXAMPLE_ARGUMENTS;
+  text += CliTexts::HELP_RUN_ALL;
+  text += CliTexts::HELP_USAGE + name + CliTexts::HELP_RUN_ALL_USAGE;
+  text += CliTexts::HELP_USAGE_AGAIN + name + CliTexts::HELP_RUN_ALL_LONG_USAGE;
+  text += CliTexts::HELP_RUN_ALL_LINES;
+  text += CliTexts::HELP_EXAMPLE;
+  text += CliTexts::HELP_RUN_ALL_EXAMPLE;
+  text += CliTexts::HELP_EXAMPLE_COMMAND + name + CliTexts::HELP_RUN_ALL_EXAMPLE_ARGUMENTS;
+  text += CliTexts::HELP_AVAILABLE_MODULES;
   if (modules_ != nullptr) {
     bool first = true;
     for (ModuleInterfaceView* module : *modules_) {
@@ -136,34 +120,36 @@ void CliController::ListModules() {
     output_->PrintKey(CliTexts::NO_MODULE_LOADED, true);
     return;
   }
-  output_->PrintText(std::string(CliTexts::GREATER) + CliTexts::BLANK + "Available Modules", true);
+  output_->PrintText(std::string(CliTexts::GREATER) + CliTexts::BLANK +
+                         CliTexts::AVAILABLE_MODULES_TITLE,
+                     true);
   for (ModuleInterfaceView* module : *modules_) {
     if (module == nullptr) continue;
     const std::string name = Lower(module->name());
-    output_->PrintText(std::string("  ") + CliTexts::DASH + CliTexts::BLANK + name, true);
+    output_->PrintText(std::string(CliTexts::TWO_BLANKS) + CliTexts::DASH + CliTexts::BLANK + name,
+                       true);
     if (options_.Has(OPTION_PROTOCOL)) output_->PrintRow(CliTexts::MODULE_NAME, name, true);
   }
-  const std::string program = kProgramName;
-  output_->PrintText(std::string("\n") + "> See help of a module" + "\n" + "  Usage: " + program +
-                         " -Mmodule_name -h" + "\n" + "  Examples:" + "\n" +
-                         "    => See storage help" + "\n" + "           " + program +
-                         " -Mstorage -h" + "\n",
+  const std::string program = CliTexts::PROGRAM_NAME;
+  output_->PrintText(CliTexts::SEE_MODULE_HELP + program + CliTexts::MODULE_HELP_USAGE +
+                         CliTexts::MODULE_HELP_EXAMPLE + program +
+                         CliTexts::MODULE_HELP_EXAMPLE_ARGUMENTS,
                      true);
 }
 
 void CliController::ShowProgramVersion() {
   if (output_ == nullptr || version_ == nullptr) return;
-  output_->PrintTitle(std::string("  ") + CliTexts::CLI + CliTexts::BLANK + CliTexts::DASH +
-                          CliTexts::BLANK + CliTexts::VERSION + CliTexts::BLANK +
-                          VersionText(number_handler_, *version_),
+  output_->PrintTitle(std::string(CliTexts::TWO_BLANKS) + CliTexts::CLI + CliTexts::BLANK +
+                          CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
+                          CliTexts::BLANK + VersionText(number_handler_, *version_),
                       true);
 }
 
 void CliController::ShowModuleVersion(ModuleInterfaceView* module) {
   if (output_ == nullptr || module == nullptr || module->version() == nullptr) return;
-  const std::string text = std::string("  ") + module->name() + CliTexts::BLANK + CliTexts::DASH +
-                           CliTexts::BLANK + CliTexts::VERSION + CliTexts::BLANK +
-                           VersionText(number_handler_, *module->version());
+  const std::string text = CliTexts::TWO_BLANKS + module->name() + CliTexts::BLANK +
+                           CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
+                           CliTexts::BLANK + VersionText(number_handler_, *module->version());
   output_->PrintText(Lower(text), true);
 }
 
@@ -193,14 +179,16 @@ void CliController::ListDiagnostics(ModuleSelection* selection) {
   if (diagnostics != nullptr) {
     for (DiagnosticView* diagnostic : *diagnostics) {
       if (diagnostic == nullptr) continue;
-      text += "  - " + output_->KeyToText(diagnostic->name(), true, true, true) + CliTexts::BLANK +
-              output_->KeyToText(CliTexts::TESTS, false, false, true) + CliTexts::COLON + "\n";
+      text += CliTexts::LIST_ITEM + output_->KeyToText(diagnostic->name(), true, true, true) +
+              CliTexts::BLANK + output_->KeyToText(CliTexts::TESTS, false, false, true) +
+              CliTexts::COLON + CliTexts::NEWLINE;
       std::vector<TestView*>* tests = diagnostic->tests();
       if (tests == nullptr) continue;
       for (TestView* test : *tests) {
         if (test == nullptr) continue;
         if (options_.Has(OPTION_PROTOCOL)) output_->PrintRow(test->name(), TestIdentifier(test), true);
-        text += "\t" + output_->KeyToText(test->name(), true, true, true) + "\n";
+        text += CliTexts::TAB + output_->KeyToText(test->name(), true, true, true) +
+                CliTexts::NEWLINE;
       }
     }
   }
@@ -229,7 +217,7 @@ void CliController::ListTools(ModuleSelection* selection) {
   if (!options_.Has(OPTION_LIST_TOOLS)) return;
   const std::string module_name = selection->module != nullptr ? selection->module->name()
                                                                : module_name_;
-  output_->PrintKey(module_name + " tools" + CliTexts::COLON, true);
+  output_->PrintKey(module_name + CliTexts::TOOLS_SUFFIX + CliTexts::COLON, true);
   if (selection->tools == nullptr || selection->tools->empty()) {
     output_->PrintText(output_->KeyToText(CliTexts::NO_TOOLS_FOUND_IN_THIS_MODULE, false, true, true),
                        true);
@@ -237,17 +225,20 @@ void CliController::ListTools(ModuleSelection* selection) {
     for (ToolView* tool : *selection->tools) {
       if (tool == nullptr) continue;
       output_->NewLine();
-      output_->PrintText(" => ", false);
+      output_->PrintText(CliTexts::TOOL_ITEM, false);
       output_->PrintTitle(tool->name(), true);
-      output_->PrintText("\t" + output_->KeyToText(CliTexts::DESCRIPTION, true, true, true) +
-                             "\t" + output_->KeyToText(tool->description(), false, true, true),
+      output_->PrintText(CliTexts::TAB +
+                             output_->KeyToText(CliTexts::DESCRIPTION, true, true, true) +
+                             CliTexts::TAB +
+                             output_->KeyToText(tool->description(), false, true, true),
                          true);
-      output_->PrintText("\t" + output_->KeyToText(CliTexts::HINT, true, true, true) + "\t\t" +
-                             tool->hint(),
+      output_->PrintText(CliTexts::TAB + output_->KeyToText(CliTexts::HINT, true, true, true) +
+                             CliTexts::TAB + CliTexts::TAB + tool->hint(),
                          true);
-      output_->PrintText(std::string("\tMore info\t") + kProgramName + " -M" +
-                             output_->KeyToText(module_name, false, false, true) + " -T" +
-                             tool->hint(),
+      output_->PrintText(std::string(CliTexts::MORE_INFO) + CliTexts::PROGRAM_NAME +
+                             CliTexts::MODULE_OPTION +
+                             output_->KeyToText(module_name, false, false, true) +
+                             CliTexts::TOOL_OPTION + tool->hint(),
                          true);
     }
   }
@@ -314,9 +305,11 @@ void CliController::PrintDevice(SystemComponentView* device, ModuleInterfaceView
           if (test == nullptr) continue;
           auto found = names->find(test->attributes());
           if (found == names->end() || found->second == nullptr) continue;
-          output_->PrintRow(std::string("TEST_") + test->name(),
-                            TestIdentifier(test) + ":::" + found->second->name() + ":::" +
-                                (test->AppliesTo(device) ? "1" : "0"),
+          output_->PrintRow(CliTexts::TEST_ROW_PREFIX + test->name(),
+                            TestIdentifier(test) + CliTexts::ROW_SEPARATOR +
+                                found->second->name() + CliTexts::ROW_SEPARATOR +
+                                (test->AppliesTo(device) ? CliTexts::APPLIES
+                                                         : CliTexts::DOES_NOT_APPLY),
                             true);
         }
       }

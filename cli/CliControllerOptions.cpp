@@ -442,8 +442,8 @@ int CliController::ParseOptions(int argc, char** argv, std::string& error_text) 
     if (selection == nullptr || selection->module == nullptr) {
       UpdateStatus(STATUS_MODULE_NOT_AVAILABLE);
       error_text = std::string(CliTexts::FOLLOWING_MODULES_NOT_AVAILABLE) + CliTexts::COLON +
-                   CliTexts::BLANK + module_name_ + " - hence the " + tool_hint_ +
-                   " tool can not be executed";
+                   CliTexts::BLANK + module_name_ + CliTexts::HENCE_THE + tool_hint_ +
+                   CliTexts::TOOL_CAN_NOT_BE_EXECUTED;
       return PARSE_FATAL;
     }
     tool_ = FindTool(selection, tool_hint_);
@@ -451,9 +451,8 @@ int CliController::ParseOptions(int argc, char** argv, std::string& error_text) 
       tool_module_ = FindModule(module_name_);
       return PARSE_OK;
     }
-    error_text = "The following tool is not available to the " + module_name_ +
-                 " module: " + tool_hint_ + "\n\n> |Available tools to " + module_name_ +
-                 " module: ";
+    error_text = CliTexts::TOOL_NOT_AVAILABLE_TO + module_name_ + CliTexts::MODULE_COLON +
+                 tool_hint_ + CliTexts::AVAILABLE_TOOLS_TO + module_name_ + CliTexts::MODULE_COLON;
     if (selection->tools != nullptr) {
       for (mordu_service::ToolView* tool : *selection->tools)
         if (tool != nullptr) error_text += tool->hint();

@@ -32,10 +32,6 @@ using mordu_service::TestView;
 
 namespace {
 
-constexpr char kNoDeviceFound[] = "NO_DEVICE_FOUND";
-constexpr char kNotSupportedForDevice[] = " are not supported for device: ";
-constexpr char kNothingApplicable[] =
-    " No selected diagnostics are applicable for the selected devices";
 // Log-off and shutdown answer only once the run has ended.
 constexpr unsigned kRunBlockedEvents = 9;
 constexpr int kProgressMilliseconds = 500;
@@ -137,7 +133,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
         }
       }
       if (protocol && (sel.devices == nullptr || sel.devices->empty()))
-        sel.FindOrAddDevice(kNoDeviceFound, nullptr)->diagnostics.push_back(d);
+        sel.FindOrAddDevice(CliTexts::NO_DEVICE_FOUND, nullptr)->diagnostics.push_back(d);
     }
   }
 
@@ -178,7 +174,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
           if (output_ != nullptr) {
             output_->PrintKey(std::string(CliTexts::WARNING_LABEL) + CliTexts::BLANK, false);
             output_->PrintKey(d->name, false);
-            output_->PrintText(kNotSupportedForDevice + e->id, true);
+            output_->PrintText(CliTexts::NOT_SUPPORTED_FOR_DEVICE + e->id, true);
           }
           continue;
         }
@@ -265,7 +261,7 @@ int CliController::RunModuleDiagnostics(ModuleSelection& sel) {
     // An earlier failure, warning or cancellation stays visible in the status.
     if (!KeepsStatusAgainstEmptyRun(status_)) status_ = STATUS_NOT_APPLICABLE;
     output_->PrintKey(CliTexts::WARNING_LABEL, false);
-    output_->PrintText(kNothingApplicable, false);
+    output_->PrintText(CliTexts::NOTHING_APPLICABLE, false);
     DetachListeners();
     EndModuleRun();
     return 0;
@@ -324,7 +320,7 @@ void CliController::ExecuteRun(ModuleSelection& sel, Run& run, uint64_t total) {
         share = static_cast<unsigned>(100 / total);
         break;
       case CLI_EVENT_DEVICE_STARTED:
-        output_->BeginDevice(run.device != nullptr ? run.device->id() : kNoDeviceFound,
+        output_->BeginDevice(run.device != nullptr ? run.device->id() : CliTexts::NO_DEVICE_FOUND,
                              sel.module->name());
         output_->NewLine();
         output_->PrintSeparator();

@@ -130,7 +130,8 @@ int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
                                    CliTexts::BLANK + CliTexts::DEVICES,
                                false, true, true);
-  text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + "\n", false, true, true);
+  text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + CliTexts::NEWLINE, false, true,
+                   true);
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
           << CliTexts::BLANK << '\r' << std::flush;

@@ -3,7 +3,8 @@
 // The fixed texts of the console program. Message keys are upper-case words joined by "_",
 // with "|" in front of a letter that stays a capital; the output back-ends turn them into
 // display text (MorduStdio::KeyToText). Some keys carry odd spellings: plug-ins, scripts and
-// parent programs match the texts as they are, so they are kept.
+// parent programs match the texts as they are, so they are kept. The groups marked "as they
+// are" hold texts that are written without that conversion.
 namespace CliTexts {
 
 // Title and start-up.
@@ -18,6 +19,15 @@ inline constexpr const char WARNING_LABEL[] = "[|WARNING]";
 // is the name of the long option that reads it.
 inline constexpr const char CHILD_MARKER[] = "--lbg-instance";
 inline constexpr const char* CHILD_MARKER_OPTION = CHILD_MARKER + 2;
+
+// Start-up and end lines of the console, as they are.
+inline constexpr const char NOT_ENOUGH_PRIVILEGES[] = "Not Enough Privileges";
+inline constexpr const char ALREADY_RUNNING[] = "A Harvel Diagnostics Tool is already running";
+inline constexpr const char CANNOT_LOAD_SERVICE[] = "Cannot load Mordu Service";
+inline constexpr const char CANNOT_LOAD_MODULES[] = "Cannot load module(s)";
+inline constexpr const char EXECUTION_STATUS[] = "\nCLI Execution status: ";
+// A printf format: the spawn's error number follows.
+inline constexpr const char SPAWN_FAILED[] = "CreateProcess failed (%d).\n";
 
 // Option errors and warnings.
 inline constexpr const char LOADING_MODULES_FAILURE[] = "LOADING_MODULES_FAILURE";
@@ -65,6 +75,13 @@ inline constexpr const char NO_MODULE_LOADED[] = "NO_MODULE_LOADED";
 inline constexpr const char FOLLOWING_MODULES_NOT_AVAILABLE[] =
     "|FOLLOWING_MODULE(S)_ARE_NOT_AVAILABLE";
 
+// Pieces of the tool errors, which name the module and the tool between them.
+inline constexpr const char HENCE_THE[] = " - hence the ";
+inline constexpr const char TOOL_CAN_NOT_BE_EXECUTED[] = " tool can not be executed";
+inline constexpr const char TOOL_NOT_AVAILABLE_TO[] = "The following tool is not available to the ";
+inline constexpr const char MODULE_COLON[] = " module: ";
+inline constexpr const char AVAILABLE_TOOLS_TO[] = "\n\n> |Available tools to ";
+
 // Words of the run-all option, compared as they are.
 inline constexpr const char RUN_ALL_Q[] = "q";
 inline constexpr const char RUN_ALL_QUICK[] = "quick";
@@ -111,6 +128,12 @@ inline constexpr const char DEVICES_NOT_FOUND[] = "DEVICES_NOT_FOUND";
 inline constexpr const char NO_DEVICES_FOUND_FOR_THIS_MODULE[] =
     "NO_DEVICES_FOUND_FOR_THIS_MODULE";
 inline constexpr const char INFO_LABEL[] = "[|INFO]";
+// The device id of a run without a device.
+inline constexpr const char NO_DEVICE_FOUND[] = "NO_DEVICE_FOUND";
+// Execution lines written as they are.
+inline constexpr const char NOT_SUPPORTED_FOR_DEVICE[] = " are not supported for device: ";
+inline constexpr const char NOTHING_APPLICABLE[] =
+    " No selected diagnostics are applicable for the selected devices";
 
 // Run-all.
 inline constexpr const char NO_AVAILABLE_TESTS_FOR_RUN_ALL[] =
@@ -132,6 +155,75 @@ inline constexpr const char DESCRIPTION[] = "DESCRIPTION";
 inline constexpr const char HINT[] = "HINT";
 inline constexpr const char NO_TOOLS_FOUND_IN_THIS_MODULE[] = "NO_TOOLS_FOUND_IN_THIS_MODULE";
 inline constexpr const char NO_AVAILABLE_MODULES[] = "NO_AVAILABLE_MODULES";
+// The prefix of a test's protocol row in the device listing, and its applies-to values.
+inline constexpr const char TEST_ROW_PREFIX[] = "TEST_";
+inline constexpr const char APPLIES[] = "1";
+inline constexpr const char DOES_NOT_APPLY[] = "0";
+
+// Listing texts written as they are.
+inline constexpr const char PROGRAM_NAME[] = "xel_cli";
+inline constexpr const char AVAILABLE_MODULES_TITLE[] = "Available Modules";
+inline constexpr const char LIST_ITEM[] = "  - ";
+inline constexpr const char TOOLS_SUFFIX[] = " tools";
+inline constexpr const char TOOL_ITEM[] = " => ";
+inline constexpr const char MORE_INFO[] = "\tMore info\t";
+inline constexpr const char MODULE_OPTION[] = " -M";
+inline constexpr const char TOOL_OPTION[] = " -T";
+
+// How to see a module's help, below the list of modules, as it is; the program's name
+// follows SEE_MODULE_HELP and MODULE_HELP_EXAMPLE.
+inline constexpr const char SEE_MODULE_HELP[] = "\n> See help of a module\n  Usage: ";
+inline constexpr const char MODULE_HELP_USAGE[] = " -Mmodule_name -h\n  Examples:\n";
+inline constexpr const char MODULE_HELP_EXAMPLE[] = "    => See storage help\n           ";
+inline constexpr const char MODULE_HELP_EXAMPLE_ARGUMENTS[] = " -Mstorage -h\n";
+
+// The general help, as it is; the program's name follows HELP_USAGE, HELP_USAGE_AGAIN and
+// HELP_EXAMPLE_COMMAND.
+inline constexpr const char HELP_GENERAL_OPTIONS[] = "\n> General options\n";
+inline constexpr const char HELP_USAGE[] = "  Usage: ";
+inline constexpr const char HELP_USAGE_AGAIN[] = "         ";
+inline constexpr const char HELP_OPTIONS[] = "  Options:\n";
+inline constexpr const char HELP_EXAMPLE[] = "  Example:\n";
+inline constexpr const char HELP_EXAMPLE_COMMAND[] = "      ";
+inline constexpr const char HELP_GENERAL_USAGE[] = " [option]\n";
+inline constexpr const char HELP_GENERAL_OPTION_LINES[] =
+    "    -A, --list-modules              Lists available modules\n"
+    "    -h, --help                      Shows CLI general help\n"
+    "    -v, --version                   Lists module(s) version\n"
+    "    -o, --output                    Redirects CLI output to a file\n"
+    "    -b, --background                Runs CLI in background mode\n\n";
+inline constexpr const char HELP_MODULE_OPTIONS[] = "> Module specific options\n";
+inline constexpr const char HELP_MODULE_USAGE[] = " -Mmodule_name [option]\n";
+inline constexpr const char HELP_MODULE_LONG_USAGE[] = " --module=module_name [option]\n";
+inline constexpr const char HELP_MODULE_OPTION_LINES[] =
+    "    -h, --help                      Shows the help of the selected module\n"
+    "    -L, --list-diagnostics          Lists diagnostics of the selected module(s)\n"
+    "    -D, --list-devices              Lists devices of chosen module(s)\n"
+    "    -R, --list-resources            Lists devices resources of chosen module(s)\n"
+    "    -S, --list-tools                Lists tools of chosen module(s)\n"
+    "    -T[hint], --tool=[hint]         Executes a tool of the chosen module\n\n";
+inline constexpr const char HELP_PERFORM[] = "> Perform diagnostics\n";
+inline constexpr const char HELP_PERFORM_USAGE[] =
+    " [module] [diagnostic]\"[test(s)]\" [device id(s)]\n";
+inline constexpr const char HELP_PERFORM_LINES[] =
+    "    -M[module_name]                 Performs default diagnostic of the module\n"
+    "    -M[module_name] [diagnostic]    Perform all tests of the diagnostic\n\n";
+inline constexpr const char HELP_PERFORM_EXAMPLE[] =
+    "   => Perform tests f and r of diagnostic Q on devices 0 and 1 of the storage module\n";
+inline constexpr const char HELP_PERFORM_EXAMPLE_ARGUMENTS[] = " -Mstorage -Q\"f,r\" 0 1\n\n";
+inline constexpr const char HELP_RUN_ALL[] = "> Perform Run All\n";
+inline constexpr const char HELP_RUN_ALL_USAGE[] = " -U\"[options]\"\n";
+inline constexpr const char HELP_RUN_ALL_LONG_USAGE[] = " --run-all=[options]\n";
+inline constexpr const char HELP_RUN_ALL_LINES[] =
+    "    -U                              Perform default diagnostics of all modules\n"
+    "    -U\"q\", -U\"quick\"                Perform quick diagnostics of all modules\n"
+    "    -U\"e\", -U\"extended\"             Perform extended diagnostics of all modules\n"
+    "    -U\"o\", -U\"only-unattended\"      Perform only-unattended diagnostics of all "
+    "modules\n\n";
+inline constexpr const char HELP_RUN_ALL_EXAMPLE[] =
+    "   => Perform quick, extended and only-unattended tests in all devices of all modules\n";
+inline constexpr const char HELP_RUN_ALL_EXAMPLE_ARGUMENTS[] = " -U\"q,e,o\"\n";
+inline constexpr const char HELP_AVAILABLE_MODULES[] = "\n\n> Available module(s): ";
 
 // Run and result texts of the output back-ends.
 inline constexpr const char STARTED_DIAGNOSTIC[] = "STARTED_DIAGNOSTIC";
@@ -152,11 +244,41 @@ inline constexpr const char STATUS_WARNING[] = "WARNING";
 inline constexpr const char STATUS_INVALID[] = "INVALID";
 inline constexpr const char STATUS_NONE[] = "NONE";
 
+// Output back-end texts written as they are.
+inline constexpr const char CUT_LABEL_END[] = "...";
+inline constexpr const char ANSWER_ECHO[] = " - ";
+inline constexpr const char TEST_MARK[] = "=";
+inline constexpr const char ASSERT_FAILED[] = "Assert Failed: ";
+inline constexpr const char ASSERT_IN_FILE[] = " in file ";
+inline constexpr const char ASSERT_LINE[] = ", line ";
+inline constexpr const char ASSERT_END[] = ".\n";
+inline constexpr const char HOUR[] = " hour ";
+inline constexpr const char HOURS[] = " hours ";
+inline constexpr const char MINUTE[] = " minute ";
+inline constexpr const char MINUTES[] = " minutes ";
+inline constexpr const char SECOND[] = " second";
+inline constexpr const char SECONDS[] = " seconds";
+
+// Protocol lines (XEL), as the parent program reads them; the printf formats are exact.
+inline constexpr const char ROW_SEPARATOR[] = ":::";
+inline constexpr const char BEGIN_DIAG_SUITE[] = "BeginDiagSuite";
+inline constexpr const char END_DIAG_SUITE[] = "EndDiagSuite";
+// The zero fill of the end line's three-digit result field ("%03c" would pad with blanks).
+inline constexpr const char END_DIAG_SUITE_FILL[] = "00";
+inline constexpr const char BEGIN_DIAG[] = "BeginDiag";
+inline constexpr const char END_DIAG[] = "EndDiag";
+inline constexpr const char PRG_DIAG_SUITE[] = "PrgDiagSuite";
+inline constexpr const char PRG_DIAG_FORMAT[] = "PrgDiag:::%03d\n";
+inline constexpr const char SECONDS_FORMAT[] = "%05.0f";
+
 // Pieces written as they are.
 inline constexpr const char GREATER[] = ">";
 inline constexpr const char DASH[] = "-";
 inline constexpr const char BLANK[] = " ";
+inline constexpr const char TWO_BLANKS[] = "  ";
 inline constexpr const char THREE_BLANKS[] = "   ";
+inline constexpr const char NEWLINE[] = "\n";
+inline constexpr const char TAB[] = "\t";
 inline constexpr const char OPEN_PARENTHESIS[] = "(";
 inline constexpr const char CLOSE_PARENTHESIS[] = ")";
 inline constexpr const char COMMA[] = ",";

@@ -33,7 +33,7 @@ std::string MorduStdio::RowLabel(const std::string& label) {
   // Never cut inside a UTF-8 sequence: step back over continuation bytes.
   size_t cut = kRowLabelCut;
   while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
-  return label.substr(0, cut) + "...";
+  return label.substr(0, cut) + CliTexts::CUT_LABEL_END;
 }
 
 int MorduStdio::PrintRow(std::string label, std::string value, bool newline) {
@@ -186,7 +186,7 @@ bool MorduStdio::AskYesNo() {
   for (;;) {
     const int key = console_->ReadKey();
     if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
-      *out_ << " - " << static_cast<char>(key) << std::flush;
+      *out_ << CliTexts::ANSWER_ECHO << static_cast<char>(key) << std::flush;
       return key == 'Y' || key == 'y';
     }
     // The key read never blocks: rest a little between reads instead of spinning.
@@ -195,7 +195,7 @@ bool MorduStdio::AskYesNo() {
 }
 
 int MorduStdio::BeginTest(std::string name, mordu_service::RunAttributes /*attributes*/) {
-  int r = PrintKey(std::string("=") + CliTexts::GREATER + CliTexts::BLANK, false);
+  int r = PrintKey(std::string(CliTexts::TEST_MARK) + CliTexts::GREATER + CliTexts::BLANK, false);
   if (r != RESULT_DONE) return r;
   r = PrintTitle(name, true);
   if (r != RESULT_DONE) return r;
@@ -264,7 +264,8 @@ int MorduStdio::ScanProgress(std::string module_name, bool finished) {
     AdvanceSpinner();
     *out_ << spinner_ << CliTexts::BLANK << text << CliTexts::BLANK << '\r';
   } else {
-    text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + "\n", false, true, true);
+    text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + CliTexts::NEWLINE, false, true,
+                     true);
     spinner_ = '-';
     *out_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
           << CliTexts::BLANK << '\r';
@@ -276,9 +277,9 @@ int MorduStdio::ScanProgress(std::string module_name, bool finished) {
 int MorduStdio::SuiteProgress(int /*percent*/, double /*seconds*/) { return RESULT_DONE; }
 
 int MorduStdio::PrintAssert(const char* expression, const char* file, int line) {
-  *err_ << "Assert Failed: " << (expression != nullptr ? expression : "") << " in file "
-        << (file != nullptr ? file : "") << ", line " << line << ".\n"
-        << std::flush;
+  *err_ << CliTexts::ASSERT_FAILED << (expression != nullptr ? expression : "")
+        << CliTexts::ASSERT_IN_FILE << (file != nullptr ? file : "") << CliTexts::ASSERT_LINE
+        << line << CliTexts::ASSERT_END << std::flush;
   return !*err_ ? RESULT_ASSERT_FAILED : RESULT_DONE;
 }
 
@@ -287,9 +288,10 @@ std::string MorduStdio::ElapsedText(double seconds) {
   const long long minutes = static_cast<long long>((seconds - 3600.0 * hours) / 60);
   const long long rest = static_cast<long long>(seconds - 3600.0 * hours - 60.0 * minutes);
   std::string text;
-  if (hours != 0) text += std::to_string(hours) + (hours == 1 ? " hour " : " hours ");
-  if (minutes > 0) text += std::to_string(minutes) + (minutes == 1 ? " minute " : " minutes ");
-  text += std::to_string(rest) + (rest == 1 ? " second" : " seconds");
+  if (hours != 0) text += std::to_string(hours) + (hours == 1 ? CliTexts::HOUR : CliTexts::HOURS);
+  if (minutes > 0)
+    text += std::to_string(minutes) + (minutes == 1 ? CliTexts::MINUTE : CliTexts::MINUTES);
+  text += std::to_string(rest) + (rest == 1 ? CliTexts::SECOND : CliTexts::SECONDS);
   return text;
 }
 

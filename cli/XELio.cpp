@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include "CliTexts.h"
 #include "StdinPoller.h"
 
 namespace {
-constexpr char kRowSeparator[] = ":::";
-
 std::mutex g_poller_lock;
 StdinPoller* g_poller = nullptr;
 int g_poller_users = 0;
@@ -46,12 +45,12 @@ char XELio::StatusCharacter(int status) {
 
 std::string XELio::SecondsField(double seconds) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%05.0f", seconds);
+  std::snprintf(buffer, sizeof buffer, CliTexts::SECONDS_FORMAT, seconds);
   return buffer;
 }
 
 int XELio::PrintRow(std::string label, std::string value, bool newline) {
-  *out_ << label << kRowSeparator << value;
+  *out_ << label << CliTexts::ROW_SEPARATOR << value;
   if (StreamFailed()) return RESULT_STREAM_FAILED;
   if (newline) *out_ << std::endl;
   return RESULT_DONE;
@@ -70,29 +69,29 @@ void XELio::SetBackground(bool) {}
 bool XELio::AbortRequested() { return poller_ != nullptr && poller_->AbortReceived(); }
 
 int XELio::BeginDevice(std::string /*device*/, std::string module_name) {
-  *out_ << "BeginDiagSuite" << kRowSeparator << module_name << std::endl;
+  *out_ << CliTexts::BEGIN_DIAG_SUITE << CliTexts::ROW_SEPARATOR << module_name << std::endl;
   return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
 }
 
 int XELio::EndDevice(std::string result, double seconds, bool failed) {
   // glibc pads "%03c" with blanks; the field is zero-filled by hand.
-  *out_ << "EndDiagSuite" << kRowSeparator << "00" << (failed ? '0' : '1') << '|' << result << '|'
-        << SecondsField(seconds) << '\n'
+  *out_ << CliTexts::END_DIAG_SUITE << CliTexts::ROW_SEPARATOR << CliTexts::END_DIAG_SUITE_FILL
+        << (failed ? '0' : '1') << '|' << result << '|' << SecondsField(seconds) << '\n'
         << std::flush;
   return RESULT_DONE;
 }
 
 int XELio::BeginTest(std::string /*name*/, mordu_service::RunAttributes attributes) {
   last_progress_ = -1;
-  *out_ << "BeginDiag" << kRowSeparator << attributes.number << '.' << attributes.kind << '.'
-        << attributes.sequence << std::endl;
+  *out_ << CliTexts::BEGIN_DIAG << CliTexts::ROW_SEPARATOR << attributes.number << '.'
+        << attributes.kind << '.' << attributes.sequence << std::endl;
   return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
 }
 
 int XELio::EndTest(int status, double seconds) {
   last_progress_ = -1;
-  *out_ << "EndDiag" << kRowSeparator << StatusCharacter(status) << '|' << SecondsField(seconds)
-        << '\n'
+  *out_ << CliTexts::END_DIAG << CliTexts::ROW_SEPARATOR << StatusCharacter(status) << '|'
+        << SecondsField(seconds) << '\n'
         << std::flush;
   return RESULT_DONE;
 }
@@ -100,7 +99,7 @@ int XELio::EndTest(int status, double seconds) {
 int XELio::TestProgress(int percent, double /*seconds*/) {
   if (percent >= 0 && percent != last_progress_) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "PrgDiag:::%03d\n", percent);
+    std::snprintf(buffer, sizeof buffer, CliTexts::PRG_DIAG_FORMAT, percent);
     *out_ << buffer;
     last_progress_ = percent;
     if (StreamFailed()) return RESULT_STREAM_FAILED;
@@ -110,6 +109,6 @@ int XELio::TestProgress(int percent, double /*seconds*/) {
 }
 
 int XELio::SuiteProgress(int percent, double /*seconds*/) {
-  *out_ << "PrgDiagSuite" << kRowSeparator << percent << std::endl;
+  *out_ << CliTexts::PRG_DIAG_SUITE << CliTexts::ROW_SEPARATOR << percent << std::endl;
   return StreamFailed() ? RESULT_STREAM_FAILED : RESULT_DONE;
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kNotEnoughPrivileges[] = "Not Enough Privileges";
-constexpr char kAlreadyRunning[] = "A Harvel Diagnostics Tool is already running";
 constexpr int kChildStartDelayMilliseconds = 1000;
 
 int EndWith(int code) {
@@ -42,7 +40,7 @@ int main(int argc, char** argv) {
   UserAccount* account = CreatUserAccountInstance();
   if (account == nullptr) return EndWith(1);
   if (!account->HasPrivileges()) {
-    std::cout << kNotEnoughPrivileges << std::endl;
+    std::cout << CliTexts::NOT_ENOUGH_PRIVILEGES << std::endl;
     ReleaseUserAccountInstance(account);
     return EndWith(3);
   }
@@ -59,7 +57,7 @@ int main(int argc, char** argv) {
   AppMutex* mutex = get_app_mutex();
   if (mutex == nullptr) return EndWith(1);
   if (mutex->Acquire() != 0) {
-    std::cout << kAlreadyRunning << std::endl;
+    std::cout << CliTexts::ALREADY_RUNNING << std::endl;
     release_app_mutex(mutex);
     return EndWith(4);
   }
