@@ -2,6 +2,7 @@
 // warnings, and the start sequence, against the stand-in service and fixture modules.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -199,6 +200,64 @@ TEST_F(CliControllerTest, InformationOptionsSetTheirBits) {
   EXPECT_EQ(controller_->module_name(), "storage");
   EXPECT_TRUE(HasWarning(CliTexts::USE_LOWERCASE_ON_MODULE_NAMES));
   EXPECT_NE(Chosen("storage")->module, nullptr);
+}
+
+// Every fixed long option reaches the rule of its letter: the outcome of its short form,
+// its own bit, and the other-option flag that "-T" refuses.
+TEST_F(CliControllerTest, EveryLongOptionReachesItsRule) {
+  struct Case {
+    const char* name;
+    const char* argument;    // attached with "="; null: none
+    const char* short_form;  // null: the option has none
+    std::vector<std::string> before;
+    CliOption bit;
+    bool other_option;
+  };
+  // In the order of the fixed long-option table.
+  const Case cases[] = {
+      {"list-tools", nullptr, "-S", {"-Mstorage"}, OPTION_LIST_TOOLS, true},
+      {"list-modules", nullptr, "-A", {}, OPTION_LIST_MODULES, true},
+      {"list-devices", nullptr, "-D", {"-Mstorage"}, OPTION_LIST_DEVICES, true},
+      {"list-resources", nullptr, "-R", {"-Mstorage"}, OPTION_LIST_RESOURCES, true},
+      {"list-diagnostics", nullptr, "-L", {"-Mstorage"}, OPTION_LIST_DIAGNOSTICS, true},
+      {"module", "storage", "-Mstorage", {}, OPTION_PERFORM, false},
+      {"help", nullptr, "-h", {}, OPTION_HELP, false},
+      {"version", nullptr, "-v", {}, OPTION_VERSION, false},
+      {"group", "5", "-G5", {"-A"}, OPTION_GROUP, true},
+      {"tool", "wipe", "-Twipe", {"-Mstorage"}, OPTION_TOOL, false},
+      {"background", nullptr, "-b", {"-A"}, OPTION_BACKGROUND, false},
+      {"lbg-instance", nullptr, nullptr, {"-A"}, OPTION_CHILD, false},
+      {"run-all", "q", "-Uq", {}, OPTION_RUN_ALL, false},
+      {"XEL", nullptr, nullptr, {"-A"}, OPTION_PROTOCOL, true},
+      {"output", "x.txt", "-ox.txt", {}, OPTION_OUTPUT_FILE, false},
+  };
+  ASSERT_EQ(controller_->BuildOptionTables(), 0);
+  const std::vector<struct option> longs = controller_->long_options();
+  // The fixed options, the fixture modules' three and the closing record: none left out.
+  ASSERT_EQ(longs.size(), std::size(cases) + 4);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_STREQ(longs[i].name, c.name);
+    const std::string long_form =
+        std::string("--") + c.name + (c.argument != nullptr ? std::string("=") + c.argument : "");
+    std::vector<std::string> args = c.before;
+    args.push_back(long_form);
+    SetUp();
+    const int result = Parse(args);
+    const std::string error = error_;
+    const uint32_t bits = controller_->options().bits();
+    EXPECT_TRUE(controller_->options().Has(c.bit)) << long_form;
+    if (c.short_form != nullptr) {
+      args.back() = c.short_form;
+      SetUp();
+      EXPECT_EQ(Parse(args), result) << long_form;
+      EXPECT_EQ(error_, error) << long_form;
+      EXPECT_EQ(controller_->options().bits(), bits) << long_form;
+    }
+    SetUp();
+    Parse({long_form, "-Mstorage", "-Twipe"});
+    EXPECT_EQ(error_ == CliTexts::TOOL_WITH_OTHER_OPTIONS, c.other_option) << long_form;
+  }
 }
 
 TEST_F(CliControllerTest, GroupKeepsTheFirstNumberAndTheStartTimeOnGarbage) {
