@@ -191,8 +191,33 @@ class CliController {
   void RequestAbort();
   void DetachListeners();
   void EndModuleRun();
-  void AddInformationOption(CliOption own_bit, CliOption duplicate_bit, CliOption extra_bit,
-                            bool sets_general, std::string& error_text, bool& fatal);
+
+  // Option parsing: the rule of each option that getopt_long returns, and its handler. A
+  // handler gives PARSE_OK or PARSE_FATAL (the error text set).
+  struct OptionContext;
+  struct OptionRule;
+  static const OptionRule& FindOptionRule(int value);
+  int AddInformationOption(CliOption bit, CliOption extra_bit, OptionContext& context);
+  int ParseListToolsOption(OptionContext& context);
+  int ParseListModulesOption(OptionContext& context);
+  int ParseListDevicesOption(OptionContext& context);
+  int ParseListResourcesOption(OptionContext& context);
+  int ParseListDiagnosticsOption(OptionContext& context);
+  int ParseHelpOption(OptionContext& context);
+  int ParseVersionOption(OptionContext& context);
+  int ParseModuleOption(OptionContext& context);
+  int ParseGroupOption(OptionContext& context);
+  int ParseToolOption(OptionContext& context);
+  int ParseBackgroundOption(OptionContext& context);
+  int ParseChildOption(OptionContext& context);
+  int ParseRunAllOption(OptionContext& context);
+  int ParseProtocolOption(OptionContext& context);
+  int ParseOutputOption(OptionContext& context);
+  int ParseUnrecognizedOption(OptionContext& context);
+  int ParseDiagnosticOption(OptionContext& context);
+  // After the option loop: the tool of "-T", or else the checks of the whole command line.
+  int ResolveTool(std::string& error_text);
+  int ValidateOptions(int argc, char** argv, std::string& error_text);
 
   std::vector<mordu_service::ModuleInterfaceView*>* modules_ = nullptr;
   MorduStdio* output_ = nullptr;

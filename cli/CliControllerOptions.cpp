@@ -67,6 +67,52 @@ bool UsableOptionLetter(const std::string& short_name) {
 
 }  // namespace
 
+// What an option's handler sees of the parse in progress.
+struct CliController::OptionContext {
+  int argc;
+  char** argv;  // the command line in its own order
+  std::vector<char*>& copy;  // the array that getopt_long reorders
+  std::string& error_text;
+  int value = 0;  // what getopt_long returned
+  const char* argument = nullptr;  // the option's argument (optarg)
+  bool other_option = false;  // an option that "-T" cannot go with came before
+  bool stop = false;  // set by "-T": the remaining arguments belong to the tool
+};
+
+struct CliController::OptionRule {
+  int value;
+  int (CliController::*handler)(OptionContext& context);
+  // "-T" cannot go with this option.
+  bool other_option;
+};
+
+// The rules of the fixed options, in the order of the long-option table, and the one of an
+// unrecognised option; any other value is the letter of a module's diagnostic option.
+const CliController::OptionRule& CliController::FindOptionRule(int value) {
+  static const OptionRule kRules[] = {
+      {'S', &CliController::ParseListToolsOption, true},
+      {'A', &CliController::ParseListModulesOption, true},
+      {'D', &CliController::ParseListDevicesOption, true},
+      {'R', &CliController::ParseListResourcesOption, true},
+      {'L', &CliController::ParseListDiagnosticsOption, true},
+      {'M', &CliController::ParseModuleOption, false},
+      {'h', &CliController::ParseHelpOption, false},
+      {'v', &CliController::ParseVersionOption, false},
+      {'G', &CliController::ParseGroupOption, true},
+      {'T', &CliController::ParseToolOption, false},
+      {'b', &CliController::ParseBackgroundOption, false},
+      {kLongLbgInstance, &CliController::ParseChildOption, false},
+      {'U', &CliController::ParseRunAllOption, false},
+      {kLongProtocol, &CliController::ParseProtocolOption, true},
+      {'o', &CliController::ParseOutputOption, false},
+      {'?', &CliController::ParseUnrecognizedOption, false},
+  };
+  static const OptionRule kDiagnosticRule = {0, &CliController::ParseDiagnosticOption, true};
+  for (const OptionRule& rule : kRules)
+    if (rule.value == value) return rule;
+  return kDiagnosticRule;
+}
+
 int CliController::BuildOptionTables() {
   short_options_ = kFixedShortOptions;
   long_options_.clear();
@@ -140,22 +186,252 @@ int CliController::OriginalPosition(int argc, char** argv, const char* element) 
   return -1;
 }
 
-void CliController::AddInformationOption(CliOption own_bit, CliOption duplicate_bit,
-                                         CliOption extra_bit, bool sets_general,
-                                         std::string& error_text, bool& fatal) {
-  if (sets_general) options_.Set(OPTION_GENERAL);
+int CliController::AddInformationOption(CliOption bit, CliOption extra_bit,
+                                        OptionContext& context) {
+  options_.Set(OPTION_GENERAL);
   if (options_.Has(OPTION_INFORMATION)) {
-    if (options_.Has(duplicate_bit)) {
-      warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
-    } else {
-      error_text = CliTexts::MORE_THAN_ONE_KIND_OF_INFORMATION;
-      fatal = true;
-      return;
+    if (!options_.Has(bit)) {
+      context.error_text = CliTexts::MORE_THAN_ONE_KIND_OF_INFORMATION;
+      return PARSE_FATAL;
+    }
+    warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
+  }
+  options_.Set(bit);
+  options_.Set(extra_bit);
+  options_.Set(OPTION_INFORMATION);
+  return PARSE_OK;
+}
+
+int CliController::ParseListToolsOption(OptionContext& context) {
+  return AddInformationOption(OPTION_LIST_TOOLS, OPTION_LIST_TOOLS, context);
+}
+
+int CliController::ParseListModulesOption(OptionContext& context) {
+  return AddInformationOption(OPTION_LIST_MODULES, OPTION_LIST_MODULES, context);
+}
+
+int CliController::ParseListDevicesOption(OptionContext& context) {
+  return AddInformationOption(OPTION_LIST_DEVICES, OPTION_LIST_DEVICES, context);
+}
+
+int CliController::ParseListResourcesOption(OptionContext& context) {
+  // "-R" lists the devices too, so together with "-D" it is a duplicate.
+  return AddInformationOption(OPTION_LIST_DEVICES, OPTION_LIST_RESOURCES, context);
+}
+
+int CliController::ParseListDiagnosticsOption(OptionContext& context) {
+  return AddInformationOption(OPTION_LIST_DIAGNOSTICS, OPTION_LIST_DIAGNOSTICS, context);
+}
+
+int CliController::ParseHelpOption(OptionContext& context) {
+  return AddInformationOption(OPTION_HELP, OPTION_HELP, context);
+}
+
+int CliController::ParseVersionOption(OptionContext& context) {
+  return AddInformationOption(OPTION_VERSION, OPTION_VERSION, context);
+}
+
+int CliController::ParseModuleOption(OptionContext& context) {
+  if (context.argument == nullptr || context.argument[0] == '\0') {
+    context.error_text = CliTexts::NO_MODULE_CHOSEN;
+    return PARSE_FATAL;
+  }
+  const std::string argument = context.argument;
+  // The device ids written before this "-M" belong to the previous module.
+  const int position = OriginalPosition(context.argc, context.argv, context.copy[optind - 1]);
+  if (ScanDeviceArguments(position < 0 ? context.argc : position, context.argv, false,
+                          context.error_text) != 0)
+    return PARSE_FATAL;
+  if (position >= 0) arguments_scanned_ = position + 1;
+  module_name_ = Lower(argument);
+  if (module_name_ != argument) warnings_.Append(CliTexts::USE_LOWERCASE_ON_MODULE_NAMES);
+  ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
+  if (selection != nullptr) {
+    context.error_text = CliTexts::DUPLICATED_MODULES_ENTRY;
+    duplicate_modules_.Append(module_name_);
+  } else {
+    selection = new ModuleSelection();
+    chosen_modules_.emplace_back(module_name_, selection);
+  }
+  selection->module = FindModule(module_name_);
+  return PARSE_OK;
+}
+
+int CliController::ParseGroupOption(OptionContext& context) {
+  if (options_.Has(OPTION_GROUP)) {
+    warnings_.Append(CliTexts::DUPLICATED_GROUP_SET);
+    return PARSE_OK;
+  }
+  options_.Set(OPTION_GROUP);
+  if (context.argument == nullptr) {
+    context.error_text = CliTexts::GROUP_OPTION_WITH_NO_GROUP_ARGUMENT;
+    return PARSE_FATAL;
+  }
+  // Extraction into a separate value: a failed read would store 0, and the group must keep
+  // the start time when the argument holds no number.
+  std::istringstream stream{std::string(context.argument)};
+  int64_t value = 0;
+  if (stream >> value) group_ = value;
+  return PARSE_OK;
+}
+
+int CliController::ParseToolOption(OptionContext& context) {
+  if (module_name_.empty()) {
+    context.error_text = CliTexts::TOOL_BEFORE_MODULE;
+    return PARSE_FATAL;
+  }
+  if (chosen_modules_.size() > 1) {
+    context.error_text = CliTexts::TOOL_FOR_ONLY_ONE_MODULE;
+    return PARSE_FATAL;
+  }
+  if (context.other_option) {
+    context.error_text = CliTexts::TOOL_WITH_OTHER_OPTIONS;
+    return PARSE_FATAL;
+  }
+  if (context.argument == nullptr) {
+    context.error_text = CliTexts::NO_TOOL_CHOSEN;
+    return PARSE_FATAL;
+  }
+  options_.Set(OPTION_TOOL);
+  if (options_.Has(OPTION_BACKGROUND)) {
+    context.error_text = CliTexts::TOOL_IN_BACKGROUND;
+    return PARSE_FATAL;
+  }
+  if (options_.Has(OPTION_OUTPUT_FILE)) {
+    context.error_text = CliTexts::TOOL_WITH_OUTPUT_FILE;
+    return PARSE_FATAL;
+  }
+  tool_hint_ = context.argument;
+  // The remaining arguments belong to the tool.
+  context.stop = true;
+  return PARSE_OK;
+}
+
+int CliController::ParseBackgroundOption(OptionContext& context) {
+  if (options_.Has(OPTION_TOOL)) {
+    context.error_text = CliTexts::TOOL_IN_BACKGROUND;
+    return PARSE_FATAL;
+  }
+  // A protocol run stays in the foreground, and a background copy never relaunches.
+  if (options_.Has(OPTION_PROTOCOL)) return PARSE_OK;
+  if (options_.Has(OPTION_BACKGROUND)) {
+    warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
+    return PARSE_OK;
+  }
+  if (!options_.Has(OPTION_CHILD)) options_.Set(OPTION_BACKGROUND);
+  return PARSE_OK;
+}
+
+int CliController::ParseChildOption(OptionContext& /*context*/) {
+  options_.Set(OPTION_CHILD);
+  options_.Clear(OPTION_BACKGROUND);
+  return PARSE_OK;
+}
+
+int CliController::ParseRunAllOption(OptionContext& context) {
+  run_all_quick_ = run_all_extended_ = run_all_unattended_ = false;
+  if (context.argument != nullptr) {
+    std::vector<std::string> words;
+    if (string_handler_ != nullptr)
+      words = string_handler_->Split(context.argument, CliTexts::COMMA);
+    bool accepted = !words.empty();
+    for (const std::string& word : words) {
+      if (!RunAllWord(word)) {
+        accepted = false;
+        break;
+      }
+    }
+    if (run_all_unattended_ && !run_all_extended_) run_all_quick_ = true;
+    if (!accepted) {
+      context.error_text = CliTexts::UNRECOGNIZED_OPTION_FOUND;
+      status_ = STATUS_UNRECOGNIZED_OPTION;
+      return PARSE_FATAL;
     }
   }
-  options_.Set(own_bit);
-  if (extra_bit != own_bit) options_.Set(extra_bit);
-  options_.Set(OPTION_INFORMATION);
+  options_.Set(OPTION_RUN_ALL);
+  if (modules_->empty()) {
+    UpdateStatus(STATUS_MODULE_NOT_AVAILABLE);
+    context.error_text = CliTexts::NO_MODULE_LOADED;
+    return PARSE_FATAL;
+  }
+  for (ModuleInterfaceView* module : *modules_) {
+    if (module == nullptr) continue;
+    const std::string name = Lower(module->name());
+    ModuleSelection* selection = FindSelection(run_all_modules_, name);
+    if (selection != nullptr) {
+      context.error_text = CliTexts::DUPLICATED_MODULES_ENTRY;
+      duplicate_modules_.Append(name);
+    } else {
+      selection = new ModuleSelection();
+      run_all_modules_.emplace_back(name, selection);
+    }
+    selection->module = FindModule(name);
+  }
+  return PARSE_OK;
+}
+
+int CliController::ParseProtocolOption(OptionContext& /*context*/) {
+  if (options_.Has(OPTION_PROTOCOL)) {
+    warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
+    return PARSE_OK;
+  }
+  options_.Set(OPTION_PROTOCOL);
+  options_.Clear(OPTION_BACKGROUND);
+  return PARSE_OK;
+}
+
+int CliController::ParseOutputOption(OptionContext& context) {
+  options_.Set(OPTION_GENERAL);
+  if (options_.Has(OPTION_OUTPUT_FILE)) {
+    warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
+    return PARSE_OK;
+  }
+  options_.Set(OPTION_OUTPUT_FILE);
+  char* next = optind < context.argc ? context.copy[optind] : nullptr;
+  if (context.argument != nullptr) {
+    output_file_ = context.argument;
+  } else if (next != nullptr && next[0] != '-') {
+    output_file_ = next;
+    const int position = OriginalPosition(context.argc, context.argv, next);
+    if (position >= 0) consumed_arguments_.insert(position);
+  } else {
+    output_file_.clear();
+  }
+  if (output_file_.empty()) {
+    context.error_text = CliTexts::FILE_HAS_NOT_BEEN_SPECIFIED;
+    return PARSE_FATAL;
+  }
+  return PARSE_OK;
+}
+
+int CliController::ParseUnrecognizedOption(OptionContext& context) {
+  context.error_text = CliTexts::UNRECOGNIZED_OPTION_FOUND;
+  status_ = STATUS_UNRECOGNIZED_OPTION;
+  return PARSE_FATAL;
+}
+
+int CliController::ParseDiagnosticOption(OptionContext& context) {
+  ModuleSelection* selection =
+      module_name_.empty() ? nullptr : FindSelection(chosen_modules_, module_name_);
+  if (selection == nullptr) {
+    context.error_text = CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE;
+    return PARSE_FATAL;
+  }
+  options_.Set(OPTION_PERFORM);
+  if (selection->module == nullptr) return PARSE_OK;  // reported later as a missing module
+  DiagnosticView* diagnostic =
+      FindDiagnostic(selection, std::string(1, static_cast<char>(context.value)));
+  if (diagnostic == nullptr) {
+    UpdateStatus(STATUS_INVALID_DIAGNOSTIC);
+    context.error_text = CliTexts::INVALID_DIAGNOSTIC_OPTION;
+    return PARSE_FATAL;
+  }
+  auto* chosen = new DiagnosticSelection();
+  chosen->name = diagnostic->name();
+  chosen->diagnostic = diagnostic;
+  if (context.argument != nullptr) chosen->tests_text = context.argument;
+  selection->diagnostics.push_back(chosen);
+  return PARSE_OK;
 }
 
 int CliController::ParseOptions(int argc, char** argv, std::string& error_text) {
@@ -201,267 +477,48 @@ int CliController::ParseOptions(int argc, char** argv, std::string& error_text) 
   copy.push_back(nullptr);
   opterr = 0;
   optind = 0;
-  bool other_option = false;
-  bool stop = false;
-  while (!stop) {
+  OptionContext context{argc, argv, copy, error_text};
+  while (!context.stop) {
     int index = 0;
     const int c = getopt_long(argc, copy.data(), short_options_.c_str(), long_options_.data(),
                               &index);
     if (c == -1) break;
-    bool fatal = false;
-    switch (c) {
-      case 'S':
-        other_option = true;
-        AddInformationOption(OPTION_LIST_TOOLS, OPTION_LIST_TOOLS, OPTION_LIST_TOOLS, true,
-                             error_text, fatal);
-        break;
-      case 'A':
-        other_option = true;
-        AddInformationOption(OPTION_LIST_MODULES, OPTION_LIST_MODULES, OPTION_LIST_MODULES, true,
-                             error_text, fatal);
-        break;
-      case 'D':
-        other_option = true;
-        AddInformationOption(OPTION_LIST_DEVICES, OPTION_LIST_DEVICES, OPTION_LIST_DEVICES, true,
-                             error_text, fatal);
-        break;
-      case 'L':
-        other_option = true;
-        AddInformationOption(OPTION_LIST_DIAGNOSTICS, OPTION_LIST_DIAGNOSTICS,
-                             OPTION_LIST_DIAGNOSTICS, true, error_text, fatal);
-        break;
-      case 'R':
-        other_option = true;
-        // "-R" lists the devices too, so together with "-D" it is a duplicate.
-        AddInformationOption(OPTION_LIST_DEVICES, OPTION_LIST_DEVICES, OPTION_LIST_RESOURCES,
-                             true, error_text, fatal);
-        break;
-      case 'h':
-        AddInformationOption(OPTION_HELP, OPTION_HELP, OPTION_HELP, true, error_text, fatal);
-        break;
-      case 'v':
-        AddInformationOption(OPTION_VERSION, OPTION_VERSION, OPTION_VERSION, true, error_text,
-                             fatal);
-        break;
-      case kLongProtocol:
-        other_option = true;
-        if (options_.Has(OPTION_PROTOCOL)) {
-          warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
-        } else {
-          options_.Set(OPTION_PROTOCOL);
-          options_.Clear(OPTION_BACKGROUND);
-        }
-        break;
-      case kLongLbgInstance:
-        options_.Set(OPTION_CHILD);
-        options_.Clear(OPTION_BACKGROUND);
-        break;
-      case 'b':
-        if (options_.Has(OPTION_TOOL)) {
-          error_text = CliTexts::TOOL_IN_BACKGROUND;
-          fatal = true;
-        } else if (options_.Has(OPTION_PROTOCOL)) {
-        } else if (options_.Has(OPTION_BACKGROUND)) {
-          warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
-        } else if (options_.Has(OPTION_CHILD)) {
-        } else {
-          options_.Set(OPTION_BACKGROUND);
-        }
-        break;
-      case 'G':
-        other_option = true;
-        if (options_.Has(OPTION_GROUP)) {
-          warnings_.Append(CliTexts::DUPLICATED_GROUP_SET);
-          break;
-        }
-        options_.Set(OPTION_GROUP);
-        if (optarg == nullptr) {
-          error_text = CliTexts::GROUP_OPTION_WITH_NO_GROUP_ARGUMENT;
-          fatal = true;
-          break;
-        }
-        {
-          // Extraction into a separate value: a failed read would store 0, and the group
-          // must keep the start time when the argument holds no number.
-          std::istringstream stream{std::string(optarg)};
-          int64_t value = 0;
-          if (stream >> value) group_ = value;
-        }
-        break;
-      case 'o':
-        options_.Set(OPTION_GENERAL);
-        if (options_.Has(OPTION_OUTPUT_FILE)) {
-          warnings_.Append(CliTexts::DUPLICATED_OPTION_ENTRY);
-          break;
-        }
-        options_.Set(OPTION_OUTPUT_FILE);
-        if (optarg != nullptr) {
-          output_file_ = optarg;
-        } else if (optind < argc && copy[optind] != nullptr && copy[optind][0] != '-') {
-          output_file_ = copy[optind];
-          const int position = OriginalPosition(argc, argv, copy[optind]);
-          if (position >= 0) consumed_arguments_.insert(position);
-        } else {
-          output_file_.clear();
-        }
-        if (output_file_.empty()) {
-          error_text = CliTexts::FILE_HAS_NOT_BEEN_SPECIFIED;
-          fatal = true;
-        }
-        break;
-      case 'M': {
-        if (optarg == nullptr || optarg[0] == '\0') {
-          error_text = CliTexts::NO_MODULE_CHOSEN;
-          fatal = true;
-          break;
-        }
-        const std::string argument = optarg;
-        // The device ids written before this "-M" belong to the previous module.
-        const int position = OriginalPosition(argc, argv, copy[optind - 1]);
-        if (ScanDeviceArguments(position < 0 ? argc : position, argv, false, error_text) != 0)
-          return PARSE_FATAL;
-        if (position >= 0) arguments_scanned_ = position + 1;
-        module_name_ = Lower(argument);
-        if (module_name_ != argument) warnings_.Append(CliTexts::USE_LOWERCASE_ON_MODULE_NAMES);
-        ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
-        if (selection != nullptr) {
-          error_text = CliTexts::DUPLICATED_MODULES_ENTRY;
-          duplicate_modules_.Append(module_name_);
-        } else {
-          selection = new ModuleSelection();
-          chosen_modules_.emplace_back(module_name_, selection);
-        }
-        selection->module = FindModule(module_name_);
-        break;
-      }
-      case 'T':
-        if (module_name_.empty()) {
-          error_text = CliTexts::TOOL_BEFORE_MODULE;
-          fatal = true;
-        } else if (chosen_modules_.size() > 1) {
-          error_text = CliTexts::TOOL_FOR_ONLY_ONE_MODULE;
-          fatal = true;
-        } else if (other_option) {
-          error_text = CliTexts::TOOL_WITH_OTHER_OPTIONS;
-          fatal = true;
-        } else if (optarg == nullptr) {
-          error_text = CliTexts::NO_TOOL_CHOSEN;
-          fatal = true;
-        } else {
-          options_.Set(OPTION_TOOL);
-          if (options_.Has(OPTION_BACKGROUND)) {
-            error_text = CliTexts::TOOL_IN_BACKGROUND;
-            fatal = true;
-          } else if (options_.Has(OPTION_OUTPUT_FILE)) {
-            error_text = CliTexts::TOOL_WITH_OUTPUT_FILE;
-            fatal = true;
-          } else {
-            tool_hint_ = optarg;
-            // The remaining arguments belong to the tool.
-            stop = true;
-          }
-        }
-        break;
-      case 'U': {
-        run_all_quick_ = run_all_extended_ = run_all_unattended_ = false;
-        if (optarg != nullptr) {
-          std::vector<std::string> words;
-          if (string_handler_ != nullptr) words = string_handler_->Split(optarg, CliTexts::COMMA);
-          bool accepted = !words.empty();
-          for (const std::string& word : words) {
-            if (!RunAllWord(word)) {
-              accepted = false;
-              break;
-            }
-          }
-          if (run_all_unattended_ && !run_all_extended_) run_all_quick_ = true;
-          if (!accepted) {
-            error_text = CliTexts::UNRECOGNIZED_OPTION_FOUND;
-            status_ = STATUS_UNRECOGNIZED_OPTION;
-            return PARSE_FATAL;
-          }
-        }
-        options_.Set(OPTION_RUN_ALL);
-        if (modules_->empty()) {
-          UpdateStatus(STATUS_MODULE_NOT_AVAILABLE);
-          error_text = CliTexts::NO_MODULE_LOADED;
-          fatal = true;
-          break;
-        }
-        for (ModuleInterfaceView* module : *modules_) {
-          if (module == nullptr) continue;
-          const std::string name = Lower(module->name());
-          ModuleSelection* selection = FindSelection(run_all_modules_, name);
-          if (selection != nullptr) {
-            error_text = CliTexts::DUPLICATED_MODULES_ENTRY;
-            duplicate_modules_.Append(name);
-          } else {
-            selection = new ModuleSelection();
-            run_all_modules_.emplace_back(name, selection);
-          }
-          selection->module = FindModule(name);
-        }
-        break;
-      }
-      case '?':
-        error_text = CliTexts::UNRECOGNIZED_OPTION_FOUND;
-        status_ = STATUS_UNRECOGNIZED_OPTION;
-        return PARSE_FATAL;
-      default: {
-        other_option = true;
-        ModuleSelection* selection =
-            module_name_.empty() ? nullptr : FindSelection(chosen_modules_, module_name_);
-        if (selection == nullptr) {
-          error_text = CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE;
-          fatal = true;
-          break;
-        }
-        options_.Set(OPTION_PERFORM);
-        if (selection->module == nullptr) break;  // reported later as a missing module
-        DiagnosticView* diagnostic =
-            FindDiagnostic(selection, std::string(1, static_cast<char>(c)));
-        if (diagnostic == nullptr) {
-          UpdateStatus(STATUS_INVALID_DIAGNOSTIC);
-          error_text = CliTexts::INVALID_DIAGNOSTIC_OPTION;
-          fatal = true;
-          break;
-        }
-        auto* chosen = new DiagnosticSelection();
-        chosen->name = diagnostic->name();
-        chosen->diagnostic = diagnostic;
-        if (optarg != nullptr) chosen->tests_text = optarg;
-        selection->diagnostics.push_back(chosen);
-        break;
-      }
-    }
-    if (fatal) return PARSE_FATAL;
+    const OptionRule& rule = FindOptionRule(c);
+    if (rule.other_option) context.other_option = true;
+    context.value = c;
+    context.argument = optarg;
+    if ((this->*rule.handler)(context) != PARSE_OK) return PARSE_FATAL;
   }
+  // No checks of the whole command line for a tool: the rest of it is the tool's.
+  if (options_.Has(OPTION_TOOL)) return ResolveTool(error_text);
+  return ValidateOptions(argc, argv, error_text);
+}
 
-  if (options_.Has(OPTION_TOOL)) {
-    ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
-    if (selection == nullptr || selection->module == nullptr) {
-      UpdateStatus(STATUS_MODULE_NOT_AVAILABLE);
-      error_text = std::string(CliTexts::FOLLOWING_MODULES_NOT_AVAILABLE) + CliTexts::COLON +
-                   CliTexts::BLANK + module_name_ + CliTexts::HENCE_THE + tool_hint_ +
-                   CliTexts::TOOL_CAN_NOT_BE_EXECUTED;
-      return PARSE_FATAL;
-    }
-    tool_ = FindTool(selection, tool_hint_);
-    if (tool_ != nullptr) {
-      tool_module_ = FindModule(module_name_);
-      return PARSE_OK;
-    }
-    error_text = CliTexts::TOOL_NOT_AVAILABLE_TO + module_name_ + CliTexts::MODULE_COLON +
-                 tool_hint_ + CliTexts::AVAILABLE_TOOLS_TO + module_name_ + CliTexts::MODULE_COLON;
-    if (selection->tools != nullptr) {
-      for (mordu_service::ToolView* tool : *selection->tools)
-        if (tool != nullptr) error_text += tool->hint();
-    }
-    UpdateStatus(STATUS_TOOL_NOT_AVAILABLE);
+int CliController::ResolveTool(std::string& error_text) {
+  ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
+  if (selection == nullptr || selection->module == nullptr) {
+    UpdateStatus(STATUS_MODULE_NOT_AVAILABLE);
+    error_text = std::string(CliTexts::FOLLOWING_MODULES_NOT_AVAILABLE) + CliTexts::COLON +
+                 CliTexts::BLANK + module_name_ + CliTexts::HENCE_THE + tool_hint_ +
+                 CliTexts::TOOL_CAN_NOT_BE_EXECUTED;
     return PARSE_FATAL;
   }
+  tool_ = FindTool(selection, tool_hint_);
+  if (tool_ != nullptr) {
+    tool_module_ = FindModule(module_name_);
+    return PARSE_OK;
+  }
+  error_text = CliTexts::TOOL_NOT_AVAILABLE_TO + module_name_ + CliTexts::MODULE_COLON +
+               tool_hint_ + CliTexts::AVAILABLE_TOOLS_TO + module_name_ + CliTexts::MODULE_COLON;
+  if (selection->tools != nullptr) {
+    for (mordu_service::ToolView* tool : *selection->tools)
+      if (tool != nullptr) error_text += tool->hint();
+  }
+  UpdateStatus(STATUS_TOOL_NOT_AVAILABLE);
+  return PARSE_FATAL;
+}
 
-  // Final validation.
+int CliController::ValidateOptions(int argc, char** argv, std::string& error_text) {
   if (ScanDeviceArguments(argc, argv, true, error_text) != 0) return PARSE_FATAL;
   if (!options_.Has(OPTION_INFORMATION) && !chosen_modules_.empty()) options_.Set(OPTION_PERFORM);
   const uint32_t only_output = CliOptionBits::Bit(OPTION_OUTPUT_FILE) |
