@@ -186,7 +186,8 @@ void CliController::ListDiagnostics(ModuleSelection* selection) {
       if (tests == nullptr) continue;
       for (TestView* test : *tests) {
         if (test == nullptr) continue;
-        if (options_.Has(OPTION_PROTOCOL)) output_->PrintRow(test->name(), TestIdentifier(test), true);
+        if (options_.Has(OPTION_PROTOCOL))
+          output_->PrintRow(test->name(), TestIdentifier(test), true);
         text += CliTexts::TAB + output_->KeyToText(test->name(), true, true, true) +
                 CliTexts::NEWLINE;
       }
@@ -219,8 +220,8 @@ void CliController::ListTools(ModuleSelection* selection) {
                                                                : module_name_;
   output_->PrintKey(module_name + CliTexts::TOOLS_SUFFIX + CliTexts::COLON, true);
   if (selection->tools == nullptr || selection->tools->empty()) {
-    output_->PrintText(output_->KeyToText(CliTexts::NO_TOOLS_FOUND_IN_THIS_MODULE, false, true, true),
-                       true);
+    output_->PrintText(
+        output_->KeyToText(CliTexts::NO_TOOLS_FOUND_IN_THIS_MODULE, false, true, true), true);
   } else {
     for (ToolView* tool : *selection->tools) {
       if (tool == nullptr) continue;
