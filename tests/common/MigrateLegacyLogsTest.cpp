@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "support/VantorTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "common/AppendFile.h"
 #include "common/LogLocations.h"
 #include "common/MigrateLegacyLogs.h"
 #include "vantor/Settings.h"
 
-using vantor_test::Exists;
-using vantor_test::MakeFolders;
-using vantor_test::ReadFile;
-using vantor_test::TempFolder;
-using vantor_test::WriteFile;
+using harvel_test::Exists;
+using harvel_test::MakeFolders;
+using harvel_test::ReadFile;
+using harvel_test::TempFolder;
+using harvel_test::WriteFile;
 
 namespace {
 

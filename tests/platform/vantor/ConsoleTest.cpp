@@ -2,20 +2,20 @@
 // terminal, so that the probe is in its foreground process group.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 
+#include "support/OutputReader.h"
+#include "support/ProgramFolder.h"
 #include "support/VantorTestSupport.h"
 
-using vantor_test::LayOutProbe;
-using vantor_test::TempFolder;
+using harvel_test::LayOutProbe;
+using harvel_test::ProgramFolder;
 
 namespace {
 
@@ -27,6 +27,7 @@ class Terminal {
     std::string name = ptsname(master_);
     slave_ = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) return;
+    output_.set_fd(master_);
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
@@ -54,26 +55,10 @@ class Terminal {
   }
 
   // The next output line; the terminal turns "\n" into "\r\n".
-  std::string ReadLine(int timeout_ms = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-      }
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - std::chrono::steady_clock::now())
-                                      .count());
-      struct pollfd p = {master_, POLLIN, 0};
-      if (left <= 0 || poll(&p, 1, left) <= 0) return std::string();
-      char chunk[256];
-      ssize_t n = read(master_, chunk, sizeof(chunk));
-      if (n <= 0) return std::string();
-      buffer_.append(chunk, static_cast<size_t>(n));
-    }
+  std::string ReadLine() {
+    std::string line = output_.ReadLine();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
   }
 
   tcflag_t LocalModes() const {
@@ -99,7 +84,7 @@ class Terminal {
   int slave_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
-  std::string buffer_;
+  harvel_test::OutputReader output_;
 };
 
 const tcflag_t kLineModes = ICANON | ECHO;
@@ -107,7 +92,7 @@ const tcflag_t kLineModes = ICANON | ECHO;
 }  // namespace
 
 TEST(VantorConsole, OnlyALoneEscapeCountsAndTheTerminalIsRestoredAtTheEnd) {
-  TempFolder folder;
+  ProgramFolder folder;
   Terminal terminal(LayOutProbe(folder, ""));
   ASSERT_TRUE(terminal.started());
   ASSERT_EQ(terminal.LocalModes() & kLineModes, kLineModes);
@@ -130,7 +115,7 @@ TEST(VantorConsole, OnlyALoneEscapeCountsAndTheTerminalIsRestoredAtTheEnd) {
 }
 
 TEST(VantorConsole, AnEndingSignalRestoresTheTerminalToo) {
-  TempFolder folder;
+  ProgramFolder folder;
   Terminal terminal(LayOutProbe(folder, ""));
   ASSERT_TRUE(terminal.started());
   ASSERT_EQ(terminal.ReadLine(), "ready");

@@ -4,14 +4,15 @@
 
 #include <climits>
 
-#include "support/VantorTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 
-using vantor_test::Exists;
-using vantor_test::MakeFolders;
-using vantor_test::TempFolder;
-using vantor_test::WriteFile;
+using harvel_test::Exists;
+using harvel_test::MakeFolders;
+using harvel_test::TempFolder;
+using harvel_test::WriteFile;
 
 TEST(VantorFileSystem, ListFilesMatchesWildcardsInTheLastComponentWithAbsolutePaths) {
   TempFolder temp;
@@ -65,7 +66,7 @@ TEST(VantorFileSystem, RemoveDirectoryRemovesEverythingButNeverFollowsALink) {
 
   EXPECT_EQ(get_filesystem()->RemoveDirectory(temp / "legacy/"), 0);
   EXPECT_FALSE(Exists(temp / "legacy"));
-  EXPECT_EQ(vantor_test::ReadFile(temp / "outside/precious.txt"), "keep me");
+  EXPECT_EQ(harvel_test::ReadFile(temp / "outside/precious.txt"), "keep me");
 }
 
 TEST(VantorFileSystem, RemoveDirectoryOfALinkRemovesOnlyTheLink) {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "support/VantorTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "vantor/AppMutex.h"
 #include "vantor/BiosInformation.h"
 #include "vantor/Settings.h"
 #include "vantor/UserAccount.h"
 
-using vantor_test::TempFolder;
+using harvel_test::TempFolder;
 
 TEST(VantorBiosInformation, RecordComesFromTheRootsDmiFolderAndFirstProcessor) {
   vantor::SetSystemRootForTesting(HARVEL_FIXTURES_DIR "/vantor/bios_root");
@@ -25,8 +26,8 @@ TEST(VantorBiosInformation, RecordComesFromTheRootsDmiFolderAndFirstProcessor) {
 
 TEST(VantorBiosInformation, NoRecordWithoutTheDmiFolder) {
   TempFolder temp;
-  vantor_test::MakeFolders(temp / "proc");
-  vantor_test::WriteFile(temp / "proc/cpuinfo", "vendor_id : X\n");
+  harvel_test::MakeFolders(temp / "proc");
+  harvel_test::WriteFile(temp / "proc/cpuinfo", "vendor_id : X\n");
   vantor::SetSystemRootForTesting(temp.path());
   BiosInformation* bios = get_bios();
   vantor::SetSystemRootForTesting("");
@@ -35,8 +36,8 @@ TEST(VantorBiosInformation, NoRecordWithoutTheDmiFolder) {
 
 TEST(VantorBiosInformation, MissingEntriesAreEmptyTexts) {
   TempFolder temp;
-  vantor_test::MakeFolders(temp / "sys/class/dmi/id");
-  vantor_test::WriteFile(temp / "sys/class/dmi/id/product_name", "Only Model\n");
+  harvel_test::MakeFolders(temp / "sys/class/dmi/id");
+  harvel_test::WriteFile(temp / "sys/class/dmi/id/product_name", "Only Model\n");
   vantor::SetSystemRootForTesting(temp.path());
   BiosInformation* bios = get_bios();
   vantor::SetSystemRootForTesting("");
@@ -52,15 +53,15 @@ TEST(VantorAppMutex, AcquireTwiceInOneProcessKeepsHoldingTheLock) {
   AppMutex* mutex = get_app_mutex();
   EXPECT_EQ(mutex->Acquire(), 0);
   EXPECT_EQ(mutex->Acquire(), 0);
-  EXPECT_TRUE(vantor_test::Exists(temp / "run/lock/harvel-diagnostics.lock"));
+  EXPECT_TRUE(harvel_test::Exists(temp / "run/lock/harvel-diagnostics.lock"));
   release_app_mutex(mutex);
   vantor::SetSystemRootForTesting("");
 }
 
 TEST(VantorAppMutex, ALinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder temp;
-  vantor_test::MakeFolders(temp / "run/lock");
-  vantor_test::WriteFile(temp / "elsewhere", "");
+  harvel_test::MakeFolders(temp / "run/lock");
+  harvel_test::WriteFile(temp / "elsewhere", "");
   ASSERT_EQ(symlink((temp / "elsewhere").c_str(), (temp / "run/lock/harvel-diagnostics.lock").c_str()),
             0);
   vantor::SetSystemRootForTesting(temp.path());
@@ -70,7 +71,7 @@ TEST(VantorAppMutex, ALinkInPlaceOfTheLockFileIsNotFollowed) {
 
 TEST(VantorAppMutex, AnUnusableLockFolderAnswersQuestionMark) {
   TempFolder temp;
-  vantor_test::WriteFile(temp / "run", "a file where the folder should be");
+  harvel_test::WriteFile(temp / "run", "a file where the folder should be");
   vantor::SetSystemRootForTesting(temp.path());
   EXPECT_EQ(get_app_mutex()->Acquire(), '?');
   vantor::SetSystemRootForTesting("");

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "support/VantorTestSupport.h"
+#include "support/Files.h"
 #include "vantor/Module.h"
 
 namespace {
 
 typedef int (*ValueFunction)();
 
-std::string Image(const char* path) { return vantor_test::ReadFile(path); }
+std::string Image(const char* path) { return harvel_test::ReadFile(path); }
 
 }  // namespace
 

@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ChildProcess.h"
+#include "support/ProgramFolder.h"
+#include "support/TempFolder.h"
 #include "support/VantorTestSupport.h"
 #include "vantor/AppMutex.h"
 #include "vantor/Settings.h"
 
-using vantor_test::Child;
-using vantor_test::LayOutProbe;
-using vantor_test::TempFolder;
+using harvel_test::ChildProcess;
+using harvel_test::LayOutProbe;
+using harvel_test::ProgramFolder;
+using harvel_test::TempFolder;
 
 namespace {
 
@@ -20,7 +24,7 @@ bool EndedBySignal(int status, int signal_number) {
 }
 
 // Sends the signal until the child ends (the first may still be being answered).
-int SignalUntilEnded(Child& child, int signal_number) {
+int SignalUntilEnded(ChildProcess& child, int signal_number) {
   for (int i = 0; i < 50; ++i) {
     kill(child.pid(), signal_number);
     int status = child.Wait(100);
@@ -43,12 +47,12 @@ TEST(VantorSettingsFile, SystemRootComesFromTheFileBesideTheProgram) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
+    ProgramFolder folder;
     std::string probe = LayOutProbe(folder, c.settings);
-    Child child({probe, "root"});
+    ChildProcess child({probe, "root"});
     ASSERT_TRUE(child.started());
     std::string expected = c.expected;
-    if (!expected.empty() && expected[0] == '@') expected = folder.path() + expected.substr(1);
+    if (!expected.empty() && expected[0] == '@') expected = folder.bin() + expected.substr(1);
     EXPECT_EQ(child.ReadLine(), "root=" + expected) << c.settings;
     EXPECT_EQ(child.Wait(), 0);
   }
@@ -56,32 +60,32 @@ TEST(VantorSettingsFile, SystemRootComesFromTheFileBesideTheProgram) {
 
 TEST(VantorAppMutexProcess, ASecondProcessIsRefusedWhileThisOneHoldsTheLock) {
   TempFolder root;
-  TempFolder folder;
+  ProgramFolder folder;
   std::string probe = LayOutProbe(folder, "system_root=" + root.path() + "\n");
   {
-    Child free_lock({probe, "lock"});
+    ChildProcess free_lock({probe, "lock"});
     EXPECT_EQ(free_lock.ReadLine(), "lock=0");
     EXPECT_EQ(free_lock.Wait(), 0);
   }
   vantor::SetSystemRootForTesting(root.path());
   ASSERT_EQ(get_app_mutex()->Acquire(), 0);
   vantor::SetSystemRootForTesting("");
-  Child second({probe, "lock"});
+  ChildProcess second({probe, "lock"});
   EXPECT_EQ(second.ReadLine(), "lock=" + std::to_string('I'));
   EXPECT_EQ(second.Wait(), 0);
 }
 
 TEST(VantorUserAccountProcess, AnUnprivilegedUserHasNoAdministratorRights) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
-  TempFolder folder;
+  ProgramFolder folder;
   std::string probe = LayOutProbe(folder, "");
   {
-    Child as_root({probe, "admin"});
+    ChildProcess as_root({probe, "admin"});
     EXPECT_EQ(as_root.ReadLine(), "admin=1");
     EXPECT_EQ(as_root.Wait(), 0);
   }
-  Child as_nobody({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                   probe, "admin"});
+  ChildProcess as_nobody({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                          "--clear-groups", probe, "admin"});
   ASSERT_TRUE(as_nobody.started());
   std::string line = as_nobody.ReadLine();
   int status = as_nobody.Wait();
@@ -90,10 +94,10 @@ TEST(VantorUserAccountProcess, AnUnprivilegedUserHasNoAdministratorRights) {
 }
 
 TEST(VantorSignals, WithNothingRegisteredASignalTakesItsDefaultAction) {
-  TempFolder folder;
+  ProgramFolder folder;
   std::string probe = LayOutProbe(folder, "");
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    Child child({probe, "idle"});
+    ChildProcess child({probe, "idle"});
     ASSERT_EQ(child.ReadLine(), "ready");
     kill(child.pid(), signal_number);
     EXPECT_TRUE(EndedBySignal(child.Wait(), signal_number)) << signal_number;
@@ -101,9 +105,9 @@ TEST(VantorSignals, WithNothingRegisteredASignalTakesItsDefaultAction) {
 }
 
 TEST(VantorSignals, SigtermIsAShutdownQueryAndASecondOneEndsTheProgram) {
-  TempFolder folder;
+  ProgramFolder folder;
   std::string probe = LayOutProbe(folder, "");
-  Child child({probe, "term"});
+  ChildProcess child({probe, "term"});
   ASSERT_EQ(child.ReadLine(), "ready");
   kill(child.pid(), SIGTERM);
   EXPECT_EQ(child.ReadLine(), "shutdown-query");
@@ -112,9 +116,9 @@ TEST(VantorSignals, SigtermIsAShutdownQueryAndASecondOneEndsTheProgram) {
 }
 
 TEST(VantorSignals, ConsoleBreakReachesTheCallbackUntilItIsUnregistered) {
-  TempFolder folder;
+  ProgramFolder folder;
   std::string probe = LayOutProbe(folder, "");
-  Child child({probe, "break"});
+  ChildProcess child({probe, "break"});
   ASSERT_EQ(child.ReadLine(), "ready");
   kill(child.pid(), SIGINT);
   EXPECT_EQ(child.ReadLine(), "break");

@@ -1,0 +1,27 @@
+#include "support/TempFolder.h"
+
+#include <errno.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace harvel_test {
+
+TempFolder::TempFolder() : TempFolder("/tmp") {}
+
+TempFolder::TempFolder(const std::string& parent) {
+  // The program's name tells whose folder is left behind after a crash.
+  const std::string pattern = parent + "/" + program_invocation_short_name + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) != nullptr) path_ = name.data();
+}
+
+TempFolder::~TempFolder() {
+  if (path_.empty()) return;
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+}  // namespace harvel_test

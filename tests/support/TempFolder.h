@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace harvel_test {
+
+// A folder of the test's own (mode 0700, named after the test program), removed with
+// everything in it when the object goes. path() is empty when the folder could not be made.
+class TempFolder {
+ public:
+  TempFolder();
+  // Inside `parent` rather than /tmp.
+  explicit TempFolder(const std::string& parent);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace harvel_test
