@@ -3,24 +3,16 @@
 #include <dirent.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "MorduioClient.h"
 #include "kmdf/MachineCapture.h"
+#include "support/Files.h"
 
 namespace {
 
 using morduio_test::Session;
 
 const std::string kCapture = std::string(HARVEL_FIXTURES_DIR) + "/machine";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string RunHarness(const std::string& arguments, int* exit_code) {
   std::string command = std::string(HARVEL_BIN_DIR) + "/morduio_harness " + arguments + " 2>&1";
@@ -48,7 +40,7 @@ TEST_P(MorduioCapture, HarnessListsWhatLspciShowed) {
   int exit_code = -1;
   std::string listing = RunHarness(GetParam() + " --machine " + kCapture + "/sys list", &exit_code);
   EXPECT_EQ(exit_code, 0) << listing;
-  EXPECT_EQ(listing, ReadText(kCapture + "/lspci-n.txt"));
+  EXPECT_EQ(listing, harvel_test::ReadFile(kCapture + "/lspci-n.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MorduioCapture,

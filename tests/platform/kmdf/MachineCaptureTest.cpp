@@ -1,34 +1,25 @@
 #include "kmdf/MachineCapture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kmdf/AcpiTables.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 const std::string kCapture = std::string(HARVEL_FIXTURES_DIR) + "/machine/sys";
 
-class TempFolder {
+// A capture of its own, written file by file.
+class CaptureFolder : public harvel_test::TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/kmdf_capture_XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
-    std::string full = path_ + "/" + relative;
-    std::system(("mkdir -p '" + full.substr(0, full.rfind('/')) + "'").c_str());
-    std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    harvel_test::WriteFile(*this / relative, std::string(bytes.begin(), bytes.end()));
   }
-
- private:
-  std::string path_;
 };
 
 TEST(KmdfMachineCapture, LoadsEveryCapturedFunctionAndItsMcfgWindow) {
@@ -37,8 +28,9 @@ TEST(KmdfMachineCapture, LoadsEveryCapturedFunctionAndItsMcfgWindow) {
   ASSERT_TRUE(kmdf::LoadMachineCapture(kCapture, &machine, &error)) << error;
   std::vector<kmdf::PciFunctionId> functions = machine.PciFunctions();
   ASSERT_FALSE(functions.empty());
-  std::ifstream file(kCapture + "/bus/pci/devices/0000:00:00.0/config", std::ios::binary);
-  std::vector<uint8_t> captured((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string image =
+      harvel_test::ReadFile(kCapture + "/bus/pci/devices/0000:00:00.0/config");
+  const std::vector<uint8_t> captured(image.begin(), image.end());
   std::vector<uint8_t>* config = machine.FindPciFunction({0, 0, 0, 0});
   ASSERT_NE(config, nullptr);
   EXPECT_TRUE(std::equal(captured.begin(), captured.end(), config->begin()));
@@ -54,7 +46,7 @@ TEST(KmdfMachineCapture, LoadsEveryCapturedFunctionAndItsMcfgWindow) {
 }
 
 TEST(KmdfMachineCapture, ShortImagesReadAsZeroBeyondTheirEndAndNoAcpiMeansNoTables) {
-  TempFolder folder;
+  CaptureFolder folder;
   std::vector<uint8_t> head(64, 0x11);
   folder.Write("bus/pci/devices/0000:03:1f.7/config", head);
   kmdf::SimMachine machine;
@@ -71,7 +63,7 @@ TEST(KmdfMachineCapture, ShortImagesReadAsZeroBeyondTheirEndAndNoAcpiMeansNoTabl
 }
 
 TEST(KmdfMachineCapture, TablesWithoutMcfgGiveARootPointerWhoseXsdtListsNoMcfg) {
-  TempFolder folder;
+  CaptureFolder folder;
   folder.Write("bus/pci/devices/0000:00:00.0/config", std::vector<uint8_t>(256, 0x22));
   folder.Write("firmware/acpi/tables/APIC", {1, 2, 3});
   kmdf::SimMachine machine;
@@ -93,12 +85,12 @@ TEST(KmdfMachineCapture, RefusesAMissingFolderAStrangeNameAndABrokenMcfg) {
   EXPECT_FALSE(kmdf::LoadMachineCapture("/nonexistent", &machine, &error));
   EXPECT_NE(error.find("no PCI devices folder"), std::string::npos);
 
-  TempFolder strange;
+  CaptureFolder strange;
   strange.Write("bus/pci/devices/not-a-function/config", std::vector<uint8_t>(64, 0));
   EXPECT_FALSE(kmdf::LoadMachineCapture(strange.path(), &machine, &error));
   EXPECT_NE(error.find("not-a-function"), std::string::npos);
 
-  TempFolder broken;
+  CaptureFolder broken;
   broken.Write("bus/pci/devices/0000:00:00.0/config", std::vector<uint8_t>(64, 0));
   broken.Write("firmware/acpi/tables/MCFG", {'M', 'C', 'F', 'G', 8, 0, 0, 0});
   EXPECT_FALSE(kmdf::LoadMachineCapture(broken.path(), &machine, &error));

@@ -1,5 +1,6 @@
 // Runs through MorduService::Execute: callback order and thread, abort, questions,
 // statuses and the rules for refused starts.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -2,15 +2,9 @@
 // Shared set-up of the service tests: a private system root and program folder, the
 // fixture modules, and a listener that records every call.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,57 +13,33 @@
 #include "mordu_service/InputRequest.h"
 #include "mordu_service/MorduService.h"
 #include "mordu_service/Settings.h"
-#include "vantor/Settings.h"
+#include "support/Files.h"
+#include "support/TestSettings.h"
 
 namespace mordu_test {
 
 using namespace mordu_service;
+using harvel_test::ReadFile;
+using harvel_test::WriteFile;
 
-inline std::string MakeTempFolder() {
-  char pattern[] = "/tmp/mordu_test_XXXXXX";
-  char* made = mkdtemp(pattern);
-  return made ? std::string(made) : std::string();
+inline std::string FixtureSet(const std::string& set) {
+  return std::string(HARVEL_FIXTURES_DIR) + "/mordu/" + set;
 }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
+// The service of a program folder root_/bin, on the basic fixture modules at full speed.
 class MorduServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = MakeTempFolder();
+    root_ = settings_.root();
     ASSERT_FALSE(root_.empty());
-    std::filesystem::create_directories(root_ + "/bin");
-    vantor::SetSystemRootForTesting(root_);
-    vantor::SetApplicationDirectoryForTesting(root_ + "/bin");
-    ResetSettingsForTesting();
-    UseFixtures("basic");
-    SetDelayScaleForTesting(1.0);
+    harvel_test::MakeFolders(root_ + "/bin");
+    settings_.SetProgramFolder(root_ + "/bin");
     service_ = GetMorduServiceInstance();
     ASSERT_NE(service_, nullptr);
     service_->set_log_path(root_ + "/log/run");
   }
-  void TearDown() override {
-    ReleaseMorduServiceInstance();
-    ResetSettingsForTesting();
-    vantor::SetSystemRootForTesting("");
-    vantor::SetApplicationDirectoryForTesting("");
-    std::error_code error;
-    if (!root_.empty()) std::filesystem::remove_all(root_, error);
-  }
-  void UseFixtures(const std::string& set) {
-    SetModuleFolderForTesting(std::string(HARVEL_FIXTURES_DIR) + "/mordu/" + set);
-  }
+  void TearDown() override { ReleaseMorduServiceInstance(); }
+  void UseFixtures(const std::string& set) { SetModuleFolderForTesting(FixtureSet(set)); }
   ModuleInterfaceView* Module(const std::string& name) {
     for (ModuleInterfaceView* module : *service_->loaded_modules())
       if (module->name() == name) return module;
@@ -93,8 +63,9 @@ class MorduServiceFixture : public ::testing::Test {
     for (const std::string& name : tests) list.emplace_back(Test(d, name), TestParameters());
     return DiagnosticList{{d, list}};
   }
-  std::string LogText() { return ReadAll(service_->log_path()); }
+  std::string LogText() { return ReadFile(service_->log_path()); }
 
+  harvel_test::TestSettings settings_{FixtureSet("basic"), 1.0};
   std::string root_;
   MorduService* service_ = nullptr;
 };

@@ -1,4 +1,5 @@
 // The bytes of the text log the service writes.
+#include <filesystem>
 #include <regex>
 
 #include "MorduTestSupport.h"
@@ -29,7 +30,7 @@ TEST_F(MorduTextLog, RunsAndMessagesGiveTheExpectedBytes) {
   service_->WriteMessageToLog("+++ not a group head");
   service_->Execute(alpha_, nullptr, DiagnosticList(), 1765790000);
   const std::string expected =
-      ReadAll(std::string(HARVEL_FIXTURES_DIR) + "/mordu/expected/quick_run.log");
+      ReadFile(std::string(HARVEL_FIXTURES_DIR) + "/mordu/expected/quick_run.log");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(WithoutTimes(LogText()), expected);
   // Every time token is one the platform's parser takes.
@@ -43,14 +44,14 @@ TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {
   EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");
   service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}),
                     3);
-  EXPECT_NE(ReadAll(root_ + "/var/lib/harvel/mordu/mordu.log").find("+++ "), std::string::npos);
+  EXPECT_NE(ReadFile(root_ + "/var/lib/harvel/mordu/mordu.log").find("+++ "), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(root_ + "/var/lib/harvel/mordu/mordu_errors.log"));
 }
 
 TEST_F(MorduTextLog, ConfiguredFolderWithBackslashesIsCreated) {
   service_->set_log_path(root_ + "\\custom\\runs");
   service_->WriteMessageToLog("hello");
-  EXPECT_EQ(ReadAll(root_ + "/custom/runs.log"), "hello\n");
+  EXPECT_EQ(ReadFile(root_ + "/custom/runs.log"), "hello\n");
   EXPECT_TRUE(std::filesystem::exists(root_ + "/custom/runs_errors.log"));
 }
 
