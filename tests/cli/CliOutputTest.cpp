@@ -14,10 +14,15 @@
 #include "CliStdioNull.h"
 #include "MorduStdio.h"
 #include "XELio.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "vantor/Console.h"
 #include "vantor/Settings.h"
 
 namespace {
+
+using harvel_test::ReadFile;
+using harvel_test::TempFolder;
 
 struct KeyCase {
   const char* key;
@@ -303,27 +308,6 @@ TEST(XELio, ProtocolLinesAndRows) {
             "MODULE_NAME:::storage\nBeginDiagSuite:::storage\nBeginDiag:::3.1.7\n"
             "PrgDiag:::050\nEndDiag:::1|00007\nEndDiag:::5|00000\nPrgDiagSuite:::33\n"
             "EndDiagSuite:::000|R|X|00042\nEndDiagSuite:::001|OK|123457\n");
-}
-
-// A temporary folder that is removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/cli_output_XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CliStdioFile, SplitsTheArgumentAtTheLastSeparator) {

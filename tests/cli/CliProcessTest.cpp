@@ -1,75 +1,44 @@
 // The console program as a whole process: start-up exit codes, listings against expected
 // output files, and output files. Each test lays out a program folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CliTestSupport.h"
-
-using cli_test::TempFolder;
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/InstanceLock.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-void LinkOrCopy(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) return;
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
-  out.close();
-  chmod(to.c_str(), 0755);
-}
+using harvel_test::Exists;
+using harvel_test::ReadFile;
 
 struct Result {
   int code = -1;
   std::string out;
 };
 
+std::vector<std::string> ProgramFiles(bool with_tool_library) {
+  std::vector<std::string> files = {"xel_cli", "libvantor.so", "libmordu_service.so"};
+  if (with_tool_library) files.push_back("lumerant_cli.so");
+  return files;
+}
+
 // A program folder with the built program, its libraries, the fixture modules and a
 // private system root.
-class ProgramFolder {
+class ProgramFolder : public harvel_test::ProgramFolder {
  public:
-  explicit ProgramFolder(bool with_tool_library = true) {
-    chmod(temp_.path().c_str(), 0755);
-    bin_ = temp_.path() + "/bin";
-    root_ = temp_.path() + "/root";
-    mkdir(bin_.c_str(), 0755);
-    mkdir(root_.c_str(), 0755);
-    mkdir((bin_ + "/modules").c_str(), 0755);
-    std::vector<std::string> files = {"xel_cli", "libvantor.so", "libmordu_service.so"};
-    if (with_tool_library) files.push_back("lumerant_cli.so");
-    for (const std::string& f : files) LinkOrCopy(std::string(HARVEL_BIN_DIR) + "/" + f, bin_ + "/" + f);
-    for (const char* m : {"storage.json", "video.json"})
-      LinkOrCopy(cli_test::FixtureModules() + "/" + m, bin_ + "/modules/" + m);
-    std::ofstream(bin_ + "/vantor.ini") << "system_root=" << root_ << "\n";
-  }
-  const std::string& bin() const { return bin_; }
-  const std::string& root() const { return root_; }
-  const std::string& path() const { return temp_.path(); }
+  explicit ProgramFolder(bool with_tool_library = true)
+      : harvel_test::ProgramFolder(ProgramFiles(with_tool_library),
+                                   {cli_test::FixtureModules() + "/storage.json",
+                                    cli_test::FixtureModules() + "/video.json"}) {}
 
   void SetServiceFailure(const std::string& mode) {
-    std::ofstream(bin_ + "/mordu_service.ini") << "failure=" << mode << "\n";
+    Write("mordu_service.ini", "failure=" + mode + "\n");
   }
 
   // Runs the program with the arguments; standard output is captured, standard input is
@@ -77,40 +46,14 @@ class ProgramFolder {
   Result Run(const std::vector<std::string>& args, bool as_nobody = false) {
     std::vector<std::string> command;
     if (as_nobody) command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    command.push_back(bin_ + "/xel_cli");
+    command.push_back(bin() + "/xel_cli");
     command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& c : command) argv.push_back(&c[0]);
-    argv.push_back(nullptr);
-
-    int pipe_fds[2];
+    harvel_test::ChildProcess child(command, harvel_test::ChildProcess::kInputNull);
     Result result;
-    if (pipe(pipe_fds) != 0) return result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(pipe_fds[1], 1);
-      const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      close(pipe_fds[0]);
-      close(pipe_fds[1]);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(pipe_fds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
-    close(pipe_fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.code = child.Finish();
+    result.out = child.out();
     return result;
   }
-
- private:
-  TempFolder temp_;
-  std::string bin_;
-  std::string root_;
 };
 
 std::string Expected(const std::string& name) {
@@ -196,17 +139,12 @@ TEST(XelCliProcess, UnprivilegedUserGetsExitCodeThree) {
 
 TEST(XelCliProcess, SecondInstanceGetsExitCodeFour) {
   ProgramFolder folder;
-  const std::string lock_folder = folder.root() + "/run/lock";
-  mkdir((folder.root() + "/run").c_str(), 0755);
-  mkdir(lock_folder.c_str(), 0755);
-  const int fd = open((lock_folder + "/harvel-diagnostics.lock").c_str(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  harvel_test::InstanceLock lock(folder.root());
+  ASSERT_TRUE(lock.held());
   const Result r = folder.Run({"-A"});
   EXPECT_EQ(r.code, 4);
   EXPECT_EQ(r.out, "A Harvel Diagnostics Tool is already running\n");
-  close(fd);
+  lock.Release();
   EXPECT_EQ(folder.Run({"-A"}).code, 0);
 }
 

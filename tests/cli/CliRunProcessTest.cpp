@@ -1,46 +1,25 @@
 // The console program running diagnostics as a whole process: console and protocol output
 // of runs against fixture modules with short tests, aborts through the protocol pipe and
 // through SIGINT, exit codes, run-all words, the background relaunch and tool plug-ins.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "CliTestSupport.h"
-
-using cli_test::TempFolder;
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void LinkOrCopy(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) return;
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
-  out.close();
-  chmod(to.c_str(), 0755);
-}
+using harvel_test::ChildProcess;
+using harvel_test::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -56,148 +35,47 @@ std::string MaskResultCodes(std::string text) {
   return std::regex_replace(text, std::regex("(Result Code: )\\S+"), "$1CODE");
 }
 
-// The program started with pipes on standard input and output.
-class Child {
- public:
-  Child(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> command = {program};
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& c : command) argv.push_back(&c[0]);
-    argv.push_back(nullptr);
-    int in_fds[2];
-    int out_fds[2];
-    if (pipe(in_fds) != 0 || pipe(out_fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in_fds[0], 0);
-      dup2(out_fds[1], 1);
-      for (int fd : {in_fds[0], in_fds[1], out_fds[0], out_fds[1]}) close(fd);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(in_fds[0]);
-    close(out_fds[1]);
-    input_ = in_fds[1];
-    output_ = out_fds[0];
-  }
-  ~Child() {
-    CloseInput();
-    CloseOutput();
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  void Write(const std::string& bytes) {
-    if (write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      ADD_FAILURE() << "write to the program failed";
-  }
-  void CloseInput() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-  }
-  void CloseOutput() {
-    if (output_ >= 0) close(output_);
-    output_ = -1;
-  }
-  void Signal(int number) { kill(pid_, number); }
-
-  // Reads until `text` has appeared or `seconds` have passed; true when it appeared.
-  bool ReadUntil(const std::string& text, double seconds) {
-    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (out_.find(text) == std::string::npos) {
-      const int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-      if (left <= 0 || !ReadSome(left)) return false;
-    }
-    return true;
-  }
-  // Reads to the end of the output, then waits for the exit code (-1: ended by a signal).
-  int Finish() {
-    while (ReadSome(30000)) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    signaled_ = WIFSIGNALED(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int WaitExit() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    signaled_ = WIFSIGNALED(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::string& out() const { return out_; }
-  bool signaled() const { return signaled_; }
-
- private:
-  bool ReadSome(int milliseconds) {
-    if (output_ < 0) return false;
-    struct pollfd entry = {output_, POLLIN, 0};
-    if (poll(&entry, 1, milliseconds) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(output_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    out_.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  bool waited_ = false;
-  bool signaled_ = false;
-  std::string out_;
-};
-
 struct Result {
   int code = -1;
   std::string out;
 };
 
+std::vector<std::string> RunModules(const std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names)
+    files.push_back(std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/run_modules/" + name);
+  return files;
+}
+
 // A program folder with the built program, its libraries, the chosen fixture modules and
 // tool plug-ins, and a private system root.
-class ProgramFolder {
+class ProgramFolder : public harvel_test::ProgramFolder {
  public:
   explicit ProgramFolder(const std::vector<std::string>& modules = {"disk.json", "results.json",
-                                                                    "empty.json"}) {
-    chmod(temp_.path().c_str(), 0755);
-    bin_ = temp_.path() + "/bin";
-    root_ = temp_.path() + "/root";
-    mkdir(bin_.c_str(), 0755);
-    mkdir(root_.c_str(), 0755);
-    mkdir((bin_ + "/modules").c_str(), 0755);
-    for (const char* f : {"xel_cli", "libvantor.so", "libmordu_service.so", "lumerant_cli.so"})
-      LinkOrCopy(std::string(HARVEL_BIN_DIR) + "/" + f, bin_ + "/" + f);
-    const std::string fixtures = std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/run_modules/";
-    for (const std::string& m : modules) LinkOrCopy(fixtures + m, bin_ + "/modules/" + m);
-    std::ofstream(bin_ + "/vantor.ini") << "system_root=" << root_ << "\n";
+                                                                    "empty.json"})
+      : harvel_test::ProgramFolder(
+            {"xel_cli", "libvantor.so", "libmordu_service.so", "lumerant_cli.so"},
+            RunModules(modules)) {}
+
+  // The program followed by the arguments.
+  std::vector<std::string> Command(const std::vector<std::string>& args) const {
+    std::vector<std::string> command = {bin() + "/xel_cli"};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
   }
-  const std::string& bin() const { return bin_; }
-  const std::string& path() const { return temp_.path(); }
-  std::string program() const { return bin_ + "/xel_cli"; }
 
   void AddPlugin(const std::string& built, const std::string& as) {
-    LinkOrCopy(std::string(CLI_PLUGIN_DIR) + "/" + built, bin_ + "/" + as);
+    Add(std::string(CLI_PLUGIN_DIR) + "/" + built, as);
   }
 
   Result Run(const std::vector<std::string>& args) {
-    Child child(program(), args);
+    ChildProcess child(Command(args));
     child.CloseInput();
     Result result;
     result.code = child.Finish();
     result.out = child.out();
     return result;
   }
-
- private:
-  TempFolder temp_;
-  std::string bin_;
-  std::string root_;
 };
 
 TEST(XelCliRun, ConsoleRunShowsDevicesTestsAndResults) {
@@ -264,9 +142,9 @@ TEST(XelCliRun, AbortByteOnTheProtocolPipe) {
   for (const char* bytes : {"a", "xA"}) {
     ProgramFolder folder;
     const auto start = Clock::now();
-    Child child(folder.program(), {"--XEL", "-Mresults", "-Kz,p"});
-    ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10)) << child.out();
-    child.Write(bytes);
+    ChildProcess child(folder.Command({"--XEL", "-Mresults", "-Kz,p"}));
+    ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10000)) << child.out();
+    EXPECT_TRUE(child.Write(bytes));
     EXPECT_EQ(child.Finish(), 25) << bytes;
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     // The slow test and the one after it both end canceled.
@@ -280,8 +158,8 @@ TEST(XelCliRun, AbortByteOnTheProtocolPipe) {
 
 TEST(XelCliRun, OtherBytesOnTheProtocolPipeDoNotAbort) {
   ProgramFolder folder;
-  Child child(folder.program(), {"--XEL", "-Mresults", "-Kp"});
-  child.Write("xyz\n");
+  ChildProcess child(folder.Command({"--XEL", "-Mresults", "-Kp"}));
+  EXPECT_TRUE(child.Write("xyz\n"));
   EXPECT_EQ(child.Finish(), 0);
   EXPECT_NE(child.out().find("EndDiag:::1|"), std::string::npos);
 }
@@ -291,8 +169,9 @@ TEST(XelCliRun, ConsoleBreakAbortsTheRun) {
     ProgramFolder folder;
     std::vector<std::string> args = {"-Mresults", "-Kz"};
     if (protocol) args.insert(args.begin(), "--XEL");
-    Child child(folder.program(), args);
-    ASSERT_TRUE(child.ReadUntil(protocol ? "BeginDiag:::6.0.9" : "=> Slow", 10)) << child.out();
+    ChildProcess child(folder.Command(args));
+    ASSERT_TRUE(child.ReadUntil(protocol ? "BeginDiag:::6.0.9" : "=> Slow", 10000))
+        << child.out();
     child.Signal(SIGINT);
     // A second break must not end the program early.
     child.Signal(SIGINT);
@@ -304,10 +183,10 @@ TEST(XelCliRun, ConsoleBreakAbortsTheRun) {
 
 TEST(XelCliRun, ClosedProtocolPipeDoesNotKillTheProgram) {
   ProgramFolder folder;
-  Child child(folder.program(), {"--XEL", "-Mresults", "-Kz,p"});
-  ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10));
+  ChildProcess child(folder.Command({"--XEL", "-Mresults", "-Kz,p"}));
+  ASSERT_TRUE(child.ReadUntil("BeginDiag:::6.0.9\n", 10000));
   child.CloseOutput();
-  child.Write("a");
+  EXPECT_TRUE(child.Write("a"));
   EXPECT_EQ(child.WaitExit(), 25);
   EXPECT_FALSE(child.signaled());
 }

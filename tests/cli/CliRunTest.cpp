@@ -20,6 +20,7 @@
 #include "ToolCli.h"
 #include "mordu_service/InputRequest.h"
 #include "mordu_service/MorduService.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST(StdinPoller, ReadsOneByteAtATimeAndStopsAfterTheAbortByte) {
 }
 
 TEST(StdinPoller, LeavesAFileAloneAndStopsQuickly) {
-  cli_test::TempFolder folder;
+  harvel_test::TempFolder folder;
   const std::string path = folder.path() + "/input";
   FILE* file = std::fopen(path.c_str(), "w+");
   ASSERT_NE(file, nullptr);

@@ -1,53 +1,27 @@
 #pragma once
 // Shared set-up of the console program's in-process tests: a temporary system root and
 // program folder, the fixture modules, and argument vectors that outlive a parse.
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "mordu_service/Settings.h"
-#include "vantor/Settings.h"
+#include "support/TestSettings.h"
 
 namespace cli_test {
 
 inline std::string FixtureModules() { return std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/modules"; }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/cli_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made != nullptr ? made : "";
-  }
-  ~TempFolder() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Points the platform and the service at a private root, program folder and module folder.
+// Points the platform and the service at a private folder as root and program folder, and
+// at the given module folder.
 class Environment {
  public:
-  explicit Environment(const std::string& modules = FixtureModules()) {
-    vantor::SetSystemRootForTesting(temp_.path());
-    vantor::SetApplicationDirectoryForTesting(temp_.path());
-    mordu_service::SetModuleFolderForTesting(modules);
-    mordu_service::SetDelayScaleForTesting(0);
+  explicit Environment(const std::string& modules = FixtureModules()) : settings_(modules) {
+    settings_.SetProgramFolder(settings_.root());
   }
-  ~Environment() {
-    mordu_service::ResetSettingsForTesting();
-    vantor::SetSystemRootForTesting("");
-    vantor::SetApplicationDirectoryForTesting("");
-  }
-  const std::string& folder() const { return temp_.path(); }
+  const std::string& folder() const { return settings_.root(); }
 
  private:
-  TempFolder temp_;
+  harvel_test::TestSettings settings_;
 };
 
 // An argv of "xel_cli" followed by the given arguments.
