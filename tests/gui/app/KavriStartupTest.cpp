@@ -1,10 +1,6 @@
 // The refused starts, in process: the critical box goes through the dialog seam, which
 // reads its texts and closes it as a user would; the start then ends with exit code 1.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -23,6 +19,8 @@
 #include "shell/KavriScreen.h"
 #include "shell/KavriWindow.h"
 #include <QSignalSpy>
+#include "support/InstanceLock.h"
+#include "support/TempFolder.h"
 #include "vantor/Settings.h"
 
 namespace {
@@ -49,14 +47,12 @@ Shown RunAndCloseTheBox() {
   return shown;
 }
 
-std::string TempFolder() {
-  char pattern[] = "/tmp/kavri_startup_XXXXXX";
-  EXPECT_NE(mkdtemp(pattern), nullptr);
-  return pattern;
-}
+using harvel_test::InstanceLock;
+using harvel_test::TempFolder;
 
 TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
-  vantor::SetApplicationDirectoryForTesting(TempFolder());
+  TempFolder folder;
+  vantor::SetApplicationDirectoryForTesting(folder.path());
   const Shown shown = RunAndCloseTheBox();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
@@ -65,19 +61,15 @@ TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
 
 TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to drop and regain the rights";
-  const std::string root = TempFolder();
-  vantor::SetSystemRootForTesting(root);
+  TempFolder root;
+  vantor::SetSystemRootForTesting(root.path());
   vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
-  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
-  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
-                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  InstanceLock held(root.path());
+  ASSERT_TRUE(held.held());
   ASSERT_EQ(seteuid(65534), 0);
   const Shown shown = RunAndCloseTheBox();
   ASSERT_EQ(seteuid(0), 0);
-  close(held);
+  held.Release();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
   // The program's own translation, read while the box was open.
@@ -87,17 +79,13 @@ TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
 
 TEST(KavriStartup, SecondInstanceIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "the rights check comes first";
-  const std::string root = TempFolder();
-  vantor::SetSystemRootForTesting(root);
+  TempFolder root;
+  vantor::SetSystemRootForTesting(root.path());
   vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
-  ASSERT_EQ(mkdir((root + "/run").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((root + "/run/lock").c_str(), 0755), 0);
-  const int held = open((root + "/run/lock/harvel-diagnostics.lock").c_str(),
-                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  InstanceLock held(root.path());
+  ASSERT_TRUE(held.held());
   const Shown shown = RunAndCloseTheBox();
-  close(held);
+  held.Release();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
   EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics or its console program is already "

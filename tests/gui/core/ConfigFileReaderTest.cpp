@@ -1,10 +1,8 @@
 // The config.ini reader and the texts of its errors. Each test runs in a fresh temporary
 // current folder, since the reader takes relative paths from there and creates log files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -13,24 +11,20 @@
 
 #include "app/Kavri.h"
 #include "core/ReadConfigFile.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class ConfigReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kavri_config_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     previous_ = previous;
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    QDir(QString::fromStdString(folder_)).removeRecursively();
-  }
+  void TearDown() override { ASSERT_EQ(chdir(previous_.c_str()), 0); }
 
   IniParseResult Read(const std::string& text) {
     QFile file(QStringLiteral("config.ini"));
@@ -41,7 +35,7 @@ class ConfigReader : public ::testing::Test {
     return ReadConfigFile("config.ini", {}, document_, globals_);
   }
 
-  std::string folder_;
+  harvel_test::TempFolder folder_;
   std::string previous_;
   IniDocument document_;
   ConfigIniGlobals globals_;

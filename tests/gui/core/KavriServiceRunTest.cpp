@@ -14,14 +14,13 @@
 #include <vector>
 
 #include "support/FakeService.h"
-#include "mordu_service/Settings.h"
+#include "support/TestSettings.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 #include "core/KavriTranslator.h"
 #include "core/MorduServiceExecutor.h"
-#include "vantor/Settings.h"
 
 namespace {
 
@@ -31,21 +30,8 @@ using Strings = std::vector<std::string>;
 
 class KavriServiceRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char root_template[] = "/tmp/kavri_service_run_XXXXXX";
-    ASSERT_NE(mkdtemp(root_template), nullptr);
-    root_ = root_template;
-    vantor::SetSystemRootForTesting(root_);
-    mordu_service::SetModuleFolderForTesting(HARVEL_FIXTURES_DIR "/mordu/basic");
-    mordu_service::SetDelayScaleForTesting(0);
-  }
-  void TearDown() override {
-    mordu_service::ResetSettingsForTesting();
-    vantor::SetSystemRootForTesting("");
-    const std::string remove = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(std::system(remove.c_str()), 0);
-  }
-  std::string root_;
+  void SetUp() override { ASSERT_FALSE(settings_.root().empty()); }
+  harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/basic"};
 };
 
 ModuleInterfaceView* FindModule(MorduServiceExecutor* executor, const std::string& name) {
@@ -128,7 +114,7 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
                              "status 0", "test", "100 DONE", "status 5", "/diag", "/device code",
                              "/suite"}));
   EXPECT_TRUE(on_gui_thread);
-  QFile log(QString::fromStdString(root_ + "/var/lib/harvel/mordu/mordu.log"));
+  QFile log(QString::fromStdString(settings_.root() + "/var/lib/harvel/mordu/mordu.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("+++ "));
 }

@@ -11,6 +11,7 @@
 #include "mordu_service/InputRequest.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ReportDialogs.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ class HtmlExportTest : public ::testing::Test {
   void SetUp() override {
     InstallTestTranslations();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    dir_ = QString::fromStdString(logtest::MakeTempDir());
     ReportDialogs::SetSaveFileChooserForTesting(
         [this](QWidget*, const QString& caption, const QString& default_name, const QString& filter,
                QString* selected) {
@@ -64,7 +64,6 @@ class HtmlExportTest : public ::testing::Test {
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
-    QDir(dir_).removeRecursively();
   }
 
   void ExportOne(HtmlLogEntry& entry, const QString& name, const QString& filter) {
@@ -75,7 +74,8 @@ class HtmlExportTest : public ::testing::Test {
                              "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
   }
 
-  QString dir_;
+  harvel_test::TempFolder temp_;
+  const QString dir_ = QString::fromStdString(temp_.path());
   QString answer_;
   QString answer_filter_;
   QString caption_, default_name_, filter_;

@@ -11,6 +11,8 @@
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
 #include "vantor/Settings.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 // Reaches the generator's building blocks, whose exact output callers rely on.
 class HtmlGeneratorTestAccess {
@@ -363,12 +365,13 @@ TEST_F(HtmlGeneratorTest, ComponentInformationSeparatesResourcesOnlyBetweenRecor
 }
 
 TEST_F(HtmlGeneratorTest, BiosTableShowsTheAskedRowsAndRefusesShortLabels) {
-  const std::string root = logtest::MakeTempDir();
-  ASSERT_EQ(system(("mkdir -p " + root + "/sys/class/dmi/id").c_str()), 0);
+  harvel_test::TempFolder temp;
+  const std::string root = temp.path();
+  ASSERT_TRUE(harvel_test::MakeFolders(root + "/sys/class/dmi/id"));
   const std::string dmi = root + "/sys/class/dmi/id/";
-  logtest::WriteFile(dmi + "sys_vendor", "Harvel <Inc>\n");
-  logtest::WriteFile(dmi + "board_vendor", "Board Co\n");
-  logtest::WriteFile(dmi + "product_name", "H1\n");
+  harvel_test::WriteFile(dmi + "sys_vendor", "Harvel <Inc>\n");
+  harvel_test::WriteFile(dmi + "board_vendor", "Board Co\n");
+  harvel_test::WriteFile(dmi + "product_name", "H1\n");
   vantor::SetSystemRootForTesting(root);
   HtmlGenerator generator;
   generator.set_translation_context("TestModule");
@@ -396,7 +399,6 @@ TEST_F(HtmlGeneratorTest, BiosTableShowsTheAskedRowsAndRefusesShortLabels) {
   EXPECT_FALSE(generator.ReadBiosInformation(html, labels, true));
   EXPECT_EQ(html, "kept");
   vantor::SetSystemRootForTesting("");
-  system(("rm -rf " + root).c_str());
 }
 
 TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {

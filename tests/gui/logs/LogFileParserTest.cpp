@@ -7,6 +7,8 @@
 #include "logs/LogFileParser.h"
 #include "vantor/Settings.h"
 #include "vantor/TimeHandler.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -97,10 +99,11 @@ TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
 }
 
 TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {
-  const std::string root = logtest::MakeTempDir();
+  harvel_test::TempFolder temp;
+  const std::string root = temp.path();
   ASSERT_FALSE(root.empty());
-  ASSERT_EQ(system(("mkdir -p " + root + "/var/lib/harvel/mordu").c_str()), 0);
-  logtest::WriteFile(root + "/var/lib/harvel/mordu/mordu.log",
+  ASSERT_TRUE(harvel_test::MakeFolders(root + "/var/lib/harvel/mordu"));
+  harvel_test::WriteFile(root + "/var/lib/harvel/mordu/mordu.log",
                      "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\nSTOP TESTS 0\n--- M\n");
   vantor::SetSystemRootForTesting(root);
   LogFileParser parser(true);
@@ -108,23 +111,20 @@ TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {
   parser.ParseFile();
   EXPECT_EQ(parser.groups().size(), 1u);
   vantor::SetSystemRootForTesting("");
-  system(("rm -rf " + root).c_str());
 }
 
 // Five runs keyed 10 to 50.
 class LogFileParserSelection : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = logtest::MakeTempDir();
     std::string text;
     for (int key = 10; key <= 50; key += 10) {
       const std::string module = "M" + std::to_string(key);
       text += "+++ 20240501T120000+0000 " + module + " " + std::to_string(key) + "\n" +
               "UDI: u\nSTART TESTS\nSTOP TESTS 0\n--- " + module + "\n";
     }
-    logtest::WriteFile(dir_ + "/five.log", text);
+    harvel_test::WriteFile(dir_ + "/five.log", text);
   }
-  void TearDown() override { system(("rm -rf " + dir_).c_str()); }
 
   // Module names of the groups handed out, in order.
   std::string Select(uint64_t from, uint64_t to, int count, bool by_interval) {
@@ -139,7 +139,8 @@ class LogFileParserSelection : public ::testing::Test {
     return names;
   }
 
-  std::string dir_;
+  harvel_test::TempFolder temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(LogFileParserSelection, IntervalIsHalfOpenAndNewestFirst) {
@@ -185,9 +186,10 @@ std::string ManyRuns(int runs, bool damaged) {
 }
 
 TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
-  const std::string dir = logtest::MakeTempDir() + "/";
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
   for (const bool damaged : {false, true}) {
-    logtest::WriteFile(dir + "runs.log", ManyRuns(300, damaged));
+    harvel_test::WriteFile(dir + "runs.log", ManyRuns(300, damaged));
     for (const bool numbered : {true, false}) {
       LogFileParser whole(numbered);
       ASSERT_EQ(whole.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
@@ -208,7 +210,6 @@ TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
       }
     }
   }
-  system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace
@@ -226,8 +227,9 @@ TEST(LogFileParser, TimesAreThoseOfThePlatformParser) {
   for (const char* token : tokens) text += std::string(token) + " MESSAGE X\n";
   // Seconds beyond 59 are no time: the line is bad.
   text += "20240501T120060+0000 MESSAGE BAD\nSTOP TESTS 0\n--- M\n";
-  const std::string dir = logtest::MakeTempDir() + "/";
-  logtest::WriteFile(dir + "times.log", text);
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "times.log", text);
   LogFileParser parser(true);
   ASSERT_EQ(parser.Open(dir, "times"), LogFileParser::LINE_ACCEPTED);
   parser.ParseFile();
@@ -240,7 +242,6 @@ TEST(LogFileParser, TimesAreThoseOfThePlatformParser) {
     ASSERT_TRUE(get_time_handler()->ParseTime(tokens[i], &fields));
     EXPECT_EQ(messages[i].time_, get_time_handler()->MakeTime(&fields)) << tokens[i];
   }
-  system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

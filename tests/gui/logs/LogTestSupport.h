@@ -1,26 +1,13 @@
 #pragma once
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "logs/LogFileParser.h"
 
-// Helpers shared by the log tests: a private temporary folder and a compact text form
-// of parsed groups that a table of cases can compare.
+// Helpers of the log tests: a compact text form of parsed groups that a table of cases can
+// compare.
 namespace logtest {
-
-inline std::string MakeTempDir() {
-  char pattern[] = "/tmp/logs_test_XXXXXX";
-  const char* made = mkdtemp(pattern);
-  return made != nullptr ? std::string(made) : std::string();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 inline std::string Hex(int value) {
   std::ostringstream out;

@@ -7,6 +7,8 @@
 #include "LogTestSupport.h"
 #include "logs/LogsReader.h"
 #include "vantor/Settings.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -31,9 +33,8 @@ std::string Block(const std::string& module, int64_t number) {
 
 class LogsReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = logtest::MakeTempDir() + "/"; }
-  void TearDown() override { system(("rm -rf " + dir_).c_str()); }
-  std::string dir_;
+  harvel_test::TempFolder temp_;
+  const std::string dir_ = temp_.path() + "/";
 };
 
 TEST_F(LogsReaderTest, NullEntriesEmitNothingAndMissingFileOnlyNotFound) {
@@ -51,7 +52,7 @@ TEST_F(LogsReaderTest, NullEntriesEmitNothingAndMissingFileOnlyNotFound) {
 }
 
 TEST_F(LogsReaderTest, LastGroupsComeOldestFirstAndZeroCountFindsNothing) {
-  logtest::WriteFile(dir_ + "run.log", Block("A", 100) + Block("B", 100) + Block("C", 200) +
+  harvel_test::WriteFile(dir_ + "run.log", Block("A", 100) + Block("B", 100) + Block("C", 200) +
                                            Block("D", 300));
   QVector<HtmlLogEntry> entries;
   LogsReader reader(1u, 1u, &entries, 2, false, false);
@@ -70,7 +71,7 @@ TEST_F(LogsReaderTest, LastGroupsComeOldestFirstAndZeroCountFindsNothing) {
 }
 
 TEST_F(LogsReaderTest, AbortBeforeStartStillParsesThenReportsAbortedAlone) {
-  logtest::WriteFile(dir_ + "run.log", Block("A", 100));
+  harvel_test::WriteFile(dir_ + "run.log", Block("A", 100));
   QVector<HtmlLogEntry> entries;
   LogsReader reader(1u, 1u, &entries, 1, false, false);
   SignalLog log(&reader);
@@ -85,7 +86,7 @@ TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
   const QDate day(2024, 5, 1);
   const int64_t midnight = QDateTime(day, QTime(0, 0, 0)).toSecsSinceEpoch();
   const int64_t last = QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch();
-  logtest::WriteFile(dir_ + "run.log", Block("Before", midnight - 1) + Block("Midnight", midnight) +
+  harvel_test::WriteFile(dir_ + "run.log", Block("Before", midnight - 1) + Block("Midnight", midnight) +
                                            Block("Noon", midnight + 43200) + Block("Last", last));
   QVector<HtmlLogEntry> entries;
   LogsReader reader(day, day, &entries, 0, true, true);
@@ -98,9 +99,10 @@ TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
 }
 
 TEST_F(LogsReaderTest, DefaultReadUsesTheServiceLogOfTheSystemRoot) {
-  const std::string root = logtest::MakeTempDir();
-  ASSERT_EQ(system(("mkdir -p " + root + "/var/lib/harvel/mordu").c_str()), 0);
-  logtest::WriteFile(root + "/var/lib/harvel/mordu/mordu.log", Block("A", 5));
+  harvel_test::TempFolder temp;
+  const std::string root = temp.path();
+  ASSERT_TRUE(harvel_test::MakeFolders(root + "/var/lib/harvel/mordu"));
+  harvel_test::WriteFile(root + "/var/lib/harvel/mordu/mordu.log", Block("A", 5));
   vantor::SetSystemRootForTesting(root);
   QVector<HtmlLogEntry> entries;
   entries.append(HtmlLogEntry());  // entries held before count as results
@@ -110,7 +112,6 @@ TEST_F(LogsReaderTest, DefaultReadUsesTheServiceLogOfTheSystemRoot) {
   vantor::SetSystemRootForTesting("");
   EXPECT_EQ(log.text, "Results Finished ");
   EXPECT_EQ(entries.size(), 2);
-  system(("rm -rf " + root).c_str());
 }
 
 }  // namespace

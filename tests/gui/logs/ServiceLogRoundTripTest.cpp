@@ -2,15 +2,14 @@
 // complete, unbroken entries.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <cstdlib>
 
 #include "LogTestSupport.h"
 #include "mordu_service/MorduService.h"
-#include "mordu_service/Settings.h"
 #include "logs/LogFileParser.h"
 #include "logs/LogsReader.h"
-#include "vantor/Settings.h"
+#include "support/Files.h"
+#include "support/TestSettings.h"
 
 namespace {
 
@@ -19,14 +18,9 @@ using namespace mordu_service;
 class ServiceLogRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = logtest::MakeTempDir();
-    ASSERT_FALSE(root_.empty());
-    QDir().mkpath(QString::fromStdString(root_ + "/bin"));
-    vantor::SetSystemRootForTesting(root_);
-    vantor::SetApplicationDirectoryForTesting(root_ + "/bin");
-    ResetSettingsForTesting();
-    SetModuleFolderForTesting(std::string(HARVEL_BIN_DIR) + "/modules");
-    SetDelayScaleForTesting(0);
+    ASSERT_FALSE(settings_.root().empty());
+    harvel_test::MakeFolders(settings_.root() + "/bin");
+    settings_.SetProgramFolder(settings_.root() + "/bin");
     service_ = GetMorduServiceInstance();
     ASSERT_NE(service_, nullptr);
     service_->set_log_path("");  // the default log, as the log history reads it
@@ -34,13 +28,7 @@ class ServiceLogRoundTrip : public ::testing::Test {
     ASSERT_NE(modules_, nullptr);
     ASSERT_FALSE(modules_->empty());
   }
-  void TearDown() override {
-    ReleaseMorduServiceInstance();
-    ResetSettingsForTesting();
-    vantor::SetSystemRootForTesting("");
-    vantor::SetApplicationDirectoryForTesting("");
-    QDir(QString::fromStdString(root_)).removeRecursively();
-  }
+  void TearDown() override { ReleaseMorduServiceInstance(); }
 
   // Every test of every diagnostic on every device of every module, as one run; returns
   // the number of tests started per module.
@@ -62,7 +50,7 @@ class ServiceLogRoundTrip : public ::testing::Test {
     return started;
   }
 
-  std::string root_;
+  harvel_test::TestSettings settings_{HARVEL_BIN_DIR "/modules"};
   MorduService* service_ = nullptr;
   std::vector<ModuleInterfaceView*>* modules_ = nullptr;
 };

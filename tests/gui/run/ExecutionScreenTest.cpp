@@ -17,6 +17,7 @@
 #include <string>
 
 #include "support/FakeService.h"
+#include "support/TestSettings.h"
 #include "mordu_service/Settings.h"
 #include "run/DiagnosticWidget.h"
 #include "run/ExecutionLogScreen.h"
@@ -29,7 +30,6 @@
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
 #include "core/MorduServiceExecutor.h"
-#include "vantor/Settings.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ class ProbedExecutionScreen : public ExecutionScreen {
 class ExecutionScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char root_template[] = "/tmp/kavri_execution_XXXXXX";
-    ASSERT_NE(mkdtemp(root_template), nullptr);
-    root_ = root_template;
-    vantor::SetSystemRootForTesting(root_);
-    mordu_service::SetModuleFolderForTesting(HARVEL_FIXTURES_DIR "/mordu/basic");
-    mordu_service::SetDelayScaleForTesting(0);
+    ASSERT_FALSE(settings_.root().empty());
     controller_ = std::make_unique<KavriController>();
     controller_->resize(900, 700);
     context_ = controller_->execution_context();
@@ -84,10 +79,6 @@ class ExecutionScreenTest : public ::testing::Test {
     KavriDialogSeam::SetHookForTesting(nullptr);
     ExecutionScreen::SetGlobalsForTesting(nullptr);
     controller_.reset();
-    mordu_service::ResetSettingsForTesting();
-    vantor::SetSystemRootForTesting("");
-    const std::string remove = "rm -rf '" + root_ + "'";
-    EXPECT_EQ(std::system(remove.c_str()), 0);
   }
 
   // One plan entry: the named tests of a diagnostic on device `device`.
@@ -118,7 +109,7 @@ class ExecutionScreenTest : public ::testing::Test {
     return screen.iteration_widgets().at(page)->diagnostic_widgets_.at(box)->Row(row);
   }
 
-  std::string root_;
+  harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/basic"};
   std::unique_ptr<KavriController> controller_;
   KavriContext* context_ = nullptr;
   ModuleInterfaceView* alpha_ = nullptr;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "support/FakeService.h"
+#include "support/TempFolder.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleButton.h"
 #include "run/ModulesScreen.h"
@@ -164,9 +165,9 @@ TEST_F(ModulesScreenTest, ModuleNamesAreEscapedInTheErrorDialog) {
 }
 
 TEST_F(ModulesScreenTest, NoModulesShowsTheEmptyPageAndKeepsTheScreenDisabled) {
-  char folder[] = "/tmp/run_modules_screen_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  mordu_service::SetModuleFolderForTesting(folder);
+  harvel_test::TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  mordu_service::SetModuleFolderForTesting(folder.path());
   QSignalSpy finished(screen_.get(), &ModulesScreen::ModulesValidationFinished);
   screen_->OnEnter();
   EXPECT_EQ(screen_->form()->modules_screen_stackedWidget->currentIndex(), 0);
@@ -175,7 +176,6 @@ TEST_F(ModulesScreenTest, NoModulesShowsTheEmptyPageAndKeepsTheScreenDisabled) {
   QTest::qWait(50);
   EXPECT_TRUE(finished.isEmpty());
   EXPECT_FALSE(Busy());
-  rmdir(folder);
 }
 
 }  // namespace
