@@ -12,6 +12,7 @@
 #include "ThreadManager.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "mordu_service/TestView.h"
+#include "support/FakeModules.h"
 
 using cli_test::Arguments;
 using cli_test::Environment;
@@ -347,48 +348,11 @@ TEST_F(CliControllerTest, DeviceIdsAreTakenByPosition) {
   EXPECT_EQ(controller_->duplicate_devices().items(), std::vector<std::string>{"0"});
 }
 
-// A module whose diagnostic options include one without a short name.
-class OptionOnly : public mordu_service::OptionView {
- public:
-  OptionOnly(std::string s, std::string l) : short_(s), long_(l) {}
-  std::string short_name() override { return short_; }
-  std::string long_name() override { return long_; }
-  int parameter_kind() override { return 2; }
-  std::string name() override { return long_; }
-
- private:
-  std::string short_, long_;
-};
-
-class MapOnlyModule : public mordu_service::ModuleInterfaceView {
- public:
-  MapOnlyModule() {
-    map_[mordu_service::RunAttributes(1, 1, 1, 1)] = &ghost_;
-    map_[mordu_service::RunAttributes(1, 1, 2, 2)] = &zeta_;
-  }
-  mordu_service::OptionMap* diagnostic_map() override { return &map_; }
-  mordu_service::OptionMap* attribute_names() override { return &empty_; }
-  std::string help() override { return ""; }
-  std::string name() override { return "FAKE"; }
-  std::vector<mordu_service::SystemComponentView*>* system_components() override { return &devices_; }
-  std::vector<mordu_service::ToolView*>* tools() override { return &tools_; }
-  std::vector<mordu_service::DiagnosticView*>* diagnostics() override { return &diagnostics_; }
-  mordu_service::ScanResult* scan_result() override { return nullptr; }
-  bool Scan() override { return true; }
-  mordu_service::ProductVersion* version() override { return nullptr; }
-  bool CheckForComponents() override { return true; }
-
- private:
-  OptionOnly ghost_{"", "ghost"};
-  OptionOnly zeta_{"Z", "zeta"};
-  mordu_service::OptionMap map_, empty_;
-  std::vector<mordu_service::SystemComponentView*> devices_;
-  std::vector<mordu_service::ToolView*> tools_;
-  std::vector<mordu_service::DiagnosticView*> diagnostics_;
-};
-
 TEST_F(CliControllerTest, OptionTablesSkipEntriesWithoutShortName) {
-  MapOnlyModule module;
+  // A module whose diagnostic options include one without a short name.
+  harvel_test::FakeModule module("FAKE");
+  module.AddDiagnosticOption(mordu_service::RunAttributes(1, 1, 1, 1), "", "ghost");
+  module.AddDiagnosticOption(mordu_service::RunAttributes(1, 1, 2, 2), "Z", "zeta");
   std::vector<mordu_service::ModuleInterfaceView*> modules{&module};
   controller_->set_modules(&modules);
   EXPECT_EQ(controller_->BuildOptionTables(), 0);

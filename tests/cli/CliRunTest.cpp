@@ -20,6 +20,7 @@
 #include "ToolCli.h"
 #include "mordu_service/InputRequest.h"
 #include "mordu_service/MorduService.h"
+#include "support/FakeModules.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -57,22 +58,12 @@ TEST(CliSuiteListener, NullDiagnosticOrTestGivesItsSlotBack) {
   EXPECT_TRUE(queue.IsEmpty());
 }
 
-// A diagnostic and a test of the demo kind, enough for the listener.
-class FakeTest : public mordu_service::TestView {
- public:
-  std::string name() override { return "T"; }
-  std::string description() override { return ""; }
-  mordu_service::RunAttributes attributes() override { return {3, 1, 7, 9}; }
-  bool AppliesTo(mordu_service::SystemComponentView*) override { return true; }
-  bool RequiresUser() override { return false; }
-  void CheckConfiguration(mordu_service::IniSections, mordu_service::IniParseResult*) override {}
-};
-
 TEST(CliSuiteListener, EventsKeepTheirOrderAndThePacing) {
   EventQueue queue;
   CliSuiteListener listener;
   listener.set_queue(&queue);
-  FakeTest test;
+  // A test of the demo kind, enough for the listener.
+  harvel_test::FakeTest test("T", {}, {3, 1, 7, 9});
   EXPECT_TRUE(listener.OnSuiteStarted(nullptr, nullptr, 1));
   EXPECT_TRUE(listener.OnDiagSuiteStarted(nullptr));
   EXPECT_TRUE(listener.OnTestStarted(nullptr, nullptr, &test));
@@ -113,14 +104,7 @@ TEST(CliSuiteListener, DiagnosticStartWaitsForTheMainThread) {
   EventQueue queue;
   CliSuiteListener listener;
   listener.set_queue(&queue);
-  class FakeDiagnostic : public mordu_service::DiagnosticView {
-   public:
-    std::string name() override { return "D"; }
-    std::string description() override { return ""; }
-    std::vector<mordu_service::TestView*>* tests() override { return &tests_; }
-    mordu_service::RunAttributes attributes() override { return {}; }
-    std::vector<mordu_service::TestView*> tests_;
-  } diagnostic;
+  harvel_test::FakeDiagnostic diagnostic("D");
   auto start = std::async(std::launch::async,
                           [&] { return listener.OnDiagStarted(&diagnostic, nullptr, 0); });
   EXPECT_EQ(start.wait_for(200ms), std::future_status::timeout);

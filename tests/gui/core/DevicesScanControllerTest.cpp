@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeService.h"
+#include "support/FakeModules.h"
+#include "support/WaitUntil.h"
 #include "core/SerialDevicesScanController.h"
 
 namespace {
 
-using shell_test::FakeModule;
-using shell_test::TaskLog;
-using shell_test::WaitUntil;
+using harvel_test::FakeModule;
+using harvel_test::TaskLog;
+using harvel_test::WaitUntil;
 using Strings = std::vector<std::string>;
 
 // Three modules in one array, so their pointer order is known: a < b < c.

@@ -7,7 +7,9 @@
 #include <memory>
 #include <thread>
 
+#include "support/FakeModules.h"
 #include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "core/KavriContext.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/SerialDevicesScanController.h"
@@ -15,7 +17,7 @@
 // This executable provides the service's two entry points itself, ahead of the library's,
 // so the context runs on a service whose blocking calls the test holds.
 namespace {
-shell_test::FakeMorduService* g_service = nullptr;
+harvel_test::FakeMorduService* g_service = nullptr;
 std::atomic<int> g_releases{0};
 std::atomic<bool> g_released_while_executing{false};
 }  // namespace
@@ -29,9 +31,9 @@ void ReleaseMorduServiceInstance() {
 
 namespace {
 
-using shell_test::FakeModule;
-using shell_test::FakeMorduService;
-using shell_test::WaitUntil;
+using harvel_test::FakeModule;
+using harvel_test::FakeMorduService;
+using harvel_test::WaitUntil;
 
 class KavriContextTest : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using mordu_service::InputRequest;
 using mordu_service::TestStatus;
-using shell_test::WaitUntil;
+using harvel_test::WaitUntil;
 using Strings = std::vector<std::string>;
 
 // Receives the listeners' signals on the GUI thread, as the execution screen does.

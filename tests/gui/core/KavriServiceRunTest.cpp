@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "support/TestSettings.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using mordu_service::ModuleInterfaceView;
-using shell_test::WaitUntil;
+using harvel_test::WaitUntil;
 using Strings = std::vector<std::string>;
 
 class KavriServiceRunTest : public ::testing::Test {

@@ -7,10 +7,10 @@
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
-#include "mordu_service/SystemComponentView.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
 #include "vantor/Settings.h"
+#include "support/FakeModules.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
@@ -329,20 +329,10 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   EXPECT_TRUE(generator.CreateLogEntryAllModules({}).html_.isEmpty());
 }
 
-// A device with the given resources.
-class FakeComponent : public mordu_service::SystemComponentView {
- public:
-  std::string id() override { return "dev"; }
-  mordu_service::SystemComponentInformation information() override { return information_; }
-  std::vector<mordu_service::SystemComponentResource> resources() override { return resources_; }
-  mordu_service::SystemComponentInformation information_;
-  std::vector<mordu_service::SystemComponentResource> resources_;
-};
-
 TEST_F(HtmlGeneratorTest, ComponentInformationSeparatesResourcesOnlyBetweenRecords) {
   HtmlGenerator generator;
   generator.set_translation_context("TestModule");
-  FakeComponent component;
+  harvel_test::FakeDevice component;
   component.information_.name = "DISK";
   component.information_.details = {{"MODEL", "<WD>"}, {"Size:", "1 TB"}};
   QString html;

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "support/TestSettings.h"
 #include "mordu_service/Settings.h"
 #include "run/DiagnosticWidget.h"
@@ -34,7 +34,7 @@
 namespace {
 
 using mordu_service::ModuleInterfaceView;
-using shell_test::WaitUntil;
+using harvel_test::WaitUntil;
 
 // Screen with access to the row counters for the checks below.
 class ProbedExecutionScreen : public ExecutionScreen {

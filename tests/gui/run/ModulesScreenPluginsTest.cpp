@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SelectionFakes.h"
+#include "support/FakeModules.h"
 #include "run/DiagnosticSelectionScreen.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
@@ -36,7 +36,7 @@ extern "C" __attribute__((visibility("default"))) void RunPluginFixtureRecord(co
 
 namespace {
 
-using run_test::SelectionModule;
+using harvel_test::FakeModule;
 
 std::vector<std::string> TakeEvents() {
   std::lock_guard<std::mutex> lock(g_events_mutex);
@@ -67,7 +67,7 @@ class ModulesScreenPluginsTest : public ::testing::Test {
 };
 
 TEST_F(ModulesScreenPluginsTest, ToolsAreMatchedByCaseSensitiveSubstringOfTheFileName) {
-  SelectionModule module("PLUGINS");
+  FakeModule module("PLUGINS");
   auto* good = module.AddTool("GOOD");          // served by "xgood_gui.so"
   auto* mismatch = module.AddTool("MISMATCH");  // only "Mismatch_gui.so" exists
   auto* null_screen = module.AddTool("NULL_SCREEN");
@@ -107,7 +107,7 @@ std::vector<std::string> EventsOf(const std::vector<std::string>& events, const 
 }
 
 TEST_F(ModulesScreenPluginsTest, EachScreenGoesBackToItsLibraryThenTheLibraryIsFreed) {
-  SelectionModule module("PLUGINS");
+  FakeModule module("PLUGINS");
   module.AddTool("NO_RELEASE");
   module.AddTool("GOOD");
   screen_->SetSelectedModule(&module);
@@ -125,7 +125,7 @@ TEST_F(ModulesScreenPluginsTest, EachScreenGoesBackToItsLibraryThenTheLibraryIsF
 }
 
 TEST_F(ModulesScreenPluginsTest, ToolScreenInUseIsUnloadedBeforeItIsReleased) {
-  SelectionModule module("PLUGINS");
+  FakeModule module("PLUGINS");
   auto* good = module.AddTool("GOOD");
   screen_->SetSelectedModule(&module);
   ModuleOperationScreen* operation = screen_->operation_screen();
@@ -152,9 +152,9 @@ class BusyScreen : public KavriScreen {
 };
 
 TEST_F(ModulesScreenPluginsTest, HeldScreensComeBackWithoutLoadingAgainAndOtherModulesKeepTheirs) {
-  SelectionModule first("FIRST");
+  FakeModule first("FIRST");
   auto* good = first.AddTool("GOOD");
-  SelectionModule second("SECOND");
+  FakeModule second("SECOND");
   auto* no_release = second.AddTool("NO_RELEASE");
   BusyScreen busy(controller_.get());
   controller_->AddDefaultScreen(&busy);
@@ -201,7 +201,7 @@ TEST_F(ModulesScreenPluginsTest, ModuleWithoutUsableToolOpensTheSelectionScreen)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ModulesScreen screen(controller_.get());
-    SelectionModule module("PLUGINS");
+    FakeModule module("PLUGINS");
     for (const std::string& tool : c.tools) module.AddTool(tool);
     screen.SetSelectedModule(&module);
     EXPECT_NE(screen.selection_screen(), nullptr);

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <memory>
 
-#include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "support/TempFolder.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleButton.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using shell_test::WaitUntil;
+using harvel_test::WaitUntil;
 
 class ModulesScreenTest : public ::testing::Test {
  protected:

@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "support/FakeService.h"
-#include "SelectionFakes.h"
+#include "support/FakeModules.h"
+#include "support/WaitUntil.h"
 #include "run/DevicesScreen.h"
 #include "run/DiagnosticSelectionScreen.h"
 #include "run/ExecutionLogScreen.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using run_test::SelectionModule;
+using harvel_test::FakeModule;
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }
 
@@ -119,7 +119,7 @@ class SelectionScreensTest : public ::testing::Test {
   void TearDown() override { ExecutionScreen::SetGlobalsForTesting(nullptr); }
   KavriContext* context() { return controller_->execution_context(); }
 
-  SelectionModule module_{"FAKE"};
+  FakeModule module_{"FAKE"};
   std::unique_ptr<KavriController> controller_;
 };
 
@@ -247,7 +247,7 @@ TEST_F(SelectionScreensTest, FlatListWhenTheFirstDeviceHasNoParentAndNoDeviceSho
   screen.OnEnter();
   EXPECT_EQ(screen.tree_view()->indentation(), 0);
 
-  SelectionModule empty("EMPTY");
+  FakeModule empty("EMPTY");
   context()->selected_module_ = &empty;
   DevicesScreen nothing(controller_.get());
   nothing.OnEnter();
@@ -386,16 +386,15 @@ TEST(ScanGenerations, EndOfATaskOfAnOlderGenerationChangesNothing) {
   QThread worker;
   SerialDevicesScanController controller(&worker, nullptr);
   QSignalSpy checked(&controller, &DevicesScanController::CheckFinished);
-  shell_test::FakeModule module;
-  module.Setup("M", nullptr);
+  FakeModule module("M");
   module.gate_.Close();
   controller.RequestCheck(&module);
-  ASSERT_TRUE(shell_test::WaitUntil([&] { return module.gate_.waiting(); }));
+  ASSERT_TRUE(harvel_test::WaitUntil([&] { return module.gate_.waiting(); }));
   // The modules are reloaded meanwhile; the new module object has the old one's address.
   controller.NewGeneration();
   controller.RequestCheck(&module);
   module.gate_.Open();
-  ASSERT_TRUE(shell_test::WaitUntil([&] { return checked.count() == 1 && !controller.IsBusy(); }));
+  ASSERT_TRUE(harvel_test::WaitUntil([&] { return checked.count() == 1 && !controller.IsBusy(); }));
   QTest::qWait(50);
   EXPECT_EQ(checked.count(), 1);  // only the new generation's check is reported
   worker.quit();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "support/FakeService.h"
+#include "support/WaitUntil.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using shell_test::WaitUntil;
+using harvel_test::WaitUntil;
 
 class SmartViewerPluginTest : public ::testing::Test {
  protected:
