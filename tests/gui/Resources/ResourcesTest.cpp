@@ -23,19 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "support/QtFiles.h"
+
 namespace {
+
+using harvel_test::ReadText;
 
 const QString kSourceDir = QStringLiteral(HARVEL_SOURCE_DIR);
 const QString kRccPath = QStringLiteral(HARVEL_BIN_DIR) + QStringLiteral("/kavri.rcc");
 const QString kMainTranslations = QStringLiteral(":/kavri/Resources/Translations");
 const QString kInternalTranslations =
     QStringLiteral(":/kavri_internal/Resources/Translations/InternalTranslations");
-
-QString ReadText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
-}
 
 // kavri.rcc is registered once for the whole test program, as main does.
 class ResourcesRcc : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "app/Kavri.h"
 #include "core/ReadConfigFile.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,10 +28,7 @@ class ConfigReader : public ::testing::Test {
   void TearDown() override { ASSERT_EQ(chdir(previous_.c_str()), 0); }
 
   IniParseResult Read(const std::string& text) {
-    QFile file(QStringLiteral("config.ini"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.close();
+    EXPECT_TRUE(harvel_test::WriteFile("config.ini", text));
     document_ = IniDocument();
     return ReadConfigFile("config.ini", {}, document_, globals_);
   }

@@ -11,18 +11,15 @@
 #include "mordu_service/InputRequest.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ReportDialogs.h"
+#include "support/QtFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+using harvel_test::ReadText;
+
 const QString kOkBig = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK_big.png");
 const QString kOkSmall = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK16x16.png");
-
-QString ReadText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
-}
 
 QStringList Files(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
