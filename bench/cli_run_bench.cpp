@@ -10,11 +10,7 @@
 //      thread, and the whole process, use while the test runs, as a share of one core.
 // Targets: under 50 microseconds per test; waiting under 2 % of one core.
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,31 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
+#include "support/ProgramFolder.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using harvel_test::ChildProcess;
 
-void Link(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) == 0) return;
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
-  out.close();
-  chmod(to.c_str(), 0755);
-}
-
-std::string MakeFolder(int tests, int wait_seconds) {
-  char pattern[] = "/tmp/cli_run_bench_XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  chmod(folder.c_str(), 0755);
-  const std::string bin = folder + "/bin";
-  mkdir(bin.c_str(), 0755);
-  mkdir((bin + "/modules").c_str(), 0755);
-  mkdir((folder + "/root").c_str(), 0755);
-  for (const char* f : {"xel_cli", "libvantor.so", "libmordu_service.so"})
-    Link(std::string(HARVEL_BIN_DIR) + "/" + f, bin + "/" + f);
-  std::ofstream(bin + "/vantor.ini") << "system_root=" << folder << "/root\n";
-
+// A module of `tests` zero-duration tests, one diagnostic with the first of them, one with
+// all, and one with a slow test of `wait_seconds`.
+std::string BenchModule(int tests, int wait_seconds) {
   std::ostringstream module;
   module << "{\"name\": \"BENCH\", \"number\": 1, \"devices\": [{\"id\": \"0\", \"name\": \"D\"}],"
          << "\"tests\": [{\"name\": \"SLOW\", \"duration_ms\": " << wait_seconds * 1000
@@ -59,8 +41,7 @@ std::string MakeFolder(int tests, int wait_seconds) {
          << "\"tests\": [";
   for (int i = 0; i < tests; ++i) module << (i ? ", " : "") << "\"T" << i << "\"";
   module << "]}, {\"name\": \"WAIT\", \"option\": {\"letter\": \"W\", \"long\": \"wait\"}, \"tests\": [\"SLOW\"]}]}";
-  std::ofstream(bin + "/modules/bench.json") << module.str();
-  return folder;
+  return module.str();
 }
 
 // CPU seconds a thread has run, from its schedstat (nanoseconds, finer than the clock
@@ -85,61 +66,18 @@ double ProcessCpuSeconds(pid_t pid) {
   return total;
 }
 
-struct Running {
-  pid_t pid = -1;
-  int output = -1;
-  size_t bytes = 0;
-};
-
-Running Start(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> command = {folder + "/bin/xel_cli"};
+// A run of the program in protocol mode; the protocol input stays open for the whole run.
+ChildProcess Start(const harvel_test::ProgramFolder& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {folder.bin() + "/xel_cli"};
   command.insert(command.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& c : command) argv.push_back(&c[0]);
-  argv.push_back(nullptr);
-  int in_fds[2];
-  int out_fds[2];
-  Running r;
-  if (pipe(in_fds) != 0 || pipe(out_fds) != 0) return r;
-  r.pid = fork();
-  if (r.pid == 0) {
-    dup2(in_fds[0], 0);
-    dup2(out_fds[1], 1);
-    for (int fd : {in_fds[0], in_fds[1], out_fds[0], out_fds[1]}) close(fd);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in_fds[0]);
-  close(out_fds[1]);
-  // The parent's end of the protocol input stays open for the whole run.
-  r.output = out_fds[0];
-  return r;
+  return ChildProcess(command);
 }
 
-// Reads the output for at most `milliseconds`; false at its end.
-bool Drain(Running& r, int milliseconds) {
-  struct pollfd entry = {r.output, POLLIN, 0};
-  if (poll(&entry, 1, milliseconds) <= 0) return true;
-  char buffer[65536];
-  const ssize_t n = read(r.output, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  r.bytes += static_cast<size_t>(n);
-  return true;
-}
-
-int Finish(Running& r) {
-  while (Drain(r, 60000)) {
-  }
-  close(r.output);
-  int status = 0;
-  waitpid(r.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double TimedRun(const std::string& folder, const std::vector<std::string>& args, int* code) {
+double TimedRun(const harvel_test::ProgramFolder& folder, const std::vector<std::string>& args,
+                int* code) {
   const auto start = Clock::now();
-  Running r = Start(folder, args);
-  *code = Finish(r);
+  ChildProcess child = Start(folder, args);
+  *code = child.Finish(60000);
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -152,7 +90,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cli_run_bench [tests>=1] [wait_seconds>=2]\n");
     return 2;
   }
-  const std::string folder = MakeFolder(tests, wait_seconds);
+  harvel_test::ProgramFolder folder({"xel_cli", "libvantor.so", "libmordu_service.so"}, {});
+  folder.Write("modules/bench.json", BenchModule(tests, wait_seconds));
 
   // 1. Time per test: best of three, with the best one-test run taken off.
   double base = 1e9;
@@ -173,36 +112,22 @@ int main(int argc, char** argv) {
 
   // 2. CPU while the main thread waits on a slow test: measured over the middle of the
   // test, away from start-up and end.
-  Running r = Start(folder, {"--XEL", "-Mbench", "-W"});
+  ChildProcess r = Start(folder, {"--XEL", "-Mbench", "-W"});
   // The window opens once the slow test has begun (loading the big module takes a while)
   // and closes a second before it ends.
-  std::string seen;
-  const auto begin = Clock::now();
-  while (seen.find("BeginDiag:::") == std::string::npos &&
-         Clock::now() - begin < std::chrono::seconds(60)) {
-    struct pollfd entry = {r.output, POLLIN, 0};
-    if (poll(&entry, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(r.output, buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<size_t>(n));
-  }
-  const auto test_start = Clock::now();
-  while (Clock::now() - test_start < std::chrono::milliseconds(200)) Drain(r, 50);
-  const std::string main_task = std::to_string(r.pid);
-  const double main_before = ThreadCpuSeconds(r.pid, main_task);
-  const double process_before = ProcessCpuSeconds(r.pid);
+  r.ReadUntil("BeginDiag:::", 60000);
+  r.ReadFor(200);
+  const std::string main_task = std::to_string(r.pid());
+  const double main_before = ThreadCpuSeconds(r.pid(), main_task);
+  const double process_before = ProcessCpuSeconds(r.pid());
   const auto window_start = Clock::now();
-  const auto window = std::chrono::milliseconds((wait_seconds - 1) * 1000 - 200);
-  while (Clock::now() - window_start < window) Drain(r, 50);
+  r.ReadFor((wait_seconds - 1) * 1000 - 200);
   const double seconds = std::chrono::duration<double>(Clock::now() - window_start).count();
-  const double main_cpu = ThreadCpuSeconds(r.pid, main_task) - main_before;
-  const double process_cpu = ProcessCpuSeconds(r.pid) - process_before;
-  code = Finish(r);
+  const double main_cpu = ThreadCpuSeconds(r.pid(), main_task) - main_before;
+  const double process_cpu = ProcessCpuSeconds(r.pid()) - process_before;
+  code = r.Finish(60000);
   std::printf("waiting %.2f s on a slow test: main thread %.4f %% of one core, whole process "
               "%.4f %% (target < 2), exit code %d\n",
               seconds, main_cpu / seconds * 100, process_cpu / seconds * 100, code);
-
-  std::system(("rm -rf '" + folder + "'").c_str());
   return 0;
 }

@@ -8,37 +8,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "mordu_service/Settings.h"
 #include "run/ExecutionScreen.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "core/MorduServiceExecutor.h"
-#include "vantor/Settings.h"
+#include "support/TestSettings.h"
+#include "support/WaitUntil.h"
 
-namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return true;
-}
-
-}  // namespace
+using harvel_test::WaitUntil;
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  char root_template[] = "/tmp/kavri_execution_bench_XXXXXX";
-  if (mkdtemp(root_template) == nullptr) return 1;
-  const std::string root = root_template;
-  vantor::SetSystemRootForTesting(root);
-  mordu_service::SetModuleFolderForTesting(HARVEL_FIXTURES_DIR "/mordu/basic");
-  mordu_service::SetDelayScaleForTesting(0);
+  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
+  if (settings.root().empty()) return 1;
   int result = 0;
   {
     KavriController controller;
@@ -81,8 +65,5 @@ int main(int argc, char** argv) {
       std::printf("run of %d tests: %.1f ms, %.3f ms per test\n", count, run_ms, run_ms / count);
     }
   }
-  mordu_service::ResetSettingsForTesting();
-  const std::string remove = "rm -rf '" + root + "'";
-  if (std::system(remove.c_str()) != 0) result = 1;
   return result;
 }

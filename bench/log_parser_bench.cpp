@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "logs/LogFileParser.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -165,12 +166,12 @@ int main(int argc, char** argv) {
   const uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
   std::string folder = argc > 2 ? argv[2] : "/tmp";
   const bool verbose = argc > 3 && std::string(argv[3]) == "-v";
-  std::string pattern = folder + "/log_bench_XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) {
+  const harvel_test::TempFolder temp(folder);
+  if (temp.path().empty()) {
     std::cerr << "cannot create a folder in " << folder << "\n";
     return 1;
   }
-  const std::string dir = pattern + "/";
+  const std::string dir = temp.path() + "/";
   const std::string path = dir + "bench.log";
   const uint64_t bytes = WriteLog(path, megabytes * 1024 * 1024);
   const double mb = bytes / (1024.0 * 1024.0);
@@ -265,9 +266,6 @@ int main(int argc, char** argv) {
       peak_kb = std::max(peak_kb, results[0].peak_kb);
     }
   }
-  std::remove(path.c_str());
-  rmdir(pattern.c_str());
-
   printf("log size:            %.1f MB (%llu lines, %zu runs)\n", mb,
          static_cast<unsigned long long>(lines), groups);
   printf("plain line pass:     %.3f s  %.0f MB/s  (processor %.3f s, %.0f MB/s)\n", plain_best,

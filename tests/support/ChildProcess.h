@@ -25,7 +25,6 @@ class ChildProcess {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   const std::string& out() const { return output_.text(); }
-  OutputReader& output() { return output_; }
   bool signaled() const { return signaled_; }
 
   bool Write(const std::string& bytes);
@@ -37,6 +36,7 @@ class ChildProcess {
   bool ReadUntil(const std::string& text, int timeout_ms) {
     return output_.ReadUntil(text, timeout_ms);
   }
+  void ReadFor(int milliseconds) { output_.ReadFor(milliseconds); }
 
   // The wait status once the program has ended; -1 when it did not end within the time.
   int Wait(int timeout_ms = 10000);

@@ -23,7 +23,7 @@ bool OutputReader::ReadSome(int timeout_ms) {
   if (fd_ < 0 || ended_) return false;
   struct pollfd entry = {fd_, POLLIN, 0};
   if (poll(&entry, 1, timeout_ms) <= 0) return false;
-  char buffer[4096];
+  char buffer[65536];  // a whole pipe's worth at once
   const ssize_t n = read(fd_, buffer, sizeof buffer);
   if (n <= 0) {
     ended_ = true;
