@@ -170,8 +170,7 @@ TEST(XelCliRun, ConsoleBreakAbortsTheRun) {
     std::vector<std::string> args = {"-Mresults", "-Kz"};
     if (protocol) args.insert(args.begin(), "--XEL");
     ChildProcess child(folder.Command(args));
-    ASSERT_TRUE(child.ReadUntil(protocol ? "BeginDiag:::6.0.9" : "=> Slow", 10000))
-        << child.out();
+    ASSERT_TRUE(child.ReadUntil(protocol ? "BeginDiag:::6.0.9" : "=> Slow", 10000)) << child.out();
     child.Signal(SIGINT);
     // A second break must not end the program early.
     child.Signal(SIGINT);

@@ -62,7 +62,8 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Write(const std::string& bytes) {
-  return input_ >= 0 && write(input_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return input_ >= 0 &&
+         write(input_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
 void ChildProcess::CloseInput() {

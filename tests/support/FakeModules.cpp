@@ -58,7 +58,8 @@ FakeTool* FakeModule::AddTool(const std::string& name) {
 
 FakeOption* FakeModule::AddDiagnosticOption(const RunAttributes& key, std::string short_name,
                                             std::string long_name) {
-  owned_options_.push_back(std::make_unique<FakeOption>(std::move(short_name), std::move(long_name)));
+  owned_options_.push_back(
+      std::make_unique<FakeOption>(std::move(short_name), std::move(long_name)));
   diagnostic_options_[key] = owned_options_.back().get();
   return owned_options_.back().get();
 }

@@ -104,7 +104,8 @@ class FakeModule : public mordu_service::ModuleInterfaceView {
 
   FakeDevice* AddDevice(const std::string& name, const std::string& parent = "");
   FakeTest* AddTest(const std::string& name, std::set<mordu_service::SystemComponentView*> devices);
-  FakeDiagnostic* AddDiagnostic(const std::string& name, std::vector<mordu_service::TestView*> tests);
+  FakeDiagnostic* AddDiagnostic(const std::string& name,
+                                std::vector<mordu_service::TestView*> tests);
   FakeTool* AddTool(const std::string& name);
   FakeOption* AddDiagnosticOption(const mordu_service::RunAttributes& key, std::string short_name,
                                   std::string long_name);
@@ -116,7 +117,9 @@ class FakeModule : public mordu_service::ModuleInterfaceView {
   mordu_service::OptionMap* attribute_names() override;
   std::string help() override { return ""; }
   std::string name() override { return name_; }
-  std::vector<mordu_service::SystemComponentView*>* system_components() override { return &devices_; }
+  std::vector<mordu_service::SystemComponentView*>* system_components() override {
+    return &devices_;
+  }
   std::vector<mordu_service::ToolView*>* tools() override { return &tools_; }
   std::vector<mordu_service::DiagnosticView*>* diagnostics() override { return &diagnostics_; }
   mordu_service::ScanResult* scan_result() override { return nullptr; }

@@ -46,8 +46,9 @@ class FakeMorduService : public mordu_service::MorduService {
   mordu_service::SuiteListenerView* suite_listener() override { return suite_; }
   void set_test_listener(mordu_service::TestListenerView* l) override { test_ = l; }
   mordu_service::TestListenerView* test_listener() override { return test_; }
-  int Execute(mordu_service::ModuleInterfaceView* module, mordu_service::SystemComponentView* device,
-              mordu_service::DiagnosticList diagnostics, int64_t group) override;
+  int Execute(mordu_service::ModuleInterfaceView* module,
+              mordu_service::SystemComponentView* device, mordu_service::DiagnosticList diagnostics,
+              int64_t group) override;
   int ExecuteTool(uint64_t module, uint64_t tool, std::vector<uint64_t> values) override;
   int AbortTool(uint64_t) override { return 0; }
   void Abort() override { ++aborts_; }

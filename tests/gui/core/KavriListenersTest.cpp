@@ -13,9 +13,9 @@
 
 namespace {
 
+using harvel_test::WaitUntil;
 using mordu_service::InputRequest;
 using mordu_service::TestStatus;
-using harvel_test::WaitUntil;
 using Strings = std::vector<std::string>;
 
 // Receives the listeners' signals on the GUI thread, as the execution screen does.

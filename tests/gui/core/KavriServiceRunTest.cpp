@@ -24,8 +24,8 @@
 
 namespace {
 
-using mordu_service::ModuleInterfaceView;
 using harvel_test::WaitUntil;
+using mordu_service::ModuleInterfaceView;
 using Strings = std::vector<std::string>;
 
 class KavriServiceRunTest : public ::testing::Test {

@@ -103,8 +103,9 @@ TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {
   const std::string root = temp.path();
   ASSERT_FALSE(root.empty());
   ASSERT_TRUE(harvel_test::MakeFolders(root + "/var/lib/harvel/mordu"));
-  harvel_test::WriteFile(root + "/var/lib/harvel/mordu/mordu.log",
-                     "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\nSTOP TESTS 0\n--- M\n");
+  harvel_test::WriteFile(
+      root + "/var/lib/harvel/mordu/mordu.log",
+      "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\nSTOP TESTS 0\n--- M\n");
   vantor::SetSystemRootForTesting(root);
   LogFileParser parser(true);
   EXPECT_EQ(parser.OpenDefaultLog(), LogFileParser::LINE_ACCEPTED);

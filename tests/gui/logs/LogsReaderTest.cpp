@@ -52,8 +52,8 @@ TEST_F(LogsReaderTest, NullEntriesEmitNothingAndMissingFileOnlyNotFound) {
 }
 
 TEST_F(LogsReaderTest, LastGroupsComeOldestFirstAndZeroCountFindsNothing) {
-  harvel_test::WriteFile(dir_ + "run.log", Block("A", 100) + Block("B", 100) + Block("C", 200) +
-                                           Block("D", 300));
+  harvel_test::WriteFile(dir_ + "run.log",
+                         Block("A", 100) + Block("B", 100) + Block("C", 200) + Block("D", 300));
   QVector<HtmlLogEntry> entries;
   LogsReader reader(1u, 1u, &entries, 2, false, false);
   SignalLog log(&reader);
@@ -86,8 +86,9 @@ TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
   const QDate day(2024, 5, 1);
   const int64_t midnight = QDateTime(day, QTime(0, 0, 0)).toSecsSinceEpoch();
   const int64_t last = QDateTime(day, QTime(23, 59, 59)).toSecsSinceEpoch();
-  harvel_test::WriteFile(dir_ + "run.log", Block("Before", midnight - 1) + Block("Midnight", midnight) +
-                                           Block("Noon", midnight + 43200) + Block("Last", last));
+  harvel_test::WriteFile(dir_ + "run.log",
+                         Block("Before", midnight - 1) + Block("Midnight", midnight) +
+                             Block("Noon", midnight + 43200) + Block("Last", last));
   QVector<HtmlLogEntry> entries;
   LogsReader reader(day, day, &entries, 0, true, true);
   SignalLog log(&reader);

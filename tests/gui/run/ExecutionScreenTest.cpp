@@ -33,8 +33,8 @@
 
 namespace {
 
-using mordu_service::ModuleInterfaceView;
 using harvel_test::WaitUntil;
+using mordu_service::ModuleInterfaceView;
 
 // Screen with access to the row counters for the checks below.
 class ProbedExecutionScreen : public ExecutionScreen {

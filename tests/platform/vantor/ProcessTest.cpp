@@ -84,8 +84,8 @@ TEST(VantorUserAccountProcess, AnUnprivilegedUserHasNoAdministratorRights) {
     EXPECT_EQ(as_root.ReadLine(), "admin=1");
     EXPECT_EQ(as_root.Wait(), 0);
   }
-  ChildProcess as_nobody({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                          "--clear-groups", probe, "admin"});
+  ChildProcess as_nobody(
+      {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", probe, "admin"});
   ASSERT_TRUE(as_nobody.started());
   std::string line = as_nobody.ReadLine();
   int status = as_nobody.Wait();
