@@ -64,12 +64,12 @@ TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
   TempFolder root;
   vantor::SetSystemRootForTesting(root.path());
   vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
-  InstanceLock held(root.path());
-  ASSERT_TRUE(held.held());
+  InstanceLock lock(root.path());
+  ASSERT_TRUE(lock.held());
   ASSERT_EQ(seteuid(65534), 0);
   const Shown shown = RunAndCloseTheBox();
   ASSERT_EQ(seteuid(0), 0);
-  held.Release();
+  lock.Release();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
   // The program's own translation, read while the box was open.
@@ -82,10 +82,10 @@ TEST(KavriStartup, SecondInstanceIsRefused) {
   TempFolder root;
   vantor::SetSystemRootForTesting(root.path());
   vantor::SetApplicationDirectoryForTesting(HARVEL_BIN_DIR);
-  InstanceLock held(root.path());
-  ASSERT_TRUE(held.held());
+  InstanceLock lock(root.path());
+  ASSERT_TRUE(lock.held());
   const Shown shown = RunAndCloseTheBox();
-  held.Release();
+  lock.Release();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
   EXPECT_EQ(shown.text, QStringLiteral("Harvel Diagnostics or its console program is already "
