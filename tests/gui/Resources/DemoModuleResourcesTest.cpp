@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "mordu_service/MorduService.h"
-#include "mordu_service/Settings.h"
-#include "support/VantorTestSupport.h"
-#include "vantor/Settings.h"
+#include "support/TestSettings.h"
 
 using namespace mordu_service;
 
@@ -23,12 +21,7 @@ TEST(DemoModuleResources, HoldIconAndEveryText) {
   char name[] = "kavri_resources_tests";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
-  vantor_test::TempFolder root;
-  ASSERT_FALSE(root.path().empty());
-  vantor::SetSystemRootForTesting(root.path());
-  ResetSettingsForTesting();
-  SetModuleFolderForTesting(std::string(HARVEL_BIN_DIR) + "/modules");
-  SetDelayScaleForTesting(0);
+  harvel_test::TestSettings settings(std::string(HARVEL_BIN_DIR) + "/modules");
   MorduService* service = GetMorduServiceInstance();
   ASSERT_NE(service, nullptr);
   std::vector<ModuleInterfaceView*>* modules = service->LoadModules(false);
@@ -69,8 +62,6 @@ TEST(DemoModuleResources, HoldIconAndEveryText) {
     QResource::unregisterResource(file);
   }
   ReleaseMorduServiceInstance();
-  ResetSettingsForTesting();
-  vantor::SetSystemRootForTesting("");
 }
 
 }  // namespace
