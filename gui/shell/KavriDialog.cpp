@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "KavriDialogSeam.h"
+#include "KavriLook.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -27,7 +28,7 @@ const QString KavriDialog::MASK_IMAGE = QStringLiteral(":/kavri/Resources/Images
 
 const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
     "/*White Button stylesheet*/\n"
-    "QWidget[accessibleName=\"white_button\"] {\n"
+    "QWidget[accessibleName=\"%1\"] {\n"
     "\tborder: 1px solid #b2b2b2;\n"
     "\tborder-radius: 3px;\n"
     "\tpadding-right: 6px;\n"
@@ -37,30 +38,31 @@ const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
     "\tfont-size: 13px;\n"
     "\tcolor: #191919;\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:enabled {\n"
+    "QWidget[accessibleName=\"%1\"]:enabled {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
     "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:hover {\n"
+    "QWidget[accessibleName=\"%1\"]:hover {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:focus {\n"
+    "QWidget[accessibleName=\"%1\"]:focus {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]::pressed {\n"
+    "QWidget[accessibleName=\"%1\"]::pressed {\n"
     "\tborder-color: #737373;\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
     "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:disabled {\n"
+    "QWidget[accessibleName=\"%1\"]:disabled {\n"
     "\tborder-color: #cccccc;\n"
     "\tcolor: #949494;\n"
     "\tfont-size: 14px;\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #cfd0d2, stop:0.67 #dcddde);\n"
-    "}\n");
+    "}\n")
+    .arg(KavriLook::WHITE_BUTTON);
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "KavriLook.h"
+
 namespace {
 
 const QString kImages = QStringLiteral(":/kavri/Resources/Images/");
@@ -33,7 +35,7 @@ QString Url(const QString& folder, const char* file) {
 
 // One button look: its base rule and its six states.
 struct ButtonLook {
-  const char* name;
+  QLatin1String name;
   QString base;
   QString enabled;
   QString hover;
@@ -43,7 +45,7 @@ struct ButtonLook {
 };
 
 QString ButtonRules(const ButtonLook& look) {
-  const QString selector = QStringLiteral("[accessibleName=\"%1\"]").arg(QLatin1String(look.name));
+  const QString selector = QStringLiteral("[accessibleName=\"%1\"]").arg(look.name);
   QString rules;
   rules += selector + QStringLiteral("{") + look.base + QStringLiteral("}\n");
   rules += selector + QStringLiteral(":enabled{background: ") + look.enabled + QStringLiteral(";}\n");
@@ -130,12 +132,12 @@ QString KavriWindowForm::WindowStyleSheet() {
   const QString black_enabled = Gradient("#363636", "#2a2a2a", "#343434");
 
   const ButtonLook looks[] = {
-      {"white_button",
+      {KavriLook::WHITE_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px 3px 0px 3px; "
                       "min-height: 28px; max-height: 28px; min-width: 90px; font-size: 9pt; "
                       "color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
-      {"black_button",
+      {KavriLook::BLACK_BUTTON,
        QStringLiteral("border: 1px solid #404040; border-radius: 3px; padding: 0px 3px 0px 3px; "
                       "height: 28px; min-height: 28px; max-height: 28px; min-width: 90px; "
                       "font-size: 9pt; color: #ffffff;"),
@@ -143,11 +145,11 @@ QString KavriWindowForm::WindowStyleSheet() {
        QStringLiteral("border-color: #262626; background: ") + black_enabled + QStringLiteral(";"),
        QStringLiteral("border-color: #3a3a3a; color: #949494; font-size: 8pt; background: ") +
            Gradient("#4a4a4a", "#3d3d3d", "#484848") + QStringLiteral(";")},
-      {"white_arrow_button",
+      {KavriLook::WHITE_ARROW_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px; height: 28px; "
                       "min-width: 28px; font-size: 8pt; color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
-      {"small_white_arrow_button",
+      {KavriLook::SMALL_WHITE_ARROW_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px; "
                       "font-size: 8pt; color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
