@@ -1,14 +1,13 @@
 #include "LogsScreen.h"
 
 #include <QCoreApplication>
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shell/KavriController.h"
-#include "core/KavriDpi.h"
-#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "shell/KavriLook.h"
 
 LogsScreen::LogsScreen(KavriController* controller)
     : KavriScreen(controller), title_label_(nullptr), description_label_(nullptr) {
@@ -29,13 +28,9 @@ LogsScreen::LogsScreen(KavriController* controller)
   layout->addWidget(description_label_);
   layout->addStretch(1);
 
-  back_button_ = new QPushButton(KavriTranslate("BACK"));
+  back_button_ = KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP,
+                                         KavriLook::ACTION_MINIMUM);
   back_button_->setObjectName(QStringLiteral("back_pushButton"));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setToolTip(KavriTranslate("BACK_TOOLTIP"));
-  QFont font = back_button_->font();
-  font.setPointSize(qRound(KavriDpi::ScaleValue(9, 7)));
-  back_button_->setFont(font);
   connect(back_button_, SIGNAL(clicked()), controller_, SLOT(GoToBackgroundFlowScreen()));
 }
 

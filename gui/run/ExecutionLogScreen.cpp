@@ -15,7 +15,7 @@
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "shell/NoZoomTextEdit.h"
 #include "core/TranslationKeys.h"
@@ -25,16 +25,6 @@ namespace {
 const char* const kGradient =
     "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
     "stop:1 #CCCCCC);";
-
-QPushButton* ActionButton(const std::string& text, const std::string& tip) {
-  QPushButton* button = new QPushButton(nullptr);
-  button->setText(KavriTranslate(text));
-  button->setToolTip(KavriTranslate(tip));
-  button->setAccessibleName(QStringLiteral("white_button"));
-  button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-                            .arg(qRound(KavriDpi::ScaleValue(9, 7))));
-  return button;
-}
 
 QPushButton* ArrowButton(QWidget* parent, const char* name, const char* text) {
   QPushButton* button = new QPushButton(parent);
@@ -51,8 +41,9 @@ ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
     : KavriScreen(controller),
       stop_requested_(false),
       reader_(nullptr),
-      back_button_(ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
-      export_button_(ActionButton(TranslationKeys::EXPORT_ENTRY, TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
+      export_button_(KavriLook::ActionButton(TranslationKeys::EXPORT_ENTRY,
+                                             TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
       ui_(new ExecutionLogScreenForm()) {
   SetupForm();
   connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);

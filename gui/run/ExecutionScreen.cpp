@@ -23,7 +23,7 @@
 #include "core/KavriSession.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 #include "core/KavriTranslator.h"
@@ -40,16 +40,6 @@ ConfigIniGlobals test_globals;
 const char* const kHeaderLook =
     "font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); background-color: "
     "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC);";
-
-QPushButton* ActionButton(const std::string& text, const std::string& tip) {
-  QPushButton* button = new QPushButton(nullptr);
-  button->setText(KavriTranslate(text));
-  button->setToolTip(KavriTranslate(tip));
-  button->setAccessibleName(QStringLiteral("white_button"));
-  button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-                            .arg(qRound(KavriDpi::ScaleValue(9, 7))));
-  return button;
-}
 
 KavriTestStatus RowStateOf(int status) {
   switch (status) {
@@ -93,8 +83,10 @@ ExecutionScreen::ExecutionScreen(KavriController* controller)
       form_(new ExecutionScreenForm()),
       events_connected_(false) {
   set_step(KavriTranslate(TranslationKeys::EXECUTION_STEP));
-  stop_button_ = ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
-  view_log_button_ = ActionButton(TranslationKeys::VIEW_LOG, TranslationKeys::VIEW_LOG_TOOLTIP);
+  stop_button_ =
+      KavriLook::ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
+  view_log_button_ =
+      KavriLook::ActionButton(TranslationKeys::VIEW_LOG, TranslationKeys::VIEW_LOG_TOOLTIP);
   SetupForm();
   form_->previous_iteration_button_->setEnabled(false);
   loaded_ = false;

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
+#include <string>
 
 #include "core/KavriGuiExport.h"
 
-// The widgets that look the same wherever they stand: push buttons by their look. Exported,
-// since tool plug-ins build buttons too.
+class QPushButton;
+
+// The widgets that look the same wherever they stand: push buttons by their look and the
+// action-bar buttons of the screens. Exported, since tool plug-ins put buttons in the action
+// bar too.
 class KAVRI_GUI_EXPORT KavriLook {
  public:
   // The four push-button looks, chosen by accessible name; the window's style sheet draws
@@ -14,4 +19,22 @@ class KAVRI_GUI_EXPORT KavriLook {
   static constexpr QLatin1String BLACK_BUTTON{"black_button"};
   static constexpr QLatin1String WHITE_ARROW_BUTTON{"white_arrow_button"};
   static constexpr QLatin1String SMALL_WHITE_ARROW_BUTTON{"small_white_arrow_button"};
+
+  // The style sheet an action-bar button carries of its own. The window's sheet already
+  // gives every "white_button" its minimum size and 9 points, so a minimum alone looks like
+  // no sheet; a font size follows the DPI bucket (9 points at 96 DPI, 7 at 192).
+  enum ActionStyle {
+    ACTION_PLAIN,         // none
+    ACTION_MINIMUM,       // minimum width and height
+    ACTION_FONT,          // font size
+    ACTION_MINIMUM_FONT,  // minimum width and height, font size
+  };
+
+  static QString ActionStyleSheet(ActionStyle style);
+  // A "white_button" without parent and text, with the given sheet: the screen adds it to
+  // the action bar on entry and deletes it itself.
+  static QPushButton* ActionButton(ActionStyle style);
+  // The same with the translated text and tool tip; an empty tool-tip key leaves none.
+  static QPushButton* ActionButton(const std::string& text_key, const std::string& tooltip_key,
+                                   ActionStyle style = ACTION_MINIMUM_FONT);
 };

@@ -6,15 +6,16 @@
 #include <QVBoxLayout>
 
 #include "shell/KavriController.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
 AllTestsScreen::AllTestsScreen(KavriController* controller)
     : ForkScreen(controller),
       title_label_(nullptr),
-      run_tests_button_(new QPushButton(nullptr)),
-      back_button_(new QPushButton(nullptr)) {
+      run_tests_button_(
+          KavriLook::ActionButton(TranslationKeys::RUN_TESTS, TranslationKeys::RUN_TESTS_TOOLTIP)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("AllTestsScreen"));
   set_step(KavriTranslate(TranslationKeys::DIAGNOSTIC_SELECTION_STEP));
   QVBoxLayout* layout = new QVBoxLayout(this);
@@ -24,18 +25,7 @@ AllTestsScreen::AllTestsScreen(KavriController* controller)
   title_label_->setAlignment(Qt::AlignCenter);
   layout->addWidget(title_label_, 1);
 
-  const QString style =
-      QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-          .arg(qRound(KavriDpi::ScaleValue(9, 7)));
-  run_tests_button_->setText(KavriTranslate(TranslationKeys::RUN_TESTS));
-  run_tests_button_->setToolTip(KavriTranslate(TranslationKeys::RUN_TESTS_TOOLTIP));
-  run_tests_button_->setAccessibleName(QStringLiteral("white_button"));
-  run_tests_button_->setStyleSheet(style);
   run_tests_button_->setEnabled(false);
-  back_button_->setText(KavriTranslate(TranslationKeys::BACK));
-  back_button_->setToolTip(KavriTranslate(TranslationKeys::BACK_TOOLTIP));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setStyleSheet(style);
   connect(back_button_, &QPushButton::clicked, controller_, &KavriController::HomeClicked);
 }
 

@@ -12,6 +12,7 @@
 #include "mordu_service/ToolView.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/ToolAbortContext.h"
@@ -33,8 +34,8 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
       title_label_(new QLabel(this)),
       purpose_label_(new QLabel(this)),
       status_label_(new QLabel(this)),
-      run_button_(new QPushButton(nullptr)),
-      abort_button_(new QPushButton(nullptr)),
+      run_button_(KavriLook::ActionButton(KavriLook::ACTION_MINIMUM)),
+      abort_button_(KavriLook::ActionButton(KavriLook::ACTION_MINIMUM)),
       abort_timer_(new QTimer(this)),
       running_(false),
       aborted_(false),
@@ -62,10 +63,6 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
   layout_->addWidget(purpose_label_);
   layout_->addWidget(status_label_);
   layout_->addStretch(1);
-  for (QPushButton* button : {run_button_, abort_button_}) {
-    button->setAccessibleName(QStringLiteral("white_button"));
-    button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px;}"));
-  }
   abort_timer_->setInterval(100);
   connect(abort_timer_, &QTimer::timeout, this, &SmartViewerScreen::SendAbort);
   connect(run_button_, &QPushButton::clicked, this, &SmartViewerScreen::OnRunClicked);
