@@ -26,15 +26,6 @@ const char* const kGradient =
     "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
     "stop:1 #CCCCCC);";
 
-QPushButton* ArrowButton(QWidget* parent, const char* name, const char* text) {
-  QPushButton* button = new QPushButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setFixedSize(22, 22);
-  button->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  button->setText(QLatin1String(text));
-  return button;
-}
-
 }  // namespace
 
 ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
@@ -102,7 +93,8 @@ void ExecutionLogScreen::SetupForm() {
   ui_->title_label_->setText(tr("EXECUTION_LOG"));
   header_layout->addWidget(ui_->title_label_);
   header_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  ui_->previous_iteration_button_ = ArrowButton(header, "previous_iteration_pushButton", "<");
+  ui_->previous_iteration_button_ = KavriLook::SmallArrowButton(
+      header, QStringLiteral("previous_iteration_pushButton"), QStringLiteral("<"));
   header_layout->addWidget(ui_->previous_iteration_button_);
   ui_->iterations_label_ = new QLabel(header);
   ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
@@ -110,7 +102,8 @@ void ExecutionLogScreen::SetupForm() {
   ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") + QLatin1String(kGradient));
   ui_->iterations_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(ui_->iterations_label_);
-  ui_->next_iteration_button_ = ArrowButton(header, "next_iteration_pushButton", ">");
+  ui_->next_iteration_button_ = KavriLook::SmallArrowButton(
+      header, QStringLiteral("next_iteration_pushButton"), QStringLiteral(">"));
   header_layout->addWidget(ui_->next_iteration_button_);
   main_layout->addWidget(header);
 

@@ -137,12 +137,8 @@ void ExecutionScreen::SetupForm() {
   header_layout->addWidget(form_->running_tests_label_);
   header_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-  form_->previous_iteration_button_ = new QPushButton(form_->header_);
-  form_->previous_iteration_button_->setObjectName(QStringLiteral("previous_iteration_pushButton"));
-  form_->previous_iteration_button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  form_->previous_iteration_button_->setFixedSize(22, 22);
-  form_->previous_iteration_button_->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  form_->previous_iteration_button_->setText(QStringLiteral("<"));
+  form_->previous_iteration_button_ = KavriLook::SmallArrowButton(
+      form_->header_, QStringLiteral("previous_iteration_pushButton"), QStringLiteral("<"));
   header_layout->addWidget(form_->previous_iteration_button_);
 
   form_->iteration_label_ = new QLabel(form_->header_);
@@ -155,12 +151,8 @@ void ExecutionScreen::SetupForm() {
   form_->iteration_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(form_->iteration_label_);
 
-  form_->next_iteration_button_ = new QPushButton(form_->header_);
-  form_->next_iteration_button_->setObjectName(QStringLiteral("next_iteration_pushButton"));
-  form_->next_iteration_button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  form_->next_iteration_button_->setFixedSize(22, 22);
-  form_->next_iteration_button_->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  form_->next_iteration_button_->setText(QStringLiteral(">"));
+  form_->next_iteration_button_ = KavriLook::SmallArrowButton(
+      form_->header_, QStringLiteral("next_iteration_pushButton"), QStringLiteral(">"));
   header_layout->addWidget(form_->next_iteration_button_);
   main_layout->addWidget(form_->header_);
 

@@ -36,3 +36,14 @@ QPushButton* KavriLook::ActionButton(const std::string& text_key, const std::str
   if (!tooltip_key.empty()) button->setToolTip(KavriTranslate(tooltip_key));
   return button;
 }
+
+QPushButton* KavriLook::SmallArrowButton(QWidget* parent, const QString& object_name,
+                                         const QString& text) {
+  QPushButton* button = new QPushButton(parent);
+  button->setObjectName(object_name);
+  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  button->setFixedSize(22, 22);
+  button->setAccessibleName(SMALL_WHITE_ARROW_BUTTON);
+  button->setText(text);
+  return button;
+}

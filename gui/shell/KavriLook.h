@@ -7,6 +7,7 @@
 #include "core/KavriGuiExport.h"
 
 class QPushButton;
+class QWidget;
 
 // The widgets that look the same wherever they stand: push buttons by their look and the
 // action-bar buttons of the screens. Exported, since tool plug-ins put buttons in the action
@@ -37,4 +38,7 @@ class KAVRI_GUI_EXPORT KavriLook {
   // The same with the translated text and tool tip; an empty tool-tip key leaves none.
   static QPushButton* ActionButton(const std::string& text_key, const std::string& tooltip_key,
                                    ActionStyle style = ACTION_MINIMUM_FONT);
+  // The 22 x 22 "small_white_arrow_button" that pages through iterations in a header.
+  static QPushButton* SmallArrowButton(QWidget* parent, const QString& object_name,
+                                       const QString& text);
 };
