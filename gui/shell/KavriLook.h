@@ -1,17 +1,33 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QSizePolicy>
 #include <QString>
 #include <string>
 
 #include "core/KavriGuiExport.h"
 
+class DialogHeaderDrag;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
-// The widgets that look the same wherever they stand: push buttons by their look and the
-// action-bar buttons of the screens. Exported, since tool plug-ins put buttons in the action
-// bar too.
+// The top of both dialogs: their layout and the dark header with icon, title and close
+// button, by the object names their style sheets use.
+struct KavriDialogHeaderForm {
+  QVBoxLayout* dialog_layout;
+  QWidget* header_widget;
+  QHBoxLayout* horizontalLayout;
+  QLabel* header_icon_label;
+  QLabel* header_label;
+  QPushButton* close_pushButton;
+};
+
+// The widgets that look the same wherever they stand: push buttons by their look, the
+// action-bar buttons of the screens, the dialog header and body. Exported, since tool
+// plug-ins put buttons in the action bar too.
 class KAVRI_GUI_EXPORT KavriLook {
  public:
   // The four push-button looks, chosen by accessible name; the window's style sheet draws
@@ -41,4 +57,13 @@ class KAVRI_GUI_EXPORT KavriLook {
   // The 22 x 22 "small_white_arrow_button" that pages through iterations in a header.
   static QPushButton* SmallArrowButton(QWidget* parent, const QString& object_name,
                                        const QString& text);
+
+  // An answer button of a dialog: translated text, "white_button", fixed 90 x 28 (not scaled).
+  static QPushButton* DialogButton(const std::string& text_key, QWidget* parent);
+  // Builds the dialog's layout and header into `form`, the header at most `maximum_width`
+  // wide with the title in `title_style`, and lets `drag` move the dialog by it.
+  static void BuildDialogHeader(QWidget* dialog, KavriDialogHeaderForm& form, int maximum_width,
+                                const QString& title_style, DialogHeaderDrag& drag);
+  // The white, framed "content_widget" below a dialog's header.
+  static QWidget* DialogBody(QWidget* dialog, QSizePolicy::Policy vertical_policy);
 };

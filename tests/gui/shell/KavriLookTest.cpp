@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
 #include <QScopedPointer>
 #include <QVBoxLayout>
 
 #include "core/KavriDpi.h"
+#include "shell/KavriBootableDialog.h"
 #include "shell/KavriLook.h"
 #include "shell/KavriWindowForm.h"
 
@@ -61,6 +63,30 @@ TEST_F(KavriLookTest, ActionButtonFontFollowsTheBucketOnlyWhereItsSheetSetsOne) 
     EXPECT_EQ(button->height(), 30) << c.style;
     EXPECT_GE(button->width(), 92) << c.style;
   }
+}
+
+// The header built for the second dialog drags it too, and its close button does not.
+TEST_F(KavriLookTest, DialogHeaderDragsTheBootableDialogButNotFromItsCloseButton) {
+  KavriBootableDialog dialog(nullptr);
+  dialog.move(100, 100);
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QPoint start = dialog.pos();
+  auto send = [&](QEvent::Type type, const QPoint& at) {
+    QMouseEvent event(type, at, dialog.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &event);
+  };
+  auto drag = [&](const QPoint& press) {
+    send(QEvent::MouseButtonPress, press);
+    send(QEvent::MouseMove, press + QPoint(30, 20));
+    send(QEvent::MouseButtonRelease, press + QPoint(30, 20));
+  };
+  QPushButton* close = dialog.form()->close_pushButton;
+  drag(close->mapTo(&dialog, close->rect().center()));
+  EXPECT_EQ(dialog.pos(), start);
+  drag(QPoint(40, 10));
+  EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
 }
 
 }  // namespace
