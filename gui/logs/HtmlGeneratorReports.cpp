@@ -3,11 +3,11 @@
 #include <QFile>
 
 #include "mordu_service/SystemComponentView.h"
+#include "EntryStatusTable.h"
 #include "HtmlGenerator.h"
 #include "HtmlEscape.h"
 #include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
-#include "core/StatusIcons.h"
 #include "vantor/BiosInformation.h"
 
 namespace {
@@ -21,37 +21,13 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 // The result bit a tool status stands for; anything unknown shows as invalid, so a tool
 // report never carries the broken header.
 int ToolStatusBit(int status) {
-  switch (status) {
-    case ENTRY_SUCCESS:
-      return LOG_STATUS_SUCCESS;
-    case ENTRY_FAILED:
-      return LOG_STATUS_FAILED;
-    case ENTRY_NOT_APPLICABLE:
-      return LOG_STATUS_NOT_APPLICABLE;
-    case ENTRY_ABORTED:
-      return LOG_STATUS_ABORTED;
-    case ENTRY_WARNING:
-      return LOG_STATUS_WARNING;
-    default:
-      return LOG_STATUS_INVALID;
-  }
+  const EntryStatusRow* row = ToolEntryStatusOf(status);
+  return row != nullptr ? row->result_bit : LOG_STATUS_INVALID;
 }
 
 QString ToolTaskIcon(int status) {
-  switch (status) {
-    case ENTRY_SUCCESS:
-      return StatusIcons::STATUS_ICON_OK;
-    case ENTRY_FAILED:
-      return StatusIcons::STATUS_ICON_ERROR;
-    case ENTRY_NOT_APPLICABLE:
-      return StatusIcons::STATUS_ICON_UNSUPPORTED;
-    case ENTRY_ABORTED:
-      return StatusIcons::STATUS_ICON_ABORTED;
-    case ENTRY_WARNING:
-      return StatusIcons::STATUS_ICON_WARNING;
-    default:
-      return QString();
-  }
+  const EntryStatusRow* row = ToolEntryStatusOf(status);
+  return row != nullptr ? row->small_icon : QString();
 }
 
 }  // namespace
