@@ -52,7 +52,13 @@ mordu_service::SystemComponentView* ModuleInformation::Component(int index) cons
   return components_[static_cast<size_t>(index)];
 }
 
-QString ModuleInformation::DisplayName() const { return KavriTranslate(module_->name()); }
+QString ModuleInformation::DisplayName() const {
+  // The module's own context first: another module may use the same key for something
+  // else (a storage module's "MEMORY" resource is a memory range, not the memory module).
+  const std::string name = module_->name();
+  const QString own = KavriTranslate(name, name);
+  return own != QString::fromStdString(name) ? own : KavriTranslate(name);
+}
 
 mordu_service::SystemComponentView* ModuleInformation::SelectedComponent() const {
   const int id = devices_group_->SelectedId(false);

@@ -29,6 +29,7 @@ class KAVRI_GUI_EXPORT ModuleInformation : public QObject {
 
   mordu_service::ModuleInterfaceView* module() const { return module_; }
   int module_index() const { return module_index_; }
+  // The module's name in its own translations, else in the first that knows it.
   QString DisplayName() const;
   // Empty when no device is selected.
   QString SelectedDeviceName() const;

@@ -1,5 +1,6 @@
 // One module's devices read for the system information: one scan taken, labels per device,
 // the selected device's name and report.
+#include <QResource>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "HistoryTestSupport.h"
 #include "core/KavriMetaTypes.h"
+#include "core/KavriTranslator.h"
 #include "history/ClickableLabel.h"
 #include "history/ClickableLabelGroup.h"
 #include "history/ModuleInformation.h"
@@ -116,6 +118,25 @@ TEST_F(ModuleInformationTest, ComponentOutsideTheListThrowsTheKnownText) {
       EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
     }
   }
+}
+
+// The demo storage module's translations call its "MEMORY" resource a memory range; the
+// memory module still shows under its own name, whichever context is searched first.
+TEST(ModuleInformation, DisplayNameComesFromTheModulesOwnTranslationsFirst) {
+  for (const char* module : {"memory", "storage"}) {
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/%1.rcc").arg(module)));
+  }
+  ASSERT_TRUE(KavriTranslator::LoadTranslator("MEMORY"));
+  ASSERT_TRUE(KavriTranslator::LoadTranslator("STORAGE"));
+  KavriTranslator::InstallTranslator("MEMORY");
+  KavriTranslator::InstallTranslator("STORAGE");  // searched first
+  ASSERT_EQ(KavriTranslate("MEMORY"), "Memory range");
+  ScannedModule memory("MEMORY");
+  ScannedModule unknown("NO_TEXT");
+  ManualScanController controller;
+  EXPECT_EQ(ModuleInformation(&memory, &controller, 0).DisplayName(), "Memory");
+  EXPECT_EQ(ModuleInformation(&unknown, &controller, 1).DisplayName(), "NO_TEXT");
+  KavriTranslator::ClearTranslators();
 }
 
 }  // namespace
