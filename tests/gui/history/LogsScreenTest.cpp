@@ -26,6 +26,7 @@
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"
 #include "support/Files.h"
+#include "support/QtFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
@@ -389,6 +390,31 @@ TEST_F(LogsScreenTest, ExportsTheEntryShownAndEveryEntry) {
   answer_filter = "HTML_FILES (*.html)";
   QTest::mouseClick(screen_->export_entry_button(), Qt::LeftButton);
   EXPECT_EQ(dialogs.last(), "ERROR/LOG_SAVE_FAILED");
+}
+
+TEST_F(LogsScreenTest, NamesFromTheLogAreShownAndExportedAsText) {
+  WriteLog(Block("<i>ODD</i>", At(kDay, 12, 0, 0), "SUCCESS"));
+  harvel_test::TempFolder out;
+  const QString page = QString::fromStdString(out.path()) + "/all.html";
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
+        if (chosen != nullptr) *chosen = "HTML_FILES (*.html)";
+        return page;
+      });
+  ReportDialogs::SetResultDialogForTesting([](QWidget*, mordu_service::InputRequest& request) {
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+  controller_->GoToScreen(screen_.get());
+  Search(kDay, kDay);
+  ASSERT_EQ(Titles(), QStringList({"<i>ODD</i>"}));
+  EXPECT_EQ(Row(0)->textFormat(), Qt::PlainText);
+  QTest::mouseClick(Row(0), Qt::LeftButton);
+  EXPECT_EQ(Child<QLabel>("log_entry_header_label")->textFormat(), Qt::PlainText);
+  QTest::mouseClick(screen_->back_to_results_button(), Qt::LeftButton);
+  QTest::mouseClick(screen_->export_all_button(), Qt::LeftButton);
+  const QString index = harvel_test::ReadText(page);
+  EXPECT_TRUE(index.contains("&lt;i&gt;ODD&lt;/i&gt;"));
+  EXPECT_FALSE(index.contains("<i>ODD"));
 }
 
 TEST_F(LogsScreenTest, DateControlsGrowWithThePhysicalVerticalDpi) {
