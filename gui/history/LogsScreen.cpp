@@ -23,6 +23,7 @@
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriCalendar.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ const char* const kStatusPixmaps[] = {
 };
 constexpr int kStatusCount = sizeof(kStatusPixmaps) / sizeof(kStatusPixmaps[0]);
 
-QPushButton* ActionButton(const char* name, const std::string& text, const std::string& tip,
-                          const QString& style) {
-  QPushButton* button = new QPushButton(nullptr);
+QPushButton* ActionButton(const char* name, const std::string& text, const std::string& tip) {
+  QPushButton* button = KavriLook::ActionButton(text, tip, KavriLook::ACTION_MINIMUM_FONT);
   button->setObjectName(QLatin1String(name));
-  button->setText(KavriTranslate(text));
-  button->setToolTip(KavriTranslate(tip));
-  button->setAccessibleName(QStringLiteral("white_button"));
-  button->setStyleSheet(style);
   return button;
 }
 
@@ -88,21 +84,18 @@ LogsScreen::LogsScreen(KavriController* controller)
       stop_requested_(false),
       reader_(nullptr),
       ui_(new Ui::LogsScreen()) {
-  const int font_points = qRound(KavriDpi::ScaleValue(9, 7));
-  const QString style =
-      QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-          .arg(font_points);
-  back_button_ = ActionButton(
-      "back_pushButton", "BACK", "BACK_TOOLTIP",
+  back_button_ = ActionButton("back_pushButton", "BACK", "BACK_TOOLTIP");
+  // Back alone widens with the DPI.
+  back_button_->setStyleSheet(
       QStringLiteral(".QPushButton{min-width: %1px;min-height: 28px; font-size: %2pt;}")
           .arg(static_cast<int>(90 * KavriDpi::ScaleFactor()))
-          .arg(font_points));
-  back_to_results_button_ = ActionButton("back_to_results_pushButton", "BACK_TO_RESULTS",
-                                         "BACK_TO_RESULTS_TOOLTIP", style);
-  export_all_button_ = ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES",
-                                    "EXPORT_ALL_ENTRIES_TOOLTIP", style);
+          .arg(qRound(KavriDpi::ScaleValue(9, 7))));
+  back_to_results_button_ =
+      ActionButton("back_to_results_pushButton", "BACK_TO_RESULTS", "BACK_TO_RESULTS_TOOLTIP");
+  export_all_button_ =
+      ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES", "EXPORT_ALL_ENTRIES_TOOLTIP");
   export_entry_button_ =
-      ActionButton("export_entry_pushButton", "EXPORT_ENTRY", "EXPORT_ENTRY_TOOLTIP", style);
+      ActionButton("export_entry_pushButton", "EXPORT_ENTRY", "EXPORT_ENTRY_TOOLTIP");
 
   ui_->setupUi(this);
   ui_->log_vizualization_frame->hide();

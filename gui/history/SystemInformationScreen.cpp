@@ -14,21 +14,18 @@
 #include "logs/HtmlEscape.h"
 #include "logs/HtmlGenerator.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 #include "shell/ModulesGridLayout.h"
 
 SystemInformationScreen::SystemInformationScreen(KavriController* controller)
     : KavriScreen(controller),
       stopping_(false),
-      back_button_(new QPushButton(nullptr)),
+      back_button_(KavriLook::ActionButton("BACK", "BACK_TOOLTIP", KavriLook::ACTION_MINIMUM)),
       module_group_(nullptr),
       general_group_(nullptr),
       accordion_(nullptr),
       ui_(new Ui::SystemInformationsScreen()) {
   back_button_->setObjectName(QStringLiteral("back_pushButton"));
-  back_button_->setText(KavriTranslate("BACK"));
-  back_button_->setToolTip(KavriTranslate("BACK_TOOLTIP"));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px;}"));
   connect(back_button_, &QPushButton::clicked, controller_,
           &KavriController::GoToBackgroundFlowScreen);
 
