@@ -100,16 +100,18 @@ CliController::CliController(std::ostream* console) : console_(console) {
 CliController::~CliController() {
   delete output_;
   output_ = nullptr;
+  // No handler may stay blocked on a run that will never end, nor reach the service
+  // after it has been released.
+  SetBlockedSystemEvents(0);
+  AttachSystemEvents(nullptr);
+  // The service thread is joined before anything it may still touch (the scan record, the
+  // listeners and their queue) is freed.
+  ThreadManager::DeleteInstance();
   delete scan_record_;
   delete suite_listener_;
   delete test_listener_;
   delete event_queue_;
   delete version_;
-  // No handler may stay blocked on a run that will never end, nor reach the service
-  // after it has been released.
-  SetBlockedSystemEvents(0);
-  AttachSystemEvents(nullptr);
-  ThreadManager::DeleteInstance();
   if (signal_handler_ != nullptr) signal_handler_->Unregister();
 }
 
