@@ -112,6 +112,8 @@ CliController::~CliController() {
   delete test_listener_;
   delete event_queue_;
   delete version_;
+  for (auto& entry : chosen_modules_) delete entry.second;
+  for (auto& entry : run_all_modules_) delete entry.second;
   if (signal_handler_ != nullptr) signal_handler_->Unregister();
 }
 
