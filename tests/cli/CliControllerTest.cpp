@@ -2,9 +2,11 @@
 // warnings, and the start sequence, against the stand-in service and fixture modules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "CliController.h"
 #include "CliTestSupport.h"
@@ -62,6 +64,10 @@ class CliControllerTest : public ::testing::Test {
 
 // --- status rules ---------------------------------------------------------------------
 
+// A module may report any 32-bit status; every one must be a valid value of the type.
+static_assert(std::is_same<std::underlying_type_t<mordu_service::TestStatus>, int32_t>::value,
+              "TestStatus needs a fixed 32-bit type");
+
 struct StatusStep {
   bool is_test;  // a test result, else a failure code
   int value;
@@ -85,6 +91,8 @@ TEST_F(CliControllerTest, StatusRulesKeepTheWorstResult) {
       {{{true, 6}, {true, 3}}, 24},
       {{{true, 2}}, -1},              // UNRECOGNIZED changes nothing
       {{{true, 42}}, -1},
+      {{{true, -1}}, -1},
+      {{{true, INT32_MIN}, {true, INT32_MAX}}, -1},
       {{{true, 0}, {false, -1}}, -1},
       {{{true, 4}, {false, 30}}, 25},
       {{{false, 5}, {true, 6}}, 24},  // the first test result replaces any other code

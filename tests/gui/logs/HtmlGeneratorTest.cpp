@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <type_traits>
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
@@ -40,6 +42,10 @@ class HtmlGeneratorTestAccess {
 };
 
 namespace {
+
+// Tool plug-ins hand in any 32-bit status; every one must be a valid value of the type.
+static_assert(std::is_same<std::underlying_type_t<HtmlLogEntryStatus>, int32_t>::value,
+              "HtmlLogEntryStatus needs a fixed 32-bit type");
 
 const QString kFont = QStringLiteral("Segoe UI, Liberation Sans, sans-serif");
 const qint64 kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
