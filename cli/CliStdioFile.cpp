@@ -1,13 +1,73 @@
 #include "CliStdioFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "CliTexts.h"
 #include "vantor/Console.h"
 #include "vantor/FileSystem.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 constexpr char kSeparator = '/';
 constexpr int kFileNotOpen = 1;
+// Bytes kept back before they are written out even without a line end.
+constexpr size_t kPendingLimit = 64 * 1024;
 }  // namespace
+
+CliStdioFile::FileBuffer::~FileBuffer() { Close(); }
+
+bool CliStdioFile::FileBuffer::Open(const std::string& path) {
+  Close();
+  // The program runs as root: a link planted where the file goes must not make it
+  // truncate whatever the link points at.
+  fd_ = vantor::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  return fd_ >= 0;
+}
+
+bool CliStdioFile::FileBuffer::Drain() {
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      pending_.clear();
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  pending_.clear();
+  return true;
+}
+
+bool CliStdioFile::FileBuffer::Close() {
+  if (fd_ < 0) return true;
+  const bool drained = Drain();
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return drained && closed;
+}
+
+int CliStdioFile::FileBuffer::overflow(int c) {
+  if (fd_ < 0) return traits_type::eof();
+  if (c == traits_type::eof()) return traits_type::not_eof(c);
+  const char byte = traits_type::to_char_type(c);
+  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize CliStdioFile::FileBuffer::xsputn(const char* text, std::streamsize count) {
+  if (fd_ < 0) return 0;
+  pending_.append(text, static_cast<size_t>(count));
+  if (pending_.size() >= kPendingLimit && !Drain()) return 0;
+  return count;
+}
+
+int CliStdioFile::FileBuffer::sync() {
+  if (fd_ < 0) return -1;
+  return Drain() ? 0 : -1;
+}
 
 CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ostream* err)
     : MorduStdio(console, err) {
@@ -22,9 +82,7 @@ CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ost
   }
 }
 
-CliStdioFile::~CliStdioFile() {
-  if (stream_.is_open()) stream_.close();
-}
+CliStdioFile::~CliStdioFile() { buffer_.Close(); }
 
 std::string CliStdioFile::NormalizePath(std::string path) {
   std::string out;
@@ -43,7 +101,7 @@ std::string CliStdioFile::NormalizePath(std::string path) {
 }
 
 bool CliStdioFile::CheckOpen() {
-  if (stream_.is_open()) return true;
+  if (buffer_.is_open()) return true;
   // Reported on the console the way the console back-end's PrintKey would; never routed
   // back into this back-end.
   *out_ << KeyToText(CliTexts::ERROR_OPENING_FILE, true, true, true) << std::endl;
@@ -158,6 +216,5 @@ bool CliStdioFile::OpenFile() {
     if (fs != nullptr) folder_ = fs->GetApplicationDirectory();
   }
   const std::string path = folder_ + kSeparator + file_name_;
-  stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  return stream_.is_open();
+  return buffer_.Open(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "MorduStdio.h"
@@ -34,10 +35,33 @@ class CliStdioFile : public MorduStdio {
   const std::string& folder() const { return folder_; }
 
  private:
+  // The output file's bytes on their way to its descriptor: a line end writes them out.
+  class FileBuffer : public std::streambuf {
+   public:
+    ~FileBuffer() override;
+    // Opens without following a final link; only a regular file is taken.
+    bool Open(const std::string& path);
+    bool is_open() const { return fd_ >= 0; }
+    // Writes out what is pending and closes; false when that failed.
+    bool Close();
+
+   protected:
+    int overflow(int c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+   private:
+    bool Drain();
+
+    int fd_ = -1;
+    std::string pending_;
+  };
+
   // False after reporting on the console that the file is not open.
   bool CheckOpen();
 
-  std::ofstream stream_;
+  FileBuffer buffer_;
+  std::ostream stream_{&buffer_};
   std::string file_name_;
   std::string folder_;
 };

@@ -380,12 +380,19 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   TempFolder temp;
   {
     std::ofstream blocker(temp.path() + "/plain");
+    std::ofstream secret(temp.path() + "/private");
+    secret << "secret";
   }
+  // Planted where the output goes: the program runs as root.
+  ASSERT_EQ(symlink((temp.path() + "/private").c_str(), (temp.path() + "/link.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo((temp.path() + "/fifo.txt").c_str(), 0600), 0);
   const std::string refused[] = {
       temp.path() + "/dir/",
       temp.path() + "/dir\\",
       temp.path(),                      // an existing folder
       temp.path() + "/plain/out.txt",   // a component is a regular file
+      temp.path() + "/link.txt",        // a link, even to a regular file
+      temp.path() + "/fifo.txt",        // nobody reads it: the open must not wait
   };
   for (const std::string& argument : refused) {
     std::ostringstream console;
@@ -396,6 +403,7 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
     EXPECT_EQ(out.PrintText("x", true), 1);
     EXPECT_EQ(console.str(), "Error Opening File\n");
   }
+  EXPECT_EQ(ReadFile(temp.path() + "/private"), "secret");
 }
 
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {
