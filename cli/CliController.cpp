@@ -271,6 +271,11 @@ void CliController::PrintExecutionStatus() {
   output_->Print(CliTexts::EXECUTION_STATUS + std::to_string(status_), false, false, false, false);
 }
 
+void CliController::FinishOutput() {
+  auto* file = dynamic_cast<CliStdioFile*>(output_);
+  if (file != nullptr && file->Close() != 0) status_ = STATUS_OUTPUT_FILE;
+}
+
 ModuleInterfaceView* CliController::FindModule(std::string name) {
   if (modules_ == nullptr) return nullptr;
   for (ModuleInterfaceView* module : *modules_) {

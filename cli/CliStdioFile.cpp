@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "CliTexts.h"
 #include "vantor/Console.h"
@@ -21,6 +22,7 @@ CliStdioFile::FileBuffer::~FileBuffer() { Close(); }
 
 bool CliStdioFile::FileBuffer::Open(const std::string& path) {
   Close();
+  error_ = 0;
   // The program runs as root: a link planted where the file goes must not make it
   // truncate whatever the link points at.
   fd_ = vantor::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -28,26 +30,28 @@ bool CliStdioFile::FileBuffer::Open(const std::string& path) {
 }
 
 bool CliStdioFile::FileBuffer::Drain() {
+  // After a failure the rest is dropped: the file already misses part of the run.
+  if (error_ != 0) pending_.clear();
   size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      pending_.clear();
-      return false;
+      error_ = written < 0 ? errno : EIO;
+      break;
     }
     done += static_cast<size_t>(written);
   }
   pending_.clear();
-  return true;
+  return error_ == 0;
 }
 
-bool CliStdioFile::FileBuffer::Close() {
-  if (fd_ < 0) return true;
-  const bool drained = Drain();
-  const bool closed = ::close(fd_) == 0;
+void CliStdioFile::FileBuffer::Close() {
+  if (fd_ < 0) return;
+  Drain();
+  // Some file systems report a lost write only here.
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
-  return drained && closed;
 }
 
 int CliStdioFile::FileBuffer::overflow(int c) {
@@ -82,7 +86,7 @@ CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ost
   }
 }
 
-CliStdioFile::~CliStdioFile() { buffer_.Close(); }
+CliStdioFile::~CliStdioFile() { Close(); }
 
 std::string CliStdioFile::NormalizePath(std::string path) {
   std::string out;
@@ -100,6 +104,22 @@ std::string CliStdioFile::NormalizePath(std::string path) {
   return out;
 }
 
+int CliStdioFile::Written(int failed) {
+  if (buffer_.error() == 0) return RESULT_DONE;
+  if (!failure_reported_) {
+    failure_reported_ = true;
+    *err_ << CliTexts::OUTPUT_FILE_NOT_WRITTEN << NormalizePath(path_) << CliTexts::COLON
+          << CliTexts::BLANK << std::strerror(buffer_.error()) << std::endl;
+  }
+  return failed;
+}
+
+int CliStdioFile::Close() {
+  buffer_.Close();
+  Written(RESULT_STREAM_FAILED);
+  return buffer_.error();
+}
+
 bool CliStdioFile::CheckOpen() {
   if (buffer_.is_open()) return true;
   // Reported on the console the way the console back-end's PrintKey would; never routed
@@ -113,7 +133,7 @@ int CliStdioFile::PrintRow(std::string label, std::string value, bool newline) {
   const std::string shown = RowLabel(label);
   stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ') << value;
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::Print(std::string text, bool newline, bool convert, bool capitalise_words,
@@ -122,26 +142,26 @@ int CliStdioFile::Print(std::string text, bool newline, bool convert, bool capit
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << text;
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::PrintRaw(std::string text, bool newline) {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << text;
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::NewLine() {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::PrintSeparator() {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << CliTexts::DASH_LINE << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::EndDevice(std::string result, double seconds, bool /*failed*/) {
@@ -175,6 +195,8 @@ int CliStdioFile::EndTest(int status, double seconds) {
           << KeyToText(std::string(CliTexts::ELAPSED_TIME) + CliTexts::COLON, false, true, true)
           << CliTexts::BLANK << ElapsedText(seconds) << CliTexts::BLANK << std::endl
           << std::endl;
+  const int written = Written(RESULT_REFUSED);
+  if (written != RESULT_DONE) return written;
   test_.clear();
   return RESULT_DONE;
 }
@@ -193,7 +215,7 @@ int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
           << CliTexts::BLANK << '\r' << std::flush;
-  return RESULT_DONE;
+  return Written(RESULT_REFUSED);
 }
 
 int CliStdioFile::Open() {
@@ -215,6 +237,6 @@ bool CliStdioFile::OpenFile() {
     FileSystem* fs = get_filesystem();
     if (fs != nullptr) folder_ = fs->GetApplicationDirectory();
   }
-  const std::string path = folder_ + kSeparator + file_name_;
-  return buffer_.Open(path);
+  path_ = folder_ + kSeparator + file_name_;
+  return buffer_.Open(path_);
 }

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     }
     if (options.Has(OPTION_OUTPUT_FILE) && options.Has(OPTION_CHILD))
       controller->PrintExecutionStatus();
+    controller->FinishOutput();
     code = controller->ExitCode();
   }
   return EndWith(code);

@@ -198,6 +198,24 @@ TEST(XelCliProcess, OutputFileWithTrailingSeparatorGivesSix) {
   EXPECT_FALSE(Exists(target));
 }
 
+// The file size limit, with SIGXFSZ ignored so that a write past it fails (EFBIG), stands
+// in for a full disk: a real failure of the write, without a file system to fill.
+TEST(XelCliProcess, OutputFileThatCannotTakeTheTextGivesSixAndSaysWhy) {
+  ProgramFolder folder;
+  const std::string file = folder.path() + "/help.txt";
+  const std::string errors = folder.path() + "/errors.txt";
+  // dash counts the limit in blocks of 512 bytes.
+  harvel_test::ChildProcess child({"/bin/sh", "-c",
+                                   "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\" 2>'" +
+                                       errors + "'",
+                                   folder.bin() + "/xel_cli", "--output=" + file},
+                                  harvel_test::ChildProcess::kInputNull);
+  EXPECT_EQ(child.Finish(), 6);
+  EXPECT_EQ(child.out(), "");
+  EXPECT_EQ(ReadFile(file), Expected("help.txt").substr(0, 512));
+  EXPECT_EQ(ReadFile(errors), "Cannot write the output file " + file + ": File too large\n");
+}
+
 TEST(XelCliProcess, ProtocolOutputWinsOverTheOutputFile) {
   ProgramFolder folder;
   const Result r = folder.Run({"--XEL", "-A", "-o", "never.txt"});
