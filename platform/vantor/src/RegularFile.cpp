@@ -18,14 +18,18 @@ int NotRegularError(mode_t mode) {
 }  // namespace
 
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  return OpenRegularFileAt(AT_FDCWD, path, flags, mode);
+}
+
+int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode) {
   // Looked at first, so that a device is not even opened in the usual case; the open and
   // fstat below decide, since the name may change in between.
   struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
     errno = NotRegularError(info.st_mode);
     return -1;
   }
-  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  const int fd = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   const int error = fstat(fd, &info) != 0   ? errno
                     : S_ISREG(info.st_mode) ? 0

@@ -12,5 +12,7 @@ namespace vantor {
 // link, EISDIR for a folder, EINVAL for anything else that is not a regular file, or the
 // error of the open itself.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
+// The same for `name` inside the open folder `folder` (a descriptor, or AT_FDCWD).
+int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode = 0644);
 
 }  // namespace vantor
