@@ -124,9 +124,11 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
   if (log == nullptr) return false;
   HtmlLogEntry scratch;
   scratch.broken_ = false;
+  // Every text of a tool's report comes from the plug-in: it goes in as text, never as
+  // markup, as in the log exports.
   html += CreateLogEntryHeader(scratch, ToolStatusBit(log->status), true,
-                               QString::fromUtf8(log->title.c_str()),
-                               QString::fromUtf8(log->description.c_str()));
+                               HtmlEscaped(QString::fromUtf8(log->title.c_str())),
+                               HtmlEscaped(QString::fromUtf8(log->description.c_str())));
   for (ToolExecutionLogEntry_& entry : log->entries) {
     AddToolExecutionEntry(html, &entry);
     BreakLines(html, 3);
@@ -136,13 +138,13 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
 
 void HtmlGenerator::AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_* entry) {
   if (entry == nullptr) return;
-  InsertDeviceHeader(html, GetTranslatedToken(QString::fromUtf8(entry->title.c_str())), QString(),
-                     ToolStatusBit(entry->status), false, false);
+  InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(entry->title.c_str()))),
+                     QString(), ToolStatusBit(entry->status), false, false);
   if (!entry->properties.empty()) {
     BeginTable(html);
     for (const auto& pair : entry->properties) {
-      InsertProperty(html, QString::fromStdString(pair.first), QString::fromStdString(pair.second),
-                     kWhite, kWidth40, kWidth60);
+      InsertProperty(html, HtmlEscaped(QString::fromStdString(pair.first)),
+                     HtmlEscaped(QString::fromStdString(pair.second)), kWhite, kWidth40, kWidth60);
     }
     EndTable(html);
   }
@@ -159,7 +161,7 @@ void HtmlGenerator::AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_*
     BeginTestsTable(html);
     html += QStringLiteral("<tr bgcolor='#EEEEEE'>");
     html += QStringLiteral("<td>");
-    html += QString::fromStdString(entry->message);
+    html += HtmlEscaped(QString::fromStdString(entry->message));
     html += QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
     EndTestsTable(html);
@@ -183,19 +185,19 @@ void HtmlGenerator::InsertToolTaskResult(QString& html, ToolExecutionLogEntry_::
   html += QStringLiteral("<tr bgcolor='#EEEEEE'>");
   html += QStringLiteral("<td width='100%'>");
   if (start_time != nullptr) html += LocaleSafeTimeToString(*start_time) + QStringLiteral(" - ");
-  html += GetTranslatedToken(task->first);
+  html += HtmlEscaped(GetTranslatedToken(task->first));
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='100%' >");
   html += QStringLiteral("<img src='") + ToolTaskIcon(task->second.first.first) +
           QStringLiteral("'>");
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='0%' nowrap='nowrap'>");
-  html += GetTranslatedToken(task->second.first.second);
+  html += HtmlEscaped(GetTranslatedToken(task->second.first.second));
   html += QStringLiteral("</td>");
   html += QStringLiteral("</tr>");
   for (const std::string& detail : task->second.second) {
     QStringList words = QString::fromStdString(detail).split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    for (QString& word : words) word = GetTranslatedToken(word);
+    for (QString& word : words) word = HtmlEscaped(GetTranslatedToken(word));
     html += QStringLiteral("<tr bgcolor='#FFFFFF'>");
     html += QStringLiteral("<td width='100%'>");
     if (end_time != nullptr) html += LocaleSafeTimeToString(*end_time) + QStringLiteral(" - ");

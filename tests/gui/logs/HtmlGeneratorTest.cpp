@@ -433,13 +433,36 @@ TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {
   html.clear();
   generator.ReadToolExecutionLog(html, &log);
   EXPECT_TRUE(html.contains("Own title</span>"));
-  EXPECT_TRUE(html.contains(Row("<b>Key</b>:", "value")));
+  EXPECT_TRUE(html.contains(Row("&lt;b&gt;Key&lt;/b&gt;:", "value")));
   EXPECT_TRUE(html.contains("<td width='100%'>" + kNoonText + " - Done</td><td width='100%' >"
                             "<img src=''></td><td width='0%' nowrap='nowrap'>Passed</td></tr>"));
   EXPECT_TRUE(html.contains("<tr bgcolor='#FFFFFF'><td width='100%'>5/1/2024 12:01:00 PM - Done now"
                             "</td><td></td><td></td></tr>"));
   EXPECT_EQ(html.count("<blockquote style='margin: 0px 0px 0px 15px'>"), 2);
   EXPECT_FALSE(generator.ReadToolExecutionLog(html, nullptr));
+}
+
+TEST_F(HtmlGeneratorTest, ToolReportEscapesEveryTextOfThePlugIn) {
+  const std::string markup = "<script>alert('x')</script>&\"";
+  const QString escaped = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;";
+  ToolExecutionLog_ log;
+  log.title = markup;
+  log.description = markup;
+  ToolExecutionLogEntry_ entry;
+  entry.title = markup;
+  entry.properties = {{markup, markup}};
+  entry.tasks.push_back({markup, {{ENTRY_SUCCESS, markup}, {markup}}});
+  entry.message = markup;
+  ToolExecutionLogEntry_ child = entry;
+  entry.children.push_back(child);
+  log.entries = {entry};
+  HtmlGenerator generator;
+  QString html;
+  ASSERT_TRUE(generator.ReadToolExecutionLog(html, &log));
+  EXPECT_FALSE(html.contains("<script>")) << html.toStdString();
+  // Title and subtitle, then per entry its heading, key, value, task, status, detail and
+  // message.
+  EXPECT_EQ(html.count(escaped), 2 + 2 * 7) << html.toStdString();
 }
 
 }  // namespace
