@@ -130,8 +130,9 @@ bool CliStdioFile::CheckOpen() {
 
 int CliStdioFile::PrintRow(std::string label, std::string value, bool newline) {
   if (!CheckOpen()) return kFileNotOpen;
-  const std::string shown = RowLabel(label);
-  stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ') << value;
+  const std::string shown = RowLabel(VisibleText(label));
+  stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ')
+          << VisibleText(value);
   if (newline) stream_ << std::endl;
   return Written(RESULT_STREAM_FAILED);
 }
@@ -140,14 +141,14 @@ int CliStdioFile::Print(std::string text, bool newline, bool convert, bool capit
                         bool capitalise_first) {
   if (convert) text = KeyToText(text, capitalise_words, capitalise_first, true);
   if (!CheckOpen()) return kFileNotOpen;
-  stream_ << text;
+  stream_ << VisibleText(text, true);
   if (newline) stream_ << std::endl;
   return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::PrintRaw(std::string text, bool newline) {
   if (!CheckOpen()) return kFileNotOpen;
-  stream_ << text;
+  stream_ << VisibleText(text, true);
   if (newline) stream_ << std::endl;
   return Written(RESULT_STREAM_FAILED);
 }
@@ -173,7 +174,7 @@ int CliStdioFile::EndDevice(std::string result, double seconds, bool /*failed*/)
   stream_ << CliTexts::THREE_BLANKS;
   r = PrintTitle(std::string(CliTexts::RESULT_CODE) + CliTexts::COLON + CliTexts::BLANK, false);
   if (r != RESULT_DONE) return r;
-  r = PrintText(result, true);
+  r = PrintText(VisibleText(result), true);
   if (r != RESULT_DONE) return r;
   stream_ << CliTexts::THREE_BLANKS
           << KeyToText(std::string(CliTexts::TOTAL_ELAPSED_TIME) + CliTexts::COLON, false, true,
@@ -207,6 +208,7 @@ int CliStdioFile::SuiteProgress(int /*percent*/, double /*seconds*/) { return RE
 
 int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   if (!finished) return RESULT_DONE;
+  module_name = VisibleText(module_name);
   std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
                                    CliTexts::BLANK + CliTexts::DEVICES,
                                false, true, true);
