@@ -1,7 +1,11 @@
 #include "ModuleFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -407,18 +411,76 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
   return module;
 }
 
+std::string TooLarge(uint64_t size) {
+  return "is larger than the limit of " +
+         std::to_string(ModuleFileReader::kMaxFileSize / (1024 * 1024)) + " MiB (" +
+         std::to_string(size) + " bytes)";
+}
+
+// The whole file into *text; false with *error set when it cannot be read or is larger than
+// the limit.
+bool ReadBounded(const std::string& path, std::string* text, std::string* error) {
+  // Never waits on a FIFO or a device put in the module folder.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "cannot be opened";
+    return false;
+  }
+  struct stat info;
+  std::string failure;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure = "is not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > ModuleFileReader::kMaxFileSize) {
+    failure = TooLarge(static_cast<uint64_t>(info.st_size));
+  } else {
+    text->clear();
+    text->reserve(static_cast<size_t>(info.st_size));
+    char block[64 * 1024];
+    for (;;) {
+      const ssize_t got = read(fd, block, sizeof(block));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failure = "cannot be read";
+      if (got <= 0) break;
+      // It may have grown since it was looked at.
+      if (text->size() + static_cast<size_t>(got) > ModuleFileReader::kMaxFileSize) {
+        failure = TooLarge(text->size() + static_cast<size_t>(got));
+        break;
+      }
+      text->append(block, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  if (failure.empty()) return true;
+  text->clear();
+  if (error) *error = failure;
+  return false;
+}
+
+std::unique_ptr<ServiceModule> BuildChecked(const json& root, uint16_t number, std::string* error) {
+  try {
+    return Build(root, number);
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot be read: ") + e.what();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<ServiceModule> ModuleFileReader::ReadFile(const std::string& path, uint16_t number,
                                                           std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot be opened";
+  std::string text;
+  if (!ReadBounded(path, &text, error)) return nullptr;
+  json root = json::parse(text, nullptr, false);
+  // The text is not needed once parsed; the module is built from the parsed form.
+  std::string().swap(text);
+  if (root.is_discarded()) {
+    if (error) *error = "is not valid JSON";
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadText(text.str(), number, error);
+  return BuildChecked(root, number, error);
 }
 
 std::unique_ptr<ServiceModule> ModuleFileReader::ReadText(const std::string& text, uint16_t number,
@@ -428,14 +490,7 @@ std::unique_ptr<ServiceModule> ModuleFileReader::ReadText(const std::string& tex
     if (error) *error = "is not valid JSON";
     return nullptr;
   }
-  try {
-    return Build(root, number);
-  } catch (const FormatError& e) {
-    if (error) *error = e.what();
-  } catch (const std::exception& e) {
-    if (error) *error = std::string("cannot be read: ") + e.what();
-  }
-  return nullptr;
+  return BuildChecked(root, number, error);
 }
 
 }  // namespace mordu_service
