@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QString>
 #include <string>
@@ -206,6 +207,17 @@ TEST_F(ConfigReader, UnwritableLogFileNameGives1117) {
   EXPECT_EQ(result.line(), 2);
   EXPECT_TRUE(globals_.HasLogFileName());
   EXPECT_EQ(globals_.log_file_path(), "");
+}
+
+TEST_F(ConfigReader, LogFileNameOfAFifoOrALinkGives1117WithoutWaiting) {
+  ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+  ASSERT_EQ(symlink("elsewhere.log", "linked.log"), 0);
+  for (const char* name : {"pipe.log", "linked.log"}) {
+    SCOPED_TRACE(name);
+    const IniParseResult result = Read(std::string("[GLOBAL]\nLOG_FILE_NAME=") + name + "\n");
+    EXPECT_EQ(result.code(), 1117);
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("elsewhere.log")));
 }
 
 TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {
