@@ -125,8 +125,9 @@ class KAVRI_GUI_EXPORT ExecutionScreen : public KavriScreen {
   void CleanRunTimesDiagnosticWidget();
   void ClearDiagnosticWidgets();
   ExecutionIterationWidgets* RunningPage() const;
-  // The plan holds at least one test.
-  bool PlanHasTests() const;
+  // The plan holds at least one test. Virtual, so that a screen that keeps its plan
+  // elsewhere than in the context answers from its own.
+  virtual bool PlanHasTests() const;
   void EndRun(bool show_view_log);
 
   bool busy_;
