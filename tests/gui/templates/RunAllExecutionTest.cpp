@@ -1,0 +1,208 @@
+// The run-all execution screen against the real stand-in service on the worker thread, with
+// the fixture modules of several names: the executions of an iteration, the iteration loop
+// and its end.
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/FindOrAdd.h"
+#include "core/DevicesScanController.h"
+#include "core/DiagnosticsSuite.h"
+#include "core/KavriContext.h"
+#include "core/MorduServiceExecutor.h"
+#include "shell/KavriController.h"
+#include "support/Files.h"
+#include "support/TestSettings.h"
+#include "support/WaitUntil.h"
+#include "templates/ExecutionAllTestsScreen.h"
+
+namespace {
+
+using harvel_test::WaitUntil;
+using mordu_service::ModuleInterfaceView;
+
+// The execution screen with its end of iteration recorded.
+class ProbedExecutionAllTestsScreen : public ExecutionAllTestsScreen {
+ public:
+  using ExecutionAllTestsScreen::ExecutionAllTestsScreen;
+  std::vector<std::pair<int, int>> additional_;  // (finished executions, iteration)
+
+ protected:
+  void FinishedExecutionAdditionalAction() override {
+    additional_.emplace_back(finished_modules_, running_iteration_);
+  }
+};
+
+// The titles of the module boxes in a column of boxes, in order.
+std::string BoxTitles(QWidget* column) {
+  std::string titles;
+  for (int i = 0; i < column->layout()->count(); ++i) {
+    QWidget* box = column->layout()->itemAt(i)->widget();
+    if (box == nullptr || box->objectName() != QLatin1String("ContainerWidget")) continue;
+    QLabel* label = box->findChild<QLabel*>(QStringLiteral("module_name_label"));
+    titles += (titles.empty() ? "" : " ") + label->text().toStdString();
+  }
+  return titles;
+}
+
+class RunAllExecutionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    controller_ = std::make_unique<KavriController>();
+    controller_->resize(900, 700);
+    context_ = controller_->execution_context();
+    MorduServiceExecutor* executor = context_->executor_;
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection));
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
+                                          Q_ARG(bool, false)));
+    for (ModuleInterfaceView* module : *executor->loaded_modules())
+      modules_[module->name()] = module;
+    ASSERT_EQ(modules_.size(), 4u);
+    // As the modules screen leaves them: in the order their checks answered.
+    for (const char* name : {"bravo", "charlie", "Zulu", "alpha"}) {
+      context_->available_modules_.append(modules_[name]);
+    }
+    context_->unattended_ = true;
+  }
+  void TearDown() override {
+    ExecutionScreen::SetGlobalsForTesting(nullptr);
+    controller_.reset();
+  }
+
+  void ScanAll() {
+    QSignalSpy scanned(context_->scan_controller_, &DevicesScanController::ScanFinished);
+    for (ModuleInterfaceView* module : context_->available_modules_) {
+      context_->scan_controller_->RequestScan(module);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return scanned.count() == 4; }, 20000));
+  }
+
+  // The quick tests of the named modules, one suite per device; the test owns them.
+  ModulesSuites QuickPlan(std::vector<std::string> names) {
+    ModulesSuites plan;
+    for (const std::string& name : names) {
+      ModuleInterfaceView* module = modules_[name];
+      QVector<DiagnosticsSuite*> suites;
+      for (mordu_service::SystemComponentView* device : *module->system_components()) {
+        auto* suite = new DiagnosticsSuite{device, new mordu_service::DiagnosticList()};
+        for (mordu_service::DiagnosticView* diagnostic : *module->diagnostics()) {
+          for (mordu_service::TestView* test : *diagnostic->tests()) {
+            if (test->attributes().kind == 1 && !test->RequiresUser() && test->AppliesTo(device)) {
+              FindOrAdd(FindOrAdd(*suite->diagnostics_, diagnostic), test);
+            }
+          }
+        }
+        suites.append(suite);
+        owned_.push_back(std::unique_ptr<DiagnosticsSuite>(suite));
+        owned_lists_.push_back(std::unique_ptr<mordu_service::DiagnosticList>(suite->diagnostics_));
+      }
+      plan.append(qMakePair(module, suites));
+    }
+    return plan;
+  }
+
+  // "+++" lines of the service's log as "module@iteration", the iteration found by the
+  // group number among the run's start times ("?" for none).
+  std::string LoggedRuns() {
+    std::istringstream log(
+        harvel_test::ReadFile(settings_.root() + "/var/lib/harvel/mordu/mordu.log"));
+    std::string line, runs;
+    while (std::getline(log, line)) {
+      if (line.rfind("+++ ", 0) != 0) continue;
+      std::istringstream words(line.substr(4));
+      std::string time, module;
+      qint64 group = 0;
+      words >> time >> module >> group;
+      const int iteration = context_->iteration_start_times_.indexOf(group);
+      runs += (runs.empty() ? "" : " ") + module + "@" +
+              (iteration < 0 ? std::string("?") : std::to_string(iteration));
+    }
+    return runs;
+  }
+
+  bool RunToEnd(ExecutionScreen* screen, int timeout_ms = 30000) {
+    QString message;
+    return WaitUntil([&] { return !screen->isBusy(message); }, timeout_ms);
+  }
+
+  harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/runall"};
+  std::unique_ptr<KavriController> controller_;
+  KavriContext* context_ = nullptr;
+  std::map<std::string, ModuleInterfaceView*> modules_;
+  std::vector<std::unique_ptr<DiagnosticsSuite>> owned_;
+  std::vector<std::unique_ptr<mordu_service::DiagnosticList>> owned_lists_;
+};
+
+TEST_F(RunAllExecutionTest, IterationEndsOnlyAfterItsLastModuleAndAllShareOneStartTime) {
+  ScanAll();
+  context_->run_times_ = 2;
+  // A start time left from an earlier run: the new ones are logged, not the old one.
+  context_->iteration_start_times_ = {1000};
+  ProbedExecutionAllTestsScreen screen(controller_.get());
+  screen.set_components_diagnostics_suites(QuickPlan({"Zulu", "alpha", "bravo"}));
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(&screen));
+  const std::vector<std::pair<int, int>> expected{{3, 0}, {3, 1}};
+  EXPECT_EQ(screen.additional_, expected);
+  EXPECT_EQ(LoggedRuns(), "Zulu@1 alpha@1 alpha@1 bravo@1 Zulu@2 alpha@2 alpha@2 bravo@2");
+}
+
+TEST_F(RunAllExecutionTest, EndlessConfiguredRunReusesOnePageUntilStopped) {
+  ScanAll();
+  ConfigIniGlobals globals;
+  globals.set_run_times(0);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  ExecutionAllTestsScreen screen(controller_.get());
+  screen.set_components_diagnostics_suites(QuickPlan({"Zulu", "bravo"}));
+  QSignalSpy stopped(&screen, &KavriScreen::Stopped);
+  screen.OnEnter();
+  ASSERT_TRUE(WaitUntil([&] { return context_->iteration_start_times_.size() >= 3; }, 20000));
+  QString message;
+  EXPECT_TRUE(screen.isBusy(message));
+  screen.Stop();
+  ASSERT_TRUE(RunToEnd(&screen));
+  EXPECT_EQ(stopped.count(), 1);
+  EXPECT_EQ(screen.iteration_widgets().size(), 1);
+  // The run count becomes the iterations that ran, each of them logged under its own group.
+  const int started = context_->iteration_start_times_.size();
+  EXPECT_EQ(context_->run_times_, started);
+  std::string expected;
+  for (int i = 0; i < started; ++i) {
+    expected += (i ? " " : "") + ("Zulu@" + std::to_string(i)) + " bravo@" + std::to_string(i);
+  }
+  EXPECT_EQ(LoggedRuns(), expected);
+  EXPECT_TRUE(screen.view_log_button()->isHidden());
+}
+
+TEST_F(RunAllExecutionTest, EmptyPlanEndsAtOnceAndAPlanWithoutTestsAfterOneIteration) {
+  {
+    ExecutionAllTestsScreen screen(controller_.get());
+    screen.OnEnter();
+    QString message;
+    EXPECT_FALSE(screen.isBusy(message));
+    EXPECT_TRUE(context_->iteration_start_times_.isEmpty());
+    EXPECT_FALSE(screen.view_log_button()->isHidden());
+    EXPECT_EQ(screen.form()->running_tests_label_->text(), QStringLiteral("TESTS_RESULT"));
+  }
+  // A module without suites is still executed, but it has nothing to run for ever.
+  ConfigIniGlobals globals;
+  globals.set_run_times(0);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  ExecutionAllTestsScreen screen(controller_.get());
+  ModulesSuites plan;
+  plan.append(qMakePair(modules_["bravo"], QVector<DiagnosticsSuite*>()));
+  screen.set_components_diagnostics_suites(plan);
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(&screen));
+  EXPECT_EQ(context_->iteration_start_times_.size(), 1);
+  EXPECT_EQ(BoxTitles(screen.iteration_widgets().at(0)->container_), "");
+}
+
+}  // namespace
