@@ -1,10 +1,12 @@
-// The run-all execution screen against the real stand-in service on the worker thread, with
-// the fixture modules of several names: the executions of an iteration, the iteration loop
-// and its end.
+// Run-all against the real stand-in service on the worker thread, with the fixture modules
+// of several names: the whole road from the run button to the log, the iteration loop and
+// its end, and the plan's life while a run is in progress.
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -17,11 +19,18 @@
 #include "core/DiagnosticsSuite.h"
 #include "core/KavriContext.h"
 #include "core/MorduServiceExecutor.h"
+#include "mordu_service/Settings.h"
+#include "run/DevicesLoadingScreen.h"
+#include "run/DiagnosticWidget.h"
+#include "run/KavriComboBox.h"
+#include "run/TestWidget.h"
 #include "shell/KavriController.h"
 #include "support/Files.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
+#include "templates/AllTestsScreen.h"
 #include "templates/ExecutionAllTestsScreen.h"
+#include "templates/ExecutionLogScreenAllTests.h"
 
 namespace {
 
@@ -140,6 +149,64 @@ class RunAllExecutionTest : public ::testing::Test {
   std::vector<std::unique_ptr<mordu_service::DiagnosticList>> owned_lists_;
 };
 
+TEST_F(RunAllExecutionTest, RunButtonRunsEveryModuleInNameOrderOncePerIterationThenTheLog) {
+  DevicesLoadingScreen loading(controller_.get());
+  controller_->AddDefaultScreen(&loading);
+  context_->devices_loading_screen_ = &loading;
+  auto screen = std::make_unique<AllTestsScreen>(controller_.get());
+  controller_->AddFlowScreen(screen.get(), true);
+  controller_->GoToScreen(screen.get());
+  screen->form()->iterations_number_comboBox->setCurrentIndex(1);  // "2"
+  screen->run_button()->click();
+  EXPECT_EQ(controller_->current_screen(), &loading);
+  ExecutionAllTestsScreen* execution = screen->execution_screen();
+  ASSERT_TRUE(WaitUntil([&] { return controller_->current_screen() == execution; }, 20000));
+  ASSERT_TRUE(RunToEnd(execution));
+
+  // charlie has no quick test: no plan, no box, no log; the tape only gets ALL_QUICK.
+  ASSERT_EQ(context_->iteration_start_times_.size(), 2);
+  EXPECT_LT(context_->iteration_start_times_[0], context_->iteration_start_times_[1]);
+  EXPECT_EQ(LoggedRuns(), "Zulu@0 alpha@0 alpha@0 bravo@0 Zulu@1 alpha@1 alpha@1 bravo@1");
+  ASSERT_EQ(execution->iteration_widgets().size(), 2);
+  for (ExecutionIterationWidgets* page : execution->iteration_widgets()) {
+    EXPECT_EQ(BoxTitles(page->container_), "Zulu alpha bravo");
+    ASSERT_EQ(page->diagnostic_widgets_.size(), 4);
+    int rows = 0;
+    for (DiagnosticWidget* device : page->diagnostic_widgets_) {
+      for (TestWidget* row : device->rows()) {
+        EXPECT_EQ(row->test_status(), ROW_SUCCESS);
+        ++rows;
+      }
+    }
+    EXPECT_EQ(rows, 5);
+  }
+  EXPECT_EQ(execution->form()->iteration_label_->text(), QStringLiteral("2 OF 2"));
+  EXPECT_FALSE(execution->view_log_button()->isHidden());
+
+  execution->view_log_button()->click();
+  ExecutionLogScreenAllTests* log = screen->log_screen();
+  ASSERT_EQ(controller_->current_screen(), log);
+  QStackedWidget* pages = log->form()->iterations_log_stackedWidget;
+  ASSERT_EQ(pages->count(), 3);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(BoxTitles(qobject_cast<QScrollArea*>(pages->widget(i))->widget()),
+              "Zulu alpha bravo");
+  }
+  EXPECT_EQ(pages->currentIndex(), 2);  // the page the run ended on
+  EXPECT_EQ(log->form()->iteration_label->text(), QStringLiteral("2 OF 2"));
+  EXPECT_TRUE(log->form()->previous_iteration_pushButton->isEnabled());
+  EXPECT_FALSE(log->form()->next_iteration_pushButton->isEnabled());
+  EXPECT_FALSE(log->export_button()->isHidden());
+
+  // Back on the execution screen nothing runs again.
+  log->back_button()->click();
+  EXPECT_EQ(controller_->current_screen(), execution);
+  QString message;
+  EXPECT_FALSE(execution->isBusy(message));
+  EXPECT_EQ(context_->iteration_start_times_.size(), 2);
+  controller_->RemoveFlowScreen(screen.get());
+}
+
 TEST_F(RunAllExecutionTest, IterationEndsOnlyAfterItsLastModuleAndAllShareOneStartTime) {
   ScanAll();
   context_->run_times_ = 2;
@@ -203,6 +270,32 @@ TEST_F(RunAllExecutionTest, EmptyPlanEndsAtOnceAndAPlanWithoutTestsAfterOneItera
   ASSERT_TRUE(RunToEnd(&screen));
   EXPECT_EQ(context_->iteration_start_times_.size(), 1);
   EXPECT_EQ(BoxTitles(screen.iteration_widgets().at(0)->container_), "");
+}
+
+TEST_F(RunAllExecutionTest, ScreenDestroyedDuringARunKeepsItsPlanForTheQueuedExecutions) {
+  mordu_service::SetDelayScaleForTesting(1);
+  DevicesLoadingScreen loading(controller_.get());
+  controller_->AddDefaultScreen(&loading);
+  context_->devices_loading_screen_ = &loading;
+  auto screen = std::make_unique<AllTestsScreen>(controller_.get());
+  controller_->AddFlowScreen(screen.get(), true);
+  controller_->GoToScreen(screen.get());
+  screen->run_button()->click();
+  ExecutionAllTestsScreen* execution = screen->execution_screen();
+  ASSERT_TRUE(WaitUntil([&] { return controller_->current_screen() == execution; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return context_->module_name_ == QStringLiteral("Zulu"); }, 20000));
+  // As the modules screen does when it is entered again.
+  controller_->RemoveFlowScreen(screen.get());
+  screen.reset();
+  // Runs after the executions still queued: alpha and bravo, on their own devices.
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      context_->executor_, [] {}, Qt::BlockingQueuedConnection));
+  const std::string log =
+      harvel_test::ReadFile(settings_.root() + "/var/lib/harvel/mordu/mordu.log");
+  EXPECT_NE(log.find("UDI: alpha-disk"), std::string::npos);
+  EXPECT_NE(log.find("UDI: alpha-tape"), std::string::npos);
+  EXPECT_NE(log.find("UDI: bravo-card"), std::string::npos);
+  EXPECT_EQ(LoggedRuns(), "Zulu@0 alpha@0 alpha@0 bravo@0");
 }
 
 }  // namespace
