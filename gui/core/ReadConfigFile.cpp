@@ -106,7 +106,11 @@ int CheckLogFileName(const std::string& value, ConfigIniGlobals& globals) {
   std::string folder;
   std::string name = value;
   if (separator != -1) {
-    folder = text.left(separator + 1).toStdString();
+    // A value written for the other platform separates with backslashes: here each run of
+    // either separator is one "/", else "C:\logs\run" would make a folder of that name.
+    QString slashed = text.left(separator + 1);
+    slashed.replace(QRegExp(QStringLiteral("[/\\\\]+")), QStringLiteral("/"));
+    folder = slashed.toStdString();
     name = text.mid(separator + 1).toStdString();
   }
   if (name.size() >= kLogExtension.size() &&

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "EntryStatusTable.h"
+#include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
 #include "core/TranslationKeys.h"
@@ -21,7 +22,9 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 
 }  // namespace
 
-HtmlGenerator::HtmlGenerator() : font_family_(QGuiApplication::font().family()) {}
+// Pages are also read by browsers without the program's font substitution.
+HtmlGenerator::HtmlGenerator()
+    : font_family_(KavriFonts::CssFamilyList(QGuiApplication::font().family())) {}
 
 HtmlGenerator::HtmlGenerator(const HtmlGenerator& other)
     : translation_context_(other.translation_context_), font_family_(other.font_family_) {}

@@ -81,7 +81,8 @@ ExecutionScreen::ExecutionScreen(KavriController* controller)
       suite_listener_(new KavriSuiteListener()),
       test_listener_(new KavriTestListener()),
       form_(new ExecutionScreenForm()),
-      events_connected_(false) {
+      events_connected_(false),
+      test_cancelled_(false) {
   set_step(KavriTranslate(TranslationKeys::EXECUTION_STEP));
   stop_button_ =
       KavriLook::ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
@@ -364,6 +365,7 @@ void ExecutionScreen::TestInitAction() {
 
 void ExecutionScreen::OnTestFinish(TestStatus* status) {
   test_completed_ = test_completed_ || status == nullptr || *status != mordu_service::TEST_CANCELED;
+  test_cancelled_ = test_cancelled_ || (status != nullptr && *status == mordu_service::TEST_CANCELED);
   const auto parameters = controller_->execution_context()->parameters_;
   if (status != nullptr && !parameters.empty() && *status == mordu_service::TEST_FAIL &&
       IsStopOnError(parameters.begin()->second)) {
@@ -468,7 +470,11 @@ void ExecutionScreen::FinishedExecutionAction() {
   // A plan without tests ends after its first iteration in every mode, otherwise a
   // configured endless run would start empty iterations for ever.
   const bool empty_plan = !PlanHasTests();
+  // No progress update follows the end of an iteration, so an aborted one says so here
+  // rather than staying "in progress".
+  const bool ended_aborted = IterationEndedAborted();
   if (!Globals().HasRunTimes()) {
+    if (ended_aborted) SetStatusTest(KavriTranslate(TranslationKeys::ABORTED));
     if (!empty_plan && running_iteration_ + 1 < context->run_times_) {
       running_iteration_ += 1;
       test_index_ = 0;
@@ -496,7 +502,16 @@ void ExecutionScreen::FinishedExecutionAction() {
     context->run_times_ = running_iteration_ + 1;
     UpdateIterationButtons();
   }
+  // The one page is reused: only the iteration that ends the run keeps the aborted text.
+  if (ended_aborted) SetStatusTest(KavriTranslate(TranslationKeys::ABORTED));
   EndRun(false);
+}
+
+bool ExecutionScreen::IterationEndedAborted() const {
+  if (aborted_) return true;
+  // The service cancels the tests itself on an ending system event.
+  MorduServiceExecutor* executor = controller_->execution_context()->executor_;
+  return test_cancelled_ && executor != nullptr && executor->SystemEventOccurred();
 }
 
 void ExecutionScreen::StartedExecutionAction(QString module) {
@@ -514,6 +529,7 @@ QString ExecutionScreen::FinishedExecutionLabel() { return KavriTranslate(Transl
 void ExecutionScreen::StartExecution() {
   KavriContext* context = controller_->execution_context();
   test_completed_ = false;
+  test_cancelled_ = false;
   QStackedWidget* stack = form_->iterations_stack_;
   if (running_iteration_ == 0 || stack->currentIndex() + 1 == running_iteration_) follow_running_ = true;
   if (follow_running_) {

@@ -150,5 +150,9 @@ class KAVRI_GUI_EXPORT ExecutionScreen : public KavriScreen {
 
  private:
   void SetupForm();
+  // The running iteration was stopped: by an abort, or by the service on a system event.
+  bool IterationEndedAborted() const;
   bool events_connected_;
+  // A test of the running iteration came back cancelled.
+  bool test_cancelled_;
 };

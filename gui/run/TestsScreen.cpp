@@ -207,11 +207,12 @@ void TestsScreen::ShowConfiguredRunTimes() {
 }
 
 void TestsScreen::CheckSelectionChanged() {
+  // Compared with the devices the tree was built from: the tree leaves out devices without
+  // an applicable test, and those must not count as a change at every visit.
   KavriContext* context = controller_->execution_context();
-  const QList<SystemComponentView*> shown = item_devices_.values();
-  bool changed = context->selected_devices_.size() != item_devices_.size();
+  bool changed = context->selected_devices_.size() != built_devices_.size();
   for (SystemComponentView* device : context->selected_devices_) {
-    if (!shown.contains(device)) changed = true;
+    if (!built_devices_.contains(device)) changed = true;
   }
   if (changed) context->selection_changed_ = true;
 }
@@ -222,6 +223,7 @@ void TestsScreen::BuildTestsTree() {
   const std::string module_name = context->module_name_.toStdString();
   QTreeWidget* tree = form_->tests_treeWidget;
   setFocus(Qt::OtherFocusReason);
+  built_devices_ = context->selected_devices_;
   QTreeWidgetItem* spacer_row = new QTreeWidgetItem();
   tree->addTopLevelItem(spacer_row);
   tree->setItemWidget(spacer_row, 0, new QWidget());
@@ -315,6 +317,7 @@ void TestsScreen::ClearTestsTree() {
   for (QAbstractButton* button : info_buttons_.buttons()) info_buttons_.removeButton(button);
   item_diagnostics_.clear();
   item_devices_.clear();
+  built_devices_.clear();
   test_box_items_.clear();
   info_button_items_.clear();
   form_->tests_treeWidget->clear();

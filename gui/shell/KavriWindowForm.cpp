@@ -207,14 +207,17 @@ QString KavriWindowForm::WindowStyleSheet() {
       "QTreeView{show-decoration-selected: 1; outline: 1px solid transparent;}\n"
       "QTreeView::item{border: none;}\n"
       "QTreeView::branch{border-image: none; image: none;}\n");
+  // The arrow's picture is placed by image-position, not background-position: without it
+  // Qt centres the picture in the rest of the row, below the row's check box. Level with
+  // the check boxes of both trees, it needs only a 2-pixel top margin.
   sheet += QStringLiteral("QTreeView::branch:has-children:closed{image: ") +
            Url(kGeneral, "imgArrowRight.png") +
            QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "margin-top: 5px;}\n");
+                          "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral("QTreeView::branch:has-children:open{image: ") +
            Url(kGeneral, "imgArrowDown.png") +
            QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "margin-top: 5px;}\n");
+                          "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral(
       "QLineEdit{background: #ffffff; padding-left: 5px; border: 1px solid #898989; "
       "border-radius: 0px; min-height: 28px; max-height: 28px;}\n"

@@ -143,6 +143,10 @@ TEST_F(CliControllerTest, OptionChecksAndFatalErrors) {
       {{"-Mstorage", "-U"}, 70, CliTexts::TEST_WITH_INVALID_PARAMETERS_FORMAT, -1},
       {{"-U", "-A"}, 0, "", -1},
       {{"-M"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
+      {{"--module"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
+      {{"--module=", "-Q", "0"}, 0, "", -1},
+      {{"--module=", "-Tx"}, 70,
+       "|FOLLOWING_MODULE(S)_ARE_NOT_AVAILABLE:  - hence the x tool can not be executed", 30},
       {{"-Q"}, 70, CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE, -1},
       {{"-Mvideo", "-Q"}, 70, CliTexts::INVALID_DIAGNOSTIC_OPTION, 32},
       {{"-Mnothere", "-Q"}, 0, "", -1},
@@ -525,6 +529,15 @@ TEST_F(CliControllerTest, EveryChosenModuleMissingShowsTheHelp) {
             std::vector<std::string>{"Following module(s) are not available: nothere, gone"});
   EXPECT_TRUE(controller_->options().Has(OPTION_HELP));
   EXPECT_TRUE(controller_->options().Has(OPTION_INFORMATION));
+}
+
+TEST_F(CliControllerTest, AnEmptyModuleValueIsAModuleThatIsNotThere) {
+  ASSERT_EQ(ParseAll({"--module="}), 0);
+  EXPECT_EQ(controller_->status(), 30);
+  controller_->CollectWarnings();
+  EXPECT_EQ(controller_->warnings().items(),
+            std::vector<std::string>{"Following module(s) are not available: "});
+  EXPECT_TRUE(controller_->options().Has(OPTION_HELP));
 }
 
 // --- the start sequence ---------------------------------------------------------------

@@ -68,6 +68,31 @@ const json& Array(const json& object, const char* key, const std::string& where)
   return *value;
 }
 
+// A tool's "readings": per drive its udi, name and attributes.
+ToolResult ReadToolReadings(const json& tool, const std::string& where) {
+  ToolResult result;
+  for (const json& drive : Array(tool, "readings", where)) {
+    if (!drive.is_object()) Fail(where, "each reading must be an object");
+    ToolDriveReading reading;
+    reading.udi = String(drive, "udi", where, true);
+    reading.name = String(drive, "name", where, true);
+    for (const json& a : Array(drive, "attributes", where + " " + reading.udi)) {
+      if (!a.is_object()) Fail(where, "each attribute must be an object");
+      const std::string in = where + " " + reading.udi;
+      ToolAttribute attribute;
+      attribute.id = static_cast<int>(Integer(a, "id", in, 0, 0, 255));
+      attribute.name = String(a, "name", in, true);
+      attribute.value = static_cast<int>(Integer(a, "value", in, 0, 0, 255));
+      attribute.worst = static_cast<int>(Integer(a, "worst", in, 0, 0, 255));
+      attribute.threshold = static_cast<int>(Integer(a, "threshold", in, 0, 0, 255));
+      attribute.raw = String(a, "raw", in, true);
+      reading.attributes.push_back(std::move(attribute));
+    }
+    result.drives.push_back(std::move(reading));
+  }
+  return result;
+}
+
 const json& Object(const json& object, const char* key, const std::string& where) {
   static const json empty = json::object();
   const json* value = Member(object, key);
@@ -289,10 +314,11 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     if (!tool.is_object()) Fail("tools", "each tool must be an object");
     const std::string tool_name = String(tool, "name", "tool", true);
     CheckName(tool_name, "tool");
-    module->AddTool(std::unique_ptr<ServiceTool>(
+    ServiceTool* added = module->AddTool(std::unique_ptr<ServiceTool>(
         new ServiceTool(tool_name, String(tool, "description", "tool " + tool_name),
                         String(tool, "hint", "tool " + tool_name, true),
                         Integer(tool, "duration_ms", "tool " + tool_name, 0, 0, 86400000))));
+    added->set_readings(ReadToolReadings(tool, "tool " + tool_name));
   }
 
   std::map<std::string, bool> ids;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -173,6 +174,10 @@ TEST_F(ConfigReader, LogFileNameSplitsFolderAndBaseName) {
       {"logs/.log", "logs/mordu", "logs/", "mordu"},
       {".log", "mordu", "", "mordu"},
       {"deep/er/x.LOG", "deep/er/x.LOG", "deep/er/", "x.LOG"},
+      // "\\" separates too, and is written as "/": no folder named with backslashes.
+      {"C:\\logs\\run.log", "C:/logs/run", "C:/logs/", "run"},
+      {"win\\", "win/mordu", "win/", "mordu"},
+      {"mixed\\\\/deep//x", "mixed/deep/x", "mixed/deep/", "x"},
   };
   for (const LogNameCase& c : cases) {
     SCOPED_TRACE(c.value);
@@ -185,6 +190,9 @@ TEST_F(ConfigReader, LogFileNameSplitsFolderAndBaseName) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(std::string(c.stored) + "_errors.log")));
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral(".log")));
+  for (const QString& entry : QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    EXPECT_FALSE(entry.contains(QLatin1Char('\\'))) << entry.toStdString();
+  }
 }
 
 TEST_F(ConfigReader, UnwritableLogFileNameGives1117) {

@@ -41,7 +41,7 @@ class HtmlGeneratorTestAccess {
 
 namespace {
 
-const QString kFont = QStringLiteral("Segoe UI");
+const QString kFont = QStringLiteral("Segoe UI, Liberation Sans, sans-serif");
 const qint64 kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
 const QString kNoonText = QStringLiteral("5/1/2024 12:00:00 PM");
 
@@ -318,7 +318,7 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   auto caption = [](const QString& name) {
     return "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
            "#D8D8D8;' width='100%'><caption style='background-color: #D8D8D8; padding: 5px; "
-           "font-family: Segoe UI; font-size:18px; text-align:left;' width= '100%' "
+           "font-family: Segoe UI, Liberation Sans, sans-serif; font-size:18px; text-align:left;' width= '100%' "
            "height='20px'><b>" +
            name + "</b></caption><tr><td>";
   };
