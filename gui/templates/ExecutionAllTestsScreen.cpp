@@ -102,6 +102,7 @@ void ExecutionAllTestsScreen::StartExecution() {
   const int shown = stack->currentIndex();
   finished_modules_ = 0;
   test_completed_ = false;
+  test_cancelled_ = false;
   if (Globals().HasRunTimes() && !iteration_widgets_.isEmpty()) {
     for (DiagnosticWidget* device : iteration_widgets_.first()->diagnostic_widgets_) {
       for (TestWidget* row : device->rows()) row->set_progress(0);

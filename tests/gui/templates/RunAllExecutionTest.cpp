@@ -1,8 +1,10 @@
 // Run-all against the real stand-in service on the worker thread, with the fixture modules
 // of several names: the whole road from the run button to the log, the iteration loop and
 // its end, and the plan's life while a run is in progress.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -23,8 +25,11 @@
 #include "run/DevicesLoadingScreen.h"
 #include "run/DiagnosticWidget.h"
 #include "run/KavriComboBox.h"
+#include "run/ProgressWidget.h"
 #include "run/TestWidget.h"
 #include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriDialogSeam.h"
 #include "support/Files.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
@@ -82,6 +87,7 @@ class RunAllExecutionTest : public ::testing::Test {
   }
   void TearDown() override {
     ExecutionScreen::SetGlobalsForTesting(nullptr);
+    KavriDialogSeam::SetHookForTesting(nullptr);
     controller_.reset();
   }
 
@@ -246,6 +252,75 @@ TEST_F(RunAllExecutionTest, EndlessConfiguredRunReusesOnePageUntilStopped) {
   }
   EXPECT_EQ(LoggedRuns(), expected);
   EXPECT_TRUE(screen.view_log_button()->isHidden());
+}
+
+// No progress update follows the end of an iteration: a stopped one must stop saying "in
+// progress" on every page the stop reached, in every module's box.
+TEST_F(RunAllExecutionTest, StoppedRunSaysAbortedOnEveryStoppedPage) {
+  ScanAll();
+  mordu_service::SetDelayScaleForTesting(1);
+  context_->run_times_ = 2;
+  ExecutionAllTestsScreen screen(controller_.get());
+  screen.set_components_diagnostics_suites(QuickPlan({"Zulu", "bravo"}));
+  screen.OnEnter();
+  ASSERT_TRUE(WaitUntil([&] { return context_->module_name_ == QStringLiteral("Zulu"); }, 10000));
+  screen.stop_button()->click();
+  ASSERT_TRUE(RunToEnd(&screen));
+  ASSERT_EQ(context_->iteration_start_times_.size(), 2);  // the second one still started
+  for (int page = 0; page < 2; ++page) {
+    ProgressWidget* progress = screen.iteration_widgets().at(page)->progress_widget_;
+    EXPECT_EQ(progress->status_label()->text(), QStringLiteral("ABORTED")) << page;
+    EXPECT_LT(progress->progress_bar()->value(), 100) << page;
+    for (DiagnosticWidget* device : screen.iteration_widgets().at(page)->diagnostic_widgets_) {
+      for (TestWidget* row : device->rows()) EXPECT_EQ(row->test_status(), ROW_ABORTED) << page;
+    }
+  }
+}
+
+// A test cancelled under a system event that ends nothing marks its own iteration only.
+TEST_F(RunAllExecutionTest, CancelledIterationDoesNotMarkTheNextOne) {
+  ScanAll();
+  context_->unattended_ = false;
+  context_->run_times_ = 2;
+  int questions = 0;
+  KavriDialogSeam::SetHookForTesting([&](QDialog* dialog) {
+    auto* kavri = qobject_cast<KavriDialog*>(dialog);
+    ASSERT_NE(kavri, nullptr);
+    if (kavri->request()->text_ != "IS_THE_LED_ON") {
+      kavri->answer_button(0)->click();  // the notice before the run
+    } else if (++questions == 1) {
+      context_->executor_->NotifySystemEvent(mordu_service::SYSTEM_EVENT_SESSION_LOCK);
+    } else {
+      kavri->answer_button(2)->click();  // YES
+    }
+  });
+  ModuleInterfaceView* alpha = modules_["alpha"];
+  mordu_service::DiagnosticView* quick = alpha->diagnostics()->at(0);
+  mordu_service::TestView* look = nullptr;
+  for (mordu_service::TestView* test : *quick->tests()) {
+    if (test->name() == "LOOK") look = test;
+  }
+  ASSERT_NE(look, nullptr);
+  DiagnosticsSuite suite{alpha->system_components()->at(0), new mordu_service::DiagnosticList()};
+  owned_lists_.push_back(std::unique_ptr<mordu_service::DiagnosticList>(suite.diagnostics_));
+  FindOrAdd(FindOrAdd(*suite.diagnostics_, quick), look);
+  ModulesSuites plan;
+  plan.append(qMakePair(alpha, QVector<DiagnosticsSuite*>{&suite}));
+  ExecutionAllTestsScreen screen(controller_.get());
+  screen.set_components_diagnostics_suites(plan);
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(&screen));
+  ASSERT_EQ(questions, 2);
+  ASSERT_EQ(screen.iteration_widgets().size(), 2);
+  EXPECT_EQ(screen.iteration_widgets().at(0)->diagnostic_widgets_.at(0)->Row(0)->test_status(),
+            ROW_ABORTED);
+  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->status_label()->text(),
+            QStringLiteral("ABORTED"));
+  EXPECT_EQ(screen.iteration_widgets().at(1)->diagnostic_widgets_.at(0)->Row(0)->test_status(),
+            ROW_SUCCESS);
+  EXPECT_EQ(screen.iteration_widgets().at(1)->progress_widget_->status_label()->text(),
+            QStringLiteral("FINISHED"));
+  context_->executor_->ClearSystemEvent();
 }
 
 TEST_F(RunAllExecutionTest, EmptyPlanEndsAtOnceAndAPlanWithoutTestsAfterOneIteration) {
