@@ -81,8 +81,8 @@ ExecutionScreen::ExecutionScreen(KavriController* controller)
       suite_listener_(new KavriSuiteListener()),
       test_listener_(new KavriTestListener()),
       form_(new ExecutionScreenForm()),
-      events_connected_(false),
-      test_cancelled_(false) {
+      test_cancelled_(false),
+      events_connected_(false) {
   set_step(KavriTranslate(TranslationKeys::EXECUTION_STEP));
   stop_button_ =
       KavriLook::ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
