@@ -1,0 +1,228 @@
+// Template files: name and path rules, the exact bytes written, what the reader accepts and
+// how it reads duplicates, and the writer never leaving a file its own reader refuses.
+#include <QBuffer>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "templates/CustomTemplateFile.h"
+#include "templates/CustomTemplateFileNameValidator.h"
+
+namespace {
+
+using harvel_test::Exists;
+using harvel_test::ReadFile;
+using harvel_test::TempFolder;
+using harvel_test::WriteFile;
+
+// "name:t1,t2 name:t3" for a list of entries.
+std::string Text(const std::vector<TemplateEntry>& entries) {
+  std::string text;
+  for (const TemplateEntry& entry : entries) {
+    text += (text.empty() ? "" : " ") + entry.name() + ":";
+    std::string tests;
+    for (const std::string& test : entry.tests()) tests += (tests.empty() ? "" : ",") + test;
+    text += tests;
+  }
+  return text;
+}
+
+TEST(CustomTemplateFile, NamesAndPaths) {
+  EXPECT_TRUE(IsValidTemplateName("Abc123"));
+  EXPECT_TRUE(IsValidTemplateName(std::string(20, 'a')));
+  for (const std::string& bad :
+       {std::string(21, 'a'), std::string(""), std::string("a b"), std::string("a_b"),
+        std::string("a.b"), std::string("a\xc3\xa9"), std::string("ab\n")}) {
+    EXPECT_FALSE(IsValidTemplateName(bad)) << bad;
+  }
+  EXPECT_EQ(BuildTemplatePath("Abc123", "C:/t"), "C:/t/Abc123.cfg");
+  EXPECT_EQ(BuildTemplatePath("Abc123", "C:/t/"), "C:/t/Abc123.cfg");
+  // Either separator, and runs of them, become one "/".
+  EXPECT_EQ(BuildTemplatePath("Abc123", "C:\\t\\"), "C:/t/Abc123.cfg");
+  EXPECT_EQ(BuildTemplatePath("Abc123", "/a\\\\b//c"), "/a/b/c/Abc123.cfg");
+
+  EXPECT_TRUE(IsValidTemplateFileName("/x/Abc123.cfg"));
+  EXPECT_TRUE(IsValidTemplateFileName("C:\\x\\Abc123.cfg"));
+  for (const char* bad : {"/x/Abc.CFG", "/x/a.b.cfg", "/x/Abc.cfg.cfg", "/x/.cfg", "/x/Abc",
+                          "/x/aaaaaaaaaaaaaaaaaaaaa.cfg", "/x/a b.cfg"}) {
+    EXPECT_FALSE(IsValidTemplateFileName(QString::fromUtf8(bad))) << bad;
+  }
+}
+
+TEST(CustomTemplateFile, ValidatorStates) {
+  CustomTemplateFileNameValidator validator;
+  const struct {
+    const char* input;
+    QValidator::State state;
+  } cases[] = {
+      {"", QValidator::Intermediate},      {"abc", QValidator::Acceptable},
+      {"A1b2", QValidator::Acceptable},    {"ab c", QValidator::Invalid},
+      {"ab\xc3\xa9", QValidator::Invalid}, {"aaaaaaaaaaaaaaaaaaaaa", QValidator::Invalid},
+      {"abc\n", QValidator::Invalid},      {"a.b", QValidator::Invalid},
+  };
+  for (const auto& c : cases) {
+    QString input = QString::fromUtf8(c.input);
+    int position = 0;
+    EXPECT_EQ(validator.validate(input, position), c.state) << c.input;
+    EXPECT_EQ(input, QString::fromUtf8(c.input));
+  }
+}
+
+TEST(CustomTemplateFile, WritesExactBytesAndReadsThemBack) {
+  TempFolder folder;
+  const std::vector<TemplateEntry> entries = {{"A", {"t1", "t2"}}, {"B", {"t3"}}};
+  ASSERT_EQ(WriteTemplateFile("Mine", folder.path(), entries), 0);
+  EXPECT_EQ(ReadFile(folder / "Mine.cfg"), "+A\n-t1\n-t2\n+B\n-t3\n");
+  std::vector<TemplateEntry> read;
+  EXPECT_EQ(ReadTemplateFile(folder / "Mine.cfg", read), 0);
+  EXPECT_EQ(read, entries);
+
+  // Names outside ASCII are stored as UTF-8 and come back the same.
+  const std::vector<TemplateEntry> accents = {{"M\xc3\xa9moire", {"t\xc3\xa9st"}}};
+  ASSERT_EQ(WriteTemplateFile("Accents", folder.path() + "\\", accents), 0);
+  read.clear();
+  EXPECT_EQ(ReadTemplateFile(folder / "Accents.cfg", read), 0);
+  EXPECT_EQ(read, accents);
+}
+
+TEST(CustomTemplateFile, WriterRefusesWhatItsReaderWouldReject) {
+  TempFolder folder;
+  const std::vector<TemplateEntry> good = {{"A", {"t1"}}};
+  EXPECT_EQ(WriteTemplateFile("bad name", folder.path(), good), 3);
+  // The name is checked before the folder.
+  EXPECT_EQ(WriteTemplateFile("bad name", folder / "missing", good), 3);
+  EXPECT_EQ(WriteTemplateFile("Good", folder / "missing", good), 4);
+  EXPECT_FALSE(Exists(folder / "missing"));
+
+  const struct {
+    const char* what;
+    std::vector<TemplateEntry> entries;
+  } refused[] = {
+      {"empty list", {}},
+      {"only blocks without tests", {{"A", {}}, {"B", {}}}},
+      {"empty module name", {{"", {"t1"}}}},
+      {"empty test name", {{"A", {""}}}},
+      {"blank in a name", {{"A B", {"t1"}}}},
+      {"tab in a test", {{"A", {"t\t1"}}}},
+      {"line feed would split a line", {{"A\n-x", {"t1"}}}},
+      {"carriage return", {{"A", {"t1\r"}}}},
+      {"not UTF-8", {{"A\xff", {"t1"}}}},
+  };
+  for (const auto& c : refused) {
+    ASSERT_TRUE(WriteFile(folder / "Old.cfg", "+OLD\n-kept\n"));
+    EXPECT_EQ(WriteTemplateFile("Old", folder.path(), c.entries), 1) << c.what;
+    EXPECT_EQ(ReadFile(folder / "Old.cfg"), "+OLD\n-kept\n") << c.what;
+    EXPECT_FALSE(Exists(folder / "New.cfg"));
+  }
+
+  // Blocks without a test are left out; the rest is written.
+  EXPECT_EQ(WriteTemplateFile("Mixed", folder.path(), {{"A", {}}, {"B", {"t"}}}), 0);
+  EXPECT_EQ(ReadFile(folder / "Mixed.cfg"), "+B\n-t\n");
+}
+
+TEST(CustomTemplateFile, FailedReplaceKeepsTheOldFile) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFile(folder / "Old.cfg", "+OLD\n-kept\n"));
+  // Writes beyond 8 bytes fail (EFBIG), as on a full disk.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = WriteTemplateFile("Old", folder.path(), {{"A", {"a_long_test_name"}}});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(folder / "Old.cfg"), "+OLD\n-kept\n");
+  EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("Old.cfg")});
+}
+
+TEST(CustomTemplateFile, ReaderAcceptsTheGrammarOnly) {
+  TempFolder folder;
+  const struct {
+    const char* what;
+    std::string content;
+    int result;
+    std::string entries;
+  } cases[] = {
+      {"one block", "+A\n-t1\n", 0, "A:t1"},
+      {"CR LF reads as LF", "+A\r\n-t1\r\n+B\r\n-t2\r\n", 0, "A:t1 B:t2"},
+      {"last line without LF", "+A\n-t1", 0, "A:t1"},
+      {"repeated test read once", "+A\n-t1\n-t1\n-t2\n", 0, "A:t1,t2"},
+      {"later block of a module dropped", "+A\n-t1\n+B\n-t2\n+A\n-t3\n", 0, "A:t1 B:t2"},
+      {"signs inside names are names", "++A\n--t\n", 0, "+A:-t"},
+      {"first line a test", "-t1\n+A\n-t2\n", 5, ""},
+      {"module without test before next", "+A\n+B\n-t\n", 5, ""},
+      {"module without test at end", "+A\n-t\n+B\n", 5, ""},
+      {"blank line", "+A\n\n-t\n", 5, ""},
+      {"trailing blank line", "+A\n-t\n\n", 5, ""},
+      {"lone plus", "+\n-t\n", 5, ""},
+      {"lone minus", "+A\n-\n", 5, ""},
+      {"blank in a name", "+A B\n-t\n", 5, ""},
+      {"tab in a name", "+A\n-t\t1\n", 5, ""},
+      {"other first character", "#A\n-t\n", 5, ""},
+      {"empty file", "", 5, ""},
+      {"lone CR as a line", "+A\n-t\n\r\n", 5, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFile(folder / "T.cfg", c.content));
+    std::vector<TemplateEntry> list = {{"PRE", {"x"}}};
+    EXPECT_EQ(ReadTemplateFile(folder / "T.cfg", list), c.result) << c.what;
+    const std::string expected = c.result == 0 ? "PRE:x" + std::string(" ") + c.entries : "PRE:x";
+    EXPECT_EQ(Text(list), expected) << c.what;
+  }
+}
+
+TEST(CustomTemplateFile, ReaderChecksTheNameBeforeOpening) {
+  TempFolder folder;
+  std::vector<TemplateEntry> list;
+  ASSERT_TRUE(WriteFile(folder / "T.CFG", "+A\n-t\n"));
+  EXPECT_EQ(ReadTemplateFile(folder / "T.CFG", list), 3);
+  EXPECT_EQ(ReadTemplateFile(folder / "Missing.cfg", list), 2);
+  // A folder, a FIFO and a link are not template files, and nothing waits on the FIFO.
+  ASSERT_EQ(mkdir((folder / "dir.cfg").c_str(), 0700), 0);
+  EXPECT_EQ(ReadTemplateFile(folder / "dir.cfg", list), 2);
+  ASSERT_EQ(mkfifo((folder / "fifo.cfg").c_str(), 0600), 0);
+  EXPECT_EQ(ReadTemplateFile(folder / "fifo.cfg", list), 2);
+  ASSERT_TRUE(WriteFile(folder / "real.cfg", "+A\n-t\n"));
+  ASSERT_EQ(symlink((folder / "real.cfg").c_str(), (folder / "link.cfg").c_str()), 0);
+  EXPECT_EQ(ReadTemplateFile(folder / "link.cfg", list), 2);
+  // A file too large for a template is refused unread.
+  ASSERT_TRUE(WriteFile(folder / "big.cfg",
+                        "+A\n" + std::string(CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE, 'x')));
+  EXPECT_EQ(ReadTemplateFile(folder / "big.cfg", list), 5);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(CustomTemplateFile, CheckAndParseWorkOnOpenDevicesOnly) {
+  QByteArray data("+A\n-t\n");
+  QBuffer closed(&data);
+  std::vector<TemplateEntry> list;
+  EXPECT_EQ(CheckTemplateLines(&closed), 2);
+  EXPECT_EQ(ParseTemplate(&closed, list), 2);
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  buffer.seek(3);  // both rewind first
+  EXPECT_EQ(CheckTemplateLines(&buffer), 0);
+  EXPECT_TRUE(buffer.isOpen());
+  EXPECT_EQ(ParseTemplate(&buffer, list), 0);
+  EXPECT_EQ(Text(list), "A:t");
+  QByteArray bad("-t\n");
+  QBuffer rejected(&bad);
+  rejected.open(QIODevice::ReadOnly);
+  EXPECT_EQ(CheckTemplateLines(&rejected), 5);
+  EXPECT_FALSE(rejected.isOpen());
+}
+
+}  // namespace
