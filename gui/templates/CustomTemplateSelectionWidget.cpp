@@ -1,0 +1,127 @@
+#include "CustomTemplateSelectionWidget.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "CustomTemplateCheckBox.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+
+namespace {
+
+// A module's own texts come first: another context may hold the same key with another
+// meaning (a device row called like the module, for instance).
+void ShowModuleText(CustomTemplateCheckBox* row, const std::string& module,
+                    const std::string& key) {
+  const QString text = KavriTranslate(module, key);
+  if (text != QString::fromStdString(key)) row->SetText(text);
+}
+
+}  // namespace
+
+void CustomTemplateSelectionWidgetForm::Setup(QWidget* widget) {
+  if (widget->objectName().isEmpty()) {
+    widget->setObjectName(QStringLiteral("CustomTemplateSelectionWidget"));
+  }
+  widget->resize(400, 300);
+  verticalLayout = new QVBoxLayout(widget);
+  verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+  verticalLayout->setContentsMargins(0, 0, 0, 0);
+  select_all_checkBox = new CustomTemplateCheckBox(widget);
+  select_all_checkBox->setObjectName(QStringLiteral("select_all_checkBox"));
+  verticalLayout->addWidget(select_all_checkBox);
+  selection_treeWidget = new QTreeWidget(widget);
+  selection_treeWidget->setObjectName(QStringLiteral("selection_treeWidget"));
+  selection_treeWidget->setStyleSheet(
+      QStringLiteral(".QTreeWidget {\n\tbackground-color: white;\n}"));
+  selection_treeWidget->setFrameShape(QFrame::NoFrame);
+  selection_treeWidget->setFrameShadow(QFrame::Plain);
+  selection_treeWidget->setLineWidth(0);
+  selection_treeWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  selection_treeWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  selection_treeWidget->setDropIndicatorShown(false);
+  selection_treeWidget->setSelectionMode(QAbstractItemView::NoSelection);
+  selection_treeWidget->setExpandsOnDoubleClick(false);
+  selection_treeWidget->setHeaderHidden(true);
+  selection_treeWidget->setColumnCount(1);
+  verticalLayout->addWidget(selection_treeWidget);
+}
+
+CustomTemplateSelectionWidget::CustomTemplateSelectionWidget(QWidget* parent)
+    : QWidget(parent), ui_(new CustomTemplateSelectionWidgetForm()) {
+  ui_->Setup(this);
+  connect(ui_->select_all_checkBox, &CustomTemplateCheckBox::stateChanged, this,
+          &CustomTemplateSelectionWidget::Toggled);
+  ui_->select_all_checkBox->SetText(KavriTranslate(TranslationKeys::SELECT_ALL));
+}
+
+CustomTemplateSelectionWidget::~CustomTemplateSelectionWidget() { delete ui_; }
+
+CustomTemplateCheckBox* CustomTemplateSelectionWidget::select_all() const {
+  return ui_->select_all_checkBox;
+}
+
+void CustomTemplateSelectionWidget::AddModule(std::string module, std::vector<std::string> tests,
+                                              bool read_only) {
+  QTreeWidget* tree = ui_->selection_treeWidget;
+  CustomTemplateCheckBox* module_row = new CustomTemplateCheckBox(module, read_only);
+  ShowModuleText(module_row, module, module);
+  connect(module_row, &CustomTemplateCheckBox::stateChanged, this,
+          &CustomTemplateSelectionWidget::Toggled);
+  ui_->select_all_checkBox->AddChild(module_row);
+  QTreeWidgetItem* module_item = new QTreeWidgetItem(tree);
+  tree->setItemWidget(module_item, 0, module_row);
+  for (const std::string& test : tests) {
+    CustomTemplateCheckBox* test_row = new CustomTemplateCheckBox(test, read_only);
+    ShowModuleText(test_row, module, test);
+    connect(test_row, &CustomTemplateCheckBox::stateChanged, this,
+            &CustomTemplateSelectionWidget::Toggled);
+    module_row->AddChild(test_row);
+    QTreeWidgetItem* test_item = new QTreeWidgetItem(module_item);
+    tree->setItemWidget(test_item, 0, test_row);
+  }
+  tree->expandAll();
+}
+
+std::vector<CustomTemplateCheckBox*> CustomTemplateSelectionWidget::module_rows() const {
+  std::vector<CustomTemplateCheckBox*> rows;
+  const QTreeWidget* tree = ui_->selection_treeWidget;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    rows.push_back(
+        static_cast<CustomTemplateCheckBox*>(tree->itemWidget(tree->topLevelItem(i), 0)));
+  }
+  return rows;
+}
+
+bool CustomTemplateSelectionWidget::HasModule(std::string name) const {
+  for (CustomTemplateCheckBox* row : module_rows()) {
+    if (row->name() == name) return true;
+  }
+  return false;
+}
+
+std::vector<TemplateEntry> CustomTemplateSelectionWidget::SelectedEntries() const {
+  std::vector<TemplateEntry> entries;
+  for (CustomTemplateCheckBox* row : module_rows()) {
+    if (row->checkState() == Qt::Unchecked) continue;
+    std::vector<std::string> tests;
+    for (CustomTemplateCheckBox* test : row->children()) {
+      if (test->checkState() != Qt::Unchecked) tests.push_back(test->name());
+    }
+    entries.emplace_back(row->name(), tests);
+  }
+  return entries;
+}
+
+bool CustomTemplateSelectionWidget::HasSelection() const {
+  return ui_->select_all_checkBox->checkState() != Qt::Unchecked;
+}
+
+void CustomTemplateSelectionWidget::HideSelectAll() { ui_->select_all_checkBox->hide(); }
+
+void CustomTemplateSelectionWidget::Clear() {
+  // The select-all row forgets its children before their widgets go with the items.
+  ui_->select_all_checkBox->ClearChildren();
+  ui_->selection_treeWidget->clear();
+}

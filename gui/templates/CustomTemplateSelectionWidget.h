@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "TemplateEntry.h"
+#include "core/KavriGuiExport.h"
+
+class CustomTemplateCheckBox;
+class QTreeWidget;
+class QVBoxLayout;
+
+// The widgets of a template selection, by object name.
+struct CustomTemplateSelectionWidgetForm {
+  QVBoxLayout* verticalLayout = nullptr;
+  CustomTemplateCheckBox* select_all_checkBox = nullptr;
+  QTreeWidget* selection_treeWidget = nullptr;
+  void Setup(QWidget* widget);
+};
+
+// A select-all row above a tree of module rows, each with its test rows. Filled with
+// read-only rows it only lists; otherwise the checked rows become template entries.
+class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CustomTemplateSelectionWidget(QWidget* parent = nullptr);
+  ~CustomTemplateSelectionWidget() override;
+
+  void AddModule(std::string module, std::vector<std::string> tests, bool read_only);
+  bool HasModule(std::string name) const;
+  // Per checked module, in the order added, its checked tests in order.
+  std::vector<TemplateEntry> SelectedEntries() const;
+  bool HasSelection() const;
+  void HideSelectAll();
+  void Clear();
+
+  const CustomTemplateSelectionWidgetForm* form() const { return ui_; }
+  CustomTemplateCheckBox* select_all() const;
+  // The module rows in the order added.
+  std::vector<CustomTemplateCheckBox*> module_rows() const;
+
+ signals:
+  void Toggled();
+
+ private:
+  CustomTemplateSelectionWidgetForm* ui_;
+};

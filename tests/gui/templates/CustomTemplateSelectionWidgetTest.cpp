@@ -1,0 +1,136 @@
+// The template selection widgets: tri-state rules between select-all, module and test rows,
+// what the selection gives, read-only lists, label clicks and the picture button.
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "templates/CustomTemplateButton.h"
+#include "templates/CustomTemplateCheckBox.h"
+#include "templates/CustomTemplateSelectionWidget.h"
+
+namespace {
+
+// States as digits: select-all, then per module its row and its tests ("1|20|0").
+std::string States(const CustomTemplateSelectionWidget& widget) {
+  std::string text = std::to_string(widget.select_all()->checkState());
+  for (CustomTemplateCheckBox* module : widget.module_rows()) {
+    text += "|" + std::to_string(module->checkState());
+    for (CustomTemplateCheckBox* test : module->children()) {
+      text += std::to_string(test->checkState());
+    }
+  }
+  return text;
+}
+
+std::string Selected(const CustomTemplateSelectionWidget& widget) {
+  std::string text;
+  for (const TemplateEntry& entry : widget.SelectedEntries()) {
+    text += (text.empty() ? "" : " ") + entry.name() + ":";
+    for (const std::string& test : entry.tests()) text += test + ",";
+  }
+  return text;
+}
+
+void Click(CustomTemplateCheckBox* row) { row->form()->checkBox->click(); }
+
+class SelectionWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    widget_.AddModule("A", {"a1", "a2"}, false);
+    widget_.AddModule("B", {"b1"}, false);
+    widget_.AddModule("C", {}, false);
+    widget_.resize(300, 300);
+    widget_.show();
+  }
+  CustomTemplateCheckBox* Module(int i) { return widget_.module_rows()[i]; }
+  CustomTemplateCheckBox* Test(int module, int i) { return Module(module)->children()[i]; }
+
+  CustomTemplateSelectionWidget widget_;
+};
+
+TEST_F(SelectionWidgetTest, ChildrenAndParentsFollowTheTriStateRules) {
+  EXPECT_EQ(States(widget_), "0|000|00|0");
+  EXPECT_FALSE(widget_.HasSelection());
+  Click(Test(0, 0));
+  EXPECT_EQ(States(widget_), "1|120|00|0");
+  Click(Test(0, 1));
+  EXPECT_EQ(States(widget_), "1|222|00|0");
+  // A partly checked row is checked with everything below it.
+  Click(Test(0, 1));
+  EXPECT_EQ(States(widget_), "1|120|00|0");
+  Click(Module(0));
+  EXPECT_EQ(States(widget_), "1|222|00|0");
+  // A checked row is unchecked with everything below it, and select-all follows.
+  Click(Module(0));
+  EXPECT_EQ(States(widget_), "0|000|00|0");
+  EXPECT_FALSE(widget_.HasSelection());
+
+  QSignalSpy toggled(&widget_, &CustomTemplateSelectionWidget::Toggled);
+  Click(widget_.select_all());
+  EXPECT_EQ(States(widget_), "2|222|22|2");
+  EXPECT_GE(toggled.count(), 7);  // every row that changed
+  EXPECT_EQ(Selected(widget_), "A:a1,a2, B:b1, C:");
+}
+
+TEST_F(SelectionWidgetTest, SelectionKeepsOrderAndLeavesOutUncheckedRows) {
+  Click(Test(1, 0));
+  Click(Test(0, 1));
+  EXPECT_EQ(Selected(widget_), "A:a2, B:b1,");
+  EXPECT_TRUE(widget_.HasSelection());
+  // A module without tests is selected through its own box only.
+  Click(Module(2));
+  EXPECT_EQ(Selected(widget_), "A:a2, B:b1, C:");
+  EXPECT_TRUE(widget_.HasModule("B"));
+  EXPECT_FALSE(widget_.HasModule("b"));
+  widget_.Clear();
+  EXPECT_TRUE(widget_.module_rows().empty());
+  EXPECT_EQ(widget_.select_all()->children().size(), 0);
+  EXPECT_FALSE(widget_.HasSelection());
+  EXPECT_TRUE(widget_.SelectedEntries().empty());
+}
+
+TEST_F(SelectionWidgetTest, LabelReleaseTogglesOnlyOnItsText) {
+  QLabel* label = Test(0, 0)->form()->label;
+  QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(Test(0, 0)->checkState(), Qt::Checked);
+  const QPoint beyond(label->fontMetrics().horizontalAdvance(label->text()) + 60, 2);
+  ASSERT_LT(beyond.x(), label->width());
+  QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, beyond);
+  EXPECT_EQ(Test(0, 0)->checkState(), Qt::Checked);
+}
+
+TEST(SelectionWidget, ReadOnlyRowsShowNoBoxAndStaySilent) {
+  CustomTemplateSelectionWidget widget;
+  QSignalSpy toggled(&widget, &CustomTemplateSelectionWidget::Toggled);
+  widget.AddModule("<b>M</b>", {"t"}, true);
+  widget.HideSelectAll();
+  widget.show();
+  CustomTemplateCheckBox* row = widget.module_rows()[0];
+  EXPECT_FALSE(row->form()->checkBox->isVisible());
+  EXPECT_FALSE(widget.select_all()->isVisible());
+  // Names are plain text, never markup.
+  EXPECT_EQ(row->form()->label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(row->form()->label->text(), QStringLiteral("<b>M</b>"));
+  QLabel* label = row->form()->label;
+  QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(toggled.count(), 0);
+  EXPECT_EQ(widget.select_all()->checkState(), Qt::Unchecked);
+}
+
+TEST(CustomTemplateButton, UpperCasesItsCaptionAndKeepsItsSize) {
+  CustomTemplateButton button;
+  button.SetTextAndImage(QStringLiteral("Create Template"), QStringLiteral(":/missing.png"));
+  EXPECT_EQ(button.caption(), QStringLiteral("CREATE TEMPLATE"));
+  EXPECT_TRUE(button.image().isNull());
+  EXPECT_EQ(button.size(), QSize(240, 69));
+  button.grab();  // paints without an image
+}
+
+}  // namespace
