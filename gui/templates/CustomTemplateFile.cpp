@@ -195,7 +195,13 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   }
   // Read once: the check and the parse work on the same bytes, whatever happens to the
   // file meanwhile.
-  QByteArray data = file.read(CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE + 1);
+  // In pieces, so that a small file costs a small buffer and a growing one stops at the limit.
+  QByteArray data;
+  while (data.size() <= CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE) {
+    const QByteArray piece = file.read(64 * 1024);
+    if (piece.isEmpty()) break;
+    data += piece;
+  }
   const bool failed = file.error() != QFileDevice::NoError;
   file.close();
   if (failed) return CustomTemplateFile::RESULT_READ_FAILED;
