@@ -1,12 +1,26 @@
 # Sanitizer builds, each in a build folder of its own (./test.sh --asan, ./test.sh --tsan):
 #   HARVEL_SANITIZE=address  AddressSanitizer with UndefinedBehaviorSanitizer and leak checking
 #   HARVEL_SANITIZE=thread   ThreadSanitizer
+# and the fuzz build (HARVEL_BUILD_FUZZ, clang only, scripts/fuzz.sh), which is an address
+# build with coverage for libFuzzer in everything the fuzz targets link.
 #
 # Sets HARVEL_SANITIZER_ENVIRONMENT (the options every test and the programs it starts run
 # with: suppression files of the project, UBSan halting at its first report) and
 # HARVEL_TIMEOUT_SCALE (what test time-outs are multiplied by).
 set(HARVEL_SANITIZE "" CACHE STRING "Sanitizer build: address, thread or empty for none")
 set_property(CACHE HARVEL_SANITIZE PROPERTY STRINGS "" address thread)
+option(HARVEL_BUILD_FUZZ "Build the libFuzzer targets of fuzz/ (clang only)" OFF)
+
+if(HARVEL_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HARVEL_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  if(HARVEL_SANITIZE STREQUAL "")
+    set(HARVEL_SANITIZE address CACHE STRING "" FORCE)
+  elseif(NOT HARVEL_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "HARVEL_BUILD_FUZZ is an address build, not HARVEL_SANITIZE=${HARVEL_SANITIZE}")
+  endif()
+endif()
 
 set(HARVEL_SANITIZER_FLAGS)
 set(HARVEL_SANITIZER_ENVIRONMENT)
@@ -40,6 +54,10 @@ if(HARVEL_SANITIZER_FLAGS)
     # std::regex); the ordinary build keeps the warning.
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
+endif()
+if(HARVEL_BUILD_FUZZ)
+  # Coverage for the fuzzer everywhere; only the fuzz targets link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # harvel_sanitizer_environment(<test> ...): the sanitizer options as the tests' environment.

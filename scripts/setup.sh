@@ -1,4 +1,4 @@
-# Shared set-up of run.sh and test.sh: Debian packages, configure, build.
+# Shared set-up of run.sh, test.sh and scripts/fuzz.sh: Debian packages, configure, build.
 # Sourced, not run: it leaves HARVEL_BUILD_DIR set for the caller.
 
 HARVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +12,9 @@ HARVEL_PACKAGES=(
   nlohmann-json3-dev libsystemd-dev
   fonts-dejavu-core fonts-liberation2
 )
+# The fuzz targets are built with clang and its libFuzzer runtime (the sanitizer builds of
+# test.sh use g++, whose sanitizer runtimes come with it).
+HARVEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # harvel_install_packages [PACKAGE...]: HARVEL_PACKAGES and the given ones.
 harvel_install_packages() {
