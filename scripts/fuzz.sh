@@ -3,25 +3,28 @@
 # build-fuzz/) and runs them one after the other, each on one core.
 #   scripts/fuzz.sh                                  every target for 60 seconds
 #   scripts/fuzz.sh TARGET [SECONDS [OPTION...]]     one target; OPTIONs go to libFuzzer
-# TARGETs: config_ini, log_parser, module_file, cli_options, driver_requests. What a target
-# finds that covers something new is kept in build-fuzz/corpus/TARGET; its log, and the input
-# of any crash, leak or hang, in build-fuzz/runs/TARGET. The seeds are fuzz/corpus/TARGET or
+# TARGETs: config_ini, log_parser, template_reader, module_file, cli_options,
+# driver_requests. What a target finds that covers something new is kept in
+# build-fuzz/corpus/TARGET; its log, and the input of any crash, leak or hang, in
+# build-fuzz/runs/TARGET. The seeds are fuzz/corpus/TARGET or
 # the fixtures they are made from.
 set -uo pipefail
 source "$(dirname "$0")/setup.sh"
 HARVEL_BUILD_DIR=$HARVEL_ROOT/build-fuzz
 
-targets=(config_ini log_parser module_file cli_options driver_requests)
+targets=(config_ini log_parser template_reader module_file cli_options driver_requests)
 declare -A seeds=(
   [config_ini]="fuzz/corpus/config_ini"
   [log_parser]="tests/fixtures/logs/parser tests/fixtures/mordu/expected"
+  [template_reader]="fuzz/corpus/template_reader"
   [module_file]="tests/fixtures/mordu/basic tests/fixtures/mordu/malformed tests/cli/fixtures/modules platform/mordu/modules"
   [cli_options]="fuzz/corpus/cli_options"
   [driver_requests]="fuzz/corpus/driver_requests"
 )
 # Inputs a little larger than the seeds.
 declare -A max_len=(
-  [config_ini]=4096 [log_parser]=8192 [module_file]=16384 [cli_options]=512 [driver_requests]=1024
+  [config_ini]=4096 [log_parser]=8192 [template_reader]=4096 [module_file]=16384
+  [cli_options]=512 [driver_requests]=1024
 )
 
 chosen=("${targets[@]}")
