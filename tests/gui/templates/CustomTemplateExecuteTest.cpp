@@ -195,7 +195,8 @@ TEST_F(CustomTemplateExecuteTest, MatchListsRunnableAndMissingTestsAndOrdersByTe
   EXPECT_EQ(execution->module_title(),
             KavriTranslate("CUSTOM_TEMPLATE_EXECUTE_TITLE") + QStringLiteral(": \"T.cfg\""));
   EXPECT_EQ(context_->run_times_, 1);
-  EXPECT_TRUE(WaitUntil([&] { return !execution->isBusy(*new QString()); }, 10000));
+  QString message;
+  EXPECT_TRUE(WaitUntil([&] { return !execution->isBusy(message); }, 10000));
 }
 
 TEST_F(CustomTemplateExecuteTest, DoNotSkipTestBlocksARunThatWouldSkipTests) {
@@ -265,8 +266,8 @@ TEST_F(CustomTemplateExecuteTest, LeavingTheFlowRemovesEveryScreenOfIt) {
   screen->run_button()->click();
   ASSERT_EQ(controller_->flow_screens().size(), 3);
   QPointer<QWidget> execution = screen->execution_screen();
-  ASSERT_TRUE(
-      WaitUntil([&] { return !screen->execution_screen()->isBusy(*new QString()); }, 10000));
+  QString message;
+  ASSERT_TRUE(WaitUntil([&] { return !screen->execution_screen()->isBusy(message); }, 10000));
   controller_->GoToScreen(entry_.get());
   EXPECT_TRUE(controller_->flow_screens().isEmpty());
   EXPECT_EQ(entry_->select_file_screen(), nullptr);
