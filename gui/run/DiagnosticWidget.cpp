@@ -113,7 +113,9 @@ DiagnosticWidget::~DiagnosticWidget() = default;
 
 void DiagnosticWidget::AddTest(int index, QString name) {
   const int position = rows_.size();
-  TestWidget* row = new TestWidget(name, position, table_);
+  // Made in the table's viewport, where the table puts its cell widgets anyway: moved there
+  // later, the row and all its labels would be styled a second time.
+  TestWidget* row = new TestWidget(name, position, table_->viewport());
   row->set_status(ROW_WAITING);
   row->AdjustSizeToContents();
   connect(row, &TestWidget::TestMessageAdded, this, [this, row]() {

@@ -583,25 +583,33 @@ void ExecutionScreen::AddDiagnosticWidget() {
   widgets->progress_widget_ = new ProgressWidget(nullptr);
   const std::string module =
       context->selected_module_ != nullptr ? context->selected_module_->name() : std::string();
+  // The boxes go into the page before their rows do: every move of a styled widget into
+  // another styled parent polishes it and all it holds again, which is what made a long
+  // page slow to build.
+  QVector<const DiagnosticsSuite*> suites;
   for (DiagnosticsSuite* suite : context->diagnostics_suites_) {
     if (suite == nullptr) continue;
     const std::string name = suite->device_ != nullptr ? suite->device_->information().name : std::string();
-    DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), nullptr);
+    DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), widgets->container_);
+    layout->addWidget(box);
+    widgets->diagnostic_widgets_.append(box);
+    suites.append(suite);
+  }
+  widgets->container_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  iteration_widgets_.append(widgets);
+  BuildIterationPage(widgets);
+  for (int i = 0; i < suites.size(); ++i) {
+    DiagnosticWidget* box = widgets->diagnostic_widgets_[i];
     int index = 0;
-    if (suite->diagnostics_ != nullptr) {
-      for (const auto& diagnostic : *suite->diagnostics_) {
+    if (suites[i]->diagnostics_ != nullptr) {
+      for (const auto& diagnostic : *suites[i]->diagnostics_) {
         for (const auto& test : diagnostic.second) {
           box->AddTest(index++, KavriTranslate(module, test.first != nullptr ? test.first->name() : std::string()));
         }
       }
     }
     box->AdjustSizeToContents();
-    layout->addWidget(box);
-    widgets->diagnostic_widgets_.append(box);
   }
-  widgets->container_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  iteration_widgets_.append(widgets);
-  BuildIterationPage(widgets);
 }
 
 void ExecutionScreen::BuildIterationPage(ExecutionIterationWidgets* widgets) {
