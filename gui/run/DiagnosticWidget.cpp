@@ -113,9 +113,14 @@ DiagnosticWidget::~DiagnosticWidget() = default;
 
 void DiagnosticWidget::AddTest(int index, QString name) {
   const int position = rows_.size();
+  if (measure_row_ == nullptr) {
+    measure_row_ = new TestWidget(QString(), 0, table_->viewport());
+    measure_row_->PrepareForMeasuring();
+  }
   // Made in the table's viewport, where the table puts its cell widgets anyway: moved there
-  // later, the row and all its labels would be styled a second time.
-  TestWidget* row = new TestWidget(name, position, table_->viewport());
+  // later, the row would be styled a second time. Its labels and bars are made when it is
+  // first painted, so that a long page costs only the rows on screen.
+  TestWidget* row = new TestWidget(name, position, table_->viewport(), measure_row_);
   row->set_status(ROW_WAITING);
   row->AdjustSizeToContents();
   connect(row, &TestWidget::TestMessageAdded, this, [this, row]() {

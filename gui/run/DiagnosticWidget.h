@@ -68,4 +68,7 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   QSet<int> dirty_rows_;
   bool all_rows_dirty_ = true;
   QTimer* adjust_timer_;
+  // A row with its widgets that is never shown: it answers the sizes of the rows that have
+  // none yet (rows make their widgets when they are first painted).
+  TestWidget* measure_row_ = nullptr;
 };

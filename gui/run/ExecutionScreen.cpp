@@ -591,6 +591,9 @@ void ExecutionScreen::AddDiagnosticWidget() {
     if (suite == nullptr) continue;
     const std::string name = suite->device_ != nullptr ? suite->device_->information().name : std::string();
     DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), widgets->container_);
+    // Kept hidden while it fills: a table on screen lays out all its rows again for
+    // every row added.
+    box->hide();
     layout->addWidget(box);
     widgets->diagnostic_widgets_.append(box);
     suites.append(suite);
@@ -609,6 +612,7 @@ void ExecutionScreen::AddDiagnosticWidget() {
       }
     }
     box->AdjustSizeToContents();
+    box->show();
   }
 }
 
