@@ -49,6 +49,7 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   int metric(PaintDeviceMetric m) const override;
 
@@ -62,6 +63,10 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   QLabel* result_code_label_;
   QWidget* container_;
   QVBoxLayout* container_layout_;
+  // What the table's resizeRowToContents gives a row, with the share of the hidden row header
+  // (the same for every row, and most of the cost) measured once.
+  int RowFitHeight(int row);
+  int row_header_height_ = -1;
   // Rows whose height may have changed since the last adjustment (all of them when
   // `all_rows_dirty_`); only those are measured again, so a long box stays cheap to update.
   QHash<TestWidget*, int> positions_;

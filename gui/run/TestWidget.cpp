@@ -141,9 +141,12 @@ void TestWidget::ApplyLook() {
 }
 
 QSize TestWidget::sizeHint() const {
-  if (form_built_) return QWidget::sizeHint();
-  if (measure_ != nullptr) return measure_->MeasuredSizeHint(*this);
-  const_cast<TestWidget*>(this)->EnsureForm();
+  // Off screen, a row's labels count for nothing in its layout; the measuring row answers
+  // the size it has on screen, with its widgets or without.
+  if (measure_ != nullptr && (!form_built_ || !isVisible())) {
+    return measure_->MeasuredSizeHint(*this);
+  }
+  if (!form_built_) const_cast<TestWidget*>(this)->EnsureForm();
   return QWidget::sizeHint();
 }
 
@@ -529,6 +532,15 @@ void TestWidget::resizeEvent(QResizeEvent* event) {
 void TestWidget::paintEvent(QPaintEvent* event) {
   EnsureForm();
   QWidget::paintEvent(event);
+}
+
+void TestWidget::changeEvent(QEvent* event) {
+  // Measured sizes belong to the style and font they were measured in.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    measured_sizes_.clear();
+    message_line_spacing_ = -1;
+  }
+  QWidget::changeEvent(event);
 }
 
 int TestWidget::metric(PaintDeviceMetric m) const {

@@ -69,6 +69,7 @@ class KAVRI_GUI_EXPORT TestWidget : public QWidget {
   void UiWhenFinishedTest(QImage* image);
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   int metric(PaintDeviceMetric m) const override;
 
   QMovie* movie_;

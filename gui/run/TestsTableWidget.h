@@ -13,6 +13,9 @@ class KAVRI_GUI_EXPORT TestsTableWidget : public QTableWidget {
   explicit TestsTableWidget(QWidget* parent);
   ~TestsTableWidget() override;
 
+  // The height resizeRowToContents takes from the cells of `row`.
+  int RowContentsHeight(int row) const { return sizeHintForRow(row); }
+
  protected:
   void wheelEvent(QWheelEvent* event) override;
   int metric(PaintDeviceMetric m) const override;
