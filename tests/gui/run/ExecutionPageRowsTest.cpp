@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -200,6 +201,32 @@ TEST(ExecutionPageRows, RowsOffScreenWaitForTheirWidgetsAndTakeTheHeightOfRowsTh
   EXPECT_FALSE(RowLook::Of(last_with_message).messages_hidden);
   box->AdjustSizeToContents();
   EXPECT_EQ(box->height(), box_height);
+}
+
+TEST(ExecutionPageRows, RowsSitInTheirCellsWhereTheStylePutsThem) {
+  TestsTableWidget table(nullptr);
+  table.setColumnCount(1);
+  table.resize(400, 300);
+  const int heights[] = {28, 69, 28, 108, 40};
+  table.setRowCount(5);
+  for (int row = 0; row < 5; ++row) {
+    table.setCellWidget(row, 0, new QWidget());
+    table.setRowHeight(row, heights[row]);
+  }
+  table.setItem(4, 0, new QTableWidgetItem(QStringLiteral("text of its own")));
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  auto places = [&table] {
+    table.resize(table.width() + 1, table.height());  // lays the rows out again
+    QApplication::processEvents();
+    std::vector<QRect> result;
+    for (int row = 0; row < 5; ++row) result.push_back(table.cellWidget(row, 0)->geometry());
+    return result;
+  };
+  const std::vector<QRect> kept = places();
+  table.setItemDelegate(new QStyledItemDelegate(&table));
+  const std::vector<QRect> asked = places();
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(kept[row], asked[row]) << row;
 }
 
 }  // namespace
