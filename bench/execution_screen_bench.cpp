@@ -17,6 +17,7 @@
 // profits from what another left in the heap.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QMetaObject>
 #include <QResource>
 #include <QSemaphore>
@@ -67,8 +68,10 @@ int RunOne(int argc, char** argv, bool shown, int count) {
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   if (settings.root().empty()) return 1;
-  // The pictures and the loading animation, as the program has them.
+  // The pictures, the loading animation and the font, as the program has them.
   if (!QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
+  QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
+  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
   int result = 0;
   {
     KavriWindow window(QStringLiteral("kavri"), nullptr);
