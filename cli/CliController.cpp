@@ -100,16 +100,20 @@ CliController::CliController(std::ostream* console) : console_(console) {
 CliController::~CliController() {
   delete output_;
   output_ = nullptr;
+  // No handler may stay blocked on a run that will never end, nor reach the service
+  // after it has been released.
+  SetBlockedSystemEvents(0);
+  AttachSystemEvents(nullptr);
+  // The service thread is joined before anything it may still touch (the scan record, the
+  // listeners and their queue) is freed.
+  ThreadManager::DeleteInstance();
   delete scan_record_;
   delete suite_listener_;
   delete test_listener_;
   delete event_queue_;
   delete version_;
-  // No handler may stay blocked on a run that will never end, nor reach the service
-  // after it has been released.
-  SetBlockedSystemEvents(0);
-  AttachSystemEvents(nullptr);
-  ThreadManager::DeleteInstance();
+  for (auto& entry : chosen_modules_) delete entry.second;
+  for (auto& entry : run_all_modules_) delete entry.second;
   if (signal_handler_ != nullptr) signal_handler_->Unregister();
 }
 
@@ -265,6 +269,11 @@ int CliController::ExitCode() {
 void CliController::PrintExecutionStatus() {
   if (output_ == nullptr) return;
   output_->Print(CliTexts::EXECUTION_STATUS + std::to_string(status_), false, false, false, false);
+}
+
+void CliController::FinishOutput() {
+  auto* file = dynamic_cast<CliStdioFile*>(output_);
+  if (file != nullptr && file->Close() != 0) status_ = STATUS_OUTPUT_FILE;
 }
 
 ModuleInterfaceView* CliController::FindModule(std::string name) {

@@ -92,6 +92,9 @@ class CliController {
   void UpdateStatus(int code);
   int ExitCode();
   void PrintExecutionStatus();
+  // Closes a file output. A file that did not get all of its text (a write or the close
+  // failed) makes the status 6, whatever the run gave: the run's record is lost.
+  void FinishOutput();
 
   mordu_service::ModuleInterfaceView* FindModule(std::string name);
   mordu_service::ToolView* FindTool(ModuleSelection* selection, std::string hint);

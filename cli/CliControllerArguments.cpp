@@ -39,8 +39,8 @@ int CliController::ScanDeviceArguments(int end, char** argv, bool /*final*/,
     }
     if (t[0] == '-') continue;
     options_.Set(OPTION_DEVICE_IDS);
-    ModuleSelection* selection =
-        module_name_.empty() ? nullptr : FindSelection(chosen_modules_, module_name_);
+    // Null before any "-M"; the module's name itself may be empty.
+    ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
     if (selection == nullptr) {
       error_text = std::string(CliTexts::GARBAGE) + CliTexts::OPEN_PARENTHESIS;
       for (int j = i; j < end; ++j) {

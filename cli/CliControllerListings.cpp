@@ -105,7 +105,7 @@ void CliController::ShowHelp() {
     for (ModuleInterfaceView* module : *modules_) {
       if (module == nullptr) continue;
       if (!first) text += std::string(CliTexts::COMMA) + CliTexts::BLANK;
-      text += Lower(module->name());
+      text += MorduStdio::VisibleText(Lower(module->name()));
       first = false;
     }
   }
@@ -126,7 +126,8 @@ void CliController::ListModules() {
   for (ModuleInterfaceView* module : *modules_) {
     if (module == nullptr) continue;
     const std::string name = Lower(module->name());
-    output_->PrintText(std::string(CliTexts::TWO_BLANKS) + CliTexts::DASH + CliTexts::BLANK + name,
+    output_->PrintText(std::string(CliTexts::TWO_BLANKS) + CliTexts::DASH + CliTexts::BLANK +
+                           MorduStdio::VisibleText(name),
                        true);
     if (options_.Has(OPTION_PROTOCOL)) output_->PrintRow(CliTexts::MODULE_NAME, name, true);
   }
@@ -147,7 +148,8 @@ void CliController::ShowProgramVersion() {
 
 void CliController::ShowModuleVersion(ModuleInterfaceView* module) {
   if (output_ == nullptr || module == nullptr || module->version() == nullptr) return;
-  const std::string text = CliTexts::TWO_BLANKS + module->name() + CliTexts::BLANK +
+  const std::string text = CliTexts::TWO_BLANKS + MorduStdio::VisibleText(module->name()) +
+                           CliTexts::BLANK +
                            CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
                            CliTexts::BLANK + VersionText(number_handler_, *module->version());
   output_->PrintText(Lower(text), true);
@@ -173,13 +175,15 @@ void CliController::ListDiagnostics(ModuleSelection* selection) {
   ModuleInterfaceView* module = selection->module;
   std::vector<DiagnosticView*>* diagnostics = module->diagnostics();
   output_->PrintKey(std::string(CliTexts::DIAGNOSTICS) + CliTexts::BLANK + CliTexts::DASH +
-                        CliTexts::BLANK + module->name() + CliTexts::BLANK + CliTexts::MODULE,
+                        CliTexts::BLANK + MorduStdio::VisibleText(module->name()) +
+                        CliTexts::BLANK + CliTexts::MODULE,
                     true);
   std::string text;
   if (diagnostics != nullptr) {
     for (DiagnosticView* diagnostic : *diagnostics) {
       if (diagnostic == nullptr) continue;
-      text += CliTexts::LIST_ITEM + output_->KeyToText(diagnostic->name(), true, true, true) +
+      text += CliTexts::LIST_ITEM +
+              output_->KeyToText(MorduStdio::VisibleText(diagnostic->name()), true, true, true) +
               CliTexts::BLANK + output_->KeyToText(CliTexts::TESTS, false, false, true) +
               CliTexts::COLON + CliTexts::NEWLINE;
       std::vector<TestView*>* tests = diagnostic->tests();
@@ -188,7 +192,8 @@ void CliController::ListDiagnostics(ModuleSelection* selection) {
         if (test == nullptr) continue;
         if (options_.Has(OPTION_PROTOCOL))
           output_->PrintRow(test->name(), TestIdentifier(test), true);
-        text += CliTexts::TAB + output_->KeyToText(test->name(), true, true, true) +
+        text += CliTexts::TAB +
+                output_->KeyToText(MorduStdio::VisibleText(test->name()), true, true, true) +
                 CliTexts::NEWLINE;
       }
     }
@@ -216,8 +221,8 @@ void CliController::ListTools(ModuleSelection* selection) {
   }
   if (selection->module != nullptr) selection->tools = selection->module->tools();
   if (!options_.Has(OPTION_LIST_TOOLS)) return;
-  const std::string module_name = selection->module != nullptr ? selection->module->name()
-                                                               : module_name_;
+  const std::string module_name = MorduStdio::VisibleText(
+      selection->module != nullptr ? selection->module->name() : module_name_);
   output_->PrintKey(module_name + CliTexts::TOOLS_SUFFIX + CliTexts::COLON, true);
   if (selection->tools == nullptr || selection->tools->empty()) {
     output_->PrintText(
@@ -227,19 +232,20 @@ void CliController::ListTools(ModuleSelection* selection) {
       if (tool == nullptr) continue;
       output_->NewLine();
       output_->PrintText(CliTexts::TOOL_ITEM, false);
-      output_->PrintTitle(tool->name(), true);
+      output_->PrintTitle(MorduStdio::VisibleText(tool->name()), true);
       output_->PrintText(CliTexts::TAB +
                              output_->KeyToText(CliTexts::DESCRIPTION, true, true, true) +
                              CliTexts::TAB +
-                             output_->KeyToText(tool->description(), false, true, true),
+                             output_->KeyToText(MorduStdio::VisibleText(tool->description()),
+                                                false, true, true),
                          true);
       output_->PrintText(CliTexts::TAB + output_->KeyToText(CliTexts::HINT, true, true, true) +
-                             CliTexts::TAB + CliTexts::TAB + tool->hint(),
+                             CliTexts::TAB + CliTexts::TAB + MorduStdio::VisibleText(tool->hint()),
                          true);
       output_->PrintText(std::string(CliTexts::MORE_INFO) + CliTexts::PROGRAM_NAME +
                              CliTexts::MODULE_OPTION +
                              output_->KeyToText(module_name, false, false, true) +
-                             CliTexts::TOOL_OPTION + tool->hint(),
+                             CliTexts::TOOL_OPTION + MorduStdio::VisibleText(tool->hint()),
                          true);
     }
   }

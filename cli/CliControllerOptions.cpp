@@ -232,7 +232,9 @@ int CliController::ParseVersionOption(OptionContext& context) {
 }
 
 int CliController::ParseModuleOption(OptionContext& context) {
-  if (context.argument == nullptr || context.argument[0] == '\0') {
+  // Only a missing argument is no module: "--module=" names the empty module, which is
+  // then reported as not available like any other unknown name.
+  if (context.argument == nullptr) {
     context.error_text = CliTexts::NO_MODULE_CHOSEN;
     return PARSE_FATAL;
   }
@@ -276,7 +278,8 @@ int CliController::ParseGroupOption(OptionContext& context) {
 }
 
 int CliController::ParseToolOption(OptionContext& context) {
-  if (module_name_.empty()) {
+  // No "-M" yet; the module's name itself may be empty.
+  if (chosen_modules_.empty()) {
     context.error_text = CliTexts::TOOL_BEFORE_MODULE;
     return PARSE_FATAL;
   }
@@ -411,8 +414,8 @@ int CliController::ParseUnrecognizedOption(OptionContext& context) {
 }
 
 int CliController::ParseDiagnosticOption(OptionContext& context) {
-  ModuleSelection* selection =
-      module_name_.empty() ? nullptr : FindSelection(chosen_modules_, module_name_);
+  // Null before any "-M"; the module's name itself may be empty.
+  ModuleSelection* selection = FindSelection(chosen_modules_, module_name_);
   if (selection == nullptr) {
     context.error_text = CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE;
     return PARSE_FATAL;

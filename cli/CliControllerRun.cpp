@@ -173,8 +173,9 @@ void CliController::BuildRuns(ModuleSelection& sel) {
         if (count > 0 && skipped == count) {
           if (output_ != nullptr) {
             output_->PrintKey(std::string(CliTexts::WARNING_LABEL) + CliTexts::BLANK, false);
-            output_->PrintKey(d->name, false);
-            output_->PrintText(CliTexts::NOT_SUPPORTED_FOR_DEVICE + e->id, true);
+            output_->PrintKey(MorduStdio::VisibleText(d->name), false);
+            output_->PrintText(CliTexts::NOT_SUPPORTED_FOR_DEVICE + MorduStdio::VisibleText(e->id),
+                               true);
           }
           continue;
         }
@@ -195,7 +196,7 @@ void CliController::BuildRuns(ModuleSelection& sel) {
 
 void CliController::PrintMissingDevices(const std::vector<std::string>& ids) {
   for (size_t i = 0; i < ids.size(); ++i) {
-    output_->PrintRaw(ids[i], false);
+    output_->PrintRaw(MorduStdio::VisibleText(ids[i]), false);
     if (i + 1 < ids.size()) {
       output_->PrintKey(std::string(CliTexts::COMMA) + CliTexts::BLANK, false);
     } else {
@@ -398,7 +399,7 @@ void CliController::ShowTestMessage() {
   output_->ClearLine();
   output_->PrintKey(std::string(CliTexts::THREE_BLANKS) + CliTexts::INFO_LABEL + CliTexts::BLANK,
                     false);
-  output_->PrintKey(message, true);
+  output_->PrintKey(MorduStdio::VisibleText(message), true);
   test_listener_->ClearMessage();
 }
 

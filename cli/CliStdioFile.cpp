@@ -1,13 +1,77 @@
 #include "CliStdioFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "CliTexts.h"
 #include "vantor/Console.h"
 #include "vantor/FileSystem.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 constexpr char kSeparator = '/';
 constexpr int kFileNotOpen = 1;
+// Bytes kept back before they are written out even without a line end.
+constexpr size_t kPendingLimit = 64 * 1024;
 }  // namespace
+
+CliStdioFile::FileBuffer::~FileBuffer() { Close(); }
+
+bool CliStdioFile::FileBuffer::Open(const std::string& path) {
+  Close();
+  error_ = 0;
+  // The program runs as root: a link planted where the file goes must not make it
+  // truncate whatever the link points at.
+  fd_ = vantor::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  return fd_ >= 0;
+}
+
+bool CliStdioFile::FileBuffer::Drain() {
+  // After a failure the rest is dropped: the file already misses part of the run.
+  if (error_ != 0) pending_.clear();
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(written);
+  }
+  pending_.clear();
+  return error_ == 0;
+}
+
+void CliStdioFile::FileBuffer::Close() {
+  if (fd_ < 0) return;
+  Drain();
+  // Some file systems report a lost write only here.
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+}
+
+int CliStdioFile::FileBuffer::overflow(int c) {
+  if (fd_ < 0) return traits_type::eof();
+  if (c == traits_type::eof()) return traits_type::not_eof(c);
+  const char byte = traits_type::to_char_type(c);
+  return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize CliStdioFile::FileBuffer::xsputn(const char* text, std::streamsize count) {
+  if (fd_ < 0) return 0;
+  pending_.append(text, static_cast<size_t>(count));
+  if (pending_.size() >= kPendingLimit && !Drain()) return 0;
+  return count;
+}
+
+int CliStdioFile::FileBuffer::sync() {
+  if (fd_ < 0) return -1;
+  return Drain() ? 0 : -1;
+}
 
 CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ostream* err)
     : MorduStdio(console, err) {
@@ -22,9 +86,7 @@ CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ost
   }
 }
 
-CliStdioFile::~CliStdioFile() {
-  if (stream_.is_open()) stream_.close();
-}
+CliStdioFile::~CliStdioFile() { Close(); }
 
 std::string CliStdioFile::NormalizePath(std::string path) {
   std::string out;
@@ -42,8 +104,24 @@ std::string CliStdioFile::NormalizePath(std::string path) {
   return out;
 }
 
+int CliStdioFile::Written(int failed) {
+  if (buffer_.error() == 0) return RESULT_DONE;
+  if (!failure_reported_) {
+    failure_reported_ = true;
+    *err_ << CliTexts::OUTPUT_FILE_NOT_WRITTEN << NormalizePath(path_) << CliTexts::COLON
+          << CliTexts::BLANK << std::strerror(buffer_.error()) << std::endl;
+  }
+  return failed;
+}
+
+int CliStdioFile::Close() {
+  buffer_.Close();
+  Written(RESULT_STREAM_FAILED);
+  return buffer_.error();
+}
+
 bool CliStdioFile::CheckOpen() {
-  if (stream_.is_open()) return true;
+  if (buffer_.is_open()) return true;
   // Reported on the console the way the console back-end's PrintKey would; never routed
   // back into this back-end.
   *out_ << KeyToText(CliTexts::ERROR_OPENING_FILE, true, true, true) << std::endl;
@@ -52,38 +130,39 @@ bool CliStdioFile::CheckOpen() {
 
 int CliStdioFile::PrintRow(std::string label, std::string value, bool newline) {
   if (!CheckOpen()) return kFileNotOpen;
-  const std::string shown = RowLabel(label);
-  stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ') << value;
+  const std::string shown = RowLabel(VisibleText(label));
+  stream_ << KeyToText(shown, true, true, true) << std::string(26 - shown.size(), ' ')
+          << VisibleText(value);
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::Print(std::string text, bool newline, bool convert, bool capitalise_words,
                         bool capitalise_first) {
   if (convert) text = KeyToText(text, capitalise_words, capitalise_first, true);
   if (!CheckOpen()) return kFileNotOpen;
-  stream_ << text;
+  stream_ << VisibleText(text, true);
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::PrintRaw(std::string text, bool newline) {
   if (!CheckOpen()) return kFileNotOpen;
-  stream_ << text;
+  stream_ << VisibleText(text, true);
   if (newline) stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::NewLine() {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::PrintSeparator() {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << CliTexts::DASH_LINE << std::endl;
-  return RESULT_DONE;
+  return Written(RESULT_STREAM_FAILED);
 }
 
 int CliStdioFile::EndDevice(std::string result, double seconds, bool /*failed*/) {
@@ -95,7 +174,7 @@ int CliStdioFile::EndDevice(std::string result, double seconds, bool /*failed*/)
   stream_ << CliTexts::THREE_BLANKS;
   r = PrintTitle(std::string(CliTexts::RESULT_CODE) + CliTexts::COLON + CliTexts::BLANK, false);
   if (r != RESULT_DONE) return r;
-  r = PrintText(result, true);
+  r = PrintText(VisibleText(result), true);
   if (r != RESULT_DONE) return r;
   stream_ << CliTexts::THREE_BLANKS
           << KeyToText(std::string(CliTexts::TOTAL_ELAPSED_TIME) + CliTexts::COLON, false, true,
@@ -117,6 +196,8 @@ int CliStdioFile::EndTest(int status, double seconds) {
           << KeyToText(std::string(CliTexts::ELAPSED_TIME) + CliTexts::COLON, false, true, true)
           << CliTexts::BLANK << ElapsedText(seconds) << CliTexts::BLANK << std::endl
           << std::endl;
+  const int written = Written(RESULT_REFUSED);
+  if (written != RESULT_DONE) return written;
   test_.clear();
   return RESULT_DONE;
 }
@@ -127,6 +208,7 @@ int CliStdioFile::SuiteProgress(int /*percent*/, double /*seconds*/) { return RE
 
 int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   if (!finished) return RESULT_DONE;
+  module_name = VisibleText(module_name);
   std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
                                    CliTexts::BLANK + CliTexts::DEVICES,
                                false, true, true);
@@ -135,7 +217,7 @@ int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
           << CliTexts::BLANK << '\r' << std::flush;
-  return RESULT_DONE;
+  return Written(RESULT_REFUSED);
 }
 
 int CliStdioFile::Open() {
@@ -157,7 +239,6 @@ bool CliStdioFile::OpenFile() {
     FileSystem* fs = get_filesystem();
     if (fs != nullptr) folder_ = fs->GetApplicationDirectory();
   }
-  const std::string path = folder_ + kSeparator + file_name_;
-  stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  return stream_.is_open();
+  path_ = folder_ + kSeparator + file_name_;
+  return buffer_.Open(path_);
 }

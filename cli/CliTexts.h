@@ -26,6 +26,8 @@ inline constexpr const char ALREADY_RUNNING[] = "A Harvel Diagnostics Tool is al
 inline constexpr const char CANNOT_LOAD_SERVICE[] = "Cannot load Mordu Service";
 inline constexpr const char CANNOT_LOAD_MODULES[] = "Cannot load module(s)";
 inline constexpr const char EXECUTION_STATUS[] = "\nCLI Execution status: ";
+// On standard error: the path and the reason follow.
+inline constexpr const char OUTPUT_FILE_NOT_WRITTEN[] = "Cannot write the output file ";
 // A printf format: the spawn's error number follows.
 inline constexpr const char SPAWN_FAILED[] = "CreateProcess failed (%d).\n";
 

@@ -9,8 +9,15 @@ namespace mordu_service {
 class DiagnosticView;
 }
 
-// One diagnostic option of the command line and the tests named for it.
+// One diagnostic option of the command line and the tests named for it, which it owns.
 struct DiagnosticSelection {
+  DiagnosticSelection() = default;
+  DiagnosticSelection(const DiagnosticSelection&) = delete;
+  DiagnosticSelection& operator=(const DiagnosticSelection&) = delete;
+  ~DiagnosticSelection() {
+    for (auto& entry : tests) delete entry.second;
+  }
+
   std::string name;        // DiagnosticView::name
   std::string tests_text;  // the text attached to the option letter
   // In order of first mention, found by exact name.

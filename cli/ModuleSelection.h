@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,8 +29,24 @@ enum ModuleListing : int {
   LISTING_TOOLS = 16,
 };
 
-// What the command line selected for one module name.
+// What the command line selected for one module name. It owns its device entries, its runs
+// and every diagnostic selection reached from it, whether listed for the module or only for
+// a device.
 struct ModuleSelection {
+  ModuleSelection() = default;
+  ModuleSelection(const ModuleSelection&) = delete;
+  ModuleSelection& operator=(const ModuleSelection&) = delete;
+  ~ModuleSelection() {
+    // A module-wide diagnostic is listed for its devices too; each is freed once.
+    std::unordered_set<DiagnosticSelection*> owned(diagnostics.begin(), diagnostics.end());
+    for (auto& entry : device_entries) {
+      owned.insert(entry.second->diagnostics.begin(), entry.second->diagnostics.end());
+      delete entry.second;
+    }
+    for (DiagnosticSelection* diagnostic : owned) delete diagnostic;
+    for (Run* run : runs) delete run;
+  }
+
   int listings = 0;
   // Device ids in order of first mention, found by exact id.
   std::vector<std::pair<std::string, DeviceEntry*>> device_entries;

@@ -28,6 +28,30 @@ MorduStdio::~MorduStdio() {
   }
 }
 
+std::string MorduStdio::VisibleText(const std::string& text, bool keep_line_feeds) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  auto escape = [&shown](unsigned code) {
+    shown += "\\x";
+    shown += kHex[code >> 4];
+    shown += kHex[code & 0xF];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((c < 0x20 && c != '\t' && !(c == '\n' && keep_line_feeds)) || c == 0x7F) {
+      escape(c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      escape(next);  // a C1 control in its UTF-8 form
+      ++i;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
 std::string MorduStdio::RowLabel(const std::string& label) {
   if (label.size() <= kRowLabelWidth) return label;
   // Never cut inside a UTF-8 sequence: step back over continuation bytes.
@@ -37,9 +61,9 @@ std::string MorduStdio::RowLabel(const std::string& label) {
 }
 
 int MorduStdio::PrintRow(std::string label, std::string value, bool newline) {
-  const std::string shown = RowLabel(label);
+  const std::string shown = RowLabel(VisibleText(label));
   const std::string filler(kRowValueColumn - shown.size(), ' ');
-  *out_ << KeyToText(shown, true, true, true) << filler << value;
+  *out_ << KeyToText(shown, true, true, true) << filler << VisibleText(value);
   if (StreamFailed()) return RESULT_STREAM_FAILED;
   if (newline) *out_ << std::endl;
   return RESULT_DONE;
@@ -60,14 +84,16 @@ int MorduStdio::PrintText(std::string text, bool newline) {
 int MorduStdio::Print(std::string text, bool newline, bool convert, bool capitalise_words,
                       bool capitalise_first) {
   if (convert) text = KeyToText(text, capitalise_words, capitalise_first, true);
-  *out_ << text;
+  // The program's own texts hold line feeds; names within them are made visible whole by
+  // the callers.
+  *out_ << VisibleText(text, true);
   if (StreamFailed()) return RESULT_STREAM_FAILED;
   if (newline) *out_ << std::endl;
   return RESULT_DONE;
 }
 
 int MorduStdio::PrintRaw(std::string text, bool newline) {
-  *out_ << text;
+  *out_ << VisibleText(text, true);
   if (StreamFailed()) return RESULT_STREAM_FAILED;
   if (newline) *out_ << std::endl;
   return RESULT_DONE;
@@ -142,7 +168,7 @@ int MorduStdio::EndDevice(std::string result, double seconds, bool /*failed*/) {
   *out_ << CliTexts::THREE_BLANKS;
   r = PrintTitle(std::string(CliTexts::RESULT_CODE) + CliTexts::COLON + CliTexts::BLANK, false);
   if (r != RESULT_DONE) return r;
-  r = PrintText(result, true);
+  r = PrintText(VisibleText(result), true);
   if (r != RESULT_DONE) return r;
   *out_ << CliTexts::THREE_BLANKS
         << KeyToText(std::string(CliTexts::TOTAL_ELAPSED_TIME) + CliTexts::COLON, false, true, true)
@@ -159,7 +185,7 @@ int MorduStdio::BeginDiagnostic(std::string name) {
   int r = PrintKey(std::string(CliTexts::STARTED_DIAGNOSTIC) + CliTexts::COLON + CliTexts::BLANK,
                    false);
   if (r != RESULT_DONE) return r;
-  r = PrintTitle(name, true);
+  r = PrintTitle(VisibleText(name), true);
   if (r != RESULT_DONE) return r;
   diagnostic_ = name;
   return RESULT_DONE;
@@ -169,7 +195,7 @@ int MorduStdio::EndDiagnostic() {
   int r = PrintKey(std::string(CliTexts::FINISHED_DIAGNOSTIC) + CliTexts::COLON + CliTexts::BLANK,
                    false);
   if (r != RESULT_DONE) return r;
-  r = PrintTitle(diagnostic_, true);
+  r = PrintTitle(VisibleText(diagnostic_), true);
   if (r != RESULT_DONE) return r;
   diagnostic_.clear();
   return RESULT_DONE;
@@ -197,7 +223,7 @@ bool MorduStdio::AskYesNo() {
 int MorduStdio::BeginTest(std::string name, mordu_service::RunAttributes /*attributes*/) {
   int r = PrintKey(std::string(CliTexts::TEST_MARK) + CliTexts::GREATER + CliTexts::BLANK, false);
   if (r != RESULT_DONE) return r;
-  r = PrintTitle(name, true);
+  r = PrintTitle(VisibleText(name), true);
   if (r != RESULT_DONE) return r;
   test_ = name;
   return RESULT_DONE;
@@ -257,6 +283,7 @@ int MorduStdio::TestProgress(int percent, double seconds) {
 }
 
 int MorduStdio::ScanProgress(std::string module_name, bool finished) {
+  module_name = VisibleText(module_name);
   std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
                                    CliTexts::BLANK + CliTexts::DEVICES,
                                false, true, true);

@@ -10,7 +10,9 @@ class Console;
 // the program shows goes through one object of this class or of a back-end derived from
 // it; operations are virtual and call each other through the interface, so a back-end that
 // replaces Print, NewLine, PrintSeparator or KeyToText changes everything built on them.
-// All operations run on the main thread. Text is UTF-8 and written as bytes, unchanged.
+// All operations run on the main thread. Text is UTF-8 and written as bytes; the human-
+// readable back-ends (this one and the file) show control characters of outside text as
+// visible escapes, so that a name cannot drive the terminal.
 class MorduStdio {
  public:
   // Results of the writing operations.
@@ -62,6 +64,11 @@ class MorduStdio {
 
   // The status word of a test result ("NONE" for values outside the known ones).
   static const char* StatusKey(int status);
+  // Text from outside (names, values, messages) as a terminal may show it: every control
+  // character but tab, and line feeds too unless kept, becomes "\x" and two hex digits of
+  // its code (ESC is "\x1b"). Besides the C0 controls that is DEL and the C1 controls
+  // U+0080 to U+009F in their UTF-8 form; every other byte stays as it is.
+  static std::string VisibleText(const std::string& text, bool keep_line_feeds = false);
   // The label of an aligned row as it is laid out: whole up to 24 bytes, else cut on a
   // character boundary at or before byte 21 and followed by "...".
   static std::string RowLabel(const std::string& label);

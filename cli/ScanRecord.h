@@ -1,11 +1,13 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 // The state of one device scan requested from the service thread. The service thread marks
 // it done; the main thread waits for that with a time limit, so it can show the scan's
-// progress without spinning.
+// progress without spinning. The mark is notified under the lock: once the waiter has seen
+// it, the service thread no longer touches the record, which its owner may then destroy.
 class ScanRecord {
  public:
   bool done() const { return done_.load(); }
@@ -14,10 +16,8 @@ class ScanRecord {
     done_ = false;
   }
   void MarkDone() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
     changed_.notify_all();
   }
   // True once done; waits at most `milliseconds` for it.

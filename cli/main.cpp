@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
   }
 
   MigrateLegacyLogs();
-  get_console();
+  // Held until the controller has ended, then released.
+  const std::unique_ptr<Console, void (*)(Console*)> console(get_console(),
+                                                              &release_console_instance);
 
   int code = 0;
   {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     }
     if (options.Has(OPTION_OUTPUT_FILE) && options.Has(OPTION_CHILD))
       controller->PrintExecutionStatus();
+    controller->FinishOutput();
     code = controller->ExitCode();
   }
   return EndWith(code);

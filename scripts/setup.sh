@@ -10,7 +10,7 @@ HARVEL_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool pciutils util-linux python3
   nlohmann-json3-dev libsystemd-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 
 harvel_install_packages() {

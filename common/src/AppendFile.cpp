@@ -1,51 +1,76 @@
 #include "common/AppendFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include "common/LogLocations.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 
 const size_t kCopyBlock = 64 * 1024;
 
+bool WriteAll(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t written = write(fd, data + done, size - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
-AppendFileResult AppendFileChecked(const std::string& destination, const std::string& source) {
-  struct stat source_info;
-  if (stat(source.c_str(), &source_info) != 0) return APPEND_FILE_NO_SOURCE;
-  std::ifstream in(source, std::ios::in | std::ios::binary);
-  if (!in.is_open()) return APPEND_FILE_NO_SOURCE;
-  // A folder opens like a file here but cannot be read as one.
-  if (!S_ISREG(source_info.st_mode)) return APPEND_FILE_FAILED;
-
+AppendFileResult AppendDescriptor(const std::string& destination, int source) {
   struct stat destination_info;
-  bool existed = stat(destination.c_str(), &destination_info) == 0;
-  std::ofstream out(destination, std::ios::out | std::ios::binary | std::ios::app);
-  if (!out.is_open()) return APPEND_FILE_FAILED;
+  const bool existed = lstat(destination.c_str(), &destination_info) == 0;
+  // Logs are written as root: the destination is never a link, a FIFO or a device.
+  const int out = vantor::OpenRegularFile(destination, O_WRONLY | O_CREAT | O_APPEND,
+                                          LogLocations::LOG_FILE_MODE);
+  if (out < 0) return APPEND_FILE_FAILED;
+  struct stat opened;
+  const off_t size_before = fstat(out, &opened) == 0 ? opened.st_size : 0;
 
   char block[kCopyBlock];
-  bool written = true;
-  while (in.read(block, sizeof(block)) || in.gcount() > 0) {
-    if (!out.write(block, in.gcount())) {
-      written = false;
+  bool copied = true;
+  for (;;) {
+    const ssize_t got = read(source, block, sizeof(block));
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    if (got < 0 || !WriteAll(out, block, static_cast<size_t>(got))) {
+      copied = false;
       break;
     }
   }
-  bool read_whole = in.eof() && !in.bad();
-  out.flush();
-  out.close();
-  if (written && read_whole && !out.fail()) return APPEND_FILE_DONE;
+  // A write the file system takes back later is reported here, while it can still be
+  // undone.
+  if (copied && fsync(out) == 0) {
+    close(out);
+    return APPEND_FILE_DONE;
+  }
 
   // Take the partial copy back.
   if (existed) {
-    if (truncate(destination.c_str(), destination_info.st_size) != 0) {
+    if (ftruncate(out, size_before) != 0) {
       // Nothing more can be done; the caller keeps the source.
     }
   } else {
     unlink(destination.c_str());
   }
+  close(out);
   return APPEND_FILE_FAILED;
+}
+
+AppendFileResult AppendFileChecked(const std::string& destination, const std::string& source) {
+  const int in = vantor::OpenRegularFile(source, O_RDONLY);
+  if (in < 0) return errno == ENOENT ? APPEND_FILE_NO_SOURCE : APPEND_FILE_FAILED;
+  const AppendFileResult result = AppendDescriptor(destination, in);
+  close(in);
+  return result;
 }
 
 void AppendFile(std::string destination, std::string source) {

@@ -17,6 +17,7 @@
 #include "SessionEventFilter.h"
 #include "core/TranslationKeys.h"
 #include "common/MigrateLegacyLogs.h"
+#include "core/KavriFonts.h"
 #include "vantor/AppMutex.h"
 #include "vantor/FileSystem.h"
 #include "vantor/UserAccount.h"
@@ -24,9 +25,6 @@
 namespace {
 
 const char kResourceFile[] = "kavri.rcc";
-const char kFontFamily[] = "Segoe UI";
-// Stands in for the designed family on every machine, with the same metrics everywhere.
-const char kFontSubstitute[] = "DejaVu Sans";
 constexpr int kFontPointSize = 8;
 constexpr int kExitRefused = 1;
 constexpr int kLockHeldElsewhere = 'I';
@@ -94,8 +92,8 @@ StartupRefusal CheckStartup(QTranslator* translator) {
 int RunKavri(Kavri* application) {
   QTranslator translator;
   KavriTranslator::InitTranslator();
-  QFont::insertSubstitution(QLatin1String(kFontFamily), QLatin1String(kFontSubstitute));
-  QFont font(QLatin1String(kFontFamily), kFontPointSize, -1, false);
+  KavriFonts::InstallSubstitution();
+  QFont font(KavriFonts::FAMILY, kFontPointSize, -1, false);
   font.setStyleHint(QFont::AnyStyle, QFont::PreferDefault);
   QApplication::setFont(font);
 

@@ -9,6 +9,7 @@ namespace {
 
 // Test overrides. Only touched by tests before widgets are laid out, on the GUI thread.
 double g_dpi_override = 0.0;
+double g_dpi_y_override = 0.0;
 QRect g_geometry_override;
 
 }  // namespace
@@ -34,6 +35,17 @@ double KavriDpi::ScreenPhysicalDpi() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 96.0;
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->physicalDotsPerInchX() : 96.0;
+}
+
+double KavriDpi::PhysicalDpiY() {
+  if (g_dpi_y_override > 0.0) return g_dpi_y_override;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 96.0;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->physicalDotsPerInchY() : 96.0;
+}
+
+void KavriDpi::SetPhysicalDpiYForTesting(double physical_dpi) {
+  g_dpi_y_override = physical_dpi > 0.0 ? physical_dpi : 0.0;
 }
 
 void KavriDpi::SetPhysicalDpiForTesting(double physical_dpi) {

@@ -39,12 +39,18 @@ class KAVRI_GUI_EXPORT KavriDpi {
 
   // The bucket of a physical horizontal resolution.
   static int BucketFor(double physical_dpi);
+  // The desktop's physical vertical resolution as it is, for sizes that follow it
+  // directly rather than through the bucket.
+  static double PhysicalDpiY();
 
   // Test seams: a physical DPI to compute the bucket from (a value <= 0 goes back to the
   // screen's), and an available area to use for every screen (a null rectangle goes back
   // to the screens' own).
   static void SetPhysicalDpiForTesting(double physical_dpi);
   static void SetAvailableGeometryForTesting(const QRect& geometry);
+  // Test seam: a physical vertical DPI for PhysicalDpiY (a value <= 0 goes back to the
+  // screen's).
+  static void SetPhysicalDpiYForTesting(double physical_dpi);
 
   int dpi() const { return dpi_; }
 

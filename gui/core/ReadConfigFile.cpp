@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QRegExp>
 #include <QString>
 #include <QTextStream>
@@ -9,6 +11,7 @@
 #include "ConfigKeys.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/TestView.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 
@@ -76,14 +79,15 @@ IniParseResult SyntaxPass(QTextStream& stream, IniDocument& document) {
 }
 
 // Creates the folder when missing and opens the file for appending once, which leaves an
-// empty file behind when there was none.
+// empty file behind when there was none. Only a regular file will do, reached without a
+// final link: the service writes there as root, and a FIFO would block the program here.
 bool CanAppend(const std::string& folder, const std::string& file) {
   const QString folder_path = QString::fromStdString(folder);
   if (!QDir(folder_path).exists()) QDir(folder_path).mkpath(QStringLiteral("."));
-  QFile log(QString::fromStdString(folder + file));
-  const bool opened = log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-  log.close();
-  return opened;
+  const int descriptor = vantor::OpenRegularFile(folder + file, O_WRONLY | O_CREAT | O_APPEND);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return true;
 }
 
 bool CanAppendLogs(const std::string& folder, const std::string& name) {
@@ -106,7 +110,11 @@ int CheckLogFileName(const std::string& value, ConfigIniGlobals& globals) {
   std::string folder;
   std::string name = value;
   if (separator != -1) {
-    folder = text.left(separator + 1).toStdString();
+    // A value written for the other platform separates with backslashes: here each run of
+    // either separator is one "/", else "C:\logs\run" would make a folder of that name.
+    QString slashed = text.left(separator + 1);
+    slashed.replace(QRegExp(QStringLiteral("[/\\\\]+")), QStringLiteral("/"));
+    folder = slashed.toStdString();
     name = text.mid(separator + 1).toStdString();
   }
   if (name.size() >= kLogExtension.size() &&

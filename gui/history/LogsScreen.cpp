@@ -1,56 +1,515 @@
 #include "LogsScreen.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
+#include <QDate>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QTableWidget>
+#include <QThread>
+#include <algorithm>
+#include <ui_LogsScreen.h>  // generated from LogsScreen.ui
 
-#include "shell/KavriController.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogsReader.h"
+#include "shell/ClickableQLabel.h"
+#include "shell/KavriCalendar.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
-LogsScreen::LogsScreen(KavriController* controller)
-    : KavriScreen(controller), title_label_(nullptr), description_label_(nullptr) {
-  setObjectName(QStringLiteral("LogsScreen"));
-  QVBoxLayout* layout = new QVBoxLayout(this);
-  layout->setObjectName(QStringLiteral("verticalLayout"));
-  layout->setContentsMargins(20, 20, 20, 20);
-  layout->setSpacing(10);
-  title_label_ = new QLabel(this);
-  title_label_->setObjectName(QStringLiteral("title_label"));
-  title_label_->setStyleSheet(QStringLiteral("font-size: 14pt; color: #191919;"));
-  title_label_->setText(QCoreApplication::translate("LogsScreen", "PREVIOUS_LOGS_SCREEN_TITLE"));
-  layout->addWidget(title_label_);
-  description_label_ = new QLabel(this);
-  description_label_->setObjectName(QStringLiteral("description_label"));
-  description_label_->setWordWrap(true);
-  description_label_->setText(QCoreApplication::translate("LogsScreen", "LOGS_DATE_SELECTION_TITLE"));
-  layout->addWidget(description_label_);
-  layout->addStretch(1);
+namespace {
 
-  back_button_ = new QPushButton(KavriTranslate("BACK"));
-  back_button_->setObjectName(QStringLiteral("back_pushButton"));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setToolTip(KavriTranslate("BACK_TOOLTIP"));
-  QFont font = back_button_->font();
-  font.setPointSize(qRound(KavriDpi::ScaleValue(9, 7)));
-  back_button_->setFont(font);
-  connect(back_button_, SIGNAL(clicked()), controller_, SLOT(GoToBackgroundFlowScreen()));
+const QDate kFirstDay(1970, 1, 1);
+const QString kDefaultFileName = QStringLiteral("harvel_diagnostics_log.html");
+const QString kSavedTitle = QStringLiteral("LOG_SAVED_HEADER");
+const QString kSavedText = QStringLiteral("LOG_SAVED_OK");
+const QString kFailedTitle = QStringLiteral("ERROR");
+const QString kFailedText = QStringLiteral("LOG_SAVE_FAILED");
+
+// By HtmlLogEntryStatus.
+const char* const kStatusPixmaps[] = {
+    ":/kavri/Resources/Images/Statuses/icn_OK16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Error16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Unsupported16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Aborted16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Warning16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Invalid_16x16.png",
+    ":/kavri/Resources/Images/Statuses/icn_Broken_16x16.png",
+};
+constexpr int kStatusCount = sizeof(kStatusPixmaps) / sizeof(kStatusPixmaps[0]);
+
+QPushButton* ActionButton(const char* name, const std::string& text, const std::string& tip) {
+  QPushButton* button = KavriLook::ActionButton(text, tip, KavriLook::ACTION_MINIMUM_FONT);
+  button->setObjectName(QLatin1String(name));
+  return button;
 }
 
-LogsScreen::~LogsScreen() { delete back_button_.data(); }
+// An action button is parentless while the screen is not current, and showing it then would
+// make it a window of its own.
+void SetShown(QWidget* widget, bool shown) {
+  if (!shown) {
+    widget->hide();
+  } else if (widget->parentWidget() != nullptr) {
+    widget->show();
+  }
+}
+
+// The first widget of the focus chain after `widget` and its children.
+QWidget* NextAfter(QWidget* widget) {
+  QWidget* next = widget->nextInFocusChain();
+  while (next != nullptr && next != widget && widget->isAncestorOf(next)) {
+    next = next->nextInFocusChain();
+  }
+  return next == widget ? nullptr : next;
+}
+
+}  // namespace
+
+LogsScreen::LogsScreen(KavriController* controller)
+    : KavriScreen(controller),
+      back_button_(nullptr),
+      back_to_results_button_(nullptr),
+      export_entry_button_(nullptr),
+      export_all_button_(nullptr),
+      current_entry_(0),
+      reading_(false),
+      stop_requested_(false),
+      reader_(nullptr),
+      ui_(new Ui::LogsScreen()) {
+  back_button_ = ActionButton("back_pushButton", "BACK", "BACK_TOOLTIP");
+  // Back alone widens with the DPI.
+  back_button_->setStyleSheet(
+      QStringLiteral(".QPushButton{min-width: %1px;min-height: 28px; font-size: %2pt;}")
+          .arg(static_cast<int>(90 * KavriDpi::ScaleFactor()))
+          .arg(qRound(KavriDpi::ScaleValue(9, 7))));
+  back_to_results_button_ =
+      ActionButton("back_to_results_pushButton", "BACK_TO_RESULTS", "BACK_TO_RESULTS_TOOLTIP");
+  export_all_button_ =
+      ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES", "EXPORT_ALL_ENTRIES_TOOLTIP");
+  export_entry_button_ =
+      ActionButton("export_entry_pushButton", "EXPORT_ENTRY", "EXPORT_ENTRY_TOOLTIP");
+
+  ui_->setupUi(this);
+  ui_->log_vizualization_frame->hide();
+  // Before any connection exists.
+  const QDate today = QDate::currentDate();
+  ui_->from_dateEdit->setDate(today);
+  ui_->to_dateEdit->setDate(today);
+  ui_->from_dateEdit->setCalendarWidget(new KavriCalendar(this));
+  ui_->to_dateEdit->setCalendarWidget(new KavriCalendar(this));
+  ui_->log_entry_navigator_container_widget->setFocusProxy(ui_->previous_entry_pushButton);
+
+  connect(back_button_, &QPushButton::clicked, controller_,
+          &KavriController::GoToBackgroundFlowScreen);
+  connect(ui_->logs_stackedWidget, &QStackedWidget::currentChanged, this,
+          &LogsScreen::SetPageState);
+  connect(ui_->from_dateEdit, &QDateEdit::dateChanged, this, &LogsScreen::DateChanged);
+  connect(ui_->to_dateEdit, &QDateEdit::dateChanged, this, &LogsScreen::DateChanged);
+  connect(ui_->search_pushButton, &QPushButton::clicked, this, &LogsScreen::StartLogsRead);
+  connect(ui_->previous_entry_pushButton, &QPushButton::clicked, this,
+          &LogsScreen::DisplayPreviousEntry);
+  connect(ui_->next_entry_pushButton, &QPushButton::clicked, this, &LogsScreen::DisplayNextEntry);
+  connect(export_all_button_, &QPushButton::clicked, this, &LogsScreen::ExportAllEntries);
+  connect(export_entry_button_, &QPushButton::clicked, this, &LogsScreen::ExportCurrentEntry);
+  connect(back_to_results_button_, &QPushButton::clicked, this, &LogsScreen::GoToEntriesList);
+  ui_->results_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+  SetDateLimits();
+  ui_->search_pushButton->setEnabled(true);
+}
+
+LogsScreen::~LogsScreen() {
+  if (thread_ != nullptr) {
+    // The reader appends to entries_, which go with the screen: it is stopped and its thread
+    // waited for. A blocking call it may be waiting in is taken back first, or the wait
+    // would never end.
+    if (reader_ != nullptr) {
+      reader_->AbortRead();
+      disconnect(reader_, nullptr, this, nullptr);
+    }
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    thread_->quit();
+    thread_->wait();
+    delete thread_.data();
+  }
+  delete back_button_;
+  delete back_to_results_button_;
+  delete export_entry_button_;
+  delete export_all_button_;
+  delete ui_;
+}
 
 void LogsScreen::OnEnter() {
-  if (back_button_ != nullptr) controller_->AddAndShowActionWidget(back_button_);
+  controller_->AddActionWidget(back_to_results_button_);
+  controller_->AddActionWidget(back_button_);
+  controller_->AddActionWidget(export_all_button_);
+  controller_->AddActionWidget(export_entry_button_);
+  SetDateLimits();
+  const QDate today = QDate::currentDate();
+  ui_->to_dateEdit->setDate(today);
+  ui_->from_dateEdit->setDate(today);
+  if (ui_->logs_stackedWidget->currentIndex() != EMPTY_PAGE) {
+    ui_->logs_stackedWidget->setCurrentIndex(EMPTY_PAGE);
+  } else {
+    SetPageState(EMPTY_PAGE);
+  }
+  controller_->ShowHomeButton();
+  controller_->ShowActionBar();
+  controller_->HideBreadcrumb();
+  controller_->HideModuleName();
+  ApplyDpiSizes();
+  loaded_ = true;
 }
 
 void LogsScreen::OnExit() {
-  if (back_button_ != nullptr) controller_->RemoveAndHideActionWidget(back_button_);
+  controller_->RemoveAndHideActionWidget(back_button_);
+  controller_->RemoveAndHideActionWidget(export_all_button_);
+  controller_->RemoveAndHideActionWidget(export_entry_button_);
+  controller_->RemoveAndHideActionWidget(back_to_results_button_);
+  ClearResults();
 }
 
-bool LogsScreen::isBusy(QString&) { return false; }
+bool LogsScreen::isBusy(QString&) { return reading_; }
 
-void LogsScreen::Stop() { emit Stopped(this); }
+void LogsScreen::Stop() {
+  stop_requested_ = true;
+  if (reading_ && reader_ != nullptr) {
+    // Stopped follows from whichever end the search reports.
+    reader_->AbortRead();
+    return;
+  }
+  emit Stopped(this);
+}
 
-void LogsScreen::Unload() { loaded_ = false; }
+void LogsScreen::Unload() {
+  ClearResults();
+  loaded_ = false;
+}
+
+void LogsScreen::resizeEvent(QResizeEvent* event) {
+  KavriScreen::resizeEvent(event);
+  AdjustSizeTableLog();
+}
+
+void LogsScreen::SetDateLimits() {
+  const QDate today = QDate::currentDate();
+  ui_->to_dateEdit->setMaximumDate(today);
+  ui_->from_dateEdit->setMaximumDate(today);
+  ui_->to_dateEdit->setMinimumDate(kFirstDay);
+  ui_->from_dateEdit->setMinimumDate(kFirstDay);
+}
+
+void LogsScreen::ApplyDpiSizes() {
+  const int dpi = qRound(KavriDpi::PhysicalDpiY());
+  int width = 100;
+  int edit_height = -1;
+  int button_height = -1;
+  if (dpi >= 192) {
+    width = 180;
+    edit_height = 40;
+    button_height = 41;
+  } else if (dpi >= 144) {
+    width = 130;
+    edit_height = 40;
+    button_height = 41;
+  } else if (dpi >= 120) {
+    width = 115;
+    edit_height = 33;
+    button_height = 34;
+  }
+  for (QDateEdit* edit : {ui_->from_dateEdit, ui_->to_dateEdit}) {
+    edit->setMinimumWidth(width);
+    if (edit_height > 0) {
+      edit->setMinimumHeight(edit_height);
+      edit->setMaximumHeight(std::max(edit->maximumHeight(), edit_height));
+    }
+  }
+  if (button_height > 0) {
+    ui_->search_pushButton->setMinimumHeight(button_height);
+    ui_->search_pushButton->setMaximumHeight(
+        std::max(ui_->search_pushButton->maximumHeight(), button_height));
+  }
+}
+
+void LogsScreen::SetPageState(int page) {
+  const bool parked = controller_->HasBackgroundFlowScreen();
+  bool back = false;
+  bool navigator = false;
+  bool export_all = false;
+  switch (page) {
+    case EMPTY_PAGE:
+    case STATUS_PAGE:
+      back = parked;
+      break;
+    case LOADING_PAGE:
+      break;
+    case RESULTS_PAGE:
+      back = parked;
+      export_all = true;
+      break;
+    case LOG_ENTRIES_PAGE:
+      navigator = true;
+      break;
+    default:
+      return;
+  }
+  SetShown(back_button_, back);
+  ui_->log_entry_navigator_container_widget->setVisible(navigator);
+  ui_->log_entry_index_label->setVisible(navigator);
+  SetShown(export_entry_button_, navigator);
+  SetShown(export_all_button_, export_all);
+  SetShown(back_to_results_button_, navigator);
+}
+
+void LogsScreen::DateChanged() {
+  const QDate from = ui_->from_dateEdit->date();
+  const QDate to = ui_->to_dateEdit->date();
+  if (from > to) {
+    ui_->to_dateEdit->setDate(from);
+    ui_->from_dateEdit->setDate(to);
+  }
+}
+
+void LogsScreen::ClearResults() {
+  ui_->results_tableWidget->clearContents();
+  ui_->results_tableWidget->setRowCount(0);
+  entries_.clear();
+  entry_rows_.clear();
+}
+
+void LogsScreen::SetSearchControlsEnabled(bool enabled) {
+  ui_->search_pushButton->setEnabled(enabled);
+  ui_->from_dateEdit->setEnabled(enabled);
+  ui_->to_dateEdit->setEnabled(enabled);
+}
+
+void LogsScreen::StartLogsRead() {
+  ClearResults();
+  // Groups are keyed by their numbers, the runs' start times, whatever the run count: with
+  // counted keys no group could ever meet the date bounds.
+  reader_ = new LogsReader(ui_->from_dateEdit->date(), ui_->to_dateEdit->date(), &entries_, 1, true,
+                           true);
+  QThread* thread = new QThread();
+  thread->setObjectName(QStringLiteral("KavriLogSearch"));
+  reader_->moveToThread(thread);
+  // The screen's handlers come first, so that reader_ is cleared before the thread ends and
+  // deletes the reader.
+  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this, &LogsScreen::NoLogsFoundOnInterval);
+  connect(reader_, &LogsReader::LogFileNotFound, this, &LogsScreen::LogFileNotFound);
+  // The reader waits until the list is built: it shares entries_ without a lock.
+  connect(reader_, &LogsReader::LogResultsFound, this, &LogsScreen::DisplayLogSearchResults,
+          Qt::BlockingQueuedConnection);
+  connect(reader_, &LogsReader::ReadAborted, this, &LogsScreen::OnReadAborted);
+  connect(reader_, &LogsReader::ReadFinished, this, &LogsScreen::OnSearchFinished);
+  connect(reader_, &LogsReader::LogFileNotFound, thread, &QThread::quit);
+  connect(reader_, &LogsReader::ReadFinished, thread, &QThread::quit);
+  connect(reader_, &LogsReader::ReadAborted, thread, &QThread::quit);
+  connect(thread, &QThread::started, reader_, qOverload<>(&LogsReader::StartRead));
+  connect(thread, &QThread::finished, reader_, &QObject::deleteLater);
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread_ = thread;
+
+  SetSearchControlsEnabled(false);
+  ui_->logs_stackedWidget->setCurrentIndex(LOADING_PAGE);
+  ui_->logs_stackedWidget->setVisible(true);
+  QScrollBar* bar = ui_->results_tableWidget->verticalScrollBar();
+  bar->setValue(bar->minimum());
+  controller_->HideHomeButton();
+  controller_->HideGlobalButtons();
+  reading_ = true;
+  thread->start(QThread::InheritPriority);
+}
+
+void LogsScreen::DisplayLogSearchResults() {
+  setFocus(Qt::ActiveWindowFocusReason);
+  ui_->logs_stackedWidget->setCurrentIndex(RESULTS_PAGE);
+  ui_->results_label->setText(QString::number(entries_.size()) + QStringLiteral(" ") +
+                              KavriTranslate("RESULT(S)"));
+  FillSearchResults();
+}
+
+void LogsScreen::FillSearchResults() {
+  QTableWidget* table = ui_->results_tableWidget;
+  const int n = entries_.size();
+  entry_rows_.clear();
+  table->setColumnCount(1);
+  table->setRowCount(n);
+  if (n == 0) return;
+  QWidget* before = table->previousInFocusChain();
+  QWidget* after = NextAfter(table);
+
+  QPixmap pixmaps[kStatusCount];
+  for (int i = 0; i < kStatusCount; ++i) pixmaps[i] = QPixmap(QLatin1String(kStatusPixmaps[i]));
+
+  QFont number_font(QApplication::font().family());
+  number_font.setWeight(75);
+  number_font.setPixelSize(static_cast<int>(14 * KavriDpi::ScaleFactor()));
+  const QFontMetrics number_metrics(number_font);
+  int widest_number = 0;
+  int widest_rest = 0;
+  QVector<QLabel*> numbers;
+  numbers.reserve(n);
+  QWidget* previous = before;
+  ClickableQLabel* first = nullptr;
+  for (int i = 0; i < n; ++i) {
+    const HtmlLogEntry& entry = entries_[i];
+    QWidget* container = new QWidget();
+    QHBoxLayout* layout = new QHBoxLayout(container);
+    layout->setSpacing(5);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    QLabel* number = new QLabel(QString::number(i + 1) + QStringLiteral(". "), container);
+    number->setFont(number_font);
+    const int number_width = number_metrics.horizontalAdvance(number->text());
+    widest_number = std::max(widest_number, number_width);
+    numbers.append(number);
+
+    QLabel* status = new QLabel(container);
+    if (entry.status_ >= 0 && entry.status_ < kStatusCount)
+      status->setPixmap(pixmaps[entry.status_]);
+
+    ClickableQLabel* link =
+        new ClickableQLabel(entry.title_ + QStringLiteral(" - ") + entry.date_, container);
+    // Module names come from the log: text, never markup.
+    link->setTextFormat(Qt::PlainText);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setFocusPolicy(Qt::StrongFocus);
+    entry_rows_[link] = i;
+    connect(link, &ClickableQLabel::clicked, this, &LogsScreen::OnEntryClicked);
+    connect(link, &ClickableQLabel::aquiredFocus, this, &LogsScreen::LogEntryFocusChange);
+
+    layout->addWidget(number);
+    layout->addWidget(status);
+    layout->addWidget(link);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    table->setCellWidget(i, 0, container);
+    // Without the number, which every row gets at the widest number's width below.
+    widest_rest = std::max(widest_rest, layout->sizeHint().width() - number->sizeHint().width());
+
+    if (previous != nullptr) QWidget::setTabOrder(previous, link);
+    previous = link;
+    if (first == nullptr) first = link;
+  }
+  table->setFocusProxy(first);
+  if (after != nullptr) QWidget::setTabOrder(previous, after);
+  for (QLabel* number : numbers) number->setFixedWidth(widest_number);
+  table->setColumnWidth(0, widest_rest + widest_number + 1);
+  table->resizeRowsToContents();
+}
+
+void LogsScreen::NoLogsFoundOnInterval() {
+  ui_->log_status_label->setText(KavriTranslate("NO_LOGS_FOUND_ON_INTERVAL"));
+  ui_->logs_stackedWidget->setCurrentIndex(STATUS_PAGE);
+  ClearResults();
+  reading_ = false;
+  reader_ = nullptr;
+}
+
+void LogsScreen::OnSearchFinished() {
+  SetSearchControlsEnabled(true);
+  controller_->ShowHomeButton();
+  controller_->ShowGlobalButtons();
+  reading_ = false;
+  reader_ = nullptr;
+  AdjustSizeTableLog();
+  if (stop_requested_) emit Stopped(this);
+}
+
+void LogsScreen::LogFileNotFound() {
+  ClearResults();
+  ui_->log_status_label->setText(KavriTranslate("LOG_FILE_NOT_FOUND"));
+  ui_->logs_stackedWidget->setCurrentIndex(STATUS_PAGE);
+  SetSearchControlsEnabled(true);
+  controller_->ShowHomeButton();
+  controller_->ShowGlobalButtons();
+  reading_ = false;
+  reader_ = nullptr;
+  if (stop_requested_) emit Stopped(this);
+}
+
+void LogsScreen::OnReadAborted() {
+  // Only on the way to closing: the page and the controls stay as they are.
+  reader_ = nullptr;
+  reading_ = false;
+  if (stop_requested_) emit Stopped(this);
+}
+
+void LogsScreen::OnEntryClicked() {
+  ClickableQLabel* label = qobject_cast<ClickableQLabel*>(sender());
+  if (label == nullptr) return;
+  const auto row = entry_rows_.constFind(label);
+  if (row == entry_rows_.constEnd()) return;
+  current_entry_ = row.value();
+  DisplayLogEntry(current_entry_);
+}
+
+void LogsScreen::DisplayLogEntry(int index) {
+  const int n = entries_.size();
+  if (index < 0 || index >= n) return;
+  const HtmlLogEntry& entry = entries_[index];
+  ui_->logs_stackedWidget->setCurrentIndex(LOG_ENTRIES_PAGE);
+  ui_->log_entry_navigator_container_widget->show();
+  ui_->log_entry_header_label->setText(entry.title_ + QStringLiteral(" - ") + entry.date_);
+  ui_->log_entry_index_label->setText(
+      KavriTranslate("ENTRY") + QStringLiteral(": ") + QString::number(index + 1) +
+      QStringLiteral(" ") + KavriTranslate("OF") + QStringLiteral(" ") + QString::number(n));
+  ui_->log_entry_textEdit->setHtml(entry.html_);
+  ui_->previous_entry_pushButton->setEnabled(index != 0);
+  ui_->next_entry_pushButton->setEnabled(index != n - 1);
+  ui_->log_entry_textEdit->setEnabled(true);
+}
+
+void LogsScreen::DisplayNextEntry() {
+  if (current_entry_ < entries_.size() - 1) DisplayLogEntry(++current_entry_);
+}
+
+void LogsScreen::DisplayPreviousEntry() {
+  if (current_entry_ > 0) DisplayLogEntry(--current_entry_);
+}
+
+void LogsScreen::GoToEntriesList() { ui_->logs_stackedWidget->setCurrentIndex(RESULTS_PAGE); }
+
+void LogsScreen::LogEntryFocusChange(ClickableQLabel* e) {
+  const auto row = entry_rows_.constFind(e);
+  if (row == entry_rows_.constEnd()) return;
+  QTableWidget* table = ui_->results_tableWidget;
+  table->scrollTo(table->model()->index(row.value(), 0), QAbstractItemView::EnsureVisible);
+}
+
+void LogsScreen::AdjustSizeTableLog() {
+  QTableWidget* table = ui_->results_tableWidget;
+  const QRegion visible = table->visibleRegion();
+  if (visible.isEmpty() || table->rowCount() == 0) return;
+  const int row_height = table->rowHeight(0);
+  if (row_height <= 0) return;
+  const int target = visible.boundingRect().height() / row_height * row_height;
+  if (table->height() == target) return;
+  QScrollBar* bar = table->verticalScrollBar();
+  const bool at_end = bar->value() == bar->maximum();
+  table->resize(table->width(), target);
+  // The bar counts rows: at its end again, the last rows show whole.
+  if (at_end) bar->setValue(bar->maximum());
+}
+
+void LogsScreen::ExportCurrentEntry() {
+  if (current_entry_ < 0 || current_entry_ >= entries_.size()) return;
+  HtmlGenerator generator;
+  generator.ExportLogEntry(entries_[current_entry_], current_entry_, kDefaultFileName, kSavedTitle,
+                           kSavedText, kFailedTitle, kFailedText);
+  ui_->results_frame->setFocus(Qt::OtherFocusReason);
+}
+
+void LogsScreen::ExportAllEntries() {
+  HtmlGenerator generator;
+  generator.ExportAllLogEntries(entries_, kDefaultFileName, kSavedTitle, kSavedText, kFailedTitle,
+                                kFailedText);
+  ui_->results_frame->setFocus(Qt::OtherFocusReason);
+}

@@ -1,20 +1,48 @@
 #pragma once
 
+#include <QMap>
 #include <QPointer>
+#include <QVector>
 
 #include "core/KavriGuiExport.h"
+#include "logs/HtmlLogEntry.h"
 #include "shell/KavriScreen.h"
 
-class QLabel;
+class ClickableQLabel;
+class LogsReader;
 class QPushButton;
+class QThread;
 
-// The log history screen. Until the search and paging land it shows its title and a back button that returns to the parked flow screen.
+namespace Ui {
+class LogsScreen;
+}
+
+// The log history: the runs of the service's default log that started between two chosen
+// days, newest first, one row per module of a run; one entry at a time with paging; export
+// of the entry shown (HTML or PDF) or of every entry found (HTML). Each search reads the
+// log on a thread of its own.
 class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   Q_OBJECT
 
  public:
+  // Pages of the stacked widget.
+  enum Page {
+    EMPTY_PAGE = 0,
+    LOADING_PAGE = 1,
+    STATUS_PAGE = 2,
+    RESULTS_PAGE = 3,
+    LOG_ENTRIES_PAGE = 4,
+  };
+
   explicit LogsScreen(KavriController* controller);
   ~LogsScreen() override;
+
+  QPushButton* back_button() const { return back_button_; }
+  QPushButton* back_to_results_button() const { return back_to_results_button_; }
+  QPushButton* export_entry_button() const { return export_entry_button_; }
+  QPushButton* export_all_button() const { return export_all_button_; }
+  const QVector<HtmlLogEntry>& entries() const { return entries_; }
+  int current_entry() const { return current_entry_; }
 
  public slots:
   void OnEnter() override;
@@ -23,9 +51,47 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   void Stop() override;
   void Unload() override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private slots:
+  void OnEntryClicked();
+  void DateChanged();
+  void GoToEntriesList();
+  void DisplayLogEntry(int index);
+  void DisplayNextEntry();
+  void DisplayPreviousEntry();
+  void DisplayLogSearchResults();
+  void StartLogsRead();
+  void NoLogsFoundOnInterval();
+  void LogFileNotFound();
+  void ExportAllEntries();
+  void ExportCurrentEntry();
+  void SetPageState(int page);
+  void OnReadAborted();
+  void OnSearchFinished();
+  void AdjustSizeTableLog();
+  void LogEntryFocusChange(ClickableQLabel* e);
+
  private:
-  QLabel* title_label_;
-  QLabel* description_label_;
-  // Lives in the controller's action bar while the screen is shown.
-  QPointer<QPushButton> back_button_;
+  void FillSearchResults();
+  void ClearResults();
+  void SetSearchControlsEnabled(bool enabled);
+  void SetDateLimits();
+  void ApplyDpiSizes();
+
+  QPushButton* back_button_;
+  QPushButton* back_to_results_button_;
+  QPushButton* export_entry_button_;
+  QPushButton* export_all_button_;
+  QVector<HtmlLogEntry> entries_;
+  QMap<ClickableQLabel*, int> entry_rows_;
+  int current_entry_;
+  bool reading_;
+  bool stop_requested_;
+  // The running search's reader; deleted when its thread ends.
+  LogsReader* reader_;
+  // The running search's thread, until it has deleted itself.
+  QPointer<QThread> thread_;
+  Ui::LogsScreen* ui_;
 };

@@ -6,59 +6,13 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include "LogStatusBit.h"
+#include "EntryStatusTable.h"
+#include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
-#include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 
 namespace {
-
-struct StatusRow {
-  int status;
-  QString small_icon;
-  QString big_icon;
-  std::string title_key;
-  std::string subtitle_key;
-};
-
-// Precedence of the header and icon: broken, then the result bits from failed down to
-// not applicable. Null when nothing applies.
-const StatusRow* RowFor(int flags, bool broken) {
-  static const StatusRow rows[] = {
-      {ENTRY_BROKEN, StatusIcons::STATUS_ICON_BROKEN, STATUS_ICON_BROKEN_BIG,
-       LogVocabulary::LOG_BROKEN_STATUS, LogVocabulary::LOG_BROKEN_DESCRIPTION},
-      {ENTRY_FAILED, StatusIcons::STATUS_ICON_ERROR, STATUS_ICON_ERROR_BIG, LogVocabulary::FAILED,
-       LogVocabulary::LOG_ENTRY_FAILED_MESSAGE},
-      {ENTRY_WARNING, StatusIcons::STATUS_ICON_WARNING, STATUS_ICON_WARNING_BIG,
-       LogVocabulary::RESULT_WARNING, LogVocabulary::LOG_ENTRY_WARNING_MESSAGE},
-      {ENTRY_ABORTED, StatusIcons::STATUS_ICON_ABORTED, STATUS_ICON_ABORTED_BIG,
-       LogVocabulary::ABORTED, LogVocabulary::LOG_ENTRY_ABORTED_MESSAGE},
-      {ENTRY_SUCCESS, StatusIcons::STATUS_ICON_OK, STATUS_ICON_OK_BIG, LogVocabulary::SUCCESS,
-       LogVocabulary::LOG_ENTRY_SUCCESS_MESSAGE},
-      {ENTRY_INVALID, StatusIcons::STATUS_ICON_INVALID, STATUS_ICON_INVALID_BIG,
-       LogVocabulary::INVALID, LogVocabulary::LOG_ENTRY_INVALID_MESSAGE},
-      {ENTRY_NOT_APPLICABLE, StatusIcons::STATUS_ICON_UNSUPPORTED, STATUS_ICON_UNSUPPORTED_BIG,
-       LogVocabulary::NOT_APPLICABLE, LogVocabulary::LOG_ENTRY_NOT_APPLICABLE_MESSAGE},
-  };
-  if (broken) return &rows[0];
-  const int bits[] = {LOG_STATUS_FAILED,  LOG_STATUS_WARNING, LOG_STATUS_ABORTED,
-                      LOG_STATUS_SUCCESS, LOG_STATUS_INVALID, LOG_STATUS_NOT_APPLICABLE};
-  for (int i = 0; i < 6; ++i) {
-    if (flags & bits[i]) return &rows[i + 1];
-  }
-  return nullptr;
-}
-
-QString TestIcon(const QString& word) {
-  const std::string w = word.toStdString();
-  if (w == LogVocabulary::SUCCESS) return StatusIcons::STATUS_ICON_OK;
-  if (w == LogVocabulary::FAILED) return StatusIcons::STATUS_ICON_ERROR;
-  if (w == LogVocabulary::NOT_APPLICABLE) return StatusIcons::STATUS_ICON_UNSUPPORTED;
-  if (w == LogVocabulary::ABORTED) return StatusIcons::STATUS_ICON_ABORTED;
-  if (w == LogVocabulary::RESULT_WARNING) return StatusIcons::STATUS_ICON_WARNING;
-  return StatusIcons::STATUS_ICON_INVALID;
-}
 
 const QString kWidth40 = QStringLiteral("width='40%'");
 const QString kWidth60 = QStringLiteral("width='60%'");
@@ -68,7 +22,9 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 
 }  // namespace
 
-HtmlGenerator::HtmlGenerator() : font_family_(QGuiApplication::font().family()) {}
+// Pages are also read by browsers without the program's font substitution.
+HtmlGenerator::HtmlGenerator()
+    : font_family_(KavriFonts::CssFamilyList(QGuiApplication::font().family())) {}
 
 HtmlGenerator::HtmlGenerator(const HtmlGenerator& other)
     : translation_context_(other.translation_context_), font_family_(other.font_family_) {}
@@ -183,7 +139,7 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name, QString code
   }
   html += QStringLiteral("<td width='100%' style='vertical-align: bottom;'>");
   html += QStringLiteral("<img src='");
-  if (const StatusRow* row = RowFor(flags, broken)) html += row->small_icon;
+  if (const EntryStatusRow* row = EntryStatusOfResults(flags, broken)) html += row->small_icon;
   html += QStringLiteral("'>");
   html += QStringLiteral("<b style='vertical-align: bottom;font-size:14px'> ") + name +
           QStringLiteral("</b>");
@@ -213,7 +169,7 @@ QString HtmlGenerator::CreateLogEntryHeader(HtmlLogEntry& entry, int flags, bool
   QString image;
   QString title_text;
   QString subtitle_text;
-  if (const StatusRow* row = RowFor(flags, entry.broken_)) {
+  if (const EntryStatusRow* row = EntryStatusOfResults(flags, entry.broken_)) {
     entry.status_ = row->status;
     title_text = KavriTranslate(row->title_key);
     subtitle_text = KavriTranslate(row->subtitle_key);
@@ -262,7 +218,8 @@ void HtmlGenerator::InsertTestResult(QString& html, QString name, QString result
   }
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='0%' valign='top'>");
-  html += QStringLiteral("<img src='") + TestIcon(result_word) + QStringLiteral("'>");
+  html += QStringLiteral("<img src='") + EntryStatusOfWord(result_word.toStdString()).small_icon +
+          QStringLiteral("'>");
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='100%' style='white-space:nowrap;' valign='top'>");
   // Result words are the program's own texts, whatever module the row belongs to.

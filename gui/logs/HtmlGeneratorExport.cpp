@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "mordu_service/InputRequest.h"
+#include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlGenerator.h"
 #include "ReportDialogs.h"
@@ -57,27 +58,6 @@ QString PagePath(QString name) {
 }
 
 QString Stem(const QString& page_path) { return page_path.left(page_path.size() - kHtmlSuffix.size()); }
-
-QString SmallIcon(int status) {
-  switch (status) {
-    case ENTRY_SUCCESS:
-      return StatusIcons::STATUS_ICON_OK;
-    case ENTRY_FAILED:
-      return StatusIcons::STATUS_ICON_ERROR;
-    case ENTRY_NOT_APPLICABLE:
-      return StatusIcons::STATUS_ICON_UNSUPPORTED;
-    case ENTRY_ABORTED:
-      return StatusIcons::STATUS_ICON_ABORTED;
-    case ENTRY_WARNING:
-      return StatusIcons::STATUS_ICON_WARNING;
-    case ENTRY_INVALID:
-      return StatusIcons::STATUS_ICON_INVALID;
-    case ENTRY_BROKEN:
-      return StatusIcons::STATUS_ICON_BROKEN;
-    default:
-      return QString();
-  }
-}
 
 // The folder that holds `path` exists.
 bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
@@ -204,7 +184,9 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
     const QString link = companion_name + QStringLiteral("/") + page_name;
     index += QStringLiteral("<li>");
     index += QStringLiteral("<a href='") + link + QStringLiteral("'>");
-    index += QStringLiteral("<img src='") + SmallIcon(entry.status_) + QStringLiteral("'></img>");
+    const EntryStatusRow* status = EntryStatusOf(entry.status_);
+    index += QStringLiteral("<img src='") + (status != nullptr ? status->small_icon : QString()) +
+             QStringLiteral("'></img>");
     index += QStringLiteral("  ") + HtmlEscaped(entry.title_) + QStringLiteral("  ") + entry.date_;
     index += QStringLiteral("</a><br>");
     index += QStringLiteral("</li>") + QStringLiteral("\n");

@@ -3,11 +3,11 @@
 #include <QFile>
 
 #include "mordu_service/SystemComponentView.h"
+#include "EntryStatusTable.h"
 #include "HtmlGenerator.h"
 #include "HtmlEscape.h"
 #include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
-#include "core/StatusIcons.h"
 #include "vantor/BiosInformation.h"
 
 namespace {
@@ -21,37 +21,13 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 // The result bit a tool status stands for; anything unknown shows as invalid, so a tool
 // report never carries the broken header.
 int ToolStatusBit(int status) {
-  switch (status) {
-    case ENTRY_SUCCESS:
-      return LOG_STATUS_SUCCESS;
-    case ENTRY_FAILED:
-      return LOG_STATUS_FAILED;
-    case ENTRY_NOT_APPLICABLE:
-      return LOG_STATUS_NOT_APPLICABLE;
-    case ENTRY_ABORTED:
-      return LOG_STATUS_ABORTED;
-    case ENTRY_WARNING:
-      return LOG_STATUS_WARNING;
-    default:
-      return LOG_STATUS_INVALID;
-  }
+  const EntryStatusRow* row = ToolEntryStatusOf(status);
+  return row != nullptr ? row->result_bit : LOG_STATUS_INVALID;
 }
 
 QString ToolTaskIcon(int status) {
-  switch (status) {
-    case ENTRY_SUCCESS:
-      return StatusIcons::STATUS_ICON_OK;
-    case ENTRY_FAILED:
-      return StatusIcons::STATUS_ICON_ERROR;
-    case ENTRY_NOT_APPLICABLE:
-      return StatusIcons::STATUS_ICON_UNSUPPORTED;
-    case ENTRY_ABORTED:
-      return StatusIcons::STATUS_ICON_ABORTED;
-    case ENTRY_WARNING:
-      return StatusIcons::STATUS_ICON_WARNING;
-    default:
-      return QString();
-  }
+  const EntryStatusRow* row = ToolEntryStatusOf(status);
+  return row != nullptr ? row->small_icon : QString();
 }
 
 }  // namespace
@@ -148,9 +124,11 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
   if (log == nullptr) return false;
   HtmlLogEntry scratch;
   scratch.broken_ = false;
+  // Every text of a tool's report comes from the plug-in: it goes in as text, never as
+  // markup, as in the log exports.
   html += CreateLogEntryHeader(scratch, ToolStatusBit(log->status), true,
-                               QString::fromUtf8(log->title.c_str()),
-                               QString::fromUtf8(log->description.c_str()));
+                               HtmlEscaped(QString::fromUtf8(log->title.c_str())),
+                               HtmlEscaped(QString::fromUtf8(log->description.c_str())));
   for (ToolExecutionLogEntry_& entry : log->entries) {
     AddToolExecutionEntry(html, &entry);
     BreakLines(html, 3);
@@ -160,13 +138,13 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
 
 void HtmlGenerator::AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_* entry) {
   if (entry == nullptr) return;
-  InsertDeviceHeader(html, GetTranslatedToken(QString::fromUtf8(entry->title.c_str())), QString(),
-                     ToolStatusBit(entry->status), false, false);
+  InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(entry->title.c_str()))),
+                     QString(), ToolStatusBit(entry->status), false, false);
   if (!entry->properties.empty()) {
     BeginTable(html);
     for (const auto& pair : entry->properties) {
-      InsertProperty(html, QString::fromStdString(pair.first), QString::fromStdString(pair.second),
-                     kWhite, kWidth40, kWidth60);
+      InsertProperty(html, HtmlEscaped(QString::fromStdString(pair.first)),
+                     HtmlEscaped(QString::fromStdString(pair.second)), kWhite, kWidth40, kWidth60);
     }
     EndTable(html);
   }
@@ -183,7 +161,7 @@ void HtmlGenerator::AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_*
     BeginTestsTable(html);
     html += QStringLiteral("<tr bgcolor='#EEEEEE'>");
     html += QStringLiteral("<td>");
-    html += QString::fromStdString(entry->message);
+    html += HtmlEscaped(QString::fromStdString(entry->message));
     html += QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
     EndTestsTable(html);
@@ -207,19 +185,19 @@ void HtmlGenerator::InsertToolTaskResult(QString& html, ToolExecutionLogEntry_::
   html += QStringLiteral("<tr bgcolor='#EEEEEE'>");
   html += QStringLiteral("<td width='100%'>");
   if (start_time != nullptr) html += LocaleSafeTimeToString(*start_time) + QStringLiteral(" - ");
-  html += GetTranslatedToken(task->first);
+  html += HtmlEscaped(GetTranslatedToken(task->first));
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='100%' >");
   html += QStringLiteral("<img src='") + ToolTaskIcon(task->second.first.first) +
           QStringLiteral("'>");
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='0%' nowrap='nowrap'>");
-  html += GetTranslatedToken(task->second.first.second);
+  html += HtmlEscaped(GetTranslatedToken(task->second.first.second));
   html += QStringLiteral("</td>");
   html += QStringLiteral("</tr>");
   for (const std::string& detail : task->second.second) {
     QStringList words = QString::fromStdString(detail).split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    for (QString& word : words) word = GetTranslatedToken(word);
+    for (QString& word : words) word = HtmlEscaped(GetTranslatedToken(word));
     html += QStringLiteral("<tr bgcolor='#FFFFFF'>");
     html += QStringLiteral("<td width='100%'>");
     if (end_time != nullptr) html += LocaleSafeTimeToString(*end_time) + QStringLiteral(" - ");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QMetaType>
 #include <QString>
 
@@ -7,8 +9,8 @@
 
 // Result of a log entry, in the precedence the reports show them by (broken first, then
 // failed, warning, aborted, success, invalid, not applicable). Tool reports use the same
-// numbering.
-enum HtmlLogEntryStatus {
+// numbering. A plug-in may hand in any 32-bit value: the fixed type keeps it valid.
+enum HtmlLogEntryStatus : int32_t {
   ENTRY_SUCCESS = 0,
   ENTRY_FAILED = 1,
   ENTRY_NOT_APPLICABLE = 2,

@@ -21,6 +21,7 @@
 #include "core/LogVocabulary.h"
 #include "vantor/FileSystem.h"
 #include "vantor/NumberHandler.h"
+#include "vantor/RegularFile.h"
 #include "vantor/TimeHandler.h"
 
 namespace LV = LogVocabulary;
@@ -94,7 +95,9 @@ int LogFileParser::Open(const std::string& path, const std::string& name) {
   // stream would, and nothing else is translated. Other processes may keep writing.
   // Logs are read whole, in large reads straight into the parser's own buffer, at
   // explicit offsets so that pieces can share the descriptor.
-  fd_ = ::open((path + name + LogLocations::LOG_EXTENSION).c_str(), O_RDONLY | O_CLOEXEC);
+  // A link or a FIFO planted at the log's place is neither followed nor waited on: only a
+  // regular file is read, anything else cannot be opened.
+  fd_ = vantor::OpenRegularFile(path + name + LogLocations::LOG_EXTENSION, O_RDONLY);
   read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
   buffer_begin_ = buffer_end_ = 0;
   read_offset_ = 0;

@@ -14,6 +14,7 @@
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 #include "shell/KavriDialog.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -64,14 +65,13 @@ void DevicesLoadingScreenForm::Setup(QWidget* screen) {
 DevicesLoadingScreen::DevicesLoadingScreen(KavriController* controller)
     : KavriScreen(controller),
       stop_requested_(false),
-      cancel_button_(new QPushButton(nullptr)),
+      cancel_button_(
+          KavriLook::ActionButton(TranslationKeys::CANCEL, std::string(), KavriLook::ACTION_PLAIN)),
       movie_(new QMovie(LOADING_ANIMATION_IMAGE, QByteArray())),
       form_(new DevicesLoadingScreenForm()) {
   form_->Setup(this);
   movie_->setParent(form_->movie_label);
   form_->movie_label->setMovie(movie_);
-  cancel_button_->setText(KavriTranslate(TranslationKeys::CANCEL));
-  cancel_button_->setAccessibleName(QStringLiteral("white_button"));
   cancel_button_->setEnabled(false);
   connect(cancel_button_, &QPushButton::clicked, this, &DevicesLoadingScreen::OnScanCanceled);
 }

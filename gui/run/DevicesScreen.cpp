@@ -20,7 +20,7 @@
 #include "shell/DescriptionPopup.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
@@ -197,13 +197,14 @@ DevicesScreen::DevicesScreen(KavriController* controller)
     : KavriScreen(controller),
       info_buttons_(new QButtonGroup(nullptr)),
       first_row_widget_(nullptr),
-      next_button_(new QPushButton(nullptr)),
-      back_button_(new QPushButton(nullptr)),
+      next_button_(KavriLook::ActionButton(TranslationKeys::NEXT, TranslationKeys::NEXT_TOOLTIP,
+                                           KavriLook::ACTION_FONT)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP,
+                                           KavriLook::ACTION_FONT)),
       shown_info_button_(nullptr),
       popup_(new DescriptionPopup(nullptr)),
       model_(new QStandardItemModel(nullptr)),
       form_(new DevicesScreenForm()) {
-  const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
   set_step(KavriTranslate(TranslationKeys::DEVICE_STEP));
   set_selected_option(KavriTranslate(TranslationKeys::DEVICES_SELECTED));
   form_->Setup(this);
@@ -220,15 +221,6 @@ DevicesScreen::DevicesScreen(KavriController* controller)
   first_row_widget_->setFixedHeight(17);
   form_->device_treeView->setIndexWidget(first_row->index(), first_row_widget_);
 
-  const QString button_style = QStringLiteral(".QPushButton{font-size: %1pt;}").arg(font_size);
-  back_button_->setText(KavriTranslate(TranslationKeys::BACK));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setToolTip(KavriTranslate(TranslationKeys::BACK_TOOLTIP));
-  back_button_->setStyleSheet(button_style);
-  next_button_->setText(KavriTranslate(TranslationKeys::NEXT));
-  next_button_->setAccessibleName(QStringLiteral("white_button"));
-  next_button_->setToolTip(KavriTranslate(TranslationKeys::NEXT_TOOLTIP));
-  next_button_->setStyleSheet(button_style);
   popup_->SetSize(445, 307);
 
   connect(info_buttons_, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,

@@ -18,7 +18,7 @@
 #include "core/DiagnosticsSuite.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
@@ -118,25 +118,17 @@ void DiagnosticSelectionScreenForm::Setup(QWidget* screen) {
 DiagnosticSelectionScreen::DiagnosticSelectionScreen(KavriController* controller)
     : ForkScreen(controller),
       form_(new DiagnosticSelectionScreenForm()),
-      next_button_(new QPushButton(nullptr)),
-      back_button_(new QPushButton(nullptr)),
+      next_button_(KavriLook::ActionButton(
+          TranslationKeys::RUN_TESTS, TranslationKeys::RUN_TESTS_TOOLTIP, KavriLook::ACTION_FONT)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP,
+                                           KavriLook::ACTION_FONT)),
       options_(new QButtonGroup(nullptr)),
       devices_screen_(new DevicesScreen(controller)),
       tests_screen_(new TestsScreen(controller)),
       execution_screen_(new ExecutionScreen(controller)),
       execution_log_screen_(new ExecutionLogScreen(controller)) {
-  const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
   form_->Setup(this);
   set_step(KavriTranslate(TranslationKeys::DIAGNOSTIC_SELECTION_STEP));
-  const QString button_style = QStringLiteral(".QPushButton{font-size: %1pt;}").arg(font_size);
-  back_button_->setText(KavriTranslate(TranslationKeys::BACK));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setToolTip(KavriTranslate(TranslationKeys::BACK_TOOLTIP));
-  back_button_->setStyleSheet(button_style);
-  next_button_->setText(KavriTranslate(TranslationKeys::RUN_TESTS));
-  next_button_->setAccessibleName(QStringLiteral("white_button"));
-  next_button_->setToolTip(KavriTranslate(TranslationKeys::RUN_TESTS_TOOLTIP));
-  next_button_->setStyleSheet(button_style);
   connect(next_button_, &QPushButton::clicked, this, &DiagnosticSelectionScreen::OnNextClicked);
   connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
 

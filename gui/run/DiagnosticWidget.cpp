@@ -174,7 +174,7 @@ void DiagnosticWidget::ChangeHeaderStyle() {
   setStyleSheet(QStringLiteral(
       "QWidget[accessibleName=\"device_header_widget\"] { border: none; border-bottom: 1px "
       "solid #BDBDBD; } QLabel[accessibleName=\"result_code_label\"] { background-color: "
-      "black; border: none; }"));
+      "black; color: white; border: none; }"));
 }
 
 void DiagnosticWidget::ScheduleAdjustSize() {

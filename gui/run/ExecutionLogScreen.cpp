@@ -15,7 +15,7 @@
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "shell/NoZoomTextEdit.h"
 #include "core/TranslationKeys.h"
@@ -26,33 +26,15 @@ const char* const kGradient =
     "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
     "stop:1 #CCCCCC);";
 
-QPushButton* ActionButton(const std::string& text, const std::string& tip) {
-  QPushButton* button = new QPushButton(nullptr);
-  button->setText(KavriTranslate(text));
-  button->setToolTip(KavriTranslate(tip));
-  button->setAccessibleName(QStringLiteral("white_button"));
-  button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-                            .arg(qRound(KavriDpi::ScaleValue(9, 7))));
-  return button;
-}
-
-QPushButton* ArrowButton(QWidget* parent, const char* name, const char* text) {
-  QPushButton* button = new QPushButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setFixedSize(22, 22);
-  button->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  button->setText(QLatin1String(text));
-  return button;
-}
-
 }  // namespace
 
 ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
     : KavriScreen(controller),
       stop_requested_(false),
       reader_(nullptr),
-      back_button_(ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
-      export_button_(ActionButton(TranslationKeys::EXPORT_ENTRY, TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
+      export_button_(KavriLook::ActionButton(TranslationKeys::EXPORT_ENTRY,
+                                             TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
       ui_(new ExecutionLogScreenForm()) {
   SetupForm();
   connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
@@ -111,7 +93,8 @@ void ExecutionLogScreen::SetupForm() {
   ui_->title_label_->setText(tr("EXECUTION_LOG"));
   header_layout->addWidget(ui_->title_label_);
   header_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  ui_->previous_iteration_button_ = ArrowButton(header, "previous_iteration_pushButton", "<");
+  ui_->previous_iteration_button_ = KavriLook::SmallArrowButton(
+      header, QStringLiteral("previous_iteration_pushButton"), QStringLiteral("<"));
   header_layout->addWidget(ui_->previous_iteration_button_);
   ui_->iterations_label_ = new QLabel(header);
   ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
@@ -119,7 +102,8 @@ void ExecutionLogScreen::SetupForm() {
   ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") + QLatin1String(kGradient));
   ui_->iterations_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(ui_->iterations_label_);
-  ui_->next_iteration_button_ = ArrowButton(header, "next_iteration_pushButton", ">");
+  ui_->next_iteration_button_ = KavriLook::SmallArrowButton(
+      header, QStringLiteral("next_iteration_pushButton"), QStringLiteral(">"));
   header_layout->addWidget(ui_->next_iteration_button_);
   main_layout->addWidget(header);
 

@@ -23,7 +23,7 @@
 #include "core/KavriSession.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 #include "core/KavriTranslator.h"
@@ -40,16 +40,6 @@ ConfigIniGlobals test_globals;
 const char* const kHeaderLook =
     "font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); background-color: "
     "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC);";
-
-QPushButton* ActionButton(const std::string& text, const std::string& tip) {
-  QPushButton* button = new QPushButton(nullptr);
-  button->setText(KavriTranslate(text));
-  button->setToolTip(KavriTranslate(tip));
-  button->setAccessibleName(QStringLiteral("white_button"));
-  button->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
-                            .arg(qRound(KavriDpi::ScaleValue(9, 7))));
-  return button;
-}
 
 KavriTestStatus RowStateOf(int status) {
   switch (status) {
@@ -91,10 +81,13 @@ ExecutionScreen::ExecutionScreen(KavriController* controller)
       suite_listener_(new KavriSuiteListener()),
       test_listener_(new KavriTestListener()),
       form_(new ExecutionScreenForm()),
+      test_cancelled_(false),
       events_connected_(false) {
   set_step(KavriTranslate(TranslationKeys::EXECUTION_STEP));
-  stop_button_ = ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
-  view_log_button_ = ActionButton(TranslationKeys::VIEW_LOG, TranslationKeys::VIEW_LOG_TOOLTIP);
+  stop_button_ =
+      KavriLook::ActionButton(TranslationKeys::STOP_TESTS, TranslationKeys::STOP_TESTS_TOOLTIP);
+  view_log_button_ =
+      KavriLook::ActionButton(TranslationKeys::VIEW_LOG, TranslationKeys::VIEW_LOG_TOOLTIP);
   SetupForm();
   form_->previous_iteration_button_->setEnabled(false);
   loaded_ = false;
@@ -145,12 +138,8 @@ void ExecutionScreen::SetupForm() {
   header_layout->addWidget(form_->running_tests_label_);
   header_layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-  form_->previous_iteration_button_ = new QPushButton(form_->header_);
-  form_->previous_iteration_button_->setObjectName(QStringLiteral("previous_iteration_pushButton"));
-  form_->previous_iteration_button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  form_->previous_iteration_button_->setFixedSize(22, 22);
-  form_->previous_iteration_button_->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  form_->previous_iteration_button_->setText(QStringLiteral("<"));
+  form_->previous_iteration_button_ = KavriLook::SmallArrowButton(
+      form_->header_, QStringLiteral("previous_iteration_pushButton"), QStringLiteral("<"));
   header_layout->addWidget(form_->previous_iteration_button_);
 
   form_->iteration_label_ = new QLabel(form_->header_);
@@ -163,12 +152,8 @@ void ExecutionScreen::SetupForm() {
   form_->iteration_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(form_->iteration_label_);
 
-  form_->next_iteration_button_ = new QPushButton(form_->header_);
-  form_->next_iteration_button_->setObjectName(QStringLiteral("next_iteration_pushButton"));
-  form_->next_iteration_button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  form_->next_iteration_button_->setFixedSize(22, 22);
-  form_->next_iteration_button_->setAccessibleName(QStringLiteral("small_white_arrow_button"));
-  form_->next_iteration_button_->setText(QStringLiteral(">"));
+  form_->next_iteration_button_ = KavriLook::SmallArrowButton(
+      form_->header_, QStringLiteral("next_iteration_pushButton"), QStringLiteral(">"));
   header_layout->addWidget(form_->next_iteration_button_);
   main_layout->addWidget(form_->header_);
 
@@ -380,6 +365,7 @@ void ExecutionScreen::TestInitAction() {
 
 void ExecutionScreen::OnTestFinish(TestStatus* status) {
   test_completed_ = test_completed_ || status == nullptr || *status != mordu_service::TEST_CANCELED;
+  test_cancelled_ = test_cancelled_ || (status != nullptr && *status == mordu_service::TEST_CANCELED);
   const auto parameters = controller_->execution_context()->parameters_;
   if (status != nullptr && !parameters.empty() && *status == mordu_service::TEST_FAIL &&
       IsStopOnError(parameters.begin()->second)) {
@@ -484,7 +470,11 @@ void ExecutionScreen::FinishedExecutionAction() {
   // A plan without tests ends after its first iteration in every mode, otherwise a
   // configured endless run would start empty iterations for ever.
   const bool empty_plan = !PlanHasTests();
+  // No progress update follows the end of an iteration, so an aborted one says so here
+  // rather than staying "in progress".
+  const bool ended_aborted = IterationEndedAborted();
   if (!Globals().HasRunTimes()) {
+    if (ended_aborted) SetStatusTest(KavriTranslate(TranslationKeys::ABORTED));
     if (!empty_plan && running_iteration_ + 1 < context->run_times_) {
       running_iteration_ += 1;
       test_index_ = 0;
@@ -512,7 +502,16 @@ void ExecutionScreen::FinishedExecutionAction() {
     context->run_times_ = running_iteration_ + 1;
     UpdateIterationButtons();
   }
+  // The one page is reused: only the iteration that ends the run keeps the aborted text.
+  if (ended_aborted) SetStatusTest(KavriTranslate(TranslationKeys::ABORTED));
   EndRun(false);
+}
+
+bool ExecutionScreen::IterationEndedAborted() const {
+  if (aborted_) return true;
+  // The service cancels the tests itself on an ending system event.
+  MorduServiceExecutor* executor = controller_->execution_context()->executor_;
+  return test_cancelled_ && executor != nullptr && executor->SystemEventOccurred();
 }
 
 void ExecutionScreen::StartedExecutionAction(QString module) {
@@ -530,6 +529,7 @@ QString ExecutionScreen::FinishedExecutionLabel() { return KavriTranslate(Transl
 void ExecutionScreen::StartExecution() {
   KavriContext* context = controller_->execution_context();
   test_completed_ = false;
+  test_cancelled_ = false;
   QStackedWidget* stack = form_->iterations_stack_;
   if (running_iteration_ == 0 || stack->currentIndex() + 1 == running_iteration_) follow_running_ = true;
   if (follow_running_) {

@@ -125,8 +125,9 @@ class KAVRI_GUI_EXPORT ExecutionScreen : public KavriScreen {
   void CleanRunTimesDiagnosticWidget();
   void ClearDiagnosticWidgets();
   ExecutionIterationWidgets* RunningPage() const;
-  // The plan holds at least one test.
-  bool PlanHasTests() const;
+  // The plan holds at least one test. Virtual, so that a screen that keeps its plan
+  // elsewhere than in the context answers from its own.
+  virtual bool PlanHasTests() const;
   void EndRun(bool show_view_log);
 
   bool busy_;
@@ -146,8 +147,12 @@ class KAVRI_GUI_EXPORT ExecutionScreen : public KavriScreen {
   KavriSuiteListener* suite_listener_;
   KavriTestListener* test_listener_;
   ExecutionScreenForm* form_;
+  // A test of the running iteration came back cancelled.
+  bool test_cancelled_;
 
  private:
   void SetupForm();
+  // The running iteration was stopped: by an abort, or by the service on a system event.
+  bool IterationEndedAborted() const;
   bool events_connected_;
 };

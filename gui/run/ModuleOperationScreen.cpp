@@ -11,6 +11,7 @@
 #include "DiagnosticSelectionScreen.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
@@ -62,14 +63,11 @@ ModuleOperationScreen::ModuleOperationScreen(KavriController* controller)
     : ForkScreen(controller),
       options_(new QButtonGroup(nullptr)),
       form_(new ModuleOperationScreenForm()),
-      next_button_(new QPushButton(nullptr)),
+      next_button_(KavriLook::ActionButton(TranslationKeys::NEXT, TranslationKeys::NEXT_TOOLTIP,
+                                           KavriLook::ACTION_MINIMUM)),
       selection_screen_(nullptr) {
   set_step(KavriTranslate(TranslationKeys::OPERATION_SELECTION));
   form_->Setup(this);
-  next_button_->setText(KavriTranslate(TranslationKeys::NEXT));
-  next_button_->setAccessibleName(QStringLiteral("white_button"));
-  next_button_->setToolTip(KavriTranslate(TranslationKeys::NEXT_TOOLTIP));
-  next_button_->setStyleSheet(QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px;}"));
   form_->radial_button_main_operation->setChecked(true);
   options_->setExclusive(true);
   options_->addButton(form_->radial_button_main_operation, 0);

@@ -26,8 +26,8 @@
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 #include "shell/KavriDialog.h"
-#include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "shell/ModulesGridLayout.h"
 #include "core/MorduServiceExecutor.h"
@@ -119,8 +119,8 @@ ModulesScreen::ModulesScreen(KavriController* controller)
       selection_screen_(nullptr),
       all_tests_screen_(nullptr),
       grid_layout_(new ModulesGridLayout(nullptr)),
-      all_tests_button_(new QPushButton(nullptr)) {
-  const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
+      all_tests_button_(
+          KavriLook::ActionButton(TranslationKeys::RUN_ALL, TranslationKeys::RUN_ALL_TOOLTIP)) {
   form_->Setup(this);
   // Raw value 4 on purpose: focus neither by tab nor by click.
   form_->buttons_scrollArea->setFocusPolicy(static_cast<Qt::FocusPolicy>(4));
@@ -130,11 +130,6 @@ ModulesScreen::ModulesScreen(KavriController* controller)
   form_->buttons_scrollContent->setLayout(grid_layout_);
   qRegisterMetaType<QVector<QString>>("QVector<QString>");
 
-  all_tests_button_->setText(KavriTranslate(TranslationKeys::RUN_ALL));
-  all_tests_button_->setToolTip(KavriTranslate(TranslationKeys::RUN_ALL_TOOLTIP));
-  all_tests_button_->setAccessibleName(QStringLiteral("white_button"));
-  all_tests_button_->setStyleSheet(
-      QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}").arg(font_size));
   connect(all_tests_button_, &QPushButton::clicked, this, &ModulesScreen::AllTestsExecute);
   connect(this, &ModulesScreen::ModulesValidationFinished, all_tests_button_, &QPushButton::setEnabled);
   connect(this, &ModulesScreen::ModulesValidationFinished, this, &QWidget::setEnabled);

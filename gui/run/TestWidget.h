@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -16,8 +18,9 @@ class QLabel;
 class QMovie;
 class QProgressBar;
 
-// State of one row of the execution page.
-enum KavriTestStatus {
+// State of one row of the execution page. Fixed type: a state made from an unknown test
+// status is still a valid value.
+enum KavriTestStatus : int32_t {
   ROW_WAITING = 0,
   ROW_RUNNING = 1,
   ROW_SUCCESS = 2,

@@ -22,7 +22,7 @@
 #include "core/DiagnosticsSuite.h"
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
@@ -140,11 +140,11 @@ void TestsScreenForm::Setup(QWidget* screen) {
 TestsScreen::TestsScreen(KavriController* controller)
     : KavriScreen(controller),
       info_buttons_(nullptr),
-      run_tests_button_(new QPushButton(nullptr)),
-      back_button_(new QPushButton(nullptr)),
+      run_tests_button_(
+          KavriLook::ActionButton(TranslationKeys::RUN_TESTS, TranslationKeys::RUN_TESTS_TOOLTIP)),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP)),
       popup_(new DescriptionPopup(nullptr)),
       form_(new TestsScreenForm()) {
-  const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
   set_step(KavriTranslate(TranslationKeys::TESTS_STEP));
   set_selected_option(KavriTranslate(TranslationKeys::TESTS_SELECTED));
   form_->Setup(this);
@@ -163,16 +163,6 @@ TestsScreen::TestsScreen(KavriController* controller)
   connect(popup_, &DescriptionPopup::CloseClicked, this, &TestsScreen::HideTestInfo);
   popup_->SetSize(400, 150);
 
-  const QString button_style =
-      QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}").arg(font_size);
-  run_tests_button_->setText(KavriTranslate(TranslationKeys::RUN_TESTS));
-  run_tests_button_->setToolTip(KavriTranslate(TranslationKeys::RUN_TESTS_TOOLTIP));
-  run_tests_button_->setAccessibleName(QStringLiteral("white_button"));
-  run_tests_button_->setStyleSheet(button_style);
-  back_button_->setText(KavriTranslate(TranslationKeys::BACK));
-  back_button_->setAccessibleName(QStringLiteral("white_button"));
-  back_button_->setToolTip(KavriTranslate(TranslationKeys::BACK_TOOLTIP));
-  back_button_->setStyleSheet(button_style);
   loaded_ = false;
 }
 
@@ -217,11 +207,12 @@ void TestsScreen::ShowConfiguredRunTimes() {
 }
 
 void TestsScreen::CheckSelectionChanged() {
+  // Compared with the devices the tree was built from: the tree leaves out devices without
+  // an applicable test, and those must not count as a change at every visit.
   KavriContext* context = controller_->execution_context();
-  const QList<SystemComponentView*> shown = item_devices_.values();
-  bool changed = context->selected_devices_.size() != item_devices_.size();
+  bool changed = context->selected_devices_.size() != built_devices_.size();
   for (SystemComponentView* device : context->selected_devices_) {
-    if (!shown.contains(device)) changed = true;
+    if (!built_devices_.contains(device)) changed = true;
   }
   if (changed) context->selection_changed_ = true;
 }
@@ -232,6 +223,7 @@ void TestsScreen::BuildTestsTree() {
   const std::string module_name = context->module_name_.toStdString();
   QTreeWidget* tree = form_->tests_treeWidget;
   setFocus(Qt::OtherFocusReason);
+  built_devices_ = context->selected_devices_;
   QTreeWidgetItem* spacer_row = new QTreeWidgetItem();
   tree->addTopLevelItem(spacer_row);
   tree->setItemWidget(spacer_row, 0, new QWidget());
@@ -325,6 +317,7 @@ void TestsScreen::ClearTestsTree() {
   for (QAbstractButton* button : info_buttons_.buttons()) info_buttons_.removeButton(button);
   item_diagnostics_.clear();
   item_devices_.clear();
+  built_devices_.clear();
   test_box_items_.clear();
   info_button_items_.clear();
   form_->tests_treeWidget->clear();

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QMap>
+#include <QVector>
 
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/SystemComponentView.h"
@@ -89,4 +90,6 @@ class KAVRI_GUI_EXPORT TestsScreen : public KavriScreen {
   QPushButton* back_button_;
   DescriptionPopup* popup_;
   TestsScreenForm* form_;
+  // The device selection the tree was last built from.
+  QVector<mordu_service::SystemComponentView*> built_devices_;
 };

@@ -9,8 +9,8 @@
 #include <QRegion>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "core/KavriDpi.h"
 
 namespace {
 
@@ -167,6 +167,8 @@ BreadcrumbStepWidget::BreadcrumbStepWidget(QString name, int number, int state, 
   form_->main_text_layout->setAlignment(Qt::AlignHCenter);
   form_->main_text_layout_2->setAlignment(Qt::AlignHCenter);
   form_->sub_text_label->setText(QStringLiteral(" "));
+  // The bar gives the width; the texts shrink and elide to it, so they never set it.
+  setMinimumWidth(1);
   SetName(std::move(name));
   number_ = number;
   SetState(state);
@@ -175,25 +177,19 @@ BreadcrumbStepWidget::BreadcrumbStepWidget(QString name, int number, int state, 
   label_fonts_.insert(form_->main_text_label, form_->main_text_label->font());
   label_fonts_.insert(form_->main_text_label_2, form_->main_text_label_2->font());
   label_fonts_.insert(form_->sub_text_label, form_->sub_text_label->font());
-  FitFont(form_->main_text_label);
-  FitFont(form_->sub_text_label);
-  FitFont(form_->main_text_label_2);
 }
 
 BreadcrumbStepWidget::~BreadcrumbStepWidget() { delete form_; }
 
 void BreadcrumbStepWidget::SetName(QString name) {
-  form_->main_text_label->setText(name);
-  form_->main_text_label_2->setText(name);
-  FitFont(form_->main_text_label);
-  FitFont(form_->main_text_label_2);
   name_ = std::move(name);
+  ShowText(form_->main_text_label, name_);
+  ShowText(form_->main_text_label_2, name_);
 }
 
 void BreadcrumbStepWidget::SetSubtext(QString text) {
-  form_->sub_text_label->setText(text);
-  FitFont(form_->sub_text_label);
   subtext_ = std::move(text);
+  ShowText(form_->sub_text_label, subtext_);
 }
 
 void BreadcrumbStepWidget::SetSubtextHidden(bool hidden) {
@@ -205,7 +201,7 @@ void BreadcrumbStepWidget::SetState(int state) {
   if (state == STEP_DONE) {
     form_->icon_label->setText(QString());
     form_->sub_text_frame->setHidden(subtext_hidden_);
-    form_->sub_text_label->setText(subtext_);
+    ShowText(form_->sub_text_label, subtext_);
     form_->content_stackedWidget->setCurrentIndex(0);
   } else if (state == STEP_CURRENT || state == STEP_NEXT) {
     form_->sub_text_frame->setHidden(subtext_hidden_);
@@ -237,22 +233,63 @@ void BreadcrumbStepWidget::SetEdge(int edge) {
   update();
 }
 
-void BreadcrumbStepWidget::FitFont(QLabel* label) {
-  QFont measured = label->font();
-  measured.setPixelSize(static_cast<int>(KavriDpi::PointScaleFactor() * label->font().pointSizeF()));
-  const int text_width = QFontMetrics(measured).horizontalAdvance(label->text());
-  if (text_width <= 0) return;
-  const double ratio = static_cast<double>(label->width()) / text_width;
-  if (ratio >= 1.0) return;
-  QFont fitted = label->font();
-  fitted.setPointSizeF(label->font().pointSizeF() * ratio);
-  auto entry = label_fonts_.find(label);
-  if (entry == label_fonts_.end()) {
-    label_fonts_.insert(label, fitted);
-  } else if (fitted.pointSizeF() < entry.value().pointSizeF()) {
-    entry.value() = fitted;
+int BreadcrumbStepWidget::TextWidth(QLabel* label, int step_width) const {
+  const QMargins edge = form_->verticalLayout_2->contentsMargins();
+  int width = step_width - edge.left() - edge.right();
+  if (label == form_->main_text_label || label == form_->sub_text_label) {
+    const QMargins page = form_->content_layout->contentsMargins();
+    width -= page.left() + page.right();
   }
+  if (label == form_->sub_text_label) {
+    const QMargins indent = form_->sub_text_frame_layout->contentsMargins();
+    width -= indent.left() + indent.right();
+  } else {
+    const QHBoxLayout* row =
+        label == form_->main_text_label ? form_->main_text_layout : form_->main_text_layout_2;
+    width -= form_->icon_label->width() + row->spacing();
+  }
+  return std::max(0, width);
 }
+
+qreal BreadcrumbStepWidget::FitFont(QLabel* label, const QFont& design, int width) const {
+  const QString text = label == form_->sub_text_label ? subtext_ : name_;
+  QFont font = design;
+  // Measured as the label draws, at its own resolution; always from the designed size, so
+  // that the same text at the same width always gets the same size.
+  qreal advance = QFontMetricsF(font, label).horizontalAdvance(text);
+  if (advance <= width) return design.pointSizeF();
+  qreal size = design.pointSizeF() * width / advance;
+  // Hinting does not scale exactly: step down until it fits.
+  for (int i = 0; i < 40 && size > 1.0; ++i) {
+    font.setPointSizeF(size);
+    if (QFontMetricsF(font, label).horizontalAdvance(text) <= width) break;
+    size -= 0.1;
+  }
+  return std::max<qreal>(size, 1.0);
+}
+
+void BreadcrumbStepWidget::SetTextWidths(QList<int> widths) {
+  if (widths.size() < 3) return;
+  text_widths_.insert(form_->main_text_label, widths.at(0));
+  text_widths_.insert(form_->main_text_label_2, widths.at(1));
+  text_widths_.insert(form_->sub_text_label, widths.at(2));
+}
+
+void BreadcrumbStepWidget::ShowText(QLabel* label, const QString& text) {
+  const auto width = text_widths_.constFind(label);
+  QString shown = text;
+  if (width != text_widths_.constEnd()) {
+    shown = QFontMetrics(label->font(), label).elidedText(text, Qt::ElideRight, width.value());
+  }
+  label->setText(shown);
+  label->setToolTip(shown == text ? QString() : text);
+}
+
+QLabel* BreadcrumbStepWidget::name_label() const { return form_->main_text_label; }
+
+QLabel* BreadcrumbStepWidget::compact_name_label() const { return form_->main_text_label_2; }
+
+QLabel* BreadcrumbStepWidget::subtext_label() const { return form_->sub_text_label; }
 
 QList<QFont> BreadcrumbStepWidget::label_fonts() const {
   return {label_fonts_.value(form_->main_text_label, form_->main_text_label->font()),
@@ -271,6 +308,9 @@ void BreadcrumbStepWidget::ApplyFonts() {
   for (auto it = label_fonts_.constBegin(); it != label_fonts_.constEnd(); ++it) {
     it.key()->setFont(it.value());
   }
+  ShowText(form_->main_text_label, name_);
+  ShowText(form_->main_text_label_2, name_);
+  if (state_ == STEP_DONE || !subtext_.isEmpty()) ShowText(form_->sub_text_label, subtext_);
   update();
 }
 

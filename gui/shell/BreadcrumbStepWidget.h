@@ -33,10 +33,16 @@ class KAVRI_GUI_EXPORT BreadcrumbStepWidget : public QWidget {
   void SetName(QString name);
   void SetSubtext(QString text);
   void SetSubtextHidden(bool hidden);
-  // Shrinks the font this label should get until its text fits its current width.
-  void FitFont(QLabel* label);
+  // The width `label` gets when the step is `step_width` wide: the step's edge margins, its
+  // page's margins and the icon beside a name are taken off.
+  int TextWidth(QLabel* label, int step_width) const;
+  // The largest point size, at most `design`'s, at which the label's full text fits `width`.
+  qreal FitFont(QLabel* label, const QFont& design, int width) const;
   // Takes the bar's shared fonts: full-page name, compact-page name, option text.
   void SetFonts(QList<QFont> fonts);
+  // The widths the three labels get, in the order of SetFonts; a text wider than its width
+  // is elided.
+  void SetTextWidths(QList<int> widths);
   void ApplyFonts();
 
   int state() const { return state_; }
@@ -47,12 +53,18 @@ class KAVRI_GUI_EXPORT BreadcrumbStepWidget : public QWidget {
   bool subtext_hidden() const { return subtext_hidden_; }
   // The fonts of the three text labels, in the order of SetFonts.
   QList<QFont> label_fonts() const;
+  QLabel* name_label() const;
+  QLabel* compact_name_label() const;
+  QLabel* subtext_label() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Shows `text` in `label`, elided to the label's width from the last fit.
+  void ShowText(QLabel* label, const QString& text);
+
   bool subtext_hidden_;
   int state_;
   int edge_;
@@ -61,6 +73,7 @@ class KAVRI_GUI_EXPORT BreadcrumbStepWidget : public QWidget {
   QString subtext_;
   QMap<QLabel*, QFont> label_fonts_;
   BreadcrumbStepWidgetForm* form_;
+  QMap<QLabel*, int> text_widths_;
 };
 
 // The widgets of a step, by the object names the style sheets use.

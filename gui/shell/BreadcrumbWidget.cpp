@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
 
 #include "BreadcrumbStepWidget.h"
 
@@ -21,10 +23,13 @@ BreadcrumbWidget::BreadcrumbWidget(QWidget* parent)
   option_font.setWeight(50);
   option_font.setPointSize(9);
   fonts_ << name_font << name_font << option_font;
+  design_fonts_ = fonts_;
 
   if (objectName().isEmpty()) setObjectName(QStringLiteral("BreadcrumbWidget"));
   resize(400, 48);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+  // The step texts are fitted to the width the bar gets; they never widen it.
+  setMinimumWidth(1);
   setWindowTitle(QString());
   steps_layout_ = new QHBoxLayout(this);
   steps_layout_->setObjectName(QStringLiteral("steps_layout"));
@@ -60,11 +65,11 @@ void BreadcrumbWidget::AddStep(QString name) {
     arrows_.append(arrow);
     added = new BreadcrumbStepWidget(name, n + 1, STEP_NEXT, EDGE_LAST, this);
   }
-  steps_layout_->addWidget(added);
+  // Steps share the width evenly, which is the width their texts are fitted to.
+  steps_layout_->addWidget(added, 1);
   steps_.append(added);
   UpdateSteps();
-  ShrinkFonts(added);
-  ApplyFonts();
+  RecomputeFonts();
 }
 
 void BreadcrumbWidget::Reset() {
@@ -118,6 +123,7 @@ void BreadcrumbWidget::RemoveStep(int index) {
   }
   delete removed;
   UpdateSteps();
+  RecomputeFonts();
 }
 
 void BreadcrumbWidget::Clear() {
@@ -172,15 +178,24 @@ void BreadcrumbWidget::UpdateArrows() {
   }
 }
 
-void BreadcrumbWidget::ShrinkFonts(BreadcrumbStepWidget* s) {
-  const QList<QFont> step_fonts = s->label_fonts();
-  for (int k = 0; k < fonts_.size() && k < step_fonts.size(); ++k) {
-    if (step_fonts.at(k).pointSizeF() < fonts_.at(k).pointSizeF()) fonts_[k] = step_fonts.at(k);
-  }
-}
-
 void BreadcrumbWidget::RecomputeFonts() {
-  for (BreadcrumbStepWidget* s : steps_) ShrinkFonts(s);
+  if (steps_.isEmpty()) return;
+  int arrows_width = 0;
+  for (QWidget* a : arrows_) arrows_width += a->minimumWidth();
+  const int share = std::max(0, (contentsRect().width() - arrows_width) / static_cast<int>(steps_.size()));
+  for (int kind = 0; kind < design_fonts_.size(); ++kind) {
+    qreal size = design_fonts_.at(kind).pointSizeF();
+    for (BreadcrumbStepWidget* s : steps_) {
+      QLabel* label = kind == 0 ? s->name_label() : kind == 1 ? s->compact_name_label() : s->subtext_label();
+      size = std::min(size, s->FitFont(label, design_fonts_.at(kind), s->TextWidth(label, share)));
+    }
+    fonts_[kind] = design_fonts_.at(kind);
+    fonts_[kind].setPointSizeF(std::max(size, kSmallestPointSize));
+  }
+  for (BreadcrumbStepWidget* s : steps_) {
+    s->SetTextWidths({s->TextWidth(s->name_label(), share), s->TextWidth(s->compact_name_label(), share),
+                      s->TextWidth(s->subtext_label(), share)});
+  }
   ApplyFonts();
 }
 
@@ -189,4 +204,9 @@ void BreadcrumbWidget::ApplyFonts() {
     s->SetFonts(fonts_);
     s->ApplyFonts();
   }
+}
+
+void BreadcrumbWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RecomputeFonts();
 }

@@ -40,19 +40,26 @@ class KAVRI_GUI_EXPORT BreadcrumbWidget : public QWidget {
   static const QString ARROW_AFTER_CURRENT_STYLE;
   static const QString ARROW_OTHER_STYLE;
 
+  // Texts are never drawn smaller than this; below it they are elided.
+  static constexpr qreal kSmallestPointSize = 8.0;
+
  public slots:
   void NextStep();
   void PreviousStep();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void UpdateArrows();
-  void ShrinkFonts(BreadcrumbStepWidget* step);
+  // Fits every step's texts from the designed fonts to the width each step gets now.
   void RecomputeFonts();
   void ApplyFonts();
 
   QList<BreadcrumbStepWidget*> steps_;
   QList<QWidget*> arrows_;
   QList<QFont> fonts_;
+  QList<QFont> design_fonts_;
   int current_;
   int previous_;
   QHBoxLayout* steps_layout_;

@@ -53,53 +53,12 @@ void KavriBootableDialog::SetupForm() {
   setStyleSheet(KavriDialog::WHITE_BUTTON_STYLE);
   setModal(true);
 
-  form_->dialog_layout = new QVBoxLayout(this);
-  form_->dialog_layout->setObjectName(QStringLiteral("dialog_layout"));
-  form_->dialog_layout->setSpacing(0);
-  form_->dialog_layout->setContentsMargins(0, 0, 0, 0);
-  form_->dialog_layout->setSizeConstraint(QLayout::SetFixedSize);
+  KavriLook::BuildDialogHeader(this, *form_, 331,
+                               QStringLiteral(".QLabel { \n  font-size: 8pt;\n\tfont-weight:  "
+                                              "bold;\n\tcolor: rgb(255, 255, 255);}\n\n"),
+                               header_drag_);
 
-  form_->header_widget = new QWidget(this);
-  form_->header_widget->setObjectName(QStringLiteral("header_widget"));
-  form_->header_widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-  form_->header_widget->setMinimumSize(0, 33);
-  form_->header_widget->setMaximumSize(331, 33);
-  form_->header_widget->setStyleSheet(QStringLiteral(
-      "border-top: 1px solid #595959;\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, "
-      "x2:0, y2:1, stop:0 rgba(74,74,74, 255), stop:0.5 rgba(74,74,74, 255), stop:0.51 rgba(64,64, "
-      "64, 255), stop:1 rgba(64, 64, 64, 255));"));
-  form_->horizontalLayout = new QHBoxLayout(form_->header_widget);
-  form_->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-  form_->horizontalLayout->setSpacing(5);
-  form_->horizontalLayout->setContentsMargins(10, 0, 10, 0);
-  form_->header_icon_label = new QLabel(form_->header_widget);
-  form_->header_icon_label->setObjectName(QStringLiteral("header_icon_label"));
-  form_->header_icon_label->setFixedSize(16, 16);
-  form_->header_icon_label->setStyleSheet(QStringLiteral("border: 0px;"));
-  form_->header_icon_label->setAlignment(Qt::AlignCenter);
-  form_->horizontalLayout->addWidget(form_->header_icon_label);
-  form_->header_label = new QLabel(form_->header_widget);
-  form_->header_label->setObjectName(QStringLiteral("header_label"));
-  form_->header_label->setStyleSheet(QStringLiteral(
-      ".QLabel { \n  font-size: 8pt;\n\tfont-weight:  bold;\n\tcolor: rgb(255, 255, 255);}\n\n"));
-  form_->horizontalLayout->addWidget(form_->header_label);
-  form_->close_pushButton = new QPushButton(form_->header_widget);
-  form_->close_pushButton->setObjectName(QStringLiteral("close_pushButton"));
-  form_->close_pushButton->setFixedSize(13, 15);
-  form_->close_pushButton->setFocusPolicy(Qt::NoFocus);
-  form_->close_pushButton->setStyleSheet(QStringLiteral("border: 0px;\ncolor: rgb(255, 255, 255);"));
-  form_->close_pushButton->setIcon(QIcon(QStringLiteral(":/kavri/Resources/Images/Buttons/btnClose.png")));
-  form_->close_pushButton->setIconSize(QSize(13, 15));
-  form_->close_pushButton->setFlat(true);
-  form_->horizontalLayout->addWidget(form_->close_pushButton);
-  form_->dialog_layout->addWidget(form_->header_widget);
-
-  form_->content_widget = new QWidget(this);
-  form_->content_widget->setObjectName(QStringLiteral("content_widget"));
-  form_->content_widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
-  form_->content_widget->setStyleSheet(QStringLiteral(
-      "QWidget#content_widget{\nbackground-color: rgb(255, 255, 255);\nborder: 1px solid;\n"
-      "border-color: rgb(88,88,88,255);\nborder-top-color: #969696;\n}"));
+  form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::MinimumExpanding);
   form_->formLayout = new QFormLayout(form_->content_widget);
   form_->formLayout->setObjectName(QStringLiteral("formLayout"));
   form_->formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -146,12 +105,7 @@ void KavriBootableDialog::SetupButtons() {
     int id;
   };
   for (const Choice& choice : {Choice{TranslationKeys::OK, OK_BUTTON}, Choice{TranslationKeys::CANCEL, CANCEL_BUTTON}}) {
-    auto* button = new QPushButton(KavriTranslate(choice.key), form_->buttons_widget);
-    button->setAccessibleName(QStringLiteral("white_button"));
-    // The style's minimum width counts its padding on top; polished first, the button
-    // keeps the fixed size.
-    button->ensurePolished();
-    button->setFixedSize(90, 28);
+    QPushButton* button = KavriLook::DialogButton(choice.key, form_->buttons_widget);
     button_group_.addButton(button, choice.id);
     layout->addWidget(button);
   }
@@ -184,7 +138,7 @@ void KavriBootableDialog::resizeEvent(QResizeEvent*) {
 }
 
 void KavriBootableDialog::mousePressEvent(QMouseEvent* event) {
-  header_drag_.Press(this, form_->header_widget, form_->close_pushButton, event);
+  header_drag_.Press(this, event);
 }
 
 void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "DialogHeaderDrag.h"
+#include "KavriLook.h"
 #include "core/KavriGuiExport.h"
 
 class QFormLayout;
@@ -15,14 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// The widgets of KavriBootableDialog, by object name.
-struct KavriBootableDialogForm {
-  QVBoxLayout* dialog_layout;
-  QWidget* header_widget;
-  QHBoxLayout* horizontalLayout;
-  QLabel* header_icon_label;
-  QLabel* header_label;
-  QPushButton* close_pushButton;
+// The widgets of KavriBootableDialog below its header, by object name.
+struct KavriBootableDialogForm : KavriDialogHeaderForm {
   QWidget* content_widget;
   QFormLayout* formLayout;
   QLabel* logNameLabel;

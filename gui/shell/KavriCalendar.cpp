@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTextCharFormat>
 
+#include "core/KavriDpi.h"
+
 const QString CALENDAR_STYLE_TEMPLATE = QStringLiteral(
     "QWidget#qt_calendar_navigationbar {\n"
     "\theight: 22px;\n"
@@ -119,21 +121,25 @@ const QString CALENDAR_STYLE_TEMPLATE = QStringLiteral(
 
 namespace {
 
-int DesktopPhysicalDpiY() {
+double DesktopPhysicalDpiY() {
   QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? static_cast<int>(screen->physicalDotsPerInchY()) : 96;
+  return screen != nullptr ? screen->physicalDotsPerInchY() : 96.0;
 }
 
 }  // namespace
 
-QStringList KavriCalendar::StyleWidthsFor(int physical_dpi) {
-  if (physical_dpi < 120) return {"95", "55", "98", "99"};
-  if (physical_dpi < 144) return {"115", "60", "108", "109"};
-  if (physical_dpi < 192) return {"125", "65", "118", "119"};
-  return {"160", "90", "138", "139"};
+QStringList KavriCalendar::StyleWidthsFor(double physical_dpi) {
+  // The rows are the DPI buckets, so the resolution is rounded as the buckets round it: a
+  // screen of 119.6 DPI gets the widths of the 120 bucket it is laid out in.
+  switch (KavriDpi::BucketFor(physical_dpi)) {
+    case 96: return {"95", "55", "98", "99"};
+    case 120: return {"115", "60", "108", "109"};
+    case 144: return {"125", "65", "118", "119"};
+    default: return {"160", "90", "138", "139"};
+  }
 }
 
-QString KavriCalendar::StyleSheetFor(int physical_dpi) {
+QString KavriCalendar::StyleSheetFor(double physical_dpi) {
   const QStringList widths = StyleWidthsFor(physical_dpi);
   return CALENDAR_STYLE_TEMPLATE.arg(widths.at(0), widths.at(1), widths.at(2), widths.at(3));
 }

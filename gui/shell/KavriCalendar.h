@@ -17,8 +17,8 @@ class KAVRI_GUI_EXPORT KavriCalendar : public QCalendarWidget {
 
   // The four widths of the style for a physical vertical resolution: month button, year
   // field, month menu and menu item.
-  static QStringList StyleWidthsFor(int physical_dpi);
-  static QString StyleSheetFor(int physical_dpi);
+  static QStringList StyleWidthsFor(double physical_dpi);
+  static QString StyleSheetFor(double physical_dpi);
 
  public slots:
   void SelectionChange();

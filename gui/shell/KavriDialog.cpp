@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "KavriDialogSeam.h"
+#include "KavriLook.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -27,7 +28,7 @@ const QString KavriDialog::MASK_IMAGE = QStringLiteral(":/kavri/Resources/Images
 
 const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
     "/*White Button stylesheet*/\n"
-    "QWidget[accessibleName=\"white_button\"] {\n"
+    "QWidget[accessibleName=\"%1\"] {\n"
     "\tborder: 1px solid #b2b2b2;\n"
     "\tborder-radius: 3px;\n"
     "\tpadding-right: 6px;\n"
@@ -37,30 +38,31 @@ const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
     "\tfont-size: 13px;\n"
     "\tcolor: #191919;\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:enabled {\n"
+    "QWidget[accessibleName=\"%1\"]:enabled {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
     "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:hover {\n"
+    "QWidget[accessibleName=\"%1\"]:hover {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:focus {\n"
+    "QWidget[accessibleName=\"%1\"]:focus {\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]::pressed {\n"
+    "QWidget[accessibleName=\"%1\"]::pressed {\n"
     "\tborder-color: #737373;\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
     "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
     "}\n"
-    "QWidget[accessibleName=\"white_button\"]:disabled {\n"
+    "QWidget[accessibleName=\"%1\"]:disabled {\n"
     "\tborder-color: #cccccc;\n"
     "\tcolor: #949494;\n"
     "\tfont-size: 14px;\n"
     "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
     "stop:0.47 #cfd0d2, stop:0.67 #dcddde);\n"
-    "}\n");
+    "}\n")
+    .arg(KavriLook::WHITE_BUTTON);
 
 namespace {
 
@@ -120,55 +122,12 @@ void KavriDialog::SetupForm() {
   setWindowTitle(QStringLiteral("Kavri"));
   setStyleSheet(WHITE_BUTTON_STYLE);
 
-  form_->dialog_layout = new QVBoxLayout(this);
-  form_->dialog_layout->setObjectName(QStringLiteral("dialog_layout"));
-  form_->dialog_layout->setSpacing(0);
-  form_->dialog_layout->setContentsMargins(0, 0, 0, 0);
-  form_->dialog_layout->setSizeConstraint(QLayout::SetFixedSize);
+  KavriLook::BuildDialogHeader(
+      this, *form_, kMaxSize,
+      QStringLiteral(".QLabel { font-size: 8pt; color: rgb(255, 255, 255);}\n\n"), header_drag_);
 
-  form_->header_widget = new QWidget(this);
-  form_->header_widget->setObjectName(QStringLiteral("header_widget"));
-  form_->header_widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-  form_->header_widget->setMinimumSize(0, 33);
-  form_->header_widget->setMaximumSize(kMaxSize, 33);
-  form_->header_widget->setStyleSheet(QStringLiteral(
-      "border-top: 1px solid #595959;\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, "
-      "x2:0, y2:1, stop:0 rgba(74,74,74, 255), stop:0.5 rgba(74,74,74, 255), stop:0.51 rgba(64,64, "
-      "64, 255), stop:1 rgba(64, 64, 64, 255));"));
-  form_->horizontalLayout = new QHBoxLayout(form_->header_widget);
-  form_->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-  form_->horizontalLayout->setSpacing(5);
-  form_->horizontalLayout->setContentsMargins(10, 0, 10, 0);
-  form_->header_icon_label = new QLabel(form_->header_widget);
-  form_->header_icon_label->setObjectName(QStringLiteral("header_icon_label"));
-  form_->header_icon_label->setFixedSize(16, 16);
-  form_->header_icon_label->setStyleSheet(QStringLiteral("border: 0px;"));
-  form_->header_icon_label->setAlignment(Qt::AlignCenter);
-  form_->horizontalLayout->addWidget(form_->header_icon_label);
-  form_->header_label = new QLabel(form_->header_widget);
-  form_->header_label->setObjectName(QStringLiteral("header_label"));
-  form_->header_label->setStyleSheet(
-      QStringLiteral(".QLabel { font-size: 8pt; color: rgb(255, 255, 255);}\n\n"));
-  form_->horizontalLayout->addWidget(form_->header_label);
-  form_->close_pushButton = new QPushButton(form_->header_widget);
-  form_->close_pushButton->setObjectName(QStringLiteral("close_pushButton"));
-  form_->close_pushButton->setFixedSize(13, 15);
-  form_->close_pushButton->setFocusPolicy(Qt::NoFocus);
-  form_->close_pushButton->setStyleSheet(QStringLiteral("border: 0px;\ncolor: rgb(255, 255, 255);"));
-  form_->close_pushButton->setText(QString());
-  form_->close_pushButton->setIcon(QIcon(QStringLiteral(":/kavri/Resources/Images/Buttons/btnClose.png")));
-  form_->close_pushButton->setIconSize(QSize(13, 15));
-  form_->close_pushButton->setFlat(true);
-  form_->horizontalLayout->addWidget(form_->close_pushButton);
-  form_->dialog_layout->addWidget(form_->header_widget);
-
-  form_->content_widget = new QWidget(this);
-  form_->content_widget->setObjectName(QStringLiteral("content_widget"));
-  form_->content_widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::Expanding);
   form_->content_widget->setMinimumSize(331, 0);
-  form_->content_widget->setStyleSheet(QStringLiteral(
-      "QWidget#content_widget{\nbackground-color: rgb(255, 255, 255);\nborder: 1px solid;\n"
-      "border-color: rgb(88,88,88,255);\nborder-top-color: #969696;\n}"));
   form_->verticalLayout = new QVBoxLayout(form_->content_widget);
   form_->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
   form_->verticalLayout->setSpacing(10);
@@ -267,12 +226,7 @@ void KavriDialog::SetupButtons() {
       break;
   }
   for (const Choice& choice : choices) {
-    auto* button = new QPushButton(KavriTranslate(choice.key), form_->buttons_widget);
-    button->setAccessibleName(QStringLiteral("white_button"));
-    // The style's minimum width counts its padding on top; polished first, the button
-    // keeps the fixed size.
-    button->ensurePolished();
-    button->setFixedSize(90, 28);
+    QPushButton* button = KavriLook::DialogButton(choice.key, form_->buttons_widget);
     button_group_.addButton(button, choice.id);
     form_->buttons_layout->addWidget(button);
   }
@@ -314,7 +268,7 @@ QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height
 void KavriDialog::resizeEvent(QResizeEvent*) { setMask(MaskRegion(MASK_IMAGE, width(), height(), true)); }
 
 void KavriDialog::mousePressEvent(QMouseEvent* event) {
-  header_drag_.Press(this, form_->header_widget, form_->close_pushButton, event);
+  header_drag_.Press(this, event);
 }
 
 void KavriDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }

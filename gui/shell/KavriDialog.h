@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "DialogHeaderDrag.h"
+#include "KavriLook.h"
 #include "core/KavriGuiExport.h"
 #include "mordu_service/InputField.h"
 #include "mordu_service/InputRequest.h"
@@ -17,14 +18,8 @@ class QRegion;
 class QPushButton;
 class QVBoxLayout;
 
-// The widgets of KavriDialog, by the object names its style sheets use.
-struct KavriDialogForm {
-  QVBoxLayout* dialog_layout;
-  QWidget* header_widget;
-  QHBoxLayout* horizontalLayout;
-  QLabel* header_icon_label;
-  QLabel* header_label;
-  QPushButton* close_pushButton;
+// The widgets of KavriDialog below its header, by the object names its style sheets use.
+struct KavriDialogForm : KavriDialogHeaderForm {
   QWidget* content_widget;
   QVBoxLayout* verticalLayout;
   QLabel* message_label;

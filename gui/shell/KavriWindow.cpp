@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -95,6 +97,16 @@ KavriWindow::KavriWindow(QString title, QWidget* parent)
   help_menu_->installEventFilter(positioner);
   help_menu_->setStyleSheet(KavriWindowForm::HelpMenuStyleSheet());
   form_->help_pushButton->setMenu(help_menu_);
+  // The open menu takes the mouse, so the button never hears that the pointer left it and
+  // would stay highlighted: once the menu is gone its hover follows the pointer again.
+  connect(help_menu_, &QMenu::aboutToHide, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      QPushButton* help = form_->help_pushButton;
+      const bool under = help->rect().contains(help->mapFromGlobal(QCursor::pos()));
+      help->setAttribute(Qt::WA_UnderMouse, under);
+      help->update();
+    });
+  });
   QAction* about = new QAction(
       QCoreApplication::translate(TranslationKeys::TRANSLATIONS_CONTEXT.c_str(),
                                   TranslationKeys::ABOUT.c_str()),

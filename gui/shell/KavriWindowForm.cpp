@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "KavriLook.h"
+
 namespace {
 
 const QString kImages = QStringLiteral(":/kavri/Resources/Images/");
@@ -33,7 +35,7 @@ QString Url(const QString& folder, const char* file) {
 
 // One button look: its base rule and its six states.
 struct ButtonLook {
-  const char* name;
+  QLatin1String name;
   QString base;
   QString enabled;
   QString hover;
@@ -43,7 +45,7 @@ struct ButtonLook {
 };
 
 QString ButtonRules(const ButtonLook& look) {
-  const QString selector = QStringLiteral("[accessibleName=\"%1\"]").arg(QLatin1String(look.name));
+  const QString selector = QStringLiteral("[accessibleName=\"%1\"]").arg(look.name);
   QString rules;
   rules += selector + QStringLiteral("{") + look.base + QStringLiteral("}\n");
   rules += selector + QStringLiteral(":enabled{background: ") + look.enabled + QStringLiteral(";}\n");
@@ -130,12 +132,12 @@ QString KavriWindowForm::WindowStyleSheet() {
   const QString black_enabled = Gradient("#363636", "#2a2a2a", "#343434");
 
   const ButtonLook looks[] = {
-      {"white_button",
+      {KavriLook::WHITE_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px 3px 0px 3px; "
                       "min-height: 28px; max-height: 28px; min-width: 90px; font-size: 9pt; "
                       "color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
-      {"black_button",
+      {KavriLook::BLACK_BUTTON,
        QStringLiteral("border: 1px solid #404040; border-radius: 3px; padding: 0px 3px 0px 3px; "
                       "height: 28px; min-height: 28px; max-height: 28px; min-width: 90px; "
                       "font-size: 9pt; color: #ffffff;"),
@@ -143,11 +145,11 @@ QString KavriWindowForm::WindowStyleSheet() {
        QStringLiteral("border-color: #262626; background: ") + black_enabled + QStringLiteral(";"),
        QStringLiteral("border-color: #3a3a3a; color: #949494; font-size: 8pt; background: ") +
            Gradient("#4a4a4a", "#3d3d3d", "#484848") + QStringLiteral(";")},
-      {"white_arrow_button",
+      {KavriLook::WHITE_ARROW_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px; height: 28px; "
                       "min-width: 28px; font-size: 8pt; color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
-      {"small_white_arrow_button",
+      {KavriLook::SMALL_WHITE_ARROW_BUTTON,
        QStringLiteral("border: 1px solid #b2b2b2; border-radius: 3px; padding: 0px; "
                       "font-size: 8pt; color: #191919;"),
        white_enabled, white_hover, true, white_pressed, white_disabled},
@@ -205,14 +207,17 @@ QString KavriWindowForm::WindowStyleSheet() {
       "QTreeView{show-decoration-selected: 1; outline: 1px solid transparent;}\n"
       "QTreeView::item{border: none;}\n"
       "QTreeView::branch{border-image: none; image: none;}\n");
+  // The arrow's picture is placed by image-position, not background-position: without it
+  // Qt centres the picture in the rest of the row, below the row's check box. Level with
+  // the check boxes of both trees, it needs only a 2-pixel top margin.
   sheet += QStringLiteral("QTreeView::branch:has-children:closed{image: ") +
            Url(kGeneral, "imgArrowRight.png") +
            QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "margin-top: 5px;}\n");
+                          "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral("QTreeView::branch:has-children:open{image: ") +
            Url(kGeneral, "imgArrowDown.png") +
            QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "margin-top: 5px;}\n");
+                          "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral(
       "QLineEdit{background: #ffffff; padding-left: 5px; border: 1px solid #898989; "
       "border-radius: 0px; min-height: 28px; max-height: 28px;}\n"

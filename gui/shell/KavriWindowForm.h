@@ -15,8 +15,7 @@ class QVBoxLayout;
 class QWidget;
 
 // The main window's widget tree and the window-wide style sheet that every screen inherits.
-// Push buttons take one of four looks by accessible name: "white_button", "black_button",
-// "white_arrow_button" and "small_white_arrow_button".
+// Push buttons take one of the four looks that KavriLook names by their accessible name.
 class KAVRI_GUI_EXPORT KavriWindowForm {
  public:
   void setupUi(QMainWindow* window);

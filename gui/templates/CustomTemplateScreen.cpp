@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/KavriTranslator.h"
+#include "shell/KavriLook.h"
 
 CustomTemplateScreen::CustomTemplateScreen(KavriController* controller)
     : KavriScreen(controller) {
@@ -28,11 +29,11 @@ CustomTemplateScreen::CustomTemplateScreen(KavriController* controller)
   buttons->setObjectName(QStringLiteral("buttons_layout"));
   create_button_ = new QPushButton(KavriTranslate("CREATE_TEMPLATE"), this);
   create_button_->setObjectName(QStringLiteral("create_pushButton"));
-  create_button_->setAccessibleName(QStringLiteral("white_button"));
+  create_button_->setAccessibleName(KavriLook::WHITE_BUTTON);
   create_button_->setEnabled(false);
   execute_button_ = new QPushButton(KavriTranslate("EXECUTE_TEMPLATE"), this);
   execute_button_->setObjectName(QStringLiteral("execute_pushButton"));
-  execute_button_->setAccessibleName(QStringLiteral("white_button"));
+  execute_button_->setAccessibleName(KavriLook::WHITE_BUTTON);
   execute_button_->setEnabled(false);
   buttons->addWidget(create_button_);
   buttons->addWidget(execute_button_);

@@ -2,6 +2,9 @@
 
 #include <string>
 
-bool ModuleNameLess(mordu_service::ModuleInterfaceView* a, mordu_service::ModuleInterfaceView* b) {
-  return a->name() < b->name();
+using mordu_service::ModuleInterfaceView;
+
+bool ModuleNameLess(const ModuleInterfaceView* a, const ModuleInterfaceView* b) {
+  // The service's views declare name() without const although reading it changes nothing.
+  return const_cast<ModuleInterfaceView*>(a)->name() < const_cast<ModuleInterfaceView*>(b)->name();
 }

@@ -4,5 +4,5 @@
 #include "mordu_service/ModuleInterfaceView.h"
 
 // Orders modules by name, byte-wise and case-sensitively, as the modules screen lists them.
-KAVRI_GUI_EXPORT bool ModuleNameLess(mordu_service::ModuleInterfaceView* a,
-                                     mordu_service::ModuleInterfaceView* b);
+KAVRI_GUI_EXPORT bool ModuleNameLess(const mordu_service::ModuleInterfaceView* a,
+                                     const mordu_service::ModuleInterfaceView* b);

@@ -2,9 +2,11 @@
 // warnings, and the start sequence, against the stand-in service and fixture modules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "CliController.h"
 #include "CliTestSupport.h"
@@ -62,6 +64,10 @@ class CliControllerTest : public ::testing::Test {
 
 // --- status rules ---------------------------------------------------------------------
 
+// A module may report any 32-bit status; every one must be a valid value of the type.
+static_assert(std::is_same<std::underlying_type_t<mordu_service::TestStatus>, int32_t>::value,
+              "TestStatus needs a fixed 32-bit type");
+
 struct StatusStep {
   bool is_test;  // a test result, else a failure code
   int value;
@@ -85,6 +91,8 @@ TEST_F(CliControllerTest, StatusRulesKeepTheWorstResult) {
       {{{true, 6}, {true, 3}}, 24},
       {{{true, 2}}, -1},              // UNRECOGNIZED changes nothing
       {{{true, 42}}, -1},
+      {{{true, -1}}, -1},
+      {{{true, INT32_MIN}, {true, INT32_MAX}}, -1},
       {{{true, 0}, {false, -1}}, -1},
       {{{true, 4}, {false, 30}}, 25},
       {{{false, 5}, {true, 6}}, 24},  // the first test result replaces any other code
@@ -143,6 +151,10 @@ TEST_F(CliControllerTest, OptionChecksAndFatalErrors) {
       {{"-Mstorage", "-U"}, 70, CliTexts::TEST_WITH_INVALID_PARAMETERS_FORMAT, -1},
       {{"-U", "-A"}, 0, "", -1},
       {{"-M"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
+      {{"--module"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
+      {{"--module=", "-Q", "0"}, 0, "", -1},
+      {{"--module=", "-Tx"}, 70,
+       "|FOLLOWING_MODULE(S)_ARE_NOT_AVAILABLE:  - hence the x tool can not be executed", 30},
       {{"-Q"}, 70, CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE, -1},
       {{"-Mvideo", "-Q"}, 70, CliTexts::INVALID_DIAGNOSTIC_OPTION, 32},
       {{"-Mnothere", "-Q"}, 0, "", -1},
@@ -525,6 +537,15 @@ TEST_F(CliControllerTest, EveryChosenModuleMissingShowsTheHelp) {
             std::vector<std::string>{"Following module(s) are not available: nothere, gone"});
   EXPECT_TRUE(controller_->options().Has(OPTION_HELP));
   EXPECT_TRUE(controller_->options().Has(OPTION_INFORMATION));
+}
+
+TEST_F(CliControllerTest, AnEmptyModuleValueIsAModuleThatIsNotThere) {
+  ASSERT_EQ(ParseAll({"--module="}), 0);
+  EXPECT_EQ(controller_->status(), 30);
+  controller_->CollectWarnings();
+  EXPECT_EQ(controller_->warnings().items(),
+            std::vector<std::string>{"Following module(s) are not available: "});
+  EXPECT_TRUE(controller_->options().Has(OPTION_HELP));
 }
 
 // --- the start sequence ---------------------------------------------------------------

@@ -289,6 +289,60 @@ TEST(MorduStdio, NullOutputWritesNothingButKeepsNames) {
   EXPECT_EQ(s.str(), std::string(79, ' ') + "\r");
 }
 
+TEST(MorduStdio, VisibleTextEscapesControlCharactersButTab) {
+  struct Case {
+    std::string text;
+    bool keep_line_feeds;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x1b]0;title\x07\x1b[2J", false, "\\x1b]0;title\\x07\\x1b[2J"},
+      {std::string("a\rb\bc\0d\x7f", 8), false, "a\\x0db\\x08c\\x00d\\x7f"},
+      {"tab\tline\n", false, "tab\tline\\x0a"},
+      {"tab\tline\n", true, "tab\tline\n"},
+      // C1 controls in UTF-8 (CSI is U+009B); other characters, and stray bytes, stay.
+      {"\xc2\x9b" "31m \xc2\x80", false, "\\x9b31m \\x80"},
+      {"caf\xc3\xa9 \xc2\xa0 \xc2", false, "caf\xc3\xa9 \xc2\xa0 \xc2"},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MorduStdio::VisibleText(c.text, c.keep_line_feeds), c.shown);
+}
+
+// A name that would drive the terminal is shown, not obeyed, by the human-readable back-ends;
+// the protocol hands the parent its bytes.
+TEST(MorduStdio, NamesFromOutsideAreShownWithVisibleEscapes) {
+  const std::string name = "D\x1b[2J\rX";
+  std::ostringstream console;
+  MorduStdio out(&console);
+  out.PrintRow("ID", name, true);
+  out.BeginDiagnostic(name);
+  out.BeginTest(name, mordu_service::RunAttributes());
+  out.ScanProgress(name, true);
+  out.SetModuleName("m");
+  out.BeginDevice("0", "m");
+  out.EndDevice(name, 0, false);
+  EXPECT_EQ(console.str().find('\x1b'), std::string::npos) << console.str();
+  EXPECT_EQ(console.str().find("\rX"), std::string::npos) << console.str();
+  EXPECT_NE(console.str().find("Id                        D\\x1b[2J\\x0dX\n"), std::string::npos)
+      << console.str();
+
+  TempFolder temp;
+  {
+    CliStdioFile file(temp.path() + "/out.txt");
+    file.SetBackground(true);
+    ASSERT_EQ(file.Open(), 0);
+    file.PrintRow("ID", name, true);
+    file.BeginTest(name, mordu_service::RunAttributes());
+  }
+  EXPECT_EQ(ReadFile(temp.path() + "/out.txt"),
+            "Id                        D\\x1b[2J\\x0dX\n=> D\\x1b[2j\\x0dx\n");
+
+  std::ostringstream protocol;
+  XELio xel(&protocol);
+  xel.PrintRow("ID", name, true);
+  EXPECT_EQ(protocol.str(), "ID:::" + name + "\n");
+}
+
 TEST(XELio, ProtocolLinesAndRows) {
   std::ostringstream s;
   XELio out(&s);
@@ -380,12 +434,19 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   TempFolder temp;
   {
     std::ofstream blocker(temp.path() + "/plain");
+    std::ofstream secret(temp.path() + "/private");
+    secret << "secret";
   }
+  // Planted where the output goes: the program runs as root.
+  ASSERT_EQ(symlink((temp.path() + "/private").c_str(), (temp.path() + "/link.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo((temp.path() + "/fifo.txt").c_str(), 0600), 0);
   const std::string refused[] = {
       temp.path() + "/dir/",
       temp.path() + "/dir\\",
       temp.path(),                      // an existing folder
       temp.path() + "/plain/out.txt",   // a component is a regular file
+      temp.path() + "/link.txt",        // a link, even to a regular file
+      temp.path() + "/fifo.txt",        // nobody reads it: the open must not wait
   };
   for (const std::string& argument : refused) {
     std::ostringstream console;
@@ -396,6 +457,7 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
     EXPECT_EQ(out.PrintText("x", true), 1);
     EXPECT_EQ(console.str(), "Error Opening File\n");
   }
+  EXPECT_EQ(ReadFile(temp.path() + "/private"), "secret");
 }
 
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {

@@ -198,6 +198,48 @@ TEST(XelCliProcess, OutputFileWithTrailingSeparatorGivesSix) {
   EXPECT_FALSE(Exists(target));
 }
 
+// The file size limit, with SIGXFSZ ignored so that a write past it fails (EFBIG), stands
+// in for a full disk: a real failure of the write, without a file system to fill.
+TEST(XelCliProcess, OutputFileThatCannotTakeTheTextGivesSixAndSaysWhy) {
+  ProgramFolder folder;
+  const std::string file = folder.path() + "/help.txt";
+  const std::string errors = folder.path() + "/errors.txt";
+  // dash counts the limit in blocks of 512 bytes.
+  harvel_test::ChildProcess child({"/bin/sh", "-c",
+                                   "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\" 2>'" +
+                                       errors + "'",
+                                   folder.bin() + "/xel_cli", "--output=" + file},
+                                  harvel_test::ChildProcess::kInputNull);
+  EXPECT_EQ(child.Finish(), 6);
+  EXPECT_EQ(child.out(), "");
+  EXPECT_EQ(ReadFile(file), Expected("help.txt").substr(0, 512));
+  EXPECT_EQ(ReadFile(errors), "Cannot write the output file " + file + ": File too large\n");
+}
+
+// Escape sequences in what a module reports are shown, not obeyed, on the terminal; the
+// protocol gives the parent the bytes as they came.
+TEST(XelCliProcess, DeviceTextsShowTheirControlCharactersOnlyInTheProtocol) {
+  harvel_test::ProgramFolder folder(
+      ProgramFiles(true),
+      {std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/hostile_modules/escapes.json"});
+  auto run = [&folder](const std::vector<std::string>& args) {
+    std::vector<std::string> command = {folder.bin() + "/xel_cli"};
+    command.insert(command.end(), args.begin(), args.end());
+    harvel_test::ChildProcess child(command, harvel_test::ChildProcess::kInputNull);
+    EXPECT_EQ(child.Finish(), 0);
+    return child.out();
+  };
+  const std::string shown = run({"-Mescapes", "-D"});
+  EXPECT_EQ(shown.find_first_of("\x1b\x07"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Id                        0\\x1b[2J\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Model                     M\\x0d\\x1b[31mred\\x9b0m\n"),
+            std::string::npos)
+      << shown;
+  const std::string protocol = run({"--XEL", "-Mescapes", "-D"});
+  EXPECT_NE(protocol.find("ID:::0\x1b[2J\n"), std::string::npos) << protocol;
+  EXPECT_NE(protocol.find("MODEL:::M\r\x1b[31mred\xc2\x9b" "0m\n"), std::string::npos) << protocol;
+}
+
 TEST(XelCliProcess, ProtocolOutputWinsOverTheOutputFile) {
   ProgramFolder folder;
   const Result r = folder.Run({"--XEL", "-A", "-o", "never.txt"});

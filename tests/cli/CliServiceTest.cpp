@@ -9,6 +9,7 @@
 
 #include "CliController.h"
 #include "CliTestSupport.h"
+#include "ScanRecord.h"
 #include "SystemEventsBridge.h"
 #include "ThreadManager.h"
 #include "mordu_service/MorduService.h"
@@ -92,6 +93,19 @@ TEST(ThreadManager, ScanProgressShowsAtMostTwiceASecond) {
   EXPECT_GE(lines, 2u) << out;
   EXPECT_LE(lines, static_cast<size_t>(1 + seconds / 0.5)) << out;
   EXPECT_NE(out.find("[Info] Scanning slow devices finished\n \r"), std::string::npos);
+}
+
+// The controller frees its record as soon as a scan has been seen to end; the service
+// thread must be done with it by then (the thread sanitizer sees a late notify).
+TEST(ScanRecord, MayBeFreedAsSoonAsItsWaiterHasSeenItDone) {
+  for (int i = 0; i < 2000; ++i) {
+    auto* record = new ScanRecord();
+    std::thread marker([record] { record->MarkDone(); });
+    while (!record->WaitDone(1000)) {
+    }
+    delete record;
+    marker.join();
+  }
 }
 
 class SystemEventsTest : public ::testing::Test {

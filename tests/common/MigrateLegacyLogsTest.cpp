@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "support/Files.h"
 #include "support/TempFolder.h"
@@ -111,6 +117,72 @@ TEST_F(CommonMigrateLegacyLogs, OneLogThatCannotBeAppendedIsKeptWithoutRepeating
   EXPECT_EQ(ReadFile(Current(log_)), legacy_log_);
   EXPECT_EQ(ReadFile(Current(errors_)), legacy_errors_);
   EXPECT_FALSE(Exists(Legacy()));
+}
+
+// Things planted at the legacy places by someone who may write there: nothing is read
+// through them, nothing elsewhere is removed, each is left where it is with one line in the
+// error log, and the start never waits.
+TEST(CommonMigrateLegacyLogsPlanted, LinksAndFifosAreLeftInPlaceWithOneLineEach) {
+  // Each case plants into (legacy folder without its last "/", a folder of someone else's).
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&, const std::string&)> plant;
+    bool folder_left;  // the folder is what stays, else its log
+  };
+  const Case cases[] = {
+      {"log is a link",
+       [](const std::string& legacy, const std::string& elsewhere) {
+         return MakeFolders(legacy) &&
+                symlink((elsewhere + "/private").c_str(), (legacy + "/mordu.log").c_str()) == 0;
+       },
+       false},
+      {"folder is a link",
+       [](const std::string& legacy, const std::string& elsewhere) {
+         return MakeFolders(legacy.substr(0, legacy.rfind('/'))) &&
+                symlink(elsewhere.c_str(), legacy.c_str()) == 0;
+       },
+       true},
+      {"log is a fifo",
+       [](const std::string& legacy, const std::string&) {
+         return MakeFolders(legacy) && mkfifo((legacy + "/mordu.log").c_str(), 0600) == 0;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    TempFolder root;
+    vantor::SetSystemRootForTesting(root.path());
+    const std::string legacy = root.path() + "/var/lib/mordu";
+    const std::string current = root.path() + LogLocations::LOG_FOLDER;
+    const std::string elsewhere = root.path() + "/elsewhere";
+    WriteFile(elsewhere + "/private", "secret");
+    WriteFile(elsewhere + "/mordu.log", "someone else's log");
+    ASSERT_TRUE(c.plant(legacy, elsewhere)) << c.what;
+
+    const auto start = std::chrono::steady_clock::now();
+    MigrateLegacyLogs();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    EXPECT_EQ(ReadFile(current + "mordu.log"), "") << c.what;
+    EXPECT_EQ(ReadFile(elsewhere + "/private"), "secret") << c.what;
+    EXPECT_EQ(ReadFile(elsewhere + "/mordu.log"), "someone else's log") << c.what;
+    const std::string left = c.folder_left ? legacy : legacy + "/mordu.log";
+    EXPECT_TRUE(Exists(left)) << c.what;
+    const std::string errors = ReadFile(current + "mordu_errors.log");
+    EXPECT_NE(errors.find(" legacy log " + left + " left in place: "), std::string::npos)
+        << c.what << ": " << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+  }
+  vantor::SetSystemRootForTesting("");
+}
+
+TEST_F(CommonMigrateLegacyLogs, ANewLogGetsTheModeOfTheServiceLogs) {
+  MakeFolders(Legacy());
+  WriteFile(Legacy(log_), legacy_log_);
+  const mode_t old_mask = umask(0);
+  MigrateLegacyLogs();
+  umask(old_mask);
+  struct stat info;
+  ASSERT_EQ(stat(Current(log_).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST(CommonAppendFile, AMissingSourceLeavesTheDestinationAlone) {

@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/KavriFonts.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("TZ", "UTC", 1);
   tzset();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
+  KavriFonts::InstallSubstitution();
+  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
   return RUN_ALL_TESTS();
 }

@@ -1,16 +1,21 @@
 #pragma once
 #include <string>
 
-// Appends the whole of `source` to `destination` (created when missing), byte for byte.
-// Nothing happens when the source cannot be opened.
+// Appends the whole of `source` to `destination` (created when missing, with the mode of
+// the service's logs), byte for byte. Nothing happens when the source cannot be opened.
+// Both must be regular files: a link is never followed, a FIFO or a device never read or
+// written (the programs run as root, and the log folders may be writable by others).
 void AppendFile(std::string destination, std::string source);
 
 enum AppendFileResult {
   APPEND_FILE_DONE = 0,       // the whole source is now at the end of the destination
-  APPEND_FILE_NO_SOURCE = 1,  // the source does not exist or cannot be opened
-  APPEND_FILE_FAILED = 2,     // the destination could not take it; it is as it was before
+  APPEND_FILE_NO_SOURCE = 1,  // the source does not exist
+  APPEND_FILE_FAILED = 2,     // the source cannot be read or is no regular file, or the
+                              // destination could not take it; it is as it was before
 };
 
 // AppendFile with its outcome. A copy that fails part way is taken back, so that the
 // destination never keeps half of the source.
 AppendFileResult AppendFileChecked(const std::string& destination, const std::string& source);
+// The same with a source already open for reading, read from where it stands to its end.
+AppendFileResult AppendDescriptor(const std::string& destination, int source);

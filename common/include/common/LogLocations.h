@@ -4,6 +4,8 @@
 // Where the service's text log and error log live. Each folder is put after the system
 // root (FileSystem::GetSystemDrive), so root + folder + base name + extension is a path.
 struct LogLocations {
+  // The mode the service creates its logs with; a log the programs create gets it too.
+  static constexpr unsigned LOG_FILE_MODE = 0644;
   static inline const std::string LOG_BASE_NAME = "mordu";
   static inline const std::string LOG_ERRORS_SUFFIX = "_errors";
   static inline const std::string LOG_EXTENSION = ".log";

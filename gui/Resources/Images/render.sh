@@ -36,13 +36,16 @@ convert General/pop_up_mask.png -background white -alpha remove -alpha off -type
 
 # State icons: one drawing, a small and a big picture (the small names differ
 # in their underscores on purpose; the program looks them up by these names).
+# Each is drawn at the size it is shown: 16 x 16 in the run rows and the pages,
+# 50 x 50 in the header of a page, the log views and the PDF export; no view
+# scales them with the DPI bucket.
 for state in OK Error Unsupported Warning Aborted; do
   png "Statuses/icn_${state}16x16.png" "Statuses/icn_${state}.svg" 16 16
-  png "Statuses/icn_${state}_big.png" "Statuses/icn_${state}.svg" 32 32
+  png "Statuses/icn_${state}_big.png" "Statuses/icn_${state}.svg" 50 50
 done
 for state in Invalid Broken; do
   png "Statuses/icn_${state}_16x16.png" "Statuses/icn_${state}.svg" 16 16
-  png "Statuses/icn_${state}_big.png" "Statuses/icn_${state}.svg" 32 32
+  png "Statuses/icn_${state}_big.png" "Statuses/icn_${state}.svg" 50 50
 done
 
 # gif OUT FRAMES_DIR DELAY: the frames in name order, looping for ever. GIF has

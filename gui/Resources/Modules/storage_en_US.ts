@@ -239,5 +239,49 @@
         <source>NO_TESTS</source>
         <translation>No test was run</translation>
     </message>
+    <message>
+        <source>RAW_READ_ERROR_RATE</source>
+        <translation>Raw read error rate</translation>
+    </message>
+    <message>
+        <source>SPIN_UP_TIME</source>
+        <translation>Spin-up time</translation>
+    </message>
+    <message>
+        <source>START_STOP_COUNT</source>
+        <translation>Start/stop count</translation>
+    </message>
+    <message>
+        <source>REALLOCATED_SECTOR_COUNT</source>
+        <translation>Reallocated sector count</translation>
+    </message>
+    <message>
+        <source>POWER_ON_HOURS</source>
+        <translation>Power-on hours</translation>
+    </message>
+    <message>
+        <source>POWER_CYCLE_COUNT</source>
+        <translation>Power cycle count</translation>
+    </message>
+    <message>
+        <source>TEMPERATURE_CELSIUS</source>
+        <translation>Temperature (°C)</translation>
+    </message>
+    <message>
+        <source>CURRENT_PENDING_SECTOR</source>
+        <translation>Current pending sectors</translation>
+    </message>
+    <message>
+        <source>UDMA_CRC_ERROR_COUNT</source>
+        <translation>UltraDMA CRC error count</translation>
+    </message>
+    <message>
+        <source>WEAR_LEVELING_COUNT</source>
+        <translation>Wear leveling count</translation>
+    </message>
+    <message>
+        <source>TOTAL_LBAS_WRITTEN</source>
+        <translation>Total LBAs written</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,45 @@
         <source>TOOL_ABORTED</source>
         <translation>Reading was aborted.</translation>
     </message>
+    <message>
+        <source>ATTRIBUTE</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>VALUE</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>WORST</source>
+        <translation>Worst</translation>
+    </message>
+    <message>
+        <source>THRESHOLD</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>RAW_VALUE</source>
+        <translation>Raw value</translation>
+    </message>
+    <message>
+        <source>ATTRIBUTES_READ</source>
+        <translation>Attributes read</translation>
+    </message>
+    <message>
+        <source>ATTRIBUTES_FAILING</source>
+        <translation>Attributes at or below their threshold</translation>
+    </message>
+    <message>
+        <source>DRIVE_HEALTHY</source>
+        <translation>Every attribute is above its threshold.</translation>
+    </message>
+    <message>
+        <source>DRIVE_FAILING</source>
+        <translation>At least one attribute has fallen to its threshold: back up the drive and replace it.</translation>
+    </message>
+    <message>
+        <source>REPORT</source>
+        <translation>Report</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,11 @@
 #include "ModuleFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -66,6 +70,31 @@ const json& Array(const json& object, const char* key, const std::string& where)
   if (value == nullptr) return empty;
   if (!value->is_array()) Fail(where, std::string("\"") + key + "\" must be a list");
   return *value;
+}
+
+// A tool's "readings": per drive its udi, name and attributes.
+ToolResult ReadToolReadings(const json& tool, const std::string& where) {
+  ToolResult result;
+  for (const json& drive : Array(tool, "readings", where)) {
+    if (!drive.is_object()) Fail(where, "each reading must be an object");
+    ToolDriveReading reading;
+    reading.udi = String(drive, "udi", where, true);
+    reading.name = String(drive, "name", where, true);
+    for (const json& a : Array(drive, "attributes", where + " " + reading.udi)) {
+      if (!a.is_object()) Fail(where, "each attribute must be an object");
+      const std::string in = where + " " + reading.udi;
+      ToolAttribute attribute;
+      attribute.id = static_cast<int>(Integer(a, "id", in, 0, 0, 255));
+      attribute.name = String(a, "name", in, true);
+      attribute.value = static_cast<int>(Integer(a, "value", in, 0, 0, 255));
+      attribute.worst = static_cast<int>(Integer(a, "worst", in, 0, 0, 255));
+      attribute.threshold = static_cast<int>(Integer(a, "threshold", in, 0, 0, 255));
+      attribute.raw = String(a, "raw", in, true);
+      reading.attributes.push_back(std::move(attribute));
+    }
+    result.drives.push_back(std::move(reading));
+  }
+  return result;
 }
 
 const json& Object(const json& object, const char* key, const std::string& where) {
@@ -289,10 +318,11 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
     if (!tool.is_object()) Fail("tools", "each tool must be an object");
     const std::string tool_name = String(tool, "name", "tool", true);
     CheckName(tool_name, "tool");
-    module->AddTool(std::unique_ptr<ServiceTool>(
+    ServiceTool* added = module->AddTool(std::unique_ptr<ServiceTool>(
         new ServiceTool(tool_name, String(tool, "description", "tool " + tool_name),
                         String(tool, "hint", "tool " + tool_name, true),
                         Integer(tool, "duration_ms", "tool " + tool_name, 0, 0, 86400000))));
+    added->set_readings(ReadToolReadings(tool, "tool " + tool_name));
   }
 
   std::map<std::string, bool> ids;
@@ -381,18 +411,76 @@ std::unique_ptr<ServiceModule> Build(const json& root, uint16_t number) {
   return module;
 }
 
+std::string TooLarge(uint64_t size) {
+  return "is larger than the limit of " +
+         std::to_string(ModuleFileReader::kMaxFileSize / (1024 * 1024)) + " MiB (" +
+         std::to_string(size) + " bytes)";
+}
+
+// The whole file into *text; false with *error set when it cannot be read or is larger than
+// the limit.
+bool ReadBounded(const std::string& path, std::string* text, std::string* error) {
+  // Never waits on a FIFO or a device put in the module folder.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "cannot be opened";
+    return false;
+  }
+  struct stat info;
+  std::string failure;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure = "is not a regular file";
+  } else if (static_cast<uint64_t>(info.st_size) > ModuleFileReader::kMaxFileSize) {
+    failure = TooLarge(static_cast<uint64_t>(info.st_size));
+  } else {
+    text->clear();
+    text->reserve(static_cast<size_t>(info.st_size));
+    char block[64 * 1024];
+    for (;;) {
+      const ssize_t got = read(fd, block, sizeof(block));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failure = "cannot be read";
+      if (got <= 0) break;
+      // It may have grown since it was looked at.
+      if (text->size() + static_cast<size_t>(got) > ModuleFileReader::kMaxFileSize) {
+        failure = TooLarge(text->size() + static_cast<size_t>(got));
+        break;
+      }
+      text->append(block, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  if (failure.empty()) return true;
+  text->clear();
+  if (error) *error = failure;
+  return false;
+}
+
+std::unique_ptr<ServiceModule> BuildChecked(const json& root, uint16_t number, std::string* error) {
+  try {
+    return Build(root, number);
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot be read: ") + e.what();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<ServiceModule> ModuleFileReader::ReadFile(const std::string& path, uint16_t number,
                                                           std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot be opened";
+  std::string text;
+  if (!ReadBounded(path, &text, error)) return nullptr;
+  json root = json::parse(text, nullptr, false);
+  // The text is not needed once parsed; the module is built from the parsed form.
+  std::string().swap(text);
+  if (root.is_discarded()) {
+    if (error) *error = "is not valid JSON";
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadText(text.str(), number, error);
+  return BuildChecked(root, number, error);
 }
 
 std::unique_ptr<ServiceModule> ModuleFileReader::ReadText(const std::string& text, uint16_t number,
@@ -402,14 +490,7 @@ std::unique_ptr<ServiceModule> ModuleFileReader::ReadText(const std::string& tex
     if (error) *error = "is not valid JSON";
     return nullptr;
   }
-  try {
-    return Build(root, number);
-  } catch (const FormatError& e) {
-    if (error) *error = e.what();
-  } catch (const std::exception& e) {
-    if (error) *error = std::string("cannot be read: ") + e.what();
-  }
-  return nullptr;
+  return BuildChecked(root, number, error);
 }
 
 }  // namespace mordu_service

@@ -13,6 +13,7 @@
 #include "ServiceSettings.h"
 #include "mordu_service/InputFieldLabel.h"
 #include "mordu_service/InputRequest.h"
+#include "mordu_service/ToolResult.h"
 #include "vantor/TimeHandler.h"
 
 namespace mordu_service {
@@ -497,7 +498,6 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
 }
 
 int Service::ExecuteTool(uint64_t module_value, uint64_t tool_value, std::vector<uint64_t> values) {
-  (void)values;
   std::shared_lock<std::shared_mutex> modules_lock(modules_mutex_);
   ServiceTool* tool = nullptr;
   for (const auto& module : modules_) {
@@ -510,7 +510,12 @@ int Service::ExecuteTool(uint64_t module_value, uint64_t tool_value, std::vector
   const bool aborted =
       wait_cv_.wait_for(lock, std::chrono::milliseconds(Scaled(tool->duration_ms())),
                         [this] { return tool_abort_.load(); });
-  return aborted ? 2 : 0;
+  if (aborted) return 2;
+  // Only a caller that asked for the readings with the tag gets them written.
+  if (values.size() >= 2 && values[0] == TOOL_RESULT_TAG && values[1] != 0) {
+    *reinterpret_cast<ToolResult*>(values[1]) = tool->readings();
+  }
+  return 0;
 }
 
 int Service::AbortTool(uint64_t context) {

@@ -98,7 +98,10 @@ ServiceDevice* ServiceModule::AddDevice(std::unique_ptr<ServiceDevice> device) {
 
 ServiceTest* ServiceModule::AddTest(std::unique_ptr<ServiceTest> test) {
   tests_.push_back(std::move(test));
-  return tests_.back().get();
+  ServiceTest* added = tests_.back().get();
+  // The first test of a name is the one found, as a walk through the list would find it.
+  tests_by_name_.emplace(added->name(), added);
+  return added;
 }
 
 ServiceDiagnostic* ServiceModule::AddDiagnostic(std::unique_ptr<ServiceDiagnostic> diagnostic) {
@@ -124,9 +127,8 @@ void ServiceModule::AddTestOption(RunAttributes key, std::unique_ptr<ServiceOpti
 }
 
 ServiceTest* ServiceModule::FindTestByName(const std::string& name) const {
-  for (const auto& t : tests_)
-    if (t->name() == name) return t.get();
-  return nullptr;
+  const auto found = tests_by_name_.find(name);
+  return found != tests_by_name_.end() ? found->second : nullptr;
 }
 
 }  // namespace mordu_service

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ServiceDevice.h"
@@ -71,6 +72,8 @@ class ServiceModule : public ModuleInterfaceView {
 
   std::vector<std::unique_ptr<ServiceDevice>> devices_;
   std::vector<std::unique_ptr<ServiceTest>> tests_;
+  // By name, so that a module of many tests is built in time linear in its size.
+  std::unordered_map<std::string, ServiceTest*> tests_by_name_;
   std::vector<std::unique_ptr<ServiceDiagnostic>> diagnostics_;
   std::vector<std::unique_ptr<ServiceTool>> tools_;
   std::vector<std::unique_ptr<ServiceOption>> options_;

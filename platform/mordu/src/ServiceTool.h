@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mordu_service/ToolResult.h"
 #include "mordu_service/ToolView.h"
 
 namespace mordu_service {
@@ -18,12 +19,16 @@ class ServiceTool : public ToolView {
   std::string description() override { return description_; }
   std::string hint() override { return hint_; }
   int64_t duration_ms() const { return duration_ms_; }
+  // What a run of the tool reads.
+  const ToolResult& readings() const { return readings_; }
+  void set_readings(ToolResult readings) { readings_ = std::move(readings); }
 
  private:
   std::string name_;
   std::string description_;
   std::string hint_;
   int64_t duration_ms_;
+  ToolResult readings_;
 };
 
 }  // namespace mordu_service

@@ -1,9 +1,14 @@
 #include "TextLogWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "vantor/FileSystem.h"
+#include "vantor/RegularFile.h"
 
 namespace mordu_service {
 
@@ -17,12 +22,23 @@ const char kErrorSuffix[] = "_errors";
 const char* const kMarkers[] = {
     "+++ ", "--- ", ">>> RESOURCE ", "<<< RESOURCE", "START TESTS", "STOP TESTS", "UDI"};
 
+// The mode of a log the service creates (the legacy-log migration creates them alike).
+constexpr mode_t kLogFileMode = 0644;
+
 bool AppendTo(const std::string& file, const std::string& text) {
-  FILE* out = std::fopen(file.c_str(), "abe");
-  if (out == nullptr) return false;
-  bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
+  // The service runs as root: a link or a FIFO planted at the log's place is neither
+  // followed nor waited on.
+  const int fd = vantor::OpenRegularFile(file, O_WRONLY | O_CREAT | O_APPEND, kLogFileMode);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) done += static_cast<size_t>(written);
+  }
+  ok = ::close(fd) == 0 && ok;
   return ok;
 }
 

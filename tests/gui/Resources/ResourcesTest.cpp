@@ -165,11 +165,11 @@ TEST_F(ResourcesRcc, PicturesHaveTheSizesTheirWidgetsUse) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_EQ(QImageReader(path).size(), size);
   }
-  // The big state icons come in one size, larger than the small ones.
+  // The big state icons come in the size the pages show them at (50 x 50), never scaled up.
   for (const QString& path : ListedPictures()) {
     if (path.endsWith(QStringLiteral("_big.png"))) {
       SCOPED_TRACE(path.toStdString());
-      EXPECT_EQ(QImageReader(path).size(), QSize(32, 32));
+      EXPECT_EQ(QImageReader(path).size(), QSize(50, 50));
     }
   }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QString>
 #include <string>
@@ -173,6 +175,10 @@ TEST_F(ConfigReader, LogFileNameSplitsFolderAndBaseName) {
       {"logs/.log", "logs/mordu", "logs/", "mordu"},
       {".log", "mordu", "", "mordu"},
       {"deep/er/x.LOG", "deep/er/x.LOG", "deep/er/", "x.LOG"},
+      // "\\" separates too, and is written as "/": no folder named with backslashes.
+      {"C:\\logs\\run.log", "C:/logs/run", "C:/logs/", "run"},
+      {"win\\", "win/mordu", "win/", "mordu"},
+      {"mixed\\\\/deep//x", "mixed/deep/x", "mixed/deep/", "x"},
   };
   for (const LogNameCase& c : cases) {
     SCOPED_TRACE(c.value);
@@ -185,6 +191,9 @@ TEST_F(ConfigReader, LogFileNameSplitsFolderAndBaseName) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(std::string(c.stored) + "_errors.log")));
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral(".log")));
+  for (const QString& entry : QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    EXPECT_FALSE(entry.contains(QLatin1Char('\\'))) << entry.toStdString();
+  }
 }
 
 TEST_F(ConfigReader, UnwritableLogFileNameGives1117) {
@@ -198,6 +207,17 @@ TEST_F(ConfigReader, UnwritableLogFileNameGives1117) {
   EXPECT_EQ(result.line(), 2);
   EXPECT_TRUE(globals_.HasLogFileName());
   EXPECT_EQ(globals_.log_file_path(), "");
+}
+
+TEST_F(ConfigReader, LogFileNameOfAFifoOrALinkGives1117WithoutWaiting) {
+  ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+  ASSERT_EQ(symlink("elsewhere.log", "linked.log"), 0);
+  for (const char* name : {"pipe.log", "linked.log"}) {
+    SCOPED_TRACE(name);
+    const IniParseResult result = Read(std::string("[GLOBAL]\nLOG_FILE_NAME=") + name + "\n");
+    EXPECT_EQ(result.code(), 1117);
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("elsewhere.log")));
 }
 
 TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {

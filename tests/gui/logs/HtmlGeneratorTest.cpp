@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <type_traits>
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
@@ -41,7 +43,11 @@ class HtmlGeneratorTestAccess {
 
 namespace {
 
-const QString kFont = QStringLiteral("Segoe UI");
+// Tool plug-ins hand in any 32-bit status; every one must be a valid value of the type.
+static_assert(std::is_same<std::underlying_type_t<HtmlLogEntryStatus>, int32_t>::value,
+              "HtmlLogEntryStatus needs a fixed 32-bit type");
+
+const QString kFont = QStringLiteral("Segoe UI, Liberation Sans, sans-serif");
 const qint64 kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
 const QString kNoonText = QStringLiteral("5/1/2024 12:00:00 PM");
 
@@ -318,7 +324,7 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   auto caption = [](const QString& name) {
     return "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
            "#D8D8D8;' width='100%'><caption style='background-color: #D8D8D8; padding: 5px; "
-           "font-family: Segoe UI; font-size:18px; text-align:left;' width= '100%' "
+           "font-family: Segoe UI, Liberation Sans, sans-serif; font-size:18px; text-align:left;' width= '100%' "
            "height='20px'><b>" +
            name + "</b></caption><tr><td>";
   };
@@ -427,13 +433,36 @@ TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {
   html.clear();
   generator.ReadToolExecutionLog(html, &log);
   EXPECT_TRUE(html.contains("Own title</span>"));
-  EXPECT_TRUE(html.contains(Row("<b>Key</b>:", "value")));
+  EXPECT_TRUE(html.contains(Row("&lt;b&gt;Key&lt;/b&gt;:", "value")));
   EXPECT_TRUE(html.contains("<td width='100%'>" + kNoonText + " - Done</td><td width='100%' >"
                             "<img src=''></td><td width='0%' nowrap='nowrap'>Passed</td></tr>"));
   EXPECT_TRUE(html.contains("<tr bgcolor='#FFFFFF'><td width='100%'>5/1/2024 12:01:00 PM - Done now"
                             "</td><td></td><td></td></tr>"));
   EXPECT_EQ(html.count("<blockquote style='margin: 0px 0px 0px 15px'>"), 2);
   EXPECT_FALSE(generator.ReadToolExecutionLog(html, nullptr));
+}
+
+TEST_F(HtmlGeneratorTest, ToolReportEscapesEveryTextOfThePlugIn) {
+  const std::string markup = "<script>alert('x')</script>&\"";
+  const QString escaped = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;";
+  ToolExecutionLog_ log;
+  log.title = markup;
+  log.description = markup;
+  ToolExecutionLogEntry_ entry;
+  entry.title = markup;
+  entry.properties = {{markup, markup}};
+  entry.tasks.push_back({markup, {{ENTRY_SUCCESS, markup}, {markup}}});
+  entry.message = markup;
+  ToolExecutionLogEntry_ child = entry;
+  entry.children.push_back(child);
+  log.entries = {entry};
+  HtmlGenerator generator;
+  QString html;
+  ASSERT_TRUE(generator.ReadToolExecutionLog(html, &log));
+  EXPECT_FALSE(html.contains("<script>")) << html.toStdString();
+  // Title and subtitle, then per entry its heading, key, value, task, status, detail and
+  // message.
+  EXPECT_EQ(html.count(escaped), 2 + 2 * 7) << html.toStdString();
 }
 
 }  // namespace

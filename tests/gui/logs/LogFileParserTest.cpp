@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -96,6 +98,27 @@ TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
   EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
   EXPECT_EQ(parser.Open(kFixtures, "does_not_exist"), LogFileParser::CANNOT_OPEN);
   EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
+}
+
+TEST(LogFileParser, OnlyARegularFileOpensAndNothingElseIsWaitedOn) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "real.log",
+                         "+++ 20240501T120000+0000 M 5\nUDI: u\nSTART TESTS\n"
+                         "STOP TESTS 0\n--- M\n");
+  ASSERT_EQ(symlink((dir + "real.log").c_str(), (dir + "link.log").c_str()), 0);
+  // Nobody writes into it: a blocking open would never return.
+  ASSERT_EQ(mkfifo((dir + "fifo.log").c_str(), 0600), 0);
+  ASSERT_TRUE(harvel_test::MakeFolders(dir + "folder.log"));
+  for (const char* name : {"link", "fifo", "folder"}) {
+    LogFileParser parser(true);
+    EXPECT_EQ(parser.Open(dir, name), LogFileParser::CANNOT_OPEN) << name;
+    EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN) << name;
+  }
+  LogFileParser parser(true);
+  ASSERT_EQ(parser.Open(dir, "real"), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  EXPECT_EQ(parser.groups().size(), 1u);
 }
 
 TEST(LogFileParser, DefaultLogLivesInTheLogFolderOfTheSystemRoot) {

@@ -242,6 +242,84 @@ TEST_F(ExecutionScreenTest, StopAndEscapeAbortEveryIterationOutsideConfiguration
   }
 }
 
+// An iteration that ends stopped gets no further progress update: its overall status must
+// still stop saying "in progress", on every page the stop reached, while the bar stays put.
+TEST_F(ExecutionScreenTest, AStoppedRunSaysAbortedOnEveryStoppedPage) {
+  enum Source { kStopButton, kEscape, kStopOnError, kSystemEvent };
+  ConfigIniGlobals stop_on_error;
+  stop_on_error.set_stop_on_error(true);
+  KavriDialogSeam::SetHookForTesting([](QDialog* dialog) {
+    auto* kavri_dialog = qobject_cast<KavriDialog*>(dialog);
+    QAbstractButton* no = kavri_dialog->answer_button(3);
+    (no != nullptr ? no : kavri_dialog->answer_button(0))->click();
+  });
+  for (Source source : {kStopButton, kEscape, kStopOnError, kSystemEvent}) {
+    SCOPED_TRACE(source);
+    context_->ClearSelection();
+    context_->iteration_start_times_.clear();
+    context_->executor_->ClearSystemEvent();
+    context_->unattended_ = source != kStopOnError;
+    ExecutionScreen::SetGlobalsForTesting(source == kStopOnError ? &stop_on_error : nullptr);
+    mordu_service::SetDelayScaleForTesting(1);
+    if (source == kStopOnError) {
+      Plan(0, "EXTENDED", {"FIRST", "ASK", "LONG"});
+    } else {
+      Plan(0, "EXTENDED", {"FIRST", "LONG"});
+    }
+    context_->run_times_ = 2;
+    ExecutionScreen screen(controller_.get());
+    screen.OnEnter();
+    const int last = source == kStopOnError ? 2 : 1;
+    if (source != kStopOnError) {
+      ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, last)->test_status() == ROW_RUNNING; }, 10000));
+    }
+    if (source == kStopButton) screen.stop_button()->click();
+    if (source == kEscape) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      screen.OnKeyPress(&escape);
+    }
+    if (source == kSystemEvent) context_->executor_->NotifySystemEvent(mordu_service::SYSTEM_EVENT_SHUTDOWN);
+    ASSERT_TRUE(RunToEnd(screen));
+    for (int page = 0; page < 2; ++page) {
+      ProgressWidget* progress = screen.iteration_widgets().at(page)->progress_widget_;
+      EXPECT_EQ(progress->status_label()->text(), QStringLiteral("ABORTED")) << page;
+      EXPECT_LT(progress->progress_bar()->value(), 100) << page;
+    }
+    // The first row had finished before the stop: its share stays on the first page.
+    EXPECT_GT(screen.iteration_widgets().at(0)->progress_widget_->progress_bar()->value(), 0);
+    mordu_service::SetDelayScaleForTesting(0);
+  }
+  context_->executor_->ClearSystemEvent();
+}
+
+TEST_F(ExecutionScreenTest, OnlyTheIterationThatEndsAConfiguredRunSaysAborted) {
+  ConfigIniGlobals globals;
+  globals.set_run_times(3);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  mordu_service::SetDelayScaleForTesting(1);
+  Plan(0, "EXTENDED", {"FIRST", "LONG"});
+  ExecutionScreen screen(controller_.get());
+  screen.OnEnter();
+  ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, 1)->test_status() == ROW_RUNNING; }, 10000));
+  screen.stop_button()->click();
+  ASSERT_TRUE(RunToEnd(screen));
+  EXPECT_EQ(context_->iteration_start_times_.size(), 1);
+  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->status_label()->text(), QStringLiteral("ABORTED"));
+  mordu_service::SetDelayScaleForTesting(0);
+}
+
+TEST_F(ExecutionScreenTest, ARunThatEndsNormallySaysFinished) {
+  Plan(0, "QUICK", {"FIRST"});
+  context_->run_times_ = 2;
+  ExecutionScreen screen(controller_.get());
+  screen.OnEnter();
+  ASSERT_TRUE(RunToEnd(screen));
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(screen.iteration_widgets().at(page)->progress_widget_->status_label()->text(),
+              QStringLiteral("FINISHED"));
+  }
+}
+
 TEST_F(ExecutionScreenTest, StopOnErrorFromConfigurationOrParametersAbortsTheRun) {
   // ASK answered NO fails; the LONG test after it must not pass then.
   context_->unattended_ = false;

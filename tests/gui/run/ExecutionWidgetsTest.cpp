@@ -1,6 +1,9 @@
 // Rows, device boxes and the overall progress of the execution page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <type_traits>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,6 +16,10 @@
 #include "run/TestsTableWidget.h"
 
 namespace {
+
+// A row state made from an unknown test status must still be a valid value.
+static_assert(std::is_same<std::underlying_type_t<KavriTestStatus>, int32_t>::value,
+              "KavriTestStatus needs a fixed 32-bit type");
 
 // Translations of one module's words, as a module's translation file would hold them.
 class WordsTranslator : public QTranslator {

@@ -308,6 +308,32 @@ TEST_F(SelectionScreensTest, TestsTreePreChecksTheFirstDiagnosticWithATestPerDev
   EXPECT_EQ(tests[0].second.at("KEY"), "VALUE");
 }
 
+// A chosen device without an applicable test gets no row; a visit that finds the same
+// choice must still keep the user's marks, and a changed choice must still rebuild.
+TEST_F(SelectionScreensTest, TestsTreeKeepsTheMarksWhileTheChoiceStaysTheSame) {
+  auto* tested = module_.AddDevice("TESTED", "");
+  auto* untested = module_.AddDevice("UNTESTED", "");
+  module_.AddDiagnostic("QUICK", {module_.AddTest("QA", {tested}), module_.AddTest("QB", {tested})});
+  context()->selected_devices_ = {tested, untested};
+  TestsScreen screen(controller_.get());
+  screen.OnEnter();
+  ASSERT_EQ(screen.item_devices().size(), 1);
+  GroupableCheckBox* unmarked = screen.test_box_items().firstKey();
+  unmarked->setCheckState(Qt::Unchecked);
+  screen.OnExit();
+  screen.OnEnter();
+  ASSERT_TRUE(screen.test_box_items().contains(unmarked));
+  EXPECT_EQ(unmarked->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(context()->selection_changed_);
+
+  screen.OnExit();
+  context()->selected_devices_ = {tested};
+  screen.OnEnter();
+  ASSERT_EQ(screen.test_box_items().size(), 2);
+  for (GroupableCheckBox* box : screen.test_box_items().keys()) EXPECT_EQ(box->checkState(), Qt::Checked);
+  screen.OnExit();
+}
+
 TEST_F(SelectionScreensTest, ConfigurationModeShowsTheConfiguredRunCountDisabled) {
   auto* device = module_.AddDevice("ONLY", "");
   module_.AddDiagnostic("QUICK", {module_.AddTest("QA", {device})});

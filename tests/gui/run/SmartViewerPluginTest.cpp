@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <memory>
 #include <string>
 
@@ -99,6 +101,27 @@ TEST_F(SmartViewerPluginTest, StorageOffersTheToolScreenWhichRunsTheTool) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text(), QStringLiteral("The SMART attributes were read."));
   EXPECT_TRUE(run->isEnabled());
+
+  // What it read: one table per drive with its attributes, and the report of the run.
+  const auto tables = tool->findChildren<QTableWidget*>(QStringLiteral("attributes_table"));
+  ASSERT_EQ(tables.size(), 2);
+  QTableWidget* disk = tables.at(0);
+  ASSERT_EQ(disk->columnCount(), 5);
+  QStringList headers;
+  for (int column = 0; column < 5; ++column) headers << disk->horizontalHeaderItem(column)->text();
+  EXPECT_EQ(headers, QStringList({"Attribute", "Value", "Worst", "Threshold", "Raw value"}));
+  QStringList reallocated;
+  for (int row = 0; row < disk->rowCount(); ++row) {
+    if (disk->item(row, 0)->text() != QStringLiteral("Reallocated sector count")) continue;
+    for (int column = 0; column < 5; ++column) reallocated << disk->item(row, column)->text();
+  }
+  EXPECT_EQ(reallocated, QStringList({"Reallocated sector count", "200", "200", "140", "0"}));
+  auto* report_view = tool->findChild<QTextBrowser*>(QStringLiteral("report_view"));
+  ASSERT_NE(report_view, nullptr);
+  const QString report = report_view->toPlainText();
+  EXPECT_TRUE(report.contains(QStringLiteral("Hard disk drive")));
+  EXPECT_TRUE(report.contains(QStringLiteral("Solid-state drive")));
+  EXPECT_TRUE(report.contains(QStringLiteral("Every attribute is above its threshold.")));
 }
 
 TEST_F(SmartViewerPluginTest, StopDuringARunAbortsItAndIsReportedWhenItEnds) {
@@ -113,6 +136,7 @@ TEST_F(SmartViewerPluginTest, StopDuringARunAbortsItAndIsReportedWhenItEnds) {
   EXPECT_EQ(stopped.size(), 1);
   EXPECT_EQ(tool->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
             QStringLiteral("Reading was aborted."));
+  EXPECT_TRUE(tool->findChildren<QTableWidget*>().isEmpty());  // nothing was read
 }
 
 }  // namespace

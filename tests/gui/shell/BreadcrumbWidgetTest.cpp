@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 
 #include "shell/BreadcrumbStepWidget.h"
 #include "shell/BreadcrumbWidget.h"
+#include "core/KavriDpi.h"
 
 namespace {
 
 class BreadcrumbWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    bar_.resize(760, 48);  // as wide as the window gives it
     for (const char* name : {"DIAGNOSTIC", "DEVICES", "TESTS"}) bar_.AddStep(QString::fromLatin1(name));
     bar_.Reset();
   }
@@ -154,20 +158,106 @@ TEST_F(BreadcrumbWidgetTest, ALoneStepIsTheFirstWithARoundedCorner) {
   EXPECT_NE(image.pixelColor(step->width() - 1, step->height() / 2), QColor(188, 188, 188));
 }
 
-TEST_F(BreadcrumbWidgetTest, ALongNameShrinksTheSharedFontForEveryStepForGood) {
-  const qreal before = bar_.fonts().at(0).pointSizeF();
-  bar_.AddStep(QStringLiteral("A VERY LONG NAME OF A STEP THAT DOES NOT FIT ITS BOX AT ALL"));
-  const qreal after = bar_.fonts().at(0).pointSizeF();
-  EXPECT_LT(after, before);
-  for (int i = 0; i < bar_.StepCount(); ++i) {
-    EXPECT_DOUBLE_EQ(bar_.step(i)->findChild<QLabel*>(QStringLiteral("main_text_label"))->font().pointSizeF(),
-                     after);
+// The bar as the controller holds it: in a frame of a fixed width, laid out and shown.
+class FittedBreadcrumb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QHBoxLayout(&frame_);
+    layout->setContentsMargins(20, 10, 20, 10);
+    bar_ = new BreadcrumbWidget(&frame_);
+    layout->addWidget(bar_);
+    frame_.resize(800, 80);
+    frame_.show();
+    Settle();
   }
-  bar_.Clear();
-  EXPECT_EQ(bar_.StepCount(), 0);
-  EXPECT_DOUBLE_EQ(bar_.fonts().at(0).pointSizeF(), after);
-  bar_.AddStep(QStringLiteral("SHORT"));
-  EXPECT_DOUBLE_EQ(bar_.fonts().at(0).pointSizeF(), after);
+  void TearDown() override { KavriDpi::SetPhysicalDpiForTesting(0); }
+
+  void Settle() {
+    frame_.layout()->activate();
+    QCoreApplication::processEvents();
+  }
+
+  // One visit of a flow as the controller makes it: its steps, each left with an option.
+  void Visit(const QStringList& names) {
+    bar_->Clear();
+    for (const QString& name : names) bar_->AddStep(name);
+    bar_->Reset();
+    for (int i = 0; i + 1 < names.size(); ++i) {
+      bar_->SetCurrentStepSubtext(QStringLiteral("Custom tests"));
+      bar_->NextStep();
+    }
+    Settle();
+  }
+
+  // Every label's text is whole inside the label or elided, never cut, and no text is
+  // drawn below the smallest size.
+  void ExpectNothingCut() {
+    for (int i = 0; i < bar_->StepCount(); ++i) {
+      BreadcrumbStepWidget* step = bar_->step(i);
+      for (QLabel* label : {step->name_label(), step->compact_name_label(), step->subtext_label()}) {
+        if (!label->isVisibleTo(step)) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(QFontMetrics(label->font(), label).horizontalAdvance(label->text()), label->width());
+        EXPECT_GE(label->font().pointSizeF(), BreadcrumbWidget::kSmallestPointSize);
+      }
+    }
+  }
+
+  QWidget frame_;
+  BreadcrumbWidget* bar_ = nullptr;
+};
+
+TEST_F(FittedBreadcrumb, TheSameStepsAtTheSameWidthKeepTheirSizesOverTenVisits) {
+  const QStringList names = {"Diagnostic selection", "Device selection", "Test selection", "Execution"};
+  Visit(names);
+  const QList<QFont> first = bar_->fonts();
+  const int height = bar_->height();
+  EXPECT_DOUBLE_EQ(first.at(2).pointSizeF(), 9.0);  // room enough: the designed sizes
+  for (int visit = 0; visit < 10; ++visit) {
+    SCOPED_TRACE(visit);
+    Visit(names);
+    EXPECT_EQ(bar_->fonts(), first);
+    EXPECT_EQ(bar_->height(), height);
+    EXPECT_DOUBLE_EQ(bar_->step(0)->subtext_label()->font().pointSizeF(), first.at(2).pointSizeF());
+    EXPECT_EQ(bar_->step(0)->subtext_label()->text(), QStringLiteral("Custom tests"));
+  }
+  // A name that needed smaller fonts does not keep them once it has gone.
+  Visit({"A STEP NAME FAR TOO LONG FOR ANY BOX OF THIS BAR AT ALL", "Device selection"});
+  Visit(names);
+  EXPECT_EQ(bar_->fonts(), first);
+}
+
+TEST_F(FittedBreadcrumb, FiveStepsShrinkThenElideButAreNeverCut) {
+  Visit({"Diagnostic selection", "Device selection", "Test selection", "Execution", "Execution log"});
+  ExpectNothingCut();
+  for (int i = 0; i < bar_->StepCount(); ++i) {
+    EXPECT_EQ(bar_->step(i)->name_label()->toolTip().isEmpty(),
+              !bar_->step(i)->name_label()->text().endsWith(QChar(0x2026)));
+  }
+  // A narrow window: the smallest size, and an ellipsis for what still does not fit.
+  frame_.resize(600, 80);
+  Settle();
+  ExpectNothingCut();
+  BreadcrumbStepWidget* first = bar_->step(0);
+  EXPECT_TRUE(first->name_label()->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(first->name_label()->toolTip(), QStringLiteral("Diagnostic selection"));
+  EXPECT_EQ(first->name(), QStringLiteral("Diagnostic selection"));
+  EXPECT_LE(bar_->width(), 600);
+  // And wide again: the full names come back.
+  frame_.resize(1200, 80);
+  Settle();
+  EXPECT_EQ(bar_->step(0)->name_label()->text(), QStringLiteral("Diagnostic selection"));
+}
+
+TEST_F(FittedBreadcrumb, TheDpiBucketDoesNotShrinkNamesThatFit) {
+  // Texts are measured at the resolution they are drawn with: a 192 bucket must not make
+  // names that fit smaller than the option texts under them.
+  KavriDpi::SetPhysicalDpiForTesting(192);
+  Visit({"Diagnostic selection", "Device selection", "Execution"});
+  EXPECT_DOUBLE_EQ(bar_->fonts().at(0).pointSizeF(), 10.0);
+  EXPECT_DOUBLE_EQ(bar_->fonts().at(1).pointSizeF(), 10.0);
+  EXPECT_GT(bar_->fonts().at(0).pointSizeF(), bar_->fonts().at(2).pointSizeF());
+  ExpectNothingCut();
 }
 
 }  // namespace

@@ -132,13 +132,17 @@ TEST_F(KavriCalendarTest, ChangingTheSelectionLeavesNoGreenBehind) {
 
 TEST(KavriCalendarStyle, WidthsFollowThePhysicalResolution) {
   struct Case {
-    int dpi;
+    double dpi;
     QStringList widths;
   } cases[] = {
-      {96, {"95", "55", "98", "99"}},    {119, {"95", "55", "98", "99"}},
-      {120, {"115", "60", "108", "109"}}, {143, {"115", "60", "108", "109"}},
-      {144, {"125", "65", "118", "119"}}, {191, {"125", "65", "118", "119"}},
-      {192, {"160", "90", "138", "139"}}, {300, {"160", "90", "138", "139"}},
+      {96, {"95", "55", "98", "99"}},     {119, {"95", "55", "98", "99"}},
+      {119.4, {"95", "55", "98", "99"}},  {120, {"115", "60", "108", "109"}},
+      {143, {"115", "60", "108", "109"}}, {144, {"125", "65", "118", "119"}},
+      {191, {"125", "65", "118", "119"}}, {192, {"160", "90", "138", "139"}},
+      {300, {"160", "90", "138", "139"}},
+      // Rounded as the DPI buckets round it, not truncated.
+      {119.6, {"115", "60", "108", "109"}}, {143.5, {"125", "65", "118", "119"}},
+      {191.5, {"160", "90", "138", "139"}},
   };
   for (const Case& c : cases) EXPECT_EQ(KavriCalendar::StyleWidthsFor(c.dpi), c.widths) << c.dpi;
   const QString style = KavriCalendar::StyleSheetFor(120);

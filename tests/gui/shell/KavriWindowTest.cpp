@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QLabel>
 #include <QSizeGrip>
 #include <QPushButton>
@@ -67,6 +70,26 @@ TEST(KavriWindowButtons, EachSlotTouchesTheButtonsOfItsTable) {
           << c.action << " " << i;
     }
   }
+}
+
+TEST(KavriWindowMenu, HelpButtonLetsGoOfItsHighlightWhenTheMenuCloses) {
+  KavriWindow window(QStringLiteral("Kavri"), nullptr);
+  window.show();
+  QPushButton* help = window.form()->help_pushButton;
+  // Hovered when pressed; the menu then closes with the pointer elsewhere.
+  help->setAttribute(Qt::WA_UnderMouse, true);
+  QCursor::setPos(window.mapToGlobal(QPoint(5, window.height() - 5)));
+  window.help_menu()->popup(help->mapToGlobal(QPoint(0, help->height())));
+  window.help_menu()->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(help->testAttribute(Qt::WA_UnderMouse));
+  // Closed with the pointer still on the button, it stays hovered.
+  help->setAttribute(Qt::WA_UnderMouse, true);
+  QCursor::setPos(help->mapToGlobal(help->rect().center()));
+  window.help_menu()->popup(help->mapToGlobal(QPoint(0, help->height())));
+  window.help_menu()->hide();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(help->testAttribute(Qt::WA_UnderMouse));
 }
 
 TEST(KavriWindowWidget, SlotsCloseAndMaximise) {

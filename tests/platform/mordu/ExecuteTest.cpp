@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "MorduTestSupport.h"
+#include "mordu_service/ToolResult.h"
 
 namespace mordu_test {
 namespace {
@@ -345,6 +346,31 @@ TEST_F(MorduExecute, ToolRunsAndCanBeAborted) {
   aborter.join();
   SetDelayScaleForTesting(0);
   EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {}), 0);
+}
+
+TEST_F(MorduExecute, ToolHandsItsReadingsOnlyToACallerThatAsksForThem) {
+  SetDelayScaleForTesting(0);
+  const uint64_t module_value = reinterpret_cast<uint64_t>(alpha_);
+  const uint64_t tool_value = reinterpret_cast<uint64_t>(alpha_->tools()->at(0));
+  mordu_service::ToolResult result;
+  const uint64_t address = reinterpret_cast<uint64_t>(&result);
+  // Values of the caller's own, or no tag: nothing is written.
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {address, mordu_service::TOOL_RESULT_TAG}), 0);
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG}), 0);
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, 0}), 0);
+  EXPECT_TRUE(result.drives.empty());
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, address}), 0);
+  ASSERT_EQ(result.drives.size(), 1u);
+  EXPECT_EQ(result.drives[0].udi, "alpha-disk");
+  EXPECT_EQ(result.drives[0].name, "DISK");
+  ASSERT_EQ(result.drives[0].attributes.size(), 2u);
+  const mordu_service::ToolAttribute& hours = result.drives[0].attributes[1];
+  EXPECT_EQ(hours.id, 9);
+  EXPECT_EQ(hours.name, "HOURS");
+  EXPECT_EQ(hours.value, 90);
+  EXPECT_EQ(hours.worst, 90);
+  EXPECT_EQ(hours.threshold, 0);
+  EXPECT_EQ(hours.raw, "1234");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Module files, scans, option maps, configuration checks and the service's failure modes.
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "MorduTestSupport.h"
 
@@ -113,6 +116,51 @@ TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
           "epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
       std::string::npos)
       << errors;
+}
+
+TEST_F(MorduLoading, ModuleFilesAreBoundedAndReadInLinearTime) {
+  const std::string folder = root_ + "/modules/";
+  // Many tests, each named again by a diagnostic: a read that looks tests up one by one
+  // takes minutes.
+  std::string tests;
+  std::string names;
+  const int count = 60000;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    tests += std::string(i == 0 ? "" : ",") + "{\"name\": \"" + name + "\", \"kind\": 1}";
+    names += std::string(i == 0 ? "" : ",") + "\"" + name + "\"";
+  }
+  WriteFile(folder + "many.json", "{\"name\": \"MANY\", \"tests\": [" + tests +
+                                      "], \"diagnostics\": [{\"name\": \"ALL\", \"tests\": [" +
+                                      names + "]}]}");
+  // Valid JSON, one byte over the limit.
+  const std::string head = "{\"name\": \"OVER\", \"help\": \"";
+  const std::string tail = "\"}";
+  WriteFile(folder + "over.json",
+            head + std::string(16 * 1024 * 1024 + 1 - head.size() - tail.size(), 'h') + tail);
+  // Nobody writes into it: an open that waited would never return.
+  ASSERT_EQ(mkfifo((folder + "pipe.json").c_str(), 0600), 0);
+  SetModuleFolderForTesting(folder);
+
+  const auto start = std::chrono::steady_clock::now();
+  ::testing::internal::CaptureStderr();
+  std::vector<ModuleInterfaceView*>* modules = service_->LoadModules(false);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  ASSERT_NE(modules, nullptr);
+  ASSERT_EQ(modules->size(), 1u);
+  EXPECT_EQ(modules->at(0)->diagnostics()->at(0)->tests()->size(), static_cast<size_t>(count));
+  EXPECT_NE(errors.find("/modules/over.json skipped: is larger than the limit of 16 MiB "
+                        "(16777217 bytes)"),
+            std::string::npos)
+      << errors;
+
+  // Loading by name reads every file of the folder, the FIFO too.
+  service_->UnloadModules();
+  std::string error;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(service_->LoadModuleInterfaceByName("NOPE", false, error), nullptr);
+  ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(MorduLoading, MissingModuleFolderGivesAnEmptyList) {

@@ -1,4 +1,7 @@
 // The bytes of the text log the service writes.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -53,6 +56,26 @@ TEST_F(MorduTextLog, ConfiguredFolderWithBackslashesIsCreated) {
   service_->WriteMessageToLog("hello");
   EXPECT_EQ(ReadFile(root_ + "/custom/runs.log"), "hello\n");
   EXPECT_TRUE(std::filesystem::exists(root_ + "/custom/runs_errors.log"));
+}
+
+TEST_F(MorduTextLog, APlantedFifoOrLinkIsNeitherWaitedOnNorFollowed) {
+  const std::string folder = root_ + "/var/lib/harvel/mordu/";
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  // Nobody reads the FIFO: a blocking open would hold the run for ever.
+  ASSERT_EQ(mkfifo((folder + "mordu.log").c_str(), 0600), 0);
+  WriteFile(root_ + "/private", "secret");
+  ASSERT_EQ(symlink((root_ + "/private").c_str(), (folder + "mordu_errors.log").c_str()), 0);
+  service_->set_log_path("");
+  service_->Execute(alpha_, alpha_->system_components()->at(0), List(alpha_, "QUICK", {"FIRST"}),
+                    3);
+  service_->WriteMessageToLog("hello");
+
+  service_->set_log_path(root_ + "/links/runs");
+  ASSERT_TRUE(std::filesystem::create_directories(root_ + "/links"));
+  ASSERT_EQ(symlink((root_ + "/private").c_str(), (root_ + "/links/runs.log").c_str()), 0);
+  service_->WriteMessageToLog("hello");
+  EXPECT_EQ(ReadFile(root_ + "/private"), "secret");
+  EXPECT_TRUE(std::filesystem::is_fifo(folder + "mordu.log"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "Module.h"
 #include "NumberHandler.h"
+#include "RegularFile.h"
 #include "Semaphore.h"
 #include "Settings.h"
 #include "SignalHandler.h"

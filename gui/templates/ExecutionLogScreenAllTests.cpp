@@ -1,0 +1,413 @@
+#include "ExecutionLogScreenAllTests.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ContainerWidget.h"
+#include "ModuleNameLess.h"
+#include "NoWheelTextEdit.h"
+#include "core/KavriConstants.h"
+#include "core/KavriContext.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogsReader.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
+
+using mordu_service::ModuleInterfaceView;
+
+namespace {
+
+const char* const kHeaderColours =
+    "color: rgb(0, 0, 0);\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
+    "y2:1,stop:1 #CCCCCC, stop:0 #F1F1F1);";
+
+// The context of the export's labels; module names are looked up in their own contexts.
+const char* const kExportContext = "RUN_ALL_TESTS";
+
+// A module's name as the log reader titles the module's entries: in the module's own
+// context first. Another module may use the name as a key of its own (a resource type
+// called like a module), which must not take the module's entries away from it.
+QString ModuleTitle(ModuleInterfaceView* module) {
+  const std::string name = module->name();
+  const QString own = KavriTranslate(name, name);
+  return own != QString::fromStdString(name) ? own : KavriTranslate(name);
+}
+
+}  // namespace
+
+void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
+  if (screen->objectName().isEmpty()) {
+    screen->setObjectName(QStringLiteral("ExecutionLogScreenAllTests"));
+  }
+  screen->resize(453, 186);
+  screen->setWindowTitle(QString());
+  screen->setStyleSheet(QStringLiteral(
+      "*[accessibleName=\"execution_header_widget\"] {\nborder: 1px solid #BDBDBD;\n}\n\n"
+      "*[accessibleName=\"running_tests_header_widget\"]{\nborder: 1px solid #FFFFFF;\n}"));
+  verticalLayout = new QVBoxLayout(screen);
+  verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+  verticalLayout->setSpacing(0);
+  verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+  execution_screen_main_widget = new QWidget(screen);
+  execution_screen_main_widget->setObjectName(QStringLiteral("execution_screen_main_widget"));
+  execution_screen_main_widget->setAccessibleName(QStringLiteral("execution_header_widget"));
+  verticalLayout_2 = new QVBoxLayout(execution_screen_main_widget);
+  verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+  verticalLayout_2->setSpacing(0);
+  verticalLayout_2->setContentsMargins(1, 1, 1, 1);
+
+  widget = new QWidget(execution_screen_main_widget);
+  widget->setObjectName(QStringLiteral("widget"));
+  widget->setAttribute(Qt::WA_StyledBackground, true);
+  widget->setStyleSheet(QStringLiteral(".QWidget { \nfont-weight: bold; font-size: 10pt;\n") +
+                        QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  horizontalLayout = new QHBoxLayout(widget);
+  horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+  horizontalLayout->setSpacing(0);
+  horizontalLayout->setContentsMargins(0, 0, 0, 0);
+  execution_label = new QLabel(widget);
+  execution_label->setObjectName(QStringLiteral("execution_label"));
+  QFont bold = execution_label->font();
+  bold.setPointSize(10);
+  bold.setBold(true);
+  execution_label->setFont(bold);
+  execution_label->setStyleSheet(
+      QStringLiteral(".QLabel { \nfont-weight: bold; font-size: 10pt;\n") +
+      QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  execution_label->setMargin(0);
+  execution_label->setIndent(10);
+  execution_label->setText(
+      QCoreApplication::translate("ExecutionLogScreenAllTests", "EXECUTION_LOG"));
+  horizontalLayout->addWidget(execution_label);
+  horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  previous_iteration_pushButton = KavriLook::SmallArrowButton(
+      widget, QStringLiteral("previous_iteration_pushButton"), QStringLiteral("<"));
+  horizontalLayout->addWidget(previous_iteration_pushButton);
+  iteration_label = new QLabel(widget);
+  iteration_label->setObjectName(QStringLiteral("iteration_label"));
+  iteration_label->setMinimumWidth(70);
+  iteration_label->setStyleSheet(QLatin1String(kHeaderColours));
+  iteration_label->setAlignment(Qt::AlignCenter);
+  horizontalLayout->addWidget(iteration_label);
+  next_iteration_pushButton = KavriLook::SmallArrowButton(
+      widget, QStringLiteral("next_iteration_pushButton"), QStringLiteral(">"));
+  horizontalLayout->addWidget(next_iteration_pushButton);
+  verticalLayout_2->addWidget(widget);
+
+  iterations_log_stackedWidget = new QStackedWidget(execution_screen_main_widget);
+  iterations_log_stackedWidget->setObjectName(QStringLiteral("iterations_log_stackedWidget"));
+  error_page = new QWidget();
+  error_page->setObjectName(QStringLiteral("error_page"));
+  verticalLayout_3 = new QVBoxLayout(error_page);
+  verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+  log_status_frame = new QFrame(error_page);
+  log_status_frame->setObjectName(QStringLiteral("log_status_frame"));
+  log_status_frame->setMaximumHeight(38);
+  log_status_frame->setStyleSheet(QStringLiteral("background-color: rgb(209, 209, 209);"));
+  log_status_frame->setFrameShape(QFrame::NoFrame);
+  horizontalLayout_3 = new QHBoxLayout(log_status_frame);
+  horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+  horizontalLayout_3->addItem(
+      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  log_status_label = new QLabel(log_status_frame);
+  log_status_label->setObjectName(QStringLiteral("log_status_label"));
+  horizontalLayout_3->addWidget(log_status_label);
+  horizontalLayout_3->addItem(
+      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  verticalLayout_3->addWidget(log_status_frame);
+  iterations_log_stackedWidget->addWidget(error_page);
+  verticalLayout_2->addWidget(iterations_log_stackedWidget);
+  verticalLayout->addWidget(execution_screen_main_widget);
+}
+
+ExecutionLogScreenAllTests::ExecutionLogScreenAllTests(KavriController* controller)
+    : KavriScreen(controller),
+      hide_breadcrumb_(false),
+      ui_(new ExecutionLogScreenAllTestsForm()),
+      reader_(nullptr),
+      back_button_(KavriLook::ActionButton(TranslationKeys::BACK, TranslationKeys::BACK_TOOLTIP,
+                                           KavriLook::ACTION_MINIMUM)),
+      export_button_(KavriLook::ActionButton(TranslationKeys::EXPORT_ENTRY,
+                                             TranslationKeys::EXPORT_ENTRY_TOOLTIP,
+                                             KavriLook::ACTION_MINIMUM)),
+      stop_requested_(false) {
+  ui_->Setup(this);
+  ui_->verticalLayout_3->setAlignment(Qt::AlignTop);
+  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
+  connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreenAllTests::ExportLog);
+  connect(ui_->previous_iteration_pushButton, &QPushButton::clicked, this,
+          &ExecutionLogScreenAllTests::PreviousIteration);
+  connect(ui_->next_iteration_pushButton, &QPushButton::clicked, this,
+          &ExecutionLogScreenAllTests::NextIteration);
+  connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
+          &ExecutionLogScreenAllTests::UpdateIterationButtons);
+  connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
+          &ExecutionLogScreenAllTests::AdjustSizelogsComponents);
+}
+
+ExecutionLogScreenAllTests::~ExecutionLogScreenAllTests() {
+  delete back_button_;
+  delete export_button_;
+  delete reader_;
+  delete ui_;
+}
+
+void ExecutionLogScreenAllTests::set_used_modules(QVector<ModuleInterfaceView*> modules) {
+  used_modules_ = modules;
+}
+
+int ExecutionLogScreenAllTests::IterationCount() const {
+  KavriContext* context = controller_->execution_context();
+  return context->run_times_ > 0 ? context->run_times_ : context->iteration_start_times_.size();
+}
+
+void ExecutionLogScreenAllTests::OnEnter() {
+  controller_->AddAndShowActionWidget(back_button_);
+  controller_->AddAndShowActionWidget(export_button_);
+  controller_->ShowActionBar();
+  controller_->ShowModuleName();
+  if (hide_breadcrumb_) {
+    controller_->HideBreadcrumb();
+  } else {
+    controller_->ShowBreadcrumb();
+  }
+  KavriContext* context = controller_->execution_context();
+  if (!loaded_) {
+    ui_->previous_iteration_pushButton->hide();
+    ui_->next_iteration_pushButton->hide();
+    ui_->iteration_label->hide();
+    export_button_->hide();
+    entries_.clear();
+    ReadExecutionLog();
+    loaded_ = true;
+  } else if (IterationCount() > 1) {
+    ui_->iterations_log_stackedWidget->setCurrentIndex(context->current_iteration_ + 1);
+  }
+}
+
+void ExecutionLogScreenAllTests::OnExit() {
+  controller_->RemoveAndHideActionWidget(back_button_);
+  controller_->RemoveAndHideActionWidget(export_button_);
+}
+
+bool ExecutionLogScreenAllTests::isBusy(QString&) { return false; }
+
+void ExecutionLogScreenAllTests::Stop() {
+  stop_requested_ = true;
+  if (reader_ == nullptr || !reader_->IsReading()) emit Stopped(this);
+}
+
+void ExecutionLogScreenAllTests::Unload() {
+  entries_.clear();
+  module_logs_.clear();
+  module_entries_.clear();
+  loaded_ = false;
+}
+
+void ExecutionLogScreenAllTests::ReadExecutionLog() {
+  if (reader_ != nullptr) return;
+  KavriContext* context = controller_->execution_context();
+  if (context->iteration_start_times_.isEmpty()) {
+    // No iteration started, so nothing of this run can be in the log.
+    NoLogsFoundInInterval();
+    return;
+  }
+  // The reader keeps seconds in 32 bits without sign, which lasts until 2106.
+  reader_ = new LogsReader(static_cast<uint>(context->iteration_start_times_.first()),
+                           static_cast<uint>(context->iteration_start_times_.last()), &entries_,
+                           IterationCount(), false, false);
+  connect(reader_, &LogsReader::LogFileNotFound, this,
+          &ExecutionLogScreenAllTests::LogFileNotFound);
+  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
+          &ExecutionLogScreenAllTests::NoLogsFoundInInterval);
+  connect(reader_, &LogsReader::LogResultsFound, this,
+          &ExecutionLogScreenAllTests::BuildLogEntries);
+  reader_->StartRead();
+}
+
+void ExecutionLogScreenAllTests::GroupEntriesByModules() {
+  for (ModuleInterfaceView* module : used_modules_) {
+    if (module == nullptr) continue;
+    const QString title = ModuleTitle(module);
+    QVector<NoWheelTextEdit*> views;
+    QVector<HtmlLogEntry> entries;
+    for (const HtmlLogEntry& entry : entries_) {
+      if (entry.title_ != title) continue;
+      NoWheelTextEdit* view = new NoWheelTextEdit(this);
+      // Shown when it gets its page; one that gets none must not float over the screen.
+      view->hide();
+      view->setLineWrapMode(QTextEdit::WidgetWidth);
+      view->setFrameShape(QFrame::NoFrame);
+      view->setHtml(entry.html_);
+      view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      view->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+      views.append(view);
+      entries.append(entry);
+    }
+    if (views.isEmpty()) continue;
+    module_logs_.append(qMakePair(module, views));
+    module_entries_.append(entries);
+  }
+}
+
+void ExecutionLogScreenAllTests::BuildLogContainer(QWidget* page, QString title,
+                                                   NoWheelTextEdit* view) {
+  QWidget* container = new QWidget(this);
+  ContainerWidget form;
+  form.Setup(container);
+  form.module_name_label->setText(title);
+  form.test_container_layout->addWidget(view);
+  form.test_container_layout->setContentsMargins(1, 0, 1, 1);
+  view->show();
+  QMargins margins = page->layout()->contentsMargins();
+  margins.setRight(1);
+  page->layout()->setContentsMargins(margins);
+  page->layout()->addWidget(container);
+}
+
+void ExecutionLogScreenAllTests::BuildLogEntries() {
+  setFocus(Qt::ActiveWindowFocusReason);
+  KavriContext* context = controller_->execution_context();
+  const int started = context->iteration_start_times_.size();
+  const int iterations = IterationCount();
+  if (iterations > 1) {
+    ui_->previous_iteration_pushButton->show();
+    ui_->next_iteration_pushButton->show();
+    ui_->iteration_label->show();
+  }
+  GroupEntriesByModules();
+  std::stable_sort(module_logs_.begin(), module_logs_.end(),
+                   [](const QPair<ModuleInterfaceView*, QVector<NoWheelTextEdit*>>& a,
+                      const QPair<ModuleInterfaceView*, QVector<NoWheelTextEdit*>>& b) {
+                     return ModuleNameLess(a.first, b.first);
+                   });
+  for (int i = 0; i < iterations; ++i) {
+    QWidget* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("execution_log_iteration_widgets"));
+    page->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = new QVBoxLayout(page);
+    layout->setAlignment(Qt::AlignTop);
+    layout->setSpacing(10);
+    page->setStyleSheet(
+        QStringLiteral("QWidget#execution_log_iteration_widgets{ background-color: 'white';}"));
+    for (const auto& module : module_logs_) {
+      // A module that logged fewer iterations than the run had gets no box on the rest.
+      if (i >= module.second.size()) continue;
+      BuildLogContainer(page, ModuleTitle(module.first), module.second[i]);
+    }
+    page->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    QScrollArea* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    ui_->iterations_log_stackedWidget->addWidget(scroll);
+    AddAditionalLogInformation(page);
+  }
+  ui_->iterations_log_stackedWidget->setCurrentIndex(context->current_iteration_ + 1);
+  ui_->iteration_label->setText(QString::number(context->current_iteration_ + 1) +
+                                QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +
+                                QLatin1Char(' ') + QString::number(started));
+  export_button_->show();
+  if (stop_requested_) emit Stopped(this);
+}
+
+void ExecutionLogScreenAllTests::ShowMessage(const std::string& key) {
+  ui_->iterations_log_stackedWidget->setCurrentIndex(0);
+  ui_->log_status_label->setText(KavriTranslate(key));
+  if (stop_requested_) emit Stopped(this);
+}
+
+void ExecutionLogScreenAllTests::NoLogsFoundInInterval() {
+  ShowMessage(TranslationKeys::NO_LOGS_FOUND_ON_INTERVAL);
+}
+
+void ExecutionLogScreenAllTests::LogFileNotFound() {
+  ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND);
+}
+
+void ExecutionLogScreenAllTests::UpdateIterationButtons() {
+  const int index = ui_->iterations_log_stackedWidget->currentIndex();
+  const int count = ui_->iterations_log_stackedWidget->count();
+  ui_->previous_iteration_pushButton->setEnabled(index != 1);
+  ui_->next_iteration_pushButton->setEnabled(count != index + 1);
+  ui_->iteration_label->setText(QString::number(index) + QLatin1Char(' ') +
+                                KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
+                                QString::number(count - 1));
+}
+
+void ExecutionLogScreenAllTests::NextIteration() {
+  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
+  stack->setCurrentIndex(stack->currentIndex() + 1);
+  controller_->execution_context()->current_iteration_ += 1;
+}
+
+void ExecutionLogScreenAllTests::PreviousIteration() {
+  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
+  stack->setCurrentIndex(stack->currentIndex() - 1);
+  controller_->execution_context()->current_iteration_ -= 1;
+}
+
+void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {
+  if (index <= 0) return;
+  for (const auto& module : module_logs_) {
+    if (index - 1 >= module.second.size()) continue;
+    NoWheelTextEdit* view = module.second[index - 1];
+    QTextDocument* document = view->document();
+    const qreal height = document->size().height();
+    view->setMinimumHeight(static_cast<int>(height + 1.0));
+    document->setPageSize(QSizeF(view->width(), height));
+  }
+}
+
+void ExecutionLogScreenAllTests::ExportLog() { ExportLogAction(); }
+
+void ExecutionLogScreenAllTests::ExportLogAction() {
+  HtmlGenerator generator;
+  generator.set_translation_context(QLatin1String(kExportContext));
+  const int index = controller_->execution_context()->current_iteration_;
+  QVector<HtmlLogEntry> entries;
+  for (const QVector<HtmlLogEntry>& module : module_entries_) {
+    entries.append(index >= 0 && index < module.size() ? module[index] : HtmlLogEntry());
+  }
+  HtmlLogEntry joined = generator.CreateLogEntryAllModules(entries);
+  ExportAditionalLogInformation(&joined.html_);
+  generator.ExportLogEntry(joined, index, DEFAULT_LOG_EXPORT_FILE,
+                           QString::fromStdString(TranslationKeys::LOG_SAVED_HEADER),
+                           QString::fromStdString(TranslationKeys::LOG_SAVED_OK),
+                           QString::fromStdString(TranslationKeys::ERROR),
+                           QString::fromStdString(TranslationKeys::LOG_SAVE_FAILED));
+}
+
+void ExecutionLogScreenAllTests::AddAditionalLogInformation(QWidget*) {}
+
+void ExecutionLogScreenAllTests::ExportAditionalLogInformation(QString*) {}
+
+void ExecutionLogScreenAllTests::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) controller_->GoToPreviousScreen();
+  event->accept();
+}
+
+void ExecutionLogScreenAllTests::resizeEvent(QResizeEvent* event) {
+  KavriScreen::resizeEvent(event);
+  AdjustSizelogsComponents(ui_->iterations_log_stackedWidget->currentIndex());
+}
+
+void ExecutionLogScreenAllTests::showEvent(QShowEvent* event) {
+  KavriScreen::showEvent(event);
+  AdjustSizelogsComponents(ui_->iterations_log_stackedWidget->currentIndex());
+}
