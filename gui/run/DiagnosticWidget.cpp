@@ -128,7 +128,14 @@ void DiagnosticWidget::AddTest(int index, QString name) {
     dirty_rows_.insert(positions_.value(row));
     ScheduleAdjustSize();
   });
+  // A row stored again under the same index no longer counts towards the box's progress.
+  if (TestWidget* replaced = rows_.value(index, nullptr)) {
+    progress_sum_ -= replaced->progress();
+    replaced->progress_box_ = nullptr;
+  }
   rows_.insert(index, row);
+  row->progress_box_ = this;
+  progress_sum_ += row->progress();
   positions_.insert(row, position);
   table_->setRowCount(position + 1);
   table_->setCellWidget(position, 0, row);

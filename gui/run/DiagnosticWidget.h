@@ -29,6 +29,9 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   // The row stored under index, or null when there is none.
   TestWidget* Row(int index) const { return rows_.value(index, nullptr); }
   const QMap<int, TestWidget*>& rows() const { return rows_; }
+  // The sum of progress() over rows(), kept as the rows' progress is set, so that the
+  // overall progress of a long page costs the same for every event.
+  qint64 ProgressSum() const { return progress_sum_; }
   void set_unique_code(const std::string& code);
   void set_device_name(QString name);
   void ResetTestStatus();
@@ -57,6 +60,8 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   TestsTableWidget* table_;
 
  private:
+  friend class TestWidget;
+
   QWidget* header_;
   QLabel* device_name_label_;
   QLabel* result_code_text_label_;
@@ -76,4 +81,5 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   // A row with its widgets that is never shown: it answers the sizes of the rows that have
   // none yet (rows make their widgets when they are first painted).
   TestWidget* measure_row_ = nullptr;
+  qint64 progress_sum_ = 0;
 };

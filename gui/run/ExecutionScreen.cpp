@@ -409,14 +409,14 @@ void ExecutionScreen::UpdateProgress(int progress, QString message) {
     row->AddTestMessage(message, controller_->execution_context()->module_name_);
     if (!message.isEmpty()) box->ScheduleAdjustSize();
   }
-  int sum = 0;
-  int rows = 0;
+  qint64 sum = 0;
+  qint64 rows = 0;
   for (DiagnosticWidget* each : page->diagnostic_widgets_) {
-    for (TestWidget* cell : each->rows()) sum += cell->progress();
+    sum += each->ProgressSum();
     rows += each->TestsCount();
   }
   // A page without rows shows 0 % rather than dividing by zero.
-  SetProgressValues(rows > 0 ? sum / rows : 0);
+  SetProgressValues(rows > 0 ? static_cast<int>(sum / rows) : 0);
   if (aborted_) {
     SetStatusTest(KavriTranslate(message.isEmpty() ? TranslationKeys::ABORTED : TranslationKeys::FINISHED));
   }

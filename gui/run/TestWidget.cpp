@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "DiagnosticWidget.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/StatusIcons.h"
@@ -306,6 +307,7 @@ void TestWidget::SetStatusText(const QString& text) {
 }
 
 void TestWidget::set_progress(int progress) {
+  if (progress_box_ != nullptr) progress_box_->progress_sum_ += qint64{progress} - progress_;
   progress_ = progress;
   UpdateProgressBar();
 }

@@ -12,6 +12,7 @@
 
 #include "core/KavriGuiExport.h"
 
+class DiagnosticWidget;
 class QFrame;
 class QImage;
 class QLabel;
@@ -123,6 +124,8 @@ class KAVRI_GUI_EXPORT TestWidget : public QWidget {
   QSize MeasuredSizeHint(const TestWidget& row);
 
   Look look_;
+  // The box that keeps the sum of its rows' progress, while this row is one of them.
+  DiagnosticWidget* progress_box_ = nullptr;
   QPointer<TestWidget> measure_;
   bool form_built_ = false;
   int message_line_spacing_ = -1;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -227,6 +228,35 @@ TEST(ExecutionPageRows, RowsSitInTheirCellsWhereTheStylePutsThem) {
   table.setItemDelegate(new QStyledItemDelegate(&table));
   const std::vector<QRect> asked = places();
   for (int row = 0; row < 5; ++row) EXPECT_EQ(kept[row], asked[row]) << row;
+}
+
+TEST(ExecutionPageRows, TheBoxKeepsTheSumOfItsRowsProgress) {
+  DiagnosticWidget box(QStringLiteral("Box"), nullptr);
+  auto sum_of_rows = [&box] {
+    qint64 sum = 0;
+    for (TestWidget* row : box.rows()) sum += row->progress();
+    return sum;
+  };
+  for (int i = 0; i < 4; ++i) box.AddTest(i, QStringLiteral("T"));
+  box[0].set_progress(100);
+  box[1].set_progress(40);
+  box[1].set_progress(70);  // replaces its earlier value
+  box[2].set_progress(-5);  // outside the bar's range, still the row's progress
+  EXPECT_EQ(box.ProgressSum(), sum_of_rows());
+  EXPECT_EQ(box.ProgressSum(), 165);
+
+  // A row stored again under an index takes the old row's place in the sum.
+  TestWidget& replaced = box[1];
+  box.AddTest(1, QStringLiteral("T again"));
+  replaced.set_progress(10);
+  box[1].set_progress(30);
+  EXPECT_EQ(box.ProgressSum(), sum_of_rows());
+  EXPECT_EQ(box.ProgressSum(), 125);
+
+  // Values far apart do not overflow the sum.
+  box[0].set_progress(std::numeric_limits<int>::max());
+  box[3].set_progress(std::numeric_limits<int>::max());
+  EXPECT_EQ(box.ProgressSum(), sum_of_rows());
 }
 
 }  // namespace
