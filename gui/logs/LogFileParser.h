@@ -119,6 +119,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool owns_fd_ = true;  // a piece reads through its parent's descriptor
   uint64_t read_offset_ = 0;  // of the next read
   uint64_t read_limit_ = kNoLimit;
+  uint64_t file_size_ = 0;  // as ParseFile found it
   uint64_t piece_size_ = 16 * 1024 * 1024;
   size_t pieces_read_ = 1;
   // The first group head that opened a block, and its run number when it had one.
