@@ -121,6 +121,7 @@ int LogFileParser::OpenDefaultLog() { return OpenInLogFolder(LogLocations::LOG_B
 
 int LogFileParser::ParseFile() {
   if (fd_ < 0) return CANNOT_OPEN;
+  aborted_ = false;
   struct stat info {};
   file_size_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
                    ? static_cast<uint64_t>(info.st_size)
@@ -132,6 +133,7 @@ int LogFileParser::ParseFile() {
     piece->fd_ = fd_;
     piece->owns_fd_ = false;
     piece->file_size_ = file_size_;
+    piece->abort_flag_ = abort_flag_;
     piece->read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
     piece->read_offset_ = splits[i];
     piece->read_limit_ = i + 1 < splits.size() ? splits[i + 1] : kNoLimit;
@@ -191,6 +193,10 @@ int LogFileParser::ParseFile() {
     std::unique_lock<std::mutex> lock(mutex);
     ended.wait(lock, [&running] { return running == 0; });
   }
+
+  // A stopped read keeps what its own part read; nobody wants the rest.
+  for (const auto& piece : pieces) aborted_ = aborted_ || piece->aborted_;
+  if (aborted_) return PARSE_DONE;
 
   size_t taken = 0;
   pieces_read_ = 1;
@@ -400,6 +406,10 @@ bool LogFileParser::ReadLine() {
       std::memmove(data, begin, available);
       buffer_begin_ = 0;
       buffer_end_ = available;
+    }
+    if (abort_flag_ != nullptr && abort_flag_->load(std::memory_order_relaxed)) {
+      aborted_ = true;
+      return false;
     }
     const size_t usable = read_buffer_.size() - kWordPadding;
     if (buffer_end_ == usable) {
