@@ -196,7 +196,19 @@ int LogFileParser::ParseFile() {
 
   // A stopped read keeps what its own part read; nobody wants the rest.
   for (const auto& piece : pieces) aborted_ = aborted_ || piece->aborted_;
-  if (aborted_) return PARSE_DONE;
+  if (aborted_) {
+    // Freeing what the pieces read takes about as long as it took to read it: the pool's
+    // threads do that, so that the stop is answered now.
+    if (pool.threads() > 0) {
+      for (auto& piece : pieces) {
+        try {
+          pool.Post([done = std::shared_ptr<LogFileParser>(std::move(piece))] {});
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    return PARSE_DONE;
+  }
 
   size_t taken = 0;
   pieces_read_ = 1;
