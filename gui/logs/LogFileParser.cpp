@@ -141,7 +141,8 @@ int LogFileParser::ParseFile() {
   }
   // A piece that failed (out of memory) is not taken; this thread reads its lines again.
   // Pieces that no thread could take are read here too, after the others.
-  LogPiecePool& pool = LogPiecePool::Shared();
+  // Small logs are read here alone and start no threads.
+  LogPiecePool* pool = pieces.empty() ? nullptr : &LogPiecePool::Shared();
   std::vector<char> finished(pieces.size(), 0);
   std::mutex mutex;
   std::condition_variable ended;
@@ -157,7 +158,7 @@ int LogFileParser::ParseFile() {
       ended.wait(lock, [this] { return running == 0; });
     }
   } waiter{mutex, ended, running};
-  if (pool.threads() > 0) {
+  if (pool != nullptr && pool->threads() > 0) {
     for (size_t i = 0; i < pieces.size(); ++i) {
       LogFileParser* piece = pieces[i].get();
       char* done = &finished[i];
@@ -166,7 +167,7 @@ int LogFileParser::ParseFile() {
         ++running;
       }
       try {
-        pool.Post([piece, done, &mutex, &ended, &running] {
+        pool->Post([piece, done, &mutex, &ended, &running] {
           try {
             PrepareHeapForRecords(RecordBytesFor(piece->read_limit_ == kNoLimit
                                                      ? piece->file_size_ - piece->read_offset_
@@ -199,10 +200,10 @@ int LogFileParser::ParseFile() {
   if (aborted_) {
     // Freeing what the pieces read takes about as long as it took to read it: the pool's
     // threads do that, so that the stop is answered now.
-    if (pool.threads() > 0) {
+    if (pool != nullptr && pool->threads() > 0) {
       for (auto& piece : pieces) {
         try {
-          pool.Post([done = std::shared_ptr<LogFileParser>(std::move(piece))] {});
+          pool->Post([done = std::shared_ptr<LogFileParser>(std::move(piece))] {});
         } catch (const std::exception&) {
         }
       }
