@@ -9,10 +9,12 @@ function(harvel_install_program_file target)
     LIBRARY DESTINATION .)
 endfunction()
 
-# harvel_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [SERIAL])
+# harvel_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [SERIAL] [THREADED])
 # A GoogleTest executable outside build/bin; every test case is registered with CTest.
+# THREADED: what it tests runs threads of its own (beyond the platform library's signal
+# thread), so its tests carry the label "threads" that ./test.sh --tsan runs.
 function(harvel_add_gtest name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;THREADED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -26,14 +28,40 @@ function(harvel_add_gtest name)
     HARVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HARVEL_BIN_DIR="${HARVEL_BIN_DIR}"
     HARVEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  set(props TIMEOUT ${T_TIMEOUT})
+  harvel_scaled_timeout(timeout ${T_TIMEOUT})
+  harvel_scaled_timeout(discovery_timeout 30)
+  set(props TIMEOUT ${timeout})
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
+  if(T_THREADED)
+    list(APPEND props LABELS threads)
+  endif()
+  if(HARVEL_SANITIZER_ENVIRONMENT)
+    # The listing run at build time starts the program as well, so the sanitizer options come
+    # in front of every run of it rather than in the tests' environment only.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${HARVEL_SANITIZER_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${HARVEL_TEST_BIN_DIR}
-    DISCOVERY_TIMEOUT 30
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ${props})
+endfunction()
+
+# harvel_unloadable_module(<target> [NO_UNDEFINED]): a module that is opened with dlopen and
+# must really go again at dlclose (the driver builds, fixture plug-ins). gcc marks some
+# template and inline statics as unique symbols, which pin a library in the process; clang
+# makes none. NO_UNDEFINED has the linker refuse a symbol nothing provides, except in
+# sanitizer builds, whose runtime lives in the executable that opens the module.
+function(harvel_unloadable_module target)
+  cmake_parse_arguments(U "NO_UNDEFINED" "" "" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+  if(U_NO_UNDEFINED AND NOT HARVEL_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 find_package(Threads REQUIRED)

@@ -1,4 +1,4 @@
-# Shared set-up of run.sh and test.sh: Debian packages, configure, build.
+# Shared set-up of run.sh, test.sh and scripts/fuzz.sh: Debian packages, configure, build.
 # Sourced, not run: it leaves HARVEL_BUILD_DIR set for the caller.
 
 HARVEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,10 +12,14 @@ HARVEL_PACKAGES=(
   nlohmann-json3-dev libsystemd-dev
   fonts-dejavu-core fonts-liberation2
 )
+# The fuzz targets are built with clang and its libFuzzer runtime (the sanitizer builds of
+# test.sh use g++, whose sanitizer runtimes come with it).
+HARVEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# harvel_install_packages [PACKAGE...]: HARVEL_PACKAGES and the given ones.
 harvel_install_packages() {
   local missing=() p
-  for p in "${HARVEL_PACKAGES[@]}"; do
+  for p in "${HARVEL_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -31,9 +35,13 @@ harvel_install_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
 }
 
+# harvel_build WERROR [CMAKE-OPTION...]: configures and builds HARVEL_BUILD_DIR, for example
+# with -DHARVEL_SANITIZE=address for a sanitizer build of its own.
+# HARVEL_JOBS limits the parallel jobs (all processors by default).
 harvel_build() {
   local werror=${1:-OFF}
+  shift $(($# > 0 ? 1 : 0))
   cmake -S "$HARVEL_ROOT" -B "$HARVEL_BUILD_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEL_WERROR="$werror" >/dev/null || return 1
-  cmake --build "$HARVEL_BUILD_DIR" --parallel "$(nproc)" || return 1
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEL_WERROR="$werror" "$@" >/dev/null || return 1
+  cmake --build "$HARVEL_BUILD_DIR" --parallel "${HARVEL_JOBS:-$(nproc)}" || return 1
 }

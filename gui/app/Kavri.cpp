@@ -33,9 +33,9 @@ namespace {
 constexpr int kSplashMilliseconds = 3000;
 const char kConfigFile[] = "config.ini";
 
-// Rows of the system-event table, by handler.
+// Rows of the system-event table, by handler. Row 1, critical resume, shares the suspend
+// handler.
 constexpr size_t kRowSuspend = 0;
-constexpr size_t kRowResumeCritical = 1;
 constexpr size_t kRowConsoleDisconnect = 2;
 constexpr size_t kRowLogoff = 3;
 constexpr size_t kRowSessionLock = 4;

@@ -25,6 +25,13 @@ struct KavriDialogHeaderForm {
   QPushButton* close_pushButton;
 };
 
+// A QLatin1String constant from a literal, sized at compile time (strlen is not a constant
+// expression for every compiler).
+template <int N>
+constexpr QLatin1String KavriLatin1(const char (&text)[N]) {
+  return QLatin1String(text, N - 1);
+}
+
 // The widgets that look the same wherever they stand: push buttons by their look, the
 // action-bar buttons of the screens, the dialog header and body. Exported, since tool
 // plug-ins put buttons in the action bar too.
@@ -32,10 +39,10 @@ class KAVRI_GUI_EXPORT KavriLook {
  public:
   // The four push-button looks, chosen by accessible name; the window's style sheet draws
   // them. Constant-initialised, so that other constants may be built from them.
-  static constexpr QLatin1String WHITE_BUTTON{"white_button"};
-  static constexpr QLatin1String BLACK_BUTTON{"black_button"};
-  static constexpr QLatin1String WHITE_ARROW_BUTTON{"white_arrow_button"};
-  static constexpr QLatin1String SMALL_WHITE_ARROW_BUTTON{"small_white_arrow_button"};
+  static constexpr QLatin1String WHITE_BUTTON = KavriLatin1("white_button");
+  static constexpr QLatin1String BLACK_BUTTON = KavriLatin1("black_button");
+  static constexpr QLatin1String WHITE_ARROW_BUTTON = KavriLatin1("white_arrow_button");
+  static constexpr QLatin1String SMALL_WHITE_ARROW_BUTTON = KavriLatin1("small_white_arrow_button");
 
   // The style sheet an action-bar button carries of its own. The window's sheet already
   // gives every "white_button" its minimum size and 9 points, so a minimum alone looks like

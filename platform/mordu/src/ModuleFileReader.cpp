@@ -22,8 +22,27 @@ struct FormatError : std::runtime_error {
   explicit FormatError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The error is one line of the error log and of the console: the names it quotes come from
+// the file, so their control characters are written as \xNN.
+std::string OneLine(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      line += "\\x";
+      line += kHex[code >> 4];
+      line += kHex[code & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw FormatError(where + ": " + what);
+  throw FormatError(OneLine(where + ": " + what));
 }
 
 const json* Member(const json& object, const char* key) {

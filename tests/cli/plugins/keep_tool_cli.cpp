@@ -15,7 +15,10 @@ class KeepTool : public ToolCli {
 };
 }  // namespace
 
+// Without a release function the plug-in keeps its tool for as long as it is loaded, which is
+// for the rest of the process.
 extern "C" __attribute__((visibility("default"))) ToolCli* GetToolCli(
     mordu_service::ModuleInterfaceView*, mordu_service::ToolView*) {
-  return new KeepTool();
+  static KeepTool* const tool = new KeepTool();
+  return tool;
 }

@@ -9,6 +9,7 @@
 
 #include "support/FakeModules.h"
 #include "support/FakeService.h"
+#include "support/QueuedSignalRecorder.h"
 #include "support/WaitUntil.h"
 #include "core/KavriContext.h"
 #include "core/MorduServiceExecutor.h"
@@ -94,8 +95,9 @@ TEST_F(KavriContextTest, BridgeRunsOnTheWorkerThreadOneServiceCallPerSuite) {
   context.diagnostics_suites_ = {new DiagnosticsSuite{device_a, first},
                                  new DiagnosticsSuite{device_b, second}};
 
-  QSignalSpy started(context.executor_, &MorduServiceExecutor::ExecuteStarted);
-  QSignalSpy finished(context.executor_, &MorduServiceExecutor::ExecuteFinished);
+  harvel_test::QueuedSignalRecorder started(context.executor_, &MorduServiceExecutor::ExecuteStarted);
+  harvel_test::QueuedSignalRecorder finished(context.executor_,
+                                             &MorduServiceExecutor::ExecuteFinished);
   QMetaObject::invokeMethod(
       context.executor_, "Execute",
       Q_ARG(ExecuteContext, Plan(&module, context.diagnostics_suites_, 1234)));
@@ -180,7 +182,7 @@ TEST_F(KavriContextTest, WithoutAServiceEverythingIsSafeAndThereAreNoModules) {
     QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
                               Q_ARG(bool, false));
     EXPECT_TRUE(executor->loaded_modules()->empty());
-    QSignalSpy finished(executor, &MorduServiceExecutor::ExecuteFinished);
+    harvel_test::QueuedSignalRecorder finished(executor, &MorduServiceExecutor::ExecuteFinished);
     auto* list = new mordu_service::DiagnosticList();
     context.diagnostics_suites_.append(new DiagnosticsSuite{nullptr, list});
     QMetaObject::invokeMethod(executor, "Execute",

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/QueuedSignalRecorder.h"
 #include "support/WaitUntil.h"
 #include "support/TestSettings.h"
 #include "core/DevicesScanController.h"
@@ -100,7 +101,7 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
 
   executor->set_suite_listener(&suite);
   executor->set_test_listener(&test);
-  QSignalSpy finished(executor, &MorduServiceExecutor::ExecuteFinished);
+  harvel_test::QueuedSignalRecorder finished(executor, &MorduServiceExecutor::ExecuteFinished);
   ExecuteContext run;
   run.module_ = alpha;
   run.suites_ = context.diagnostics_suites_;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "support/QueuedSignalRecorder.h"
 #include "support/WaitUntil.h"
 #include "support/TestSettings.h"
 #include "mordu_service/Settings.h"
@@ -377,7 +378,8 @@ TEST_F(ExecutionScreenTest, EmptyPlanEndsAfterOneIterationEvenWhenEndless) {
 TEST_F(ExecutionScreenTest, DestroyingTheScreenDuringARunLeavesTheServiceSound) {
   mordu_service::SetDelayScaleForTesting(1);
   Plan(0, "EXTENDED", {"LONG"});
-  QSignalSpy finished(context_->executor_, &MorduServiceExecutor::ExecuteFinished);
+  harvel_test::QueuedSignalRecorder finished(context_->executor_,
+                                             &MorduServiceExecutor::ExecuteFinished);
   {
     ExecutionScreen screen(controller_.get());
     screen.OnEnter();

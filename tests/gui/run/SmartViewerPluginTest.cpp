@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "support/QueuedSignalRecorder.h"
 #include "support/WaitUntil.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleOperationScreen.h"
@@ -89,14 +90,14 @@ TEST_F(SmartViewerPluginTest, StorageOffersTheToolScreenWhichRunsTheTool) {
   EXPECT_TRUE(run->isEnabled());
   EXPECT_FALSE(abort->isEnabled());
 
-  QSignalSpy finished(context()->executor_, &MorduServiceExecutor::ExecuteToolFinished);
+  harvel_test::QueuedSignalRecorder finished(context()->executor_,
+                                             &MorduServiceExecutor::ExecuteToolFinished);
   run->click();
   QString message;
   EXPECT_TRUE(tool->isBusy(message));
   EXPECT_FALSE(run->isEnabled());
-  // The spy is filled on the worker thread, after the screen's queued finish was posted.
-  ASSERT_TRUE(WaitUntil([&] { return !tool->isBusy(message) && finished.size() == 1; }, 10000));
-  EXPECT_EQ(finished.size(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !tool->isBusy(message) && finished.count() == 1; }, 10000));
+  EXPECT_EQ(finished.count(), 1);
   QLabel* status = tool->findChild<QLabel*>(QStringLiteral("status_label"));
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text(), QStringLiteral("The SMART attributes were read."));

@@ -116,6 +116,12 @@ TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
           "epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
       std::string::npos)
       << errors;
+  // A name the file spells with control characters cannot break the line or reach the
+  // terminal as an escape sequence.
+  EXPECT_NE(errors.find("zeta_control_name.json skipped: diagnostic QUICK: names an unknown test "
+                        "\"TWO\\x0aLINES\\x1b[31m\"\n"),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(MorduLoading, ModuleFilesAreBoundedAndReadInLinearTime) {
