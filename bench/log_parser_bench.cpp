@@ -203,11 +203,12 @@ int main(int argc, char** argv) {
   struct Mode {
     const char* name;
     uint64_t piece_size;
+    double target;  // of the fresh heap's speed to the plain pass
     ParseResult cold, warm;
     size_t pieces = 0;
   };
-  Mode modes[] = {{"as the program reads", 0, {}, {}, 0},
-                  {"on one thread", ~uint64_t{0}, {}, {}, 0}};
+  Mode modes[] = {{"as the program reads", 0, 0.33, {}, {}, 0},
+                  {"on one thread", ~uint64_t{0}, 0.15, {}, {}, 0}};
   size_t groups = 0;
   long peak_kb = 0;
   for (Mode& mode : modes) {
@@ -278,10 +279,11 @@ int main(int argc, char** argv) {
     printf("  reused heap: %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
            mode.warm.seconds, mb / mode.warm.seconds, mode.warm.cpu_seconds,
            mode.warm.system_seconds);
-    printf("  speed / plain pass: %.2f (fresh heap), %.2f (reused heap) (target at least 0.20);"
+    printf("  speed / plain pass: %.2f (fresh heap, target at least %.2f), %.2f (reused heap);"
            " by processor time %.2f and %.2f\n",
-           plain_best / mode.cold.seconds, plain_best / mode.warm.seconds,
+           plain_best / mode.cold.seconds, mode.target, plain_best / mode.warm.seconds,
            plain_cpu_best / mode.cold.cpu_seconds, plain_cpu_best / mode.warm.cpu_seconds);
+    printf("  page faults of the fresh heap's parse: %ld\n", mode.cold.faults);
   }
   printf("peak memory:         %.0f MB, %.2f x the file size\n", peak_kb / 1024.0,
          peak_kb * 1024.0 / bytes);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include "common/LogLocations.h"
+#include "LogPiecePool.h"
 #include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
 #include "vantor/FileSystem.h"
@@ -65,6 +68,9 @@ RecordKind KindOf(std::string_view word) {
 }
 
 // Plain digits, as the platform parser reads them too (exact in a double up to 15 digits).
+// Records take about 2.6 times the bytes of the log they are read from.
+uint64_t RecordBytesFor(uint64_t log_bytes) { return log_bytes * 3; }
+
 bool DigitsValue(std::string_view token, uint64_t* value) {
   if (token.empty() || token.size() > 15) return false;
   uint64_t result = 0;
@@ -115,46 +121,95 @@ int LogFileParser::OpenDefaultLog() { return OpenInLogFolder(LogLocations::LOG_B
 
 int LogFileParser::ParseFile() {
   if (fd_ < 0) return CANNOT_OPEN;
+  aborted_ = false;
+  struct stat info {};
+  file_size_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+                   ? static_cast<uint64_t>(info.st_size)
+                   : 0;
   const std::vector<uint64_t> splits = FindSplits();
   std::vector<std::unique_ptr<LogFileParser>> pieces;
   for (size_t i = 0; i < splits.size(); ++i) {
     auto piece = std::make_unique<LogFileParser>(numbered_);
     piece->fd_ = fd_;
     piece->owns_fd_ = false;
+    piece->file_size_ = file_size_;
+    piece->abort_flag_ = abort_flag_;
     piece->read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
     piece->read_offset_ = splits[i];
     piece->read_limit_ = i + 1 < splits.size() ? splits[i + 1] : kNoLimit;
     pieces.push_back(std::move(piece));
   }
   // A piece that failed (out of memory) is not taken; this thread reads its lines again.
+  // Pieces that no thread could take are read here too, after the others.
+  // Small logs are read here alone and start no threads.
+  LogPiecePool* pool = pieces.empty() ? nullptr : &LogPiecePool::Shared();
   std::vector<char> finished(pieces.size(), 0);
-  struct Joiner {
-    std::vector<std::thread> threads;
-    ~Joiner() {
-      for (std::thread& thread : threads) thread.join();
+  std::mutex mutex;
+  std::condition_variable ended;
+  size_t running = 0;
+  size_t started = 0;
+  // The pieces write into `finished` and the records here: never left while one still runs.
+  struct Waiter {
+    std::mutex& mutex;
+    std::condition_variable& ended;
+    size_t& running;
+    ~Waiter() {
+      std::unique_lock<std::mutex> lock(mutex);
+      ended.wait(lock, [this] { return running == 0; });
     }
-  } joiner;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    LogFileParser* piece = pieces[i].get();
-    char* done = &finished[i];
-    try {
-      joiner.threads.emplace_back([piece, done] {
-        pthread_setname_np(pthread_self(), "log_piece");
-        try {
-          piece->ParseLines();
-          *done = 1;
-        } catch (const std::exception&) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // no more threads: the rest is read here
+  } waiter{mutex, ended, running};
+  if (pool != nullptr && pool->threads() > 0) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      LogFileParser* piece = pieces[i].get();
+      char* done = &finished[i];
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++running;
+      }
+      try {
+        pool->Post([piece, done, &mutex, &ended, &running] {
+          try {
+            PrepareHeapForRecords(RecordBytesFor(piece->read_limit_ == kNoLimit
+                                                     ? piece->file_size_ - piece->read_offset_
+                                                     : piece->read_limit_ - piece->read_offset_));
+            piece->ParseLines();
+            *done = 1;
+          } catch (const std::exception&) {
+          }
+          std::lock_guard<std::mutex> lock(mutex);
+          if (--running == 0) ended.notify_all();
+        });
+        ++started;
+      } catch (const std::exception&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        break;
+      }
     }
   }
   read_limit_ = splits.empty() ? kNoLimit : splits.front();
+  PrepareHeapForRecords(RecordBytesFor(splits.empty() ? file_size_ : splits.front()));
   ParseLines();
-  const size_t started = joiner.threads.size();
-  for (std::thread& thread : joiner.threads) thread.join();
-  joiner.threads.clear();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ended.wait(lock, [&running] { return running == 0; });
+  }
+
+  // A stopped read keeps what its own part read; nobody wants the rest.
+  for (const auto& piece : pieces) aborted_ = aborted_ || piece->aborted_;
+  if (aborted_) {
+    // Freeing what the pieces read takes about as long as it took to read it: the pool's
+    // threads do that, so that the stop is answered now.
+    if (pool != nullptr && pool->threads() > 0) {
+      for (auto& piece : pieces) {
+        try {
+          pool->Post([done = std::shared_ptr<LogFileParser>(std::move(piece))] {});
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    return PARSE_DONE;
+  }
 
   size_t taken = 0;
   pieces_read_ = 1;
@@ -217,9 +272,8 @@ bool HeadNumber(std::string_view line, uint64_t* number) {
 }  // namespace
 
 std::vector<uint64_t> LogFileParser::FindSplits() const {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return {};
-  const uint64_t size = static_cast<uint64_t>(info.st_size);
+  const uint64_t size = file_size_;
+  if (size == 0) return {};
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const uint64_t count = std::min<uint64_t>({processors, kMaxPieces, size / piece_size_});
   std::vector<uint64_t> splits;
@@ -365,6 +419,10 @@ bool LogFileParser::ReadLine() {
       std::memmove(data, begin, available);
       buffer_begin_ = 0;
       buffer_end_ = available;
+    }
+    if (abort_flag_ != nullptr && abort_flag_->load(std::memory_order_relaxed)) {
+      aborted_ = true;
+      return false;
     }
     const size_t usable = read_buffer_.size() - kWordPadding;
     if (buffer_end_ == usable) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -67,6 +68,13 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // Null when no selected group is left. Valid as long as the parser.
   const LogGroup* NextGroup(bool by_interval);
 
+  // A flag another thread may set to stop ParseFile early: it is looked at before every
+  // read of the file (each 256 KiB), in every piece, and the parse then ends with the groups
+  // read so far. Null (the default) reads the whole file.
+  void set_abort_flag(const std::atomic<bool>* flag) { abort_flag_ = flag; }
+  // The last ParseFile stopped at the abort flag.
+  bool aborted() const { return aborted_; }
+
   int32_t state() const { return state_; }
   // Logs smaller than two pieces of this size are read on one thread.
   void set_piece_size(uint64_t bytes) { piece_size_ = bytes > 0 ? bytes : 1; }
@@ -119,6 +127,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool owns_fd_ = true;  // a piece reads through its parent's descriptor
   uint64_t read_offset_ = 0;  // of the next read
   uint64_t read_limit_ = kNoLimit;
+  uint64_t file_size_ = 0;  // as ParseFile found it
+  const std::atomic<bool>* abort_flag_ = nullptr;
+  bool aborted_ = false;
   uint64_t piece_size_ = 16 * 1024 * 1024;
   size_t pieces_read_ = 1;
   // The first group head that opened a block, and its run number when it had one.

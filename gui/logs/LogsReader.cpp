@@ -45,6 +45,8 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
     emit LogFileNotFound();
     return;
   }
+  // A stop answers within the parse rather than after the whole file.
+  parser.set_abort_flag(&abort_);
   parser.ParseFile();
   // The bounds as unsigned 32-bit seconds, widened.
   const uint64_t from = static_cast<uint32_t>(from_.toSecsSinceEpoch());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
@@ -113,19 +114,38 @@ DiagnosticWidget::~DiagnosticWidget() = default;
 
 void DiagnosticWidget::AddTest(int index, QString name) {
   const int position = rows_.size();
-  TestWidget* row = new TestWidget(name, position, table_);
+  if (measure_row_ == nullptr) {
+    measure_row_ = new TestWidget(QString(), 0, table_->viewport());
+    measure_row_->PrepareForMeasuring();
+  }
+  // Made in the table's viewport, where the table puts its cell widgets anyway: moved there
+  // later, the row would be styled a second time. Its labels and bars are made when it is
+  // first painted, so that a long page costs only the rows on screen.
+  TestWidget* row = new TestWidget(name, position, table_->viewport(), measure_row_);
   row->set_status(ROW_WAITING);
   row->AdjustSizeToContents();
   connect(row, &TestWidget::TestMessageAdded, this, [this, row]() {
     dirty_rows_.insert(positions_.value(row));
     ScheduleAdjustSize();
   });
+  // A row stored again under the same index no longer counts towards the box's progress.
+  if (TestWidget* replaced = rows_.value(index, nullptr)) {
+    progress_sum_ -= replaced->progress();
+    replaced->progress_box_ = nullptr;
+  }
   rows_.insert(index, row);
+  row->progress_box_ = this;
+  progress_sum_ += row->progress();
   positions_.insert(row, position);
   table_->setRowCount(position + 1);
   table_->setCellWidget(position, 0, row);
   // The rows before it keep their contents, so only the new one is measured.
-  table_->resizeRowToContents(position);
+  table_->setRowHeight(position, RowFitHeight(position));
+}
+
+int DiagnosticWidget::RowFitHeight(int row) {
+  if (row_header_height_ < 0) row_header_height_ = table_->verticalHeader()->sectionSizeHint(row);
+  return qMax(table_->RowContentsHeight(row), row_header_height_);
 }
 
 TestWidget& DiagnosticWidget::operator[](int index) { return *rows_.value(index); }
@@ -173,9 +193,16 @@ int DiagnosticWidget::GetWidth() const { return header_->width(); }
 void DiagnosticWidget::AdjustSizeToContents() {
   adjust_timer_->stop();
   if (all_rows_dirty_) {
-    table_->resizeRowsToContents();
+    // As resizeRowsToContents, which keeps every row within the header's section sizes.
+    const QHeaderView* header = table_->verticalHeader();
+    for (int row = 0; row < table_->rowCount(); ++row) {
+      table_->setRowHeight(row, qBound(header->minimumSectionSize(), RowFitHeight(row),
+                                       header->maximumSectionSize()));
+    }
   } else {
-    for (int row : dirty_rows_) table_->resizeRowToContents(row);
+    for (int row : dirty_rows_) {
+      if (row >= 0 && row < table_->rowCount()) table_->setRowHeight(row, RowFitHeight(row));
+    }
   }
   all_rows_dirty_ = false;
   dirty_rows_.clear();
@@ -192,9 +219,17 @@ void DiagnosticWidget::AdjustSizeToContents() {
 
 void DiagnosticWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // A new width can rewrap every row.
-  if (event->oldSize().width() != event->size().width()) all_rows_dirty_ = true;
+  // A row's height comes from its size hint, which its width does not change.
   AdjustSizeToContents();
+}
+
+void DiagnosticWidget::changeEvent(QEvent* event) {
+  // Another style or font (a new parent, a new style sheet) can change every row's height.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    all_rows_dirty_ = true;
+    row_header_height_ = -1;
+  }
+  QWidget::changeEvent(event);
 }
 
 void DiagnosticWidget::wheelEvent(QWheelEvent* event) { event->ignore(); }

@@ -29,6 +29,9 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   // The row stored under index, or null when there is none.
   TestWidget* Row(int index) const { return rows_.value(index, nullptr); }
   const QMap<int, TestWidget*>& rows() const { return rows_; }
+  // The sum of progress() over rows(), kept as the rows' progress is set, so that the
+  // overall progress of a long page costs the same for every event.
+  qint64 ProgressSum() const { return progress_sum_; }
   void set_unique_code(const std::string& code);
   void set_device_name(QString name);
   void ResetTestStatus();
@@ -49,6 +52,7 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   int metric(PaintDeviceMetric m) const override;
 
@@ -56,16 +60,26 @@ class KAVRI_GUI_EXPORT DiagnosticWidget : public QWidget {
   TestsTableWidget* table_;
 
  private:
+  friend class TestWidget;
+
   QWidget* header_;
   QLabel* device_name_label_;
   QLabel* result_code_text_label_;
   QLabel* result_code_label_;
   QWidget* container_;
   QVBoxLayout* container_layout_;
+  // What the table's resizeRowToContents gives a row, with the share of the hidden row header
+  // (the same for every row, and most of the cost) measured once.
+  int RowFitHeight(int row);
+  int row_header_height_ = -1;
   // Rows whose height may have changed since the last adjustment (all of them when
   // `all_rows_dirty_`); only those are measured again, so a long box stays cheap to update.
   QHash<TestWidget*, int> positions_;
   QSet<int> dirty_rows_;
   bool all_rows_dirty_ = true;
   QTimer* adjust_timer_;
+  // A row with its widgets that is never shown: it answers the sizes of the rows that have
+  // none yet (rows make their widgets when they are first painted).
+  TestWidget* measure_row_ = nullptr;
+  qint64 progress_sum_ = 0;
 };

@@ -409,14 +409,14 @@ void ExecutionScreen::UpdateProgress(int progress, QString message) {
     row->AddTestMessage(message, controller_->execution_context()->module_name_);
     if (!message.isEmpty()) box->ScheduleAdjustSize();
   }
-  int sum = 0;
-  int rows = 0;
+  qint64 sum = 0;
+  qint64 rows = 0;
   for (DiagnosticWidget* each : page->diagnostic_widgets_) {
-    for (TestWidget* cell : each->rows()) sum += cell->progress();
+    sum += each->ProgressSum();
     rows += each->TestsCount();
   }
   // A page without rows shows 0 % rather than dividing by zero.
-  SetProgressValues(rows > 0 ? sum / rows : 0);
+  SetProgressValues(rows > 0 ? static_cast<int>(sum / rows) : 0);
   if (aborted_) {
     SetStatusTest(KavriTranslate(message.isEmpty() ? TranslationKeys::ABORTED : TranslationKeys::FINISHED));
   }
@@ -583,25 +583,37 @@ void ExecutionScreen::AddDiagnosticWidget() {
   widgets->progress_widget_ = new ProgressWidget(nullptr);
   const std::string module =
       context->selected_module_ != nullptr ? context->selected_module_->name() : std::string();
+  // The boxes go into the page before their rows do: every move of a styled widget into
+  // another styled parent polishes it and all it holds again, which is what made a long
+  // page slow to build.
+  QVector<const DiagnosticsSuite*> suites;
   for (DiagnosticsSuite* suite : context->diagnostics_suites_) {
     if (suite == nullptr) continue;
     const std::string name = suite->device_ != nullptr ? suite->device_->information().name : std::string();
-    DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), nullptr);
+    DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), widgets->container_);
+    // Kept hidden while it fills: a table on screen lays out all its rows again for
+    // every row added.
+    box->hide();
+    layout->addWidget(box);
+    widgets->diagnostic_widgets_.append(box);
+    suites.append(suite);
+  }
+  widgets->container_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  iteration_widgets_.append(widgets);
+  BuildIterationPage(widgets);
+  for (int i = 0; i < suites.size(); ++i) {
+    DiagnosticWidget* box = widgets->diagnostic_widgets_[i];
     int index = 0;
-    if (suite->diagnostics_ != nullptr) {
-      for (const auto& diagnostic : *suite->diagnostics_) {
+    if (suites[i]->diagnostics_ != nullptr) {
+      for (const auto& diagnostic : *suites[i]->diagnostics_) {
         for (const auto& test : diagnostic.second) {
           box->AddTest(index++, KavriTranslate(module, test.first != nullptr ? test.first->name() : std::string()));
         }
       }
     }
     box->AdjustSizeToContents();
-    layout->addWidget(box);
-    widgets->diagnostic_widgets_.append(box);
+    box->show();
   }
-  widgets->container_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  iteration_widgets_.append(widgets);
-  BuildIterationPage(widgets);
 }
 
 void ExecutionScreen::BuildIterationPage(ExecutionIterationWidgets* widgets) {

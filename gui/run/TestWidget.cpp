@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "DiagnosticWidget.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/StatusIcons.h"
@@ -69,29 +70,118 @@ TestWidget::TestWidget(QString name, int index, QWidget* parent)
       test_status_(ROW_WAITING),
       progress_(0),
       row_height_(23) {
-  SetupForm();
-  name_label_->setText(name);
-  bar_->setTextVisible(false);
-  setStyleSheet(index % 2 != 0 ? QStringLiteral("background-color: #EEEEEE;")
-                               : QStringLiteral("background-color: #FFFFFF;"));
-  progress_label_->hide();
-  movie_ = new QMovie(StatusIcons::SMALL_LOADING_ANIMATION, QByteArray(), loading_label_);
-  loading_label_->setMovie(movie_);
-  loading_label_->hide();
-  messages_label_->hide();
-  messages_label_->setWordWrap(true);
-  progress_label_->setMinimumWidth(static_cast<int>(30 * KavriDpi::ScaleFactor()));
+  Init(index);
+  EnsureForm();
+}
+
+TestWidget::TestWidget(QString name, int index, QWidget* parent, TestWidget* measure)
+    : QWidget(parent),
+      movie_(nullptr),
+      name_(name),
+      max_messages_(3),
+      test_status_(ROW_WAITING),
+      progress_(0),
+      row_height_(23),
+      measure_(measure) {
+  Init(index);
+  if (measure == nullptr) EnsureForm();
 }
 
 TestWidget::~TestWidget() = default;
 
-void TestWidget::SetupForm() {
+void TestWidget::Init(int index) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("TestWidget"));
   setWindowTitle(QStringLiteral("TestWidget"));
   resize(790, 46);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   setMinimumHeight(23);
+  setStyleSheet(index % 2 != 0 ? QStringLiteral("background-color: #EEEEEE;")
+                               : QStringLiteral("background-color: #FFFFFF;"));
+}
 
+// The form, then everything the row was told before it had one.
+void TestWidget::EnsureForm() {
+  if (form_built_) return;
+  form_built_ = true;
+  SetupForm();
+  name_label_->setText(name_);
+  bar_->setTextVisible(false);
+  movie_ = new QMovie(StatusIcons::SMALL_LOADING_ANIMATION, QByteArray(), loading_label_);
+  loading_label_->setMovie(movie_);
+  messages_label_->setWordWrap(true);
+  progress_label_->setMinimumWidth(static_cast<int>(30 * KavriDpi::ScaleFactor()));
+  ApplyLook();
+  if (isVisible()) {
+    // Made while on screen (about to be painted): shown and laid out now, so that they are
+    // painted with the row.
+    texts_frame_->show();
+    progress_area_->show();
+    layout()->activate();
+  }
+}
+
+void TestWidget::ApplyLook() {
+  status_label_->setText(look_.status_text);
+  status_label_->setEnabled(look_.labels_enabled);
+  name_label_->setEnabled(look_.labels_enabled);
+  progress_label_->setText(QString::number(progress_) + QStringLiteral("%"));
+  if (!look_.progress_label_shown) progress_label_->hide();
+  if (look_.picture_set) {
+    image_label_->setPixmap(look_.picture_path.isEmpty() ? look_.picture
+                                                         : QPixmap(look_.picture_path));
+  }
+  if (!look_.image_shown) image_label_->hide();
+  bar_->setValue(look_.bar_value);
+  if (look_.bar_completed) bar_->setStyleSheet(BarStyle(true));
+  if (!look_.bar_shown) bar_->hide();
+  if (!look_.loading_shown) loading_label_->hide();
+  if (look_.movie_running) movie_->start();
+  messages_label_->setText(MessagesText());
+  if (!look_.messages_shown) messages_label_->hide();
+  if (look_.status_min_width >= 0) status_label_->setMinimumWidth(look_.status_min_width);
+}
+
+QSize TestWidget::sizeHint() const {
+  // Off screen, a row's labels count for nothing in its layout; the measuring row answers
+  // the size it has on screen, with its widgets or without.
+  if (measure_ != nullptr && (!form_built_ || !isVisible())) {
+    return measure_->MeasuredSizeHint(*this);
+  }
+  if (!form_built_) const_cast<TestWidget*>(this)->EnsureForm();
+  return QWidget::sizeHint();
+}
+
+QLabel* TestWidget::UiTestStatusLabel() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return status_label_;
+}
+
+QLabel* TestWidget::UiTestNameLabel() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return name_label_;
+}
+
+QLabel* TestWidget::UiTestMessagesLabel() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return messages_label_;
+}
+
+QLabel* TestWidget::UiProgressLabel() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return progress_label_;
+}
+
+QLabel* TestWidget::UiImageLabel() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return image_label_;
+}
+
+QProgressBar* TestWidget::UiProgressBar() const {
+  const_cast<TestWidget*>(this)->EnsureForm();
+  return bar_;
+}
+
+void TestWidget::SetupForm() {
   QHBoxLayout* layout = new QHBoxLayout(this);
   layout->setObjectName(QStringLiteral("test_widget_layout"));
   layout->setSpacing(0);
@@ -192,37 +282,52 @@ void TestWidget::set_status(KavriTestStatus status) {
   test_status_ = status;
   if (status == ROW_WAITING) {
     UiWhenTestWaiting();
-    status_label_->setText(KavriTranslate(TranslationKeys::WAITING));
+    SetStatusText(KavriTranslate(TranslationKeys::WAITING));
     return;
   }
   if (status == ROW_RUNNING) {
     UiWhenTestRunning();
-    status_label_->setText(KavriTranslate(TranslationKeys::RUNNING));
+    SetStatusText(KavriTranslate(TranslationKeys::RUNNING));
     return;
   }
   RowLook look{};
   if (FinishedLookOf(status, &look)) {
-    status_label_->setText(KavriTranslate(*look.key));
-    FinishedLook(QPixmap(*look.icon));
+    SetStatusText(KavriTranslate(*look.key));
+    FinishedLook(*look.icon, QPixmap());
   } else {
-    FinishedLook(QPixmap());
+    FinishedLook(QString(), QPixmap());
   }
 }
 
 int TestWidget::test_status() { return test_status_; }
 
+void TestWidget::SetStatusText(const QString& text) {
+  look_.status_text = text;
+  if (form_built_) status_label_->setText(text);
+}
+
 void TestWidget::set_progress(int progress) {
+  if (progress_box_ != nullptr) progress_box_->progress_sum_ += qint64{progress} - progress_;
   progress_ = progress;
   UpdateProgressBar();
 }
 
 void TestWidget::UpdateProgressBar() {
-  progress_label_->setText(QString::number(progress_) + QStringLiteral("%"));
-  bar_->setValue(progress_);
-  if (bar_->value() == 100) SetCompletedProgressBarStyle();
+  if (form_built_) {
+    progress_label_->setText(QString::number(progress_) + QStringLiteral("%"));
+    bar_->setValue(progress_);
+    look_.bar_value = bar_->value();
+  } else if (progress_ >= 0 && progress_ <= 100) {
+    look_.bar_value = progress_;  // the bar leaves out a value outside its range
+  }
+  // Once is enough: the style stays, and each new style sheet styles the bar again.
+  if (look_.bar_value == 100 && !look_.bar_completed) SetCompletedProgressBarStyle();
 }
 
-void TestWidget::SetCompletedProgressBarStyle() { bar_->setStyleSheet(BarStyle(true)); }
+void TestWidget::SetCompletedProgressBarStyle() {
+  look_.bar_completed = true;
+  if (form_built_) bar_->setStyleSheet(BarStyle(true));
+}
 
 QString TestWidget::HandleMessageTranslation(QString message, QString context) {
   const std::string module = context.toStdString();
@@ -260,41 +365,73 @@ void TestWidget::AddTestMessage(QString message, QString context) {
   if (message.isEmpty()) return;
   const QString line = HandleMessageTranslation(message, context);
   if (messages_.size() < max_messages_) {
-    row_height_ += QFontMetrics(messages_label_->font()).lineSpacing();
+    row_height_ += MessageLineSpacing();
   } else {
     messages_.removeFirst();
   }
   messages_.append(line);
-  QString text;
-  for (const QString& kept : messages_) text += kept + QLatin1Char('\n');
-  messages_label_->setText(text);
+  if (form_built_) messages_label_->setText(MessagesText());
   setMinimumHeight(row_height_);
   resize(width(), row_height_);
-  if (!messages_label_->isVisible()) messages_label_->show();
-  texts_frame_->adjustSize();
+  look_.messages_shown = true;
+  if (form_built_) {
+    if (!messages_label_->isVisible()) messages_label_->show();
+    texts_frame_->adjustSize();
+  }
   emit TestMessageAdded();
+}
+
+QString TestWidget::MessagesText() const {
+  QString text;
+  for (const QString& kept : messages_) text += kept + QLatin1Char('\n');
+  return text;
+}
+
+int TestWidget::MessageLineSpacing() {
+  if (!form_built_ && measure_ != nullptr) return measure_->MessageLineSpacing();
+  EnsureForm();
+  if (message_line_spacing_ < 0) {
+    message_line_spacing_ = QFontMetrics(messages_label_->font()).lineSpacing();
+  }
+  return message_line_spacing_;
 }
 
 void TestWidget::ClearMessages() {
   messages_.clear();
   row_height_ = 23;
   setMinimumHeight(23);
-  messages_label_->clear();
-  messages_label_->hide();
+  look_.messages_shown = false;
+  if (form_built_) {
+    messages_label_->clear();
+    messages_label_->hide();
+  }
   UiWhenTestWaiting();
   resize(width(), row_height_);
 }
 
 void TestWidget::AdjustSizeToContents() {
-  const QFontMetrics metrics(QApplication::font());
-  int widest = 0;
-  for (const char* word : {"WAITING", "FAILED", "SUCCESS", "RUNNING", "NOT_APPLICABLE"}) {
-    widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(word)));
+  // The same for every row: measured once for the application font.
+  static QFont measured_font;
+  static int widest = -1;
+  const QFont font = QApplication::font();
+  if (widest < 0 || font != measured_font) {
+    const QFontMetrics metrics(font);
+    widest = 0;
+    for (const char* word : {"WAITING", "FAILED", "SUCCESS", "RUNNING", "NOT_APPLICABLE"}) {
+      widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(word)));
+    }
+    measured_font = font;
   }
-  status_label_->setMinimumWidth(widest);
+  look_.status_min_width = widest;
+  if (form_built_) status_label_->setMinimumWidth(widest);
 }
 
 void TestWidget::UiWhenTestWaiting() {
+  look_.labels_enabled = false;
+  look_.progress_label_shown = false;
+  look_.image_shown = false;
+  look_.bar_shown = false;
+  if (!form_built_) return;
   status_label_->setEnabled(false);
   name_label_->setEnabled(false);
   progress_label_->hide();
@@ -303,6 +440,13 @@ void TestWidget::UiWhenTestWaiting() {
 }
 
 void TestWidget::UiWhenTestRunning() {
+  look_.labels_enabled = true;
+  look_.progress_label_shown = true;
+  look_.image_shown = false;
+  look_.bar_shown = true;
+  look_.loading_shown = true;
+  look_.movie_running = true;
+  if (!form_built_) return;
   status_label_->setEnabled(true);
   name_label_->setEnabled(true);
   progress_label_->show();
@@ -313,12 +457,22 @@ void TestWidget::UiWhenTestRunning() {
 }
 
 void TestWidget::UiWhenFinishedTest(QImage* image) {
-  FinishedLook(image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
+  FinishedLook(QString(), image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
 }
 
-void TestWidget::FinishedLook(const QPixmap& picture) {
+void TestWidget::FinishedLook(const QString& picture_path, const QPixmap& picture) {
+  look_.progress_label_shown = false;
+  look_.picture_set = true;
+  look_.picture_path = picture_path;
+  look_.picture = picture;
+  look_.image_shown = true;
+  look_.bar_shown = false;
+  look_.labels_enabled = true;
+  look_.loading_shown = false;
+  look_.movie_running = false;
+  if (!form_built_) return;
   progress_label_->hide();
-  image_label_->setPixmap(picture);
+  image_label_->setPixmap(picture_path.isEmpty() ? picture : QPixmap(picture_path));
   image_label_->show();
   bar_->hide();
   status_label_->setEnabled(true);
@@ -327,9 +481,68 @@ void TestWidget::FinishedLook(const QPixmap& picture) {
   movie_->stop();
 }
 
+void TestWidget::PrepareForMeasuring() {
+  EnsureForm();
+  // Never shown itself, it still has to lay out like a row on screen: its widgets count
+  // in the layout once they are not hidden.
+  hide();
+  ensurePolished();
+  texts_frame_->setVisible(true);
+  progress_area_->setVisible(true);
+  name_label_->setVisible(true);
+  status_label_->setVisible(true);
+}
+
+QSize TestWidget::MeasuredSizeHint(const TestWidget& row) {
+  const Look& look = row.look_;
+  const QString messages = row.MessagesText();
+  const int shown = look.messages_shown | look.progress_label_shown << 1 | look.image_shown << 2 |
+                    look.bar_shown << 3 | look.loading_shown << 4 | look.picture_set << 5;
+  const QString key = QStringList{row.name_, look.status_text, messages, QString::number(shown),
+                                  QString::number(look.status_min_width), look.picture_path,
+                                  QString::number(look.picture.cacheKey())}
+                          .join(QLatin1Char('\x1f'));
+  const auto found = measured_sizes_.constFind(key);
+  if (found != measured_sizes_.constEnd()) return found.value();
+  name_label_->setText(row.name_);
+  status_label_->setText(look.status_text);
+  if (look.status_min_width >= 0) status_label_->setMinimumWidth(look.status_min_width);
+  messages_label_->setText(messages);
+  messages_label_->setVisible(look.messages_shown);
+  progress_label_->setVisible(look.progress_label_shown);
+  image_label_->setVisible(look.image_shown);
+  if (look.picture_set) {
+    image_label_->setPixmap(look.picture_path.isEmpty() ? look.picture
+                                                        : QPixmap(look.picture_path));
+  } else {
+    image_label_->setText(QStringLiteral("IMG"));
+  }
+  bar_->setVisible(look.bar_shown);
+  loading_label_->setVisible(look.loading_shown);
+  texts_frame_->updateGeometry();
+  progress_area_->updateGeometry();
+  const QSize size = QWidget::sizeHint();
+  measured_sizes_.insert(key, size);
+  return size;
+}
+
 void TestWidget::resizeEvent(QResizeEvent* event) {
   row_height_ = event->size().height();
   QWidget::resizeEvent(event);
+}
+
+void TestWidget::paintEvent(QPaintEvent* event) {
+  EnsureForm();
+  QWidget::paintEvent(event);
+}
+
+void TestWidget::changeEvent(QEvent* event) {
+  // Measured sizes belong to the style and font they were measured in.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    measured_sizes_.clear();
+    message_line_spacing_ = -1;
+  }
+  QWidget::changeEvent(event);
 }
 
 int TestWidget::metric(PaintDeviceMetric m) const {

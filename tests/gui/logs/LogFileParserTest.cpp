@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -233,6 +234,35 @@ TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
         }
       }
     }
+  }
+}
+
+TEST(LogFileParserPieces, AnAbortFlagStopsTheReadInEveryPiece) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "runs.log", ManyRuns(2000, false));  // several reads long
+  LogFileParser plain(true);
+  ASSERT_EQ(plain.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+  plain.ParseFile();
+  const std::string whole = logtest::Summary(plain.groups());
+  for (const uint64_t piece_size : {~uint64_t{0}, uint64_t{64 * 1024}}) {
+    std::atomic<bool> abort{false};
+    LogFileParser unset(true);
+    unset.set_piece_size(piece_size);
+    unset.set_abort_flag(&abort);
+    ASSERT_EQ(unset.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+    unset.ParseFile();
+    EXPECT_FALSE(unset.aborted());
+    EXPECT_EQ(logtest::Summary(unset.groups()), whole) << piece_size;
+
+    abort = true;
+    LogFileParser stopped(true);
+    stopped.set_piece_size(piece_size);
+    stopped.set_abort_flag(&abort);
+    ASSERT_EQ(stopped.Open(dir, "runs"), LogFileParser::LINE_ACCEPTED);
+    EXPECT_EQ(stopped.ParseFile(), LogFileParser::PARSE_DONE);
+    EXPECT_TRUE(stopped.aborted());
+    EXPECT_TRUE(stopped.groups().empty()) << piece_size;  // nothing read past the flag
   }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The threads that read the pieces of large logs: started when the first large log is read
+// and kept for the life of the program, so that a read starts no threads, and each thread's
+// heap, once it has grown for one log, serves the next.
+class LogPiecePool {
+ public:
+  // The program's pool; its threads are started on first use.
+  static LogPiecePool& Shared();
+
+  explicit LogPiecePool(unsigned threads);
+  LogPiecePool(const LogPiecePool&) = delete;
+  LogPiecePool& operator=(const LogPiecePool&) = delete;
+  ~LogPiecePool();
+
+  // How many threads run the tasks (0 when none could be started).
+  unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
+
+  // Runs the tasks on the pool's threads, at most threads() at once. A task of a read must
+  // not wait for another task.
+  void Post(std::function<void()> task);
+
+ private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Makes the calling thread's heap ready to hold about `bytes` of new records: that much is
+// taken from its heap at once, marked for huge pages, and given back, so that the records
+// that follow are placed in memory the kernel maps 2 MiB at a time rather than 4 KiB at a
+// time (on a large log, first touching the records' memory page by page costs as much as
+// parsing it).
+void PrepareHeapForRecords(uint64_t bytes);
