@@ -21,6 +21,7 @@
 #include "CustomTemplateSelectionWidget.h"
 #include "DiscardFlowScreen.h"
 #include "TemplateDialogs.h"
+#include "TemplateFormParts.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
@@ -44,20 +45,10 @@ QString Tr(const char* key) {
 }
 
 QLabel* BoldLabel(QWidget* parent, const char* name, const char* key) {
-  QLabel* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  label->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; }"));
-  label->setWordWrap(true);
-  label->setText(Tr(key));
-  return label;
+  return template_form::BoldLabel(parent, name, Tr(key));
 }
 
-QWidget* Page(QStackedWidget* stack, const char* name) {
-  QWidget* page = new QWidget();
-  page->setObjectName(QLatin1String(name));
-  stack->addWidget(page);
-  return page;
-}
+using template_form::Page;
 
 void DeleteSuites(const QVector<DiagnosticsSuite*>& suites) {
   for (DiagnosticsSuite* suite : suites) {
@@ -121,24 +112,15 @@ void CustomTemplateExecuteSelectFileScreenForm::Setup(QWidget* screen) {
   file_name_lineEdit->setFixedSize(218, 28);
   file_name_lineEdit->setReadOnly(true);
   horizontalLayout_2->addWidget(file_name_lineEdit);
-  search_cfg_pushButton = new QPushButton(widget);
-  search_cfg_pushButton->setObjectName(QStringLiteral("search_cfg_pushButton"));
-  search_cfg_pushButton->setMinimumSize(84, 30);
-  search_cfg_pushButton->setMaximumSize(184, 30);
-  search_cfg_pushButton->setAccessibleName(KavriLook::WHITE_BUTTON);
-  search_cfg_pushButton->setStyleSheet(
-      QStringLiteral("min-width: 82px;\nmin-height: 28px;\nmax-height: 28px;\nmax-width: 182px;"));
-  search_cfg_pushButton->setText(Tr("SEARCH"));
+  search_cfg_pushButton =
+      template_form::SearchButton(widget, "search_cfg_pushButton", Tr("SEARCH"));
   horizontalLayout_2->addWidget(search_cfg_pushButton);
   verticalLayout_4->addLayout(horizontalLayout_2);
   verticalLayout_4->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   horizontalLayout_3->addWidget(widget);
   horizontalLayout_4->addLayout(horizontalLayout_3);
 
-  line_2 = new QFrame(screen);
-  line_2->setObjectName(QStringLiteral("line_2"));
-  line_2->setFrameShape(QFrame::VLine);
-  line_2->setFrameShadow(QFrame::Sunken);
+  line_2 = template_form::ColumnLine(screen, "line_2");
   horizontalLayout_4->addWidget(line_2);
 
   verticalLayout_3 = new QVBoxLayout();
@@ -154,19 +136,11 @@ void CustomTemplateExecuteSelectFileScreenForm::Setup(QWidget* screen) {
   QHBoxLayout* horizontalLayout = new QHBoxLayout();
   horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
   horizontalLayout->setContentsMargins(-1, -1, -1, 0);
-  movie_label = new QLabel(loading_page);
-  movie_label->setObjectName(QStringLiteral("movie_label"));
-  movie_label->setMinimumSize(92, 92);
-  movie_label->setMaximumHeight(92);
-  movie_label->setAlignment(Qt::AlignCenter);
+  movie_label = template_form::MovieLabel(loading_page);
   horizontalLayout->addWidget(movie_label);
   verticalLayout_5->addLayout(horizontalLayout);
-  label = new QLabel(loading_page);
-  label->setObjectName(QStringLiteral("label"));
-  label->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; font-size: 10pt;}"));
-  label->setAlignment(Qt::AlignCenter);
+  label = template_form::LoadingLabel(loading_page, "label", Tr("LOADING"));
   label->setWordWrap(true);
-  label->setText(Tr("LOADING"));
   verticalLayout_5->addWidget(label);
   verticalLayout_5->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   error_page = Page(tests_stackedWidget, "error_page");
@@ -174,10 +148,7 @@ void CustomTemplateExecuteSelectFileScreenForm::Setup(QWidget* screen) {
   verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
   verticalLayout_2->setSpacing(0);
   verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-  error_label = new QLabel(error_page);
-  error_label->setObjectName(QStringLiteral("error_label"));
-  error_label->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; color: red; }"));
-  error_label->setWordWrap(true);
+  error_label = template_form::ErrorLabel(error_page);
   verticalLayout_2->addWidget(error_label);
   verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   success_page = Page(tests_stackedWidget, "success_page");

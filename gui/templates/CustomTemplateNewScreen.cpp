@@ -20,6 +20,7 @@
 #include "CustomTemplateSelectionWidget.h"
 #include "DiscardFlowScreen.h"
 #include "TemplateDialogs.h"
+#include "TemplateFormParts.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
@@ -36,15 +37,8 @@ namespace {
 
 QString Tr(const char* key) { return QCoreApplication::translate("CustomTemplateNewScreen", key); }
 
-const char* const kBoldLabel = ".QLabel { font-weight: bold; }";
-
 QLabel* BoldLabel(QWidget* parent, const char* name, const char* key) {
-  QLabel* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  label->setStyleSheet(QLatin1String(kBoldLabel));
-  label->setWordWrap(true);
-  label->setText(Tr(key));
-  return label;
+  return template_form::BoldLabel(parent, name, Tr(key));
 }
 
 QLineEdit* FieldEdit(QWidget* parent, const char* name) {
@@ -56,12 +50,7 @@ QLineEdit* FieldEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-QWidget* Page(QStackedWidget* stack, const char* name) {
-  QWidget* page = new QWidget();
-  page->setObjectName(QLatin1String(name));
-  stack->addWidget(page);
-  return page;
-}
+using template_form::Page;
 
 }  // namespace
 
@@ -97,14 +86,8 @@ void CustomTemplateNewScreenForm::Setup(QWidget* screen) {
   directory_search_lineEdit = FieldEdit(widget, "directory_search_lineEdit");
   directory_search_lineEdit->setReadOnly(true);
   horizontalLayout_2->addWidget(directory_search_lineEdit);
-  directory_search_pushButton = new QPushButton(widget);
-  directory_search_pushButton->setObjectName(QStringLiteral("directory_search_pushButton"));
-  directory_search_pushButton->setAccessibleName(KavriLook::WHITE_BUTTON);
-  directory_search_pushButton->setMinimumSize(84, 30);
-  directory_search_pushButton->setMaximumSize(184, 30);
-  directory_search_pushButton->setStyleSheet(
-      QStringLiteral("min-width: 82px;\nmin-height: 28px;\nmax-height: 28px;\nmax-width: 182px;"));
-  directory_search_pushButton->setText(Tr("SEARCH"));
+  directory_search_pushButton =
+      template_form::SearchButton(widget, "directory_search_pushButton", Tr("SEARCH"));
   horizontalLayout_2->addWidget(directory_search_pushButton);
   horizontalLayout_2->addItem(
       new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -113,10 +96,7 @@ void CustomTemplateNewScreenForm::Setup(QWidget* screen) {
   horizontalLayout_4->addWidget(widget);
   horizontalLayout_3->addLayout(horizontalLayout_4);
 
-  line = new QFrame(screen);
-  line->setObjectName(QStringLiteral("line"));
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
+  line = template_form::ColumnLine(screen, "line");
   horizontalLayout_3->addWidget(line);
 
   verticalLayout_2 = new QVBoxLayout();
@@ -127,10 +107,7 @@ void CustomTemplateNewScreenForm::Setup(QWidget* screen) {
   error_page = Page(tests_stackedWidget, "error_page");
   QVBoxLayout* error_layout = new QVBoxLayout(error_page);
   error_layout->setContentsMargins(0, 0, 0, 0);
-  error_label = new QLabel(error_page);
-  error_label->setObjectName(QStringLiteral("error_label"));
-  error_label->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; color: red; }"));
-  error_label->setWordWrap(true);
+  error_label = template_form::ErrorLabel(error_page);
   error_label->setText(Tr("ERROR_LABEL"));
   error_layout->addWidget(error_label);
   error_layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -138,17 +115,9 @@ void CustomTemplateNewScreenForm::Setup(QWidget* screen) {
   loading_page = Page(tests_stackedWidget, "loading_page");
   QVBoxLayout* loading_layout = new QVBoxLayout(loading_page);
   loading_layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  movie_label = new QLabel(loading_page);
-  movie_label->setObjectName(QStringLiteral("movie_label"));
-  movie_label->setMinimumSize(92, 92);
-  movie_label->setMaximumHeight(92);
-  movie_label->setAlignment(Qt::AlignCenter);
+  movie_label = template_form::MovieLabel(loading_page);
   loading_layout->addWidget(movie_label);
-  label_5 = new QLabel(loading_page);
-  label_5->setObjectName(QStringLiteral("label_5"));
-  label_5->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; font-size: 10pt;}"));
-  label_5->setAlignment(Qt::AlignCenter);
-  label_5->setText(Tr("LOADING"));
+  label_5 = template_form::LoadingLabel(loading_page, "label_5", Tr("LOADING"));
   loading_layout->addWidget(label_5);
   loading_layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   success_page = Page(tests_stackedWidget, "success_page");
