@@ -9,15 +9,14 @@
 //   2. runs one slow test in protocol mode and reports the CPU time the program's main
 //      thread, and the whole process, use while the test runs, as a share of one core.
 // Targets: under 50 microseconds per test; waiting under 2 % of one core.
-#include <dirent.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -36,11 +35,14 @@ std::string BenchModule(int tests, int wait_seconds) {
          << "\"tests\": [{\"name\": \"SLOW\", \"duration_ms\": " << wait_seconds * 1000
          << ", \"steps\": [{\"progress\": 50}, {\"progress\": 100}]}";
   for (int i = 0; i < tests; ++i) module << ", {\"name\": \"T" << i << "\"}";
-  module << "], \"diagnostics\": [{\"name\": \"ONE\", \"option\": {\"letter\": \"Q\", \"long\": \"one\"}, "
-         << "\"tests\": [\"T0\"]}, {\"name\": \"ALL\", \"option\": {\"letter\": \"E\", \"long\": \"all\"}, "
+  module << "], \"diagnostics\": [{\"name\": \"ONE\", \"option\": {\"letter\": \"Q\", \"long\": "
+            "\"one\"}, "
+         << "\"tests\": [\"T0\"]}, {\"name\": \"ALL\", \"option\": {\"letter\": \"E\", \"long\": "
+            "\"all\"}, "
          << "\"tests\": [";
   for (int i = 0; i < tests; ++i) module << (i ? ", " : "") << "\"T" << i << "\"";
-  module << "]}, {\"name\": \"WAIT\", \"option\": {\"letter\": \"W\", \"long\": \"wait\"}, \"tests\": [\"SLOW\"]}]}";
+  module << "]}, {\"name\": \"WAIT\", \"option\": {\"letter\": \"W\", \"long\": \"wait\"}, "
+            "\"tests\": [\"SLOW\"]}]}";
   return module.str();
 }
 
@@ -126,8 +128,9 @@ int main(int argc, char** argv) {
   const double main_cpu = ThreadCpuSeconds(r.pid(), main_task) - main_before;
   const double process_cpu = ProcessCpuSeconds(r.pid()) - process_before;
   code = r.Finish(60000);
-  std::printf("waiting %.2f s on a slow test: main thread %.4f %% of one core, whole process "
-              "%.4f %% (target < 2), exit code %d\n",
-              seconds, main_cpu / seconds * 100, process_cpu / seconds * 100, code);
+  std::printf(
+      "waiting %.2f s on a slow test: main thread %.4f %% of one core, whole process "
+      "%.4f %% (target < 2), exit code %d\n",
+      seconds, main_cpu / seconds * 100, process_cpu / seconds * 100, code);
   return 0;
 }

@@ -6,16 +6,15 @@
 // Writes a realistic log of at least the given size, then times both passes (best of three):
 // the parser as the program runs it, and on one thread only.
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <vector>
 
 #include "logs/LogFileParser.h"
@@ -58,21 +57,27 @@ struct ModuleShape {
 
 const std::vector<ModuleShape>& Modules() {
   static const std::vector<ModuleShape> modules = {
-      {"MEMORY", "MEMORY_MODULE", "MEMORY",
+      {"MEMORY",
+       "MEMORY_MODULE",
+       "MEMORY",
        {"SPD_CHECK", "WALKING_ONES", "MARCH_C", "RANDOM_DATA", "ADDRESS_LINES"},
        {"SPD_BYTES_READ", "PATTERN_ERRORS", "ADDRESSES_TESTED"}},
-      {"PROCESSOR", "PROCESSOR_PACKAGE", "IO",
+      {"PROCESSOR",
+       "PROCESSOR_PACKAGE",
+       "IO",
        {"REGISTERS", "INSTRUCTION_SETS", "CACHE_TEST", "FLOATING_POINT"},
        {"INSTRUCTION_SETS_CHECKED", "RESULTS_MATCH"}},
-      {"STORAGE", "STORAGE_DISK", "IO",
-       {"SMART_STATUS", "REALLOCATED_SECTORS", "SHORT_SELF_TEST", "SURFACE_SCAN",
-        "READ_VERIFY", "SEEK_TEST"},
+      {"STORAGE",
+       "STORAGE_DISK",
+       "IO",
+       {"SMART_STATUS", "REALLOCATED_SECTORS", "SHORT_SELF_TEST", "SURFACE_SCAN", "READ_VERIFY",
+        "SEEK_TEST"},
        {"SMART_ATTRIBUTES_READ", "SELF_TEST_COMPLETED", "SECTORS_VERIFIED"}},
   };
   return modules;
 }
 
-const char* const kStatuses[] = {"SUCCESS", "SUCCESS", "SUCCESS", "SUCCESS", "WARNING",
+const char* const kStatuses[] = {"SUCCESS", "SUCCESS", "SUCCESS", "SUCCESS",       "WARNING",
                                  "SUCCESS", "FAILED",  "SUCCESS", "NOT_APPLICABLE"};
 
 uint64_t WriteLog(const std::string& path, uint64_t min_bytes) {
@@ -109,8 +114,9 @@ uint64_t WriteLog(const std::string& path, uint64_t min_bytes) {
           for (int m = 0; m < messages; ++m) {
             now += 1;
             const char* kind = (t + m) % 7 == 3 ? "WARNING" : "MESSAGE";
-            block += TimeToken(now) + " " + kind + " " + module.messages[(t + m) % module.messages.size()] +
-                     " " + std::to_string((counter++ * 37) % 100000) + " CODE 0\n";
+            block += TimeToken(now) + " " + kind + " " +
+                     module.messages[(t + m) % module.messages.size()] + " " +
+                     std::to_string((counter++ * 37) % 100000) + " CODE 0\n";
           }
           const int seconds = 1 + static_cast<int>((run + t) % 4);
           now += seconds;
@@ -145,7 +151,8 @@ long StatusKb(const char* field) {
   std::string line;
   const std::string key = std::string(field) + ":";
   while (std::getline(status, line)) {
-    if (line.compare(0, key.size(), key) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    if (line.compare(0, key.size(), key) == 0)
+      return std::strtol(line.c_str() + key.size(), nullptr, 10);
   }
   return -1;
 }
@@ -254,10 +261,11 @@ int main(int argc, char** argv) {
       for (int k = 0; k < 2; ++k) {
         const ParseResult& r = results[k];
         if (verbose) {
-          printf("%s, round %d, %s parse: %.3f s (processor %.3f s, %.3f s of it in the kernel,"
-                 " %ld page faults, %zu pieces)\n",
-                 mode.name, i, k == 0 ? "first" : "second", r.seconds, r.cpu_seconds,
-                 r.system_seconds, r.faults, r.pieces);
+          printf(
+              "%s, round %d, %s parse: %.3f s (processor %.3f s, %.3f s of it in the kernel,"
+              " %ld page faults, %zu pieces)\n",
+              mode.name, i, k == 0 ? "first" : "second", r.seconds, r.cpu_seconds, r.system_seconds,
+              r.faults, r.pieces);
         }
         ParseResult& best = k == 0 ? mode.cold : mode.warm;
         if (r.seconds < best.seconds) best = r;
@@ -279,10 +287,11 @@ int main(int argc, char** argv) {
     printf("  reused heap: %.3f s  %.0f MB/s  (processor %.3f s, %.3f s of it in the kernel)\n",
            mode.warm.seconds, mb / mode.warm.seconds, mode.warm.cpu_seconds,
            mode.warm.system_seconds);
-    printf("  speed / plain pass: %.2f (fresh heap, target at least %.2f), %.2f (reused heap);"
-           " by processor time %.2f and %.2f\n",
-           plain_best / mode.cold.seconds, mode.target, plain_best / mode.warm.seconds,
-           plain_cpu_best / mode.cold.cpu_seconds, plain_cpu_best / mode.warm.cpu_seconds);
+    printf(
+        "  speed / plain pass: %.2f (fresh heap, target at least %.2f), %.2f (reused heap);"
+        " by processor time %.2f and %.2f\n",
+        plain_best / mode.cold.seconds, mode.target, plain_best / mode.warm.seconds,
+        plain_cpu_best / mode.cold.cpu_seconds, plain_cpu_best / mode.warm.cpu_seconds);
     printf("  page faults of the fresh heap's parse: %ld\n", mode.cold.faults);
   }
   printf("peak memory:         %.0f MB, %.2f x the file size\n", peak_kb / 1024.0,

@@ -36,36 +36,55 @@ constexpr uint32_t kProgramRevision = 8081;
 // Rank of a status against a new test result; higher wins.
 int TestRank(int status) {
   switch (status) {
-    case CliController::STATUS_FAILED: return 6;
-    case CliController::STATUS_WARNING: return 5;
-    case CliController::STATUS_CANCELED: return 4;
-    case CliController::STATUS_PASSED: return 3;
-    case CliController::STATUS_INVALID: return 2;
-    case CliController::STATUS_NOT_APPLICABLE: return 1;
-    default: return 0;
+    case CliController::STATUS_FAILED:
+      return 6;
+    case CliController::STATUS_WARNING:
+      return 5;
+    case CliController::STATUS_CANCELED:
+      return 4;
+    case CliController::STATUS_PASSED:
+      return 3;
+    case CliController::STATUS_INVALID:
+      return 2;
+    case CliController::STATUS_NOT_APPLICABLE:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 // Ranks of the failure rule: the new code's, and the current status's against it.
 int FailureCodeRank(int code) {
   switch (code) {
-    case 30: return 5;
-    case 31: return 4;
-    case 32: return 3;
-    case 33: return 2;
-    case 34: return 1;
-    default: return 0;
+    case 30:
+      return 5;
+    case 31:
+      return 4;
+    case 32:
+      return 3;
+    case 33:
+      return 2;
+    case 34:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 int FailureStatusRank(int status) {
   switch (status) {
-    case CliController::STATUS_FAILED: return 10;
-    case CliController::STATUS_WARNING: return 9;
-    case CliController::STATUS_CANCELED: return 8;
-    case CliController::STATUS_PASSED: return 7;
-    case CliController::STATUS_NOT_APPLICABLE: return 5;
-    default: return -1;  // always replaced
+    case CliController::STATUS_FAILED:
+      return 10;
+    case CliController::STATUS_WARNING:
+      return 9;
+    case CliController::STATUS_CANCELED:
+      return 8;
+    case CliController::STATUS_PASSED:
+      return 7;
+    case CliController::STATUS_NOT_APPLICABLE:
+      return 5;
+    default:
+      return -1;  // always replaced
   }
 }
 
@@ -117,9 +136,7 @@ CliController::~CliController() {
   if (signal_handler_ != nullptr) signal_handler_->Unregister();
 }
 
-void CliController::WriteConsoleLine(const std::string& text) {
-  *console_ << text << std::endl;
-}
+void CliController::WriteConsoleLine(const std::string& text) { *console_ << text << std::endl; }
 
 std::string CliController::Lower(std::string text) {
   if (string_handler_ != nullptr) {
@@ -166,9 +183,8 @@ int CliController::Start(int argc, char** argv) {
   if (output_ != nullptr) {
     output_->NewLine();
     output_->PrintText(CliTexts::EQUALS_LINE, true);
-    output_->PrintText(std::string(CliTexts::BLANK) +
-                           output_->KeyToText(CliTexts::TITLE, true, true, true),
-                       true);
+    output_->PrintText(
+        std::string(CliTexts::BLANK) + output_->KeyToText(CliTexts::TITLE, true, true, true), true);
     if (options_.Has(OPTION_GENERAL) || options_.Has(OPTION_HELP) ||
         options_.Has(OPTION_INFORMATION)) {
       output_->PrintText(CliTexts::EQUALS_LINE, true);
@@ -188,9 +204,8 @@ int CliController::Start(int argc, char** argv) {
                                                         : CliTexts::OUTPUT_REDIRECTION_ERROR) +
                           CliTexts::COLON,
                       false);
-    output_->PrintRaw(output_->KeyToText(std::string(CliTexts::BLANK) + error_text, false, false,
-                                         true),
-                      false);
+    output_->PrintRaw(
+        output_->KeyToText(std::string(CliTexts::BLANK) + error_text, false, false, true), false);
     output_->NewLine();
     if (result == PARSE_FATAL || result == OUTPUT_NOT_OPENED) {
       options_.Set(OPTION_HELP);
@@ -241,13 +256,26 @@ int CliController::SelectOutput() {
 void CliController::UpdateStatusFromTest(mordu_service::TestStatus status) {
   int code;
   switch (status) {
-    case mordu_service::TEST_PASSED: code = STATUS_PASSED; break;
-    case mordu_service::TEST_FAIL: code = STATUS_FAILED; break;
-    case mordu_service::TEST_NOT_APPLICABLE: code = STATUS_NOT_APPLICABLE; break;
-    case mordu_service::TEST_CANCELED: code = STATUS_CANCELED; break;
-    case mordu_service::TEST_WARNING: code = STATUS_WARNING; break;
-    case mordu_service::TEST_INVALID: code = STATUS_INVALID; break;
-    default: return;
+    case mordu_service::TEST_PASSED:
+      code = STATUS_PASSED;
+      break;
+    case mordu_service::TEST_FAIL:
+      code = STATUS_FAILED;
+      break;
+    case mordu_service::TEST_NOT_APPLICABLE:
+      code = STATUS_NOT_APPLICABLE;
+      break;
+    case mordu_service::TEST_CANCELED:
+      code = STATUS_CANCELED;
+      break;
+    case mordu_service::TEST_WARNING:
+      code = STATUS_WARNING;
+      break;
+    case mordu_service::TEST_INVALID:
+      code = STATUS_INVALID;
+      break;
+    default:
+      return;
   }
   if (TestRank(code) > TestRank(status_)) status_ = code;
 }
@@ -301,4 +329,3 @@ ModuleSelection* CliController::FindSelection(const ModuleSelections& list,
     if (entry.first == name) return entry.second;
   return nullptr;
 }
-

@@ -1,8 +1,7 @@
 #pragma once
-#include <getopt.h>
-
 #include <cstdint>
 #include <deque>
+#include <getopt.h>
 #include <iostream>
 #include <set>
 #include <string>

@@ -294,8 +294,7 @@ void CliController::CollectWarnings() {
   };
   for (const auto& list : lists) {
     if (list.first->empty()) continue;
-    std::string text =
-        convert(std::string(list.second) + CliTexts::COLON + CliTexts::BLANK);
+    std::string text = convert(std::string(list.second) + CliTexts::COLON + CliTexts::BLANK);
     bool first = true;
     for (const std::string& item : list.first->items()) {
       if (!first) text += std::string(CliTexts::COMMA) + CliTexts::BLANK;

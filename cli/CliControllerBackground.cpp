@@ -1,10 +1,9 @@
 // The background relaunch: a copy of the program in a session of its own, without the
 // caller's terminal, with the same arguments and the child marker appended.
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-
-#include <cstdio>
 #include <vector>
 
 #include "CliController.h"

@@ -120,9 +120,8 @@ void CliController::ListModules() {
     output_->PrintKey(CliTexts::NO_MODULE_LOADED, true);
     return;
   }
-  output_->PrintText(std::string(CliTexts::GREATER) + CliTexts::BLANK +
-                         CliTexts::AVAILABLE_MODULES_TITLE,
-                     true);
+  output_->PrintText(
+      std::string(CliTexts::GREATER) + CliTexts::BLANK + CliTexts::AVAILABLE_MODULES_TITLE, true);
   for (ModuleInterfaceView* module : *modules_) {
     if (module == nullptr) continue;
     const std::string name = Lower(module->name());
@@ -141,16 +140,15 @@ void CliController::ListModules() {
 void CliController::ShowProgramVersion() {
   if (output_ == nullptr || version_ == nullptr) return;
   output_->PrintTitle(std::string(CliTexts::TWO_BLANKS) + CliTexts::CLI + CliTexts::BLANK +
-                          CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
-                          CliTexts::BLANK + VersionText(number_handler_, *version_),
+                          CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION + CliTexts::BLANK +
+                          VersionText(number_handler_, *version_),
                       true);
 }
 
 void CliController::ShowModuleVersion(ModuleInterfaceView* module) {
   if (output_ == nullptr || module == nullptr || module->version() == nullptr) return;
   const std::string text = CliTexts::TWO_BLANKS + MorduStdio::VisibleText(module->name()) +
-                           CliTexts::BLANK +
-                           CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
+                           CliTexts::BLANK + CliTexts::DASH + CliTexts::BLANK + CliTexts::VERSION +
                            CliTexts::BLANK + VersionText(number_handler_, *module->version());
   output_->PrintText(Lower(text), true);
 }
@@ -233,12 +231,11 @@ void CliController::ListTools(ModuleSelection* selection) {
       output_->NewLine();
       output_->PrintText(CliTexts::TOOL_ITEM, false);
       output_->PrintTitle(MorduStdio::VisibleText(tool->name()), true);
-      output_->PrintText(CliTexts::TAB +
-                             output_->KeyToText(CliTexts::DESCRIPTION, true, true, true) +
-                             CliTexts::TAB +
-                             output_->KeyToText(MorduStdio::VisibleText(tool->description()),
-                                                false, true, true),
-                         true);
+      output_->PrintText(
+          CliTexts::TAB + output_->KeyToText(CliTexts::DESCRIPTION, true, true, true) +
+              CliTexts::TAB +
+              output_->KeyToText(MorduStdio::VisibleText(tool->description()), false, true, true),
+          true);
       output_->PrintText(CliTexts::TAB + output_->KeyToText(CliTexts::HINT, true, true, true) +
                              CliTexts::TAB + CliTexts::TAB + MorduStdio::VisibleText(tool->hint()),
                          true);
@@ -312,12 +309,12 @@ void CliController::PrintDevice(SystemComponentView* device, ModuleInterfaceView
           if (test == nullptr) continue;
           auto found = names->find(test->attributes());
           if (found == names->end() || found->second == nullptr) continue;
-          output_->PrintRow(CliTexts::TEST_ROW_PREFIX + test->name(),
-                            TestIdentifier(test) + CliTexts::ROW_SEPARATOR +
-                                found->second->name() + CliTexts::ROW_SEPARATOR +
-                                (test->AppliesTo(device) ? CliTexts::APPLIES
-                                                         : CliTexts::DOES_NOT_APPLY),
-                            true);
+          output_->PrintRow(
+              CliTexts::TEST_ROW_PREFIX + test->name(),
+              TestIdentifier(test) + CliTexts::ROW_SEPARATOR + found->second->name() +
+                  CliTexts::ROW_SEPARATOR +
+                  (test->AppliesTo(device) ? CliTexts::APPLIES : CliTexts::DOES_NOT_APPLY),
+              true);
         }
       }
     }

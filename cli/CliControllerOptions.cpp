@@ -1,6 +1,5 @@
 // Option tables and option parsing of the console program.
 #include <getopt.h>
-
 #include <sstream>
 
 #include "CliController.h"
@@ -48,10 +47,31 @@ bool IsRefusedFirstByte(unsigned char c) {
   if (c >= 0x23 && c <= 0x2B) return true;
   if (c >= 0x3C && c <= 0x3E) return true;
   switch (c) {
-    case 0x5B: case 0x5D: case 0x5E: case 0x60: case 0x7C: case 0x7E:
-    case 0x80: case 0x83: case 0x92: case 0x9D: case 0xA0: case 0xA2: case 0xA3:
-    case 0xAA: case 0xAE: case 0xB4: case 0xB5: case 0xBA: case 0xBB: case 0xBD:
-    case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xE2:
+    case 0x5B:
+    case 0x5D:
+    case 0x5E:
+    case 0x60:
+    case 0x7C:
+    case 0x7E:
+    case 0x80:
+    case 0x83:
+    case 0x92:
+    case 0x9D:
+    case 0xA0:
+    case 0xA2:
+    case 0xA3:
+    case 0xAA:
+    case 0xAE:
+    case 0xB4:
+    case 0xB5:
+    case 0xBA:
+    case 0xBB:
+    case 0xBD:
+    case 0xC2:
+    case 0xC3:
+    case 0xC5:
+    case 0xC6:
+    case 0xE2:
       return true;
     default:
       return false;
@@ -70,13 +90,13 @@ bool UsableOptionLetter(const std::string& short_name) {
 // What an option's handler sees of the parse in progress.
 struct CliController::OptionContext {
   int argc;
-  char** argv;  // the command line in its own order
+  char** argv;               // the command line in its own order
   std::vector<char*>& copy;  // the array that getopt_long reorders
   std::string& error_text;
-  int value = 0;  // what getopt_long returned
+  int value = 0;                   // what getopt_long returned
   const char* argument = nullptr;  // the option's argument (optarg)
-  bool other_option = false;  // an option that "-T" cannot go with came before
-  bool stop = false;  // set by "-T": the remaining arguments belong to the tool
+  bool other_option = false;       // an option that "-T" cannot go with came before
+  bool stop = false;               // set by "-T": the remaining arguments belong to the tool
 };
 
 struct CliController::OptionRule {
@@ -483,8 +503,8 @@ int CliController::ParseOptions(int argc, char** argv, std::string& error_text) 
   OptionContext context{argc, argv, copy, error_text};
   while (!context.stop) {
     int index = 0;
-    const int c = getopt_long(argc, copy.data(), short_options_.c_str(), long_options_.data(),
-                              &index);
+    const int c =
+        getopt_long(argc, copy.data(), short_options_.c_str(), long_options_.data(), &index);
     if (c == -1) break;
     const OptionRule& rule = FindOptionRule(c);
     if (rule.other_option) context.other_option = true;

@@ -248,9 +248,9 @@ int CliController::RunModuleDiagnostics(ModuleSelection& sel) {
   }
   if (runs.empty()) {
     output_->PrintKey(warning, false);
-    output_->PrintKey(std::string(CliTexts::FOLLOWING_DEVICES_NOT_AVAILABLE) + CliTexts::COLON +
-                          CliTexts::BLANK,
-                      false);
+    output_->PrintKey(
+        std::string(CliTexts::FOLLOWING_DEVICES_NOT_AVAILABLE) + CliTexts::COLON + CliTexts::BLANK,
+        false);
     PrintMissingDevices(sel.missing_devices);
     if (!KeepsStatusAgainstFailure(status_)) status_ = STATUS_NO_DEVICES;
     DetachListeners();
@@ -269,8 +269,7 @@ int CliController::RunModuleDiagnostics(ModuleSelection& sel) {
   }
   if (!sel.missing_devices.empty()) {
     output_->PrintKey(warning, false);
-    output_->PrintKey(std::string(CliTexts::DEVICES_NOT_FOUND) + CliTexts::COLON +
-                          CliTexts::BLANK,
+    output_->PrintKey(std::string(CliTexts::DEVICES_NOT_FOUND) + CliTexts::COLON + CliTexts::BLANK,
                       false);
     PrintMissingDevices(sel.missing_devices);
   }
@@ -362,9 +361,9 @@ void CliController::ExecuteRun(ModuleSelection& sel, Run& run, uint64_t total) {
         output_->EndTest(payload->status, seconds);
         UpdateStatusFromTest(static_cast<mordu_service::TestStatus>(payload->status));
         sum += share;
-        output_->SuiteProgress(static_cast<int>(sum),
-                               timer_->ElapsedSeconds(suite_listener_->suite_start(),
-                                                      timer_->Now()));
+        output_->SuiteProgress(
+            static_cast<int>(sum),
+            timer_->ElapsedSeconds(suite_listener_->suite_start(), timer_->Now()));
         event_queue_->PostTestSlot();
         break;
       }
@@ -418,8 +417,7 @@ void CliController::FollowTest() {
         ShowTestMessage();
       } else {
         output_->TestProgress(test_listener_->progress(),
-                              timer_->ElapsedSeconds(suite_listener_->test_start(),
-                                                     timer_->Now()));
+                              timer_->ElapsedSeconds(suite_listener_->test_start(), timer_->Now()));
       }
     }
   }

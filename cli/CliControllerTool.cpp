@@ -23,8 +23,8 @@ std::string PluginFileName(const std::string& tool_name) {
     if (c == '|') continue;
     name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (name.empty() || name.find('/') != std::string::npos ||
-      name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
+      name.find('\0') != std::string::npos)
     return std::string();
   return name + kPluginSuffix;
 }
@@ -44,8 +44,8 @@ void CliController::RunTool(int argc, char** argv) {
     library = loader->Load(path.c_str(), 1);
   }
   if (library != nullptr) {
-    auto factory = reinterpret_cast<GetToolCliFunction>(
-        loader->GetSymbol(library, CliTexts::GET_TOOL_CLI));
+    auto factory =
+        reinterpret_cast<GetToolCliFunction>(loader->GetSymbol(library, CliTexts::GET_TOOL_CLI));
     ToolCli* tool = factory != nullptr ? factory(tool_module_, tool_) : nullptr;
     // A factory that gives no object ends the run like a missing factory.
     if (tool != nullptr) {

@@ -7,9 +7,9 @@
 enum CliEventType : int {
   CLI_EVENT_SUITE_STARTED = 1,
   CLI_EVENT_DEVICE_STARTED = 2,
-  CLI_EVENT_DIAG_STARTED = 3,  // payload: std::string, the diagnostic's name
-  CLI_EVENT_TEST_STARTED = 4,  // payload: TestStartedPayload
-  CLI_EVENT_TEST_RUNNING = 5,  // always right after CLI_EVENT_TEST_STARTED
+  CLI_EVENT_DIAG_STARTED = 3,   // payload: std::string, the diagnostic's name
+  CLI_EVENT_TEST_STARTED = 4,   // payload: TestStartedPayload
+  CLI_EVENT_TEST_RUNNING = 5,   // always right after CLI_EVENT_TEST_STARTED
   CLI_EVENT_TEST_FINISHED = 6,  // payload: TestFinishedPayload
   CLI_EVENT_DIAG_FINISHED = 7,
   CLI_EVENT_DEVICE_FINISHED = 8,  // payload: DeviceFinishedPayload

@@ -1,10 +1,9 @@
 #include "CliStdioFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CliTexts.h"
 #include "vantor/Console.h"
@@ -212,8 +211,8 @@ int CliStdioFile::ScanProgress(std::string module_name, bool finished) {
   std::string text = KeyToText(std::string(CliTexts::SCANNING) + CliTexts::BLANK + module_name +
                                    CliTexts::BLANK + CliTexts::DEVICES,
                                false, true, true);
-  text = KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + CliTexts::NEWLINE, false, true,
-                   true);
+  text =
+      KeyToText(text + CliTexts::BLANK + CliTexts::FINISHED + CliTexts::NEWLINE, false, true, true);
   if (!CheckOpen()) return kFileNotOpen;
   stream_ << KeyToText(CliTexts::INFO_LABEL, true, false, true) << CliTexts::BLANK << text
           << CliTexts::BLANK << '\r' << std::flush;

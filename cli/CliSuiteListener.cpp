@@ -96,8 +96,7 @@ bool CliSuiteListener::OnTestStarted(mordu_service::DiagnosticView*,
 }
 
 void CliSuiteListener::OnTestFinished(mordu_service::DiagnosticView*,
-                                      mordu_service::SystemComponentView*,
-                                      mordu_service::TestView*,
+                                      mordu_service::SystemComponentView*, mordu_service::TestView*,
                                       mordu_service::TestStatus status) {
   test_end_ = Now();
   last_status_ = status;
@@ -120,8 +119,8 @@ bool CliSuiteListener::OnDiagSuiteStarted(mordu_service::SystemComponentView*) {
   return true;
 }
 
-void CliSuiteListener::OnSystemComponentFinished(mordu_service::SystemComponentView*,
-                                                 std::string) {}
+void CliSuiteListener::OnSystemComponentFinished(mordu_service::SystemComponentView*, std::string) {
+}
 
 void CliSuiteListener::OnDiagSuiteFinished(mordu_service::ModuleInterfaceView*,
                                            mordu_service::SystemComponentView*,

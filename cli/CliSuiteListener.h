@@ -31,8 +31,7 @@ class CliSuiteListener : public mordu_service::SuiteListenerView {
   void OnSystemComponentFinished(mordu_service::SystemComponentView* device,
                                  std::string result_code) override;
   void OnDiagSuiteFinished(mordu_service::ModuleInterfaceView* module,
-                           mordu_service::SystemComponentView* device,
-                           std::string result) override;
+                           mordu_service::SystemComponentView* device, std::string result) override;
   void OnSuiteMessage(std::string message) override;
 
   void set_queue(EventQueue* queue) { queue_ = queue; }

@@ -127,8 +127,7 @@ inline constexpr const char PROPERTY_FALSE[] = "FALSE";
 
 // Execution.
 inline constexpr const char DEVICES_NOT_FOUND[] = "DEVICES_NOT_FOUND";
-inline constexpr const char NO_DEVICES_FOUND_FOR_THIS_MODULE[] =
-    "NO_DEVICES_FOUND_FOR_THIS_MODULE";
+inline constexpr const char NO_DEVICES_FOUND_FOR_THIS_MODULE[] = "NO_DEVICES_FOUND_FOR_THIS_MODULE";
 inline constexpr const char INFO_LABEL[] = "[|INFO]";
 // The device id of a run without a device.
 inline constexpr const char NO_DEVICE_FOUND[] = "NO_DEVICE_FOUND";

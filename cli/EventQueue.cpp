@@ -15,13 +15,20 @@ constexpr auto kLookBeforeSleeping = std::chrono::microseconds(200);
 void CliEvent::Dispose(CliEvent* event) {
   if (event == nullptr) return;
   switch (event->type) {
-    case CLI_EVENT_DIAG_STARTED: delete static_cast<std::string*>(event->payload); break;
-    case CLI_EVENT_TEST_STARTED: delete static_cast<TestStartedPayload*>(event->payload); break;
-    case CLI_EVENT_TEST_FINISHED: delete static_cast<TestFinishedPayload*>(event->payload); break;
+    case CLI_EVENT_DIAG_STARTED:
+      delete static_cast<std::string*>(event->payload);
+      break;
+    case CLI_EVENT_TEST_STARTED:
+      delete static_cast<TestStartedPayload*>(event->payload);
+      break;
+    case CLI_EVENT_TEST_FINISHED:
+      delete static_cast<TestFinishedPayload*>(event->payload);
+      break;
     case CLI_EVENT_DEVICE_FINISHED:
       delete static_cast<DeviceFinishedPayload*>(event->payload);
       break;
-    default: break;
+    default:
+      break;
   }
   delete event;
 }

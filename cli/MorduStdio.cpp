@@ -231,14 +231,22 @@ int MorduStdio::BeginTest(std::string name, mordu_service::RunAttributes /*attri
 
 const char* MorduStdio::StatusKey(int status) {
   switch (status) {
-    case 0: return CliTexts::STATUS_PASSED;
-    case 1: return CliTexts::STATUS_FAIL;
-    case 2: return CliTexts::STATUS_UNRECOGNIZED;
-    case 3: return CliTexts::STATUS_NOT_APPLICABLE;
-    case 4: return CliTexts::STATUS_CANCELED;
-    case 5: return CliTexts::STATUS_WARNING;
-    case 6: return CliTexts::STATUS_INVALID;
-    default: return CliTexts::STATUS_NONE;
+    case 0:
+      return CliTexts::STATUS_PASSED;
+    case 1:
+      return CliTexts::STATUS_FAIL;
+    case 2:
+      return CliTexts::STATUS_UNRECOGNIZED;
+    case 3:
+      return CliTexts::STATUS_NOT_APPLICABLE;
+    case 4:
+      return CliTexts::STATUS_CANCELED;
+    case 5:
+      return CliTexts::STATUS_WARNING;
+    case 6:
+      return CliTexts::STATUS_INVALID;
+    default:
+      return CliTexts::STATUS_NONE;
   }
 }
 
@@ -259,11 +267,20 @@ int MorduStdio::EndTest(int status, double seconds) {
 
 void MorduStdio::AdvanceSpinner() {
   switch (spinner_) {
-    case '-': spinner_ = '\\'; break;
-    case '\\': spinner_ = '|'; break;
-    case '|': spinner_ = '/'; break;
-    case '/': spinner_ = '-'; break;
-    default: break;
+    case '-':
+      spinner_ = '\\';
+      break;
+    case '\\':
+      spinner_ = '|';
+      break;
+    case '|':
+      spinner_ = '/';
+      break;
+    case '/':
+      spinner_ = '-';
+      break;
+    default:
+      break;
   }
 }
 

@@ -42,8 +42,7 @@ class MorduStdio {
   virtual int ClearLine();
   virtual std::string KeyToText(std::string key, bool capitalise_words, bool capitalise_first,
                                 bool convert);
-  virtual std::string ResolveText(std::string text, bool capitalise_words,
-                                  bool capitalise_first);
+  virtual std::string ResolveText(std::string text, bool capitalise_words, bool capitalise_first);
   virtual int SetModuleName(std::string name);
   virtual int ClearModuleName();
   virtual int BeginDevice(std::string device, std::string module_name);

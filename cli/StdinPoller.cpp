@@ -1,10 +1,9 @@
 #include "StdinPoller.h"
 
+#include <chrono>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace {
 constexpr int kCycleMilliseconds = 100;

@@ -94,9 +94,9 @@ void AttachSystemEvents(mordu_service::MorduService* service) {
   if (service == nullptr) return;
   const uint32_t pending = g_pending_events.load();
   static const SystemEventId kReplayOrder[] = {
-      mordu_service::SYSTEM_EVENT_LOGOFF,       mordu_service::SYSTEM_EVENT_CONSOLE_DISCONNECT,
-      mordu_service::SYSTEM_EVENT_SUSPEND,      mordu_service::SYSTEM_EVENT_SESSION_LOCK,
-      mordu_service::SYSTEM_EVENT_SHUTDOWN,     mordu_service::SYSTEM_EVENT_MESSAGE_2B2,
+      mordu_service::SYSTEM_EVENT_LOGOFF,   mordu_service::SYSTEM_EVENT_CONSOLE_DISCONNECT,
+      mordu_service::SYSTEM_EVENT_SUSPEND,  mordu_service::SYSTEM_EVENT_SESSION_LOCK,
+      mordu_service::SYSTEM_EVENT_SHUTDOWN, mordu_service::SYSTEM_EVENT_MESSAGE_2B2,
   };
   for (SystemEventId id : kReplayOrder)
     service->NotifySystemEvent(static_cast<SystemEventId>(pending & id));

@@ -32,9 +32,8 @@ void ThreadManager::DeleteInstance() {
 mordu_service::MorduService* ThreadManager::CurrentService() { return current_service_.load(); }
 
 ThreadManager::ThreadManager() : threads_(get_thread()) {
-  if (threads_ != nullptr &&
-      threads_->Create(&handle_, 0, &ThreadManager::ServiceThreadProc, this, "ThreadManager") ==
-          0) {
+  if (threads_ != nullptr && threads_->Create(&handle_, 0, &ThreadManager::ServiceThreadProc, this,
+                                              "ThreadManager") == 0) {
     started_ = threads_->Start(handle_, 0) == 0;
     if (!started_) {
       threads_->Join(handle_);
@@ -188,7 +187,6 @@ void ThreadManager::WaitUntilIdle() {
   std::unique_lock<std::mutex> lock(command_lock_);
   // Without a running thread nothing would ever take the command.
   if (!started_ || joined_) return;
-  command_changed_.wait(lock, [this] {
-    return !executing_ && command_ != COMMAND_SCAN && command_ != COMMAND_RUN;
-  });
+  command_changed_.wait(
+      lock, [this] { return !executing_ && command_ != COMMAND_SCAN && command_ != COMMAND_RUN; });
 }

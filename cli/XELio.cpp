@@ -34,12 +34,18 @@ XELio::~XELio() {
 
 char XELio::StatusCharacter(int status) {
   switch (status) {
-    case 0: return '1';
-    case 1: return '0';
-    case 3: return '2';
-    case 4: return '4';
-    case 5: return '3';
-    default: return '5';
+    case 0:
+      return '1';
+    case 1:
+      return '0';
+    case 3:
+      return '2';
+    case 4:
+      return '4';
+    case 5:
+      return '3';
+    default:
+      return '5';
   }
 }
 

@@ -8,8 +8,7 @@ class StdinPoller;
 class XELio : public MorduStdio {
  public:
   // `input` is the descriptor the parent's abort byte arrives on (standard input).
-  explicit XELio(std::ostream* out = &std::cout, std::ostream* err = &std::cerr,
-                 int input = 0);
+  explicit XELio(std::ostream* out = &std::cout, std::ostream* err = &std::cerr, int input = 0);
   ~XELio() override;
 
   int PrintRow(std::string label, std::string value, bool newline) override;

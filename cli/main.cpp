@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   MigrateLegacyLogs();
   // Held until the controller has ended, then released.
   const std::unique_ptr<Console, void (*)(Console*)> console(get_console(),
-                                                              &release_console_instance);
+                                                             &release_console_instance);
 
   int code = 0;
   {

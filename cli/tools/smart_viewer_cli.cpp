@@ -18,8 +18,8 @@ class SmartViewerCli : public ToolCli {
       : module_(module), tool_(tool) {}
 
   int Run(int argc, char** argv) override {
-    std::printf("SMART viewer (%s)\n", properties["BOOTABLE"] == "TRUE" ? "bootable system"
-                                                                         : "installed system");
+    std::printf("SMART viewer (%s)\n",
+                properties["BOOTABLE"] == "TRUE" ? "bootable system" : "installed system");
     // Everything after the tool's option belongs to the tool.
     bool tool_arguments = false;
     for (int i = 1; i < argc; ++i) {

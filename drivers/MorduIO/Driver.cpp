@@ -51,7 +51,8 @@ NTSTATUS DriverEntry(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path
   return status;
 }
 
-NTSTATUS CreateDriverObject(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path, WDFDRIVER* driver) {
+NTSTATUS CreateDriverObject(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path,
+                            WDFDRIVER* driver) {
   if (driver == NULL) return STATUS_INVALID_PARAMETER;
   WDF_DRIVER_CONFIG config;
   WDF_DRIVER_CONFIG_INIT(&config, NULL);

@@ -49,28 +49,53 @@ BOOLEAN WritesOutput(ULONG code) {
 
 }  // namespace
 
-VOID EvtIoDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, size_t input_length, ULONG code) {
+VOID EvtIoDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length,
+                        size_t input_length, ULONG code) {
   MORDUIO_QUEUE_CONTEXT* context = GetQueueContext(queue);
   NTSTATUS status;
   if (context == NULL) {
     status = STATUS_INTERNAL_ERROR;
   } else {
     switch (code) {
-      case IOCTL_MORDUIO_READ_PORT_BYTE: status = ReadPort(request, output_length, input_length, 1); break;
-      case IOCTL_MORDUIO_READ_PORT_WORD: status = ReadPort(request, output_length, input_length, 2); break;
-      case IOCTL_MORDUIO_READ_PORT_DWORD: status = ReadPort(request, output_length, input_length, 4); break;
-      case IOCTL_MORDUIO_WRITE_PORT_BYTE: status = WritePort(request, output_length, input_length, 1); break;
-      case IOCTL_MORDUIO_WRITE_PORT_WORD: status = WritePort(request, output_length, input_length, 2); break;
-      case IOCTL_MORDUIO_WRITE_PORT_DWORD: status = WritePort(request, output_length, input_length, 4); break;
-      case IOCTL_MORDUIO_GET_PCI_COUNT: status = GetPciCount(context, request, output_length); break;
-      case IOCTL_MORDUIO_GET_PCI_LIST: status = GetPciList(context, request, output_length); break;
+      case IOCTL_MORDUIO_READ_PORT_BYTE:
+        status = ReadPort(request, output_length, input_length, 1);
+        break;
+      case IOCTL_MORDUIO_READ_PORT_WORD:
+        status = ReadPort(request, output_length, input_length, 2);
+        break;
+      case IOCTL_MORDUIO_READ_PORT_DWORD:
+        status = ReadPort(request, output_length, input_length, 4);
+        break;
+      case IOCTL_MORDUIO_WRITE_PORT_BYTE:
+        status = WritePort(request, output_length, input_length, 1);
+        break;
+      case IOCTL_MORDUIO_WRITE_PORT_WORD:
+        status = WritePort(request, output_length, input_length, 2);
+        break;
+      case IOCTL_MORDUIO_WRITE_PORT_DWORD:
+        status = WritePort(request, output_length, input_length, 4);
+        break;
+      case IOCTL_MORDUIO_GET_PCI_COUNT:
+        status = GetPciCount(context, request, output_length);
+        break;
+      case IOCTL_MORDUIO_GET_PCI_LIST:
+        status = GetPciList(context, request, output_length);
+        break;
       case IOCTL_MORDUIO_READ_PCI_CONFIG:
         status = ReadPciConfig(context, request, output_length, input_length);
         break;
-      case IOCTL_MORDUIO_READ_PHYSICAL: status = ReadPhysical(request, output_length, input_length); break;
-      case IOCTL_MORDUIO_TEST_PORT_BYTE: status = TestPortByte(request, input_length); break;
-      case IOCTL_MORDUIO_TEST_PORT_PAIR: status = TestPortPair(request, input_length); break;
-      default: status = STATUS_NOT_IMPLEMENTED; break;
+      case IOCTL_MORDUIO_READ_PHYSICAL:
+        status = ReadPhysical(request, output_length, input_length);
+        break;
+      case IOCTL_MORDUIO_TEST_PORT_BYTE:
+        status = TestPortByte(request, input_length);
+        break;
+      case IOCTL_MORDUIO_TEST_PORT_PAIR:
+        status = TestPortPair(request, input_length);
+        break;
+      default:
+        status = STATUS_NOT_IMPLEMENTED;
+        break;
     }
   }
   if (status < 0) {
@@ -168,7 +193,8 @@ NTSTATUS GetPciList(MORDUIO_QUEUE_CONTEXT* context, WDFREQUEST request, size_t o
 
 NTSTATUS ReadPciConfig(MORDUIO_QUEUE_CONTEXT* context, WDFREQUEST request, size_t output_length,
                        size_t input_length) {
-  if (input_length != MORDUIO_PCI_CONFIG_INPUT_SIZE || output_length != MORDUIO_PCI_CONFIG_OUTPUT_SIZE) {
+  if (input_length != MORDUIO_PCI_CONFIG_INPUT_SIZE ||
+      output_length != MORDUIO_PCI_CONFIG_OUTPUT_SIZE) {
     return STATUS_INVALID_PARAMETER;
   }
   const UCHAR* input = NULL;
@@ -190,7 +216,8 @@ NTSTATUS ReadPciConfig(MORDUIO_QUEUE_CONTEXT* context, WDFREQUEST request, size_
     PCI_FUNCTION_DESCRIPTOR descriptor;
     status = context->get_descriptor(item, &descriptor);
     if (!NT_SUCCESS(status)) return status;
-    if (descriptor.bus != bus || descriptor.device != device || descriptor.function != function) continue;
+    if (descriptor.bus != bus || descriptor.device != device || descriptor.function != function)
+      continue;
     ULONG value = 0;
     status = context->read_config_dword(item, dword_index, &value);
     StoreU32(output, (ULONG)status);
@@ -201,7 +228,8 @@ NTSTATUS ReadPciConfig(MORDUIO_QUEUE_CONTEXT* context, WDFREQUEST request, size_
 }
 
 NTSTATUS ReadPhysical(WDFREQUEST request, size_t output_length, size_t input_length) {
-  if (input_length != MORDUIO_PHYSICAL_INPUT_SIZE || output_length != MORDUIO_PHYSICAL_OUTPUT_SIZE) {
+  if (input_length != MORDUIO_PHYSICAL_INPUT_SIZE ||
+      output_length != MORDUIO_PHYSICAL_OUTPUT_SIZE) {
     return STATUS_INVALID_PARAMETER;
   }
   const UCHAR* input = NULL;
@@ -210,7 +238,8 @@ NTSTATUS ReadPhysical(WDFREQUEST request, size_t output_length, size_t input_len
   ULONG64 base = LoadU64(input);
   ULONG offset = LoadU32(input + 8);
   ULONG length = LoadU32(input + 12);
-  // The reply has room for 4 data bytes; a longer read or a wrapping address is refused before any mapping.
+  // The reply has room for 4 data bytes; a longer read or a wrapping address is refused before any
+  // mapping.
   if (length > MORDUIO_PHYSICAL_MAX_LENGTH) return STATUS_INVALID_PARAMETER;
   ULONG64 address = base + offset;
   if (address < base) return STATUS_INVALID_PARAMETER;
@@ -257,7 +286,8 @@ NTSTATUS TestPortPair(WDFREQUEST request, size_t input_length) {
   WaitForPort();
   UCHAR read1 = READ_PORT_UCHAR(BytePort(port));
   UCHAR read2 = READ_PORT_UCHAR(BytePort(port));
-  status = ((ULONG)read1 == test_value && (ULONG)read2 == test_value) ? STATUS_SUCCESS : STATUS_INTERNAL_ERROR;
+  status = ((ULONG)read1 == test_value && (ULONG)read2 == test_value) ? STATUS_SUCCESS
+                                                                      : STATUS_INTERNAL_ERROR;
   WRITE_PORT_UCHAR(BytePort(port), saved1);
   WRITE_PORT_UCHAR(BytePort(port), saved2);
   return status;

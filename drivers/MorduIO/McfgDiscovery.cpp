@@ -17,7 +17,8 @@ NTSTATUS DiscoverMcfg(MORDUIO_QUEUE_CONTEXT* context) {
   version.dwOSVersionInfoSize = sizeof(version);
   NTSTATUS status = RtlGetVersion(&version);
   if (!NT_SUCCESS(status)) return status;
-  if (version.dwMajorVersion < kFirstVersionWithFirmwareTables) return MORDUIO_STATUS_SYSTEM_TOO_OLD;
+  if (version.dwMajorVersion < kFirstVersionWithFirmwareTables)
+    return MORDUIO_STATUS_SYSTEM_TOO_OLD;
 
   status = AuxKlibInitialize();
   if (!NT_SUCCESS(status)) return status;
@@ -27,7 +28,8 @@ NTSTATUS DiscoverMcfg(MORDUIO_QUEUE_CONTEXT* context) {
 
   WDFMEMORY memory = NULL;
   PVOID table = NULL;
-  status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_MCFG, length, &memory, &table);
+  status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_MCFG, length,
+                           &memory, &table);
   if (!NT_SUCCESS(status)) return status;
   ULONG returned = 0;
   status = AuxKlibGetSystemFirmwareTable(kProviderAcpi, kTableMcfg, table, length, &returned);
@@ -35,7 +37,8 @@ NTSTATUS DiscoverMcfg(MORDUIO_QUEUE_CONTEXT* context) {
   if (returned > length) returned = length;
 
   ULONG entries = McfgEntryCount((const UCHAR*)table, returned);
-  return EnumeratePciByEcam(context, (const UCHAR*)table, entries, MORDUIO_ACCESS_ECAM_FIRMWARE_TABLE);
+  return EnumeratePciByEcam(context, (const UCHAR*)table, entries,
+                            MORDUIO_ACCESS_ECAM_FIRMWARE_TABLE);
 }
 
 #else  // MORDUIO_BUILD_LEGACY
@@ -71,8 +74,8 @@ BOOLEAN IsRootPointerCandidate(const UCHAR* at) {
 NTSTATUS FindRsdpInBiosArea(UCHAR root_pointer[36]) {
   WDFMEMORY memory = NULL;
   PVOID buffer = NULL;
-  NTSTATUS status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_RSDP, kBiosAreaLength,
-                                    &memory, &buffer);
+  NTSTATUS status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_RSDP,
+                                    kBiosAreaLength, &memory, &buffer);
   if (!NT_SUCCESS(status)) return status;
   const UCHAR* area = (const UCHAR*)buffer;
   status = ReadPhysicalMemory(kBiosAreaStart, kBiosAreaLength, (PUCHAR)buffer);
@@ -91,7 +94,8 @@ NTSTATUS FindRsdpInBiosArea(UCHAR root_pointer[36]) {
   WdfObjectDelete(memory);
   if (!found) return MORDUIO_STATUS_NO_ROOT_POINTER;
   // Before revision 2 there is no XSDT address to follow; neither is there with an address of 0.
-  if (root_pointer[15] < 2 || LoadU64(root_pointer + 24) == 0) return MORDUIO_STATUS_NO_ROOT_POINTER;
+  if (root_pointer[15] < 2 || LoadU64(root_pointer + 24) == 0)
+    return MORDUIO_STATUS_NO_ROOT_POINTER;
   return STATUS_SUCCESS;
 }
 
@@ -109,8 +113,8 @@ NTSTATUS FindMcfgInXsdt(ULONG64 xsdt_address, const UCHAR header[36], WDFCOLLECT
 
   WDFMEMORY address_memory = NULL;
   PVOID addresses = NULL;
-  status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_XSDT, (size_t)count * 8,
-                           &address_memory, &addresses);
+  status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_XSDT,
+                           (size_t)count * 8, &address_memory, &addresses);
   if (!NT_SUCCESS(status)) return status;
   status = ReadPhysicalMemory(xsdt_address + kTableHeaderLength, count * 8, (PUCHAR)addresses);
   for (ULONG i = 0; NT_SUCCESS(status) && i < count; ++i) {
@@ -118,15 +122,16 @@ NTSTATUS FindMcfgInXsdt(ULONG64 xsdt_address, const UCHAR header[36], WDFCOLLECT
     UCHAR signature[4];
     status = ReadPhysicalMemory(table_address, sizeof(signature), signature);
     if (!NT_SUCCESS(status)) break;
-    if (signature[0] != 'M' || signature[1] != 'C' || signature[2] != 'F' || signature[3] != 'G') continue;
+    if (signature[0] != 'M' || signature[1] != 'C' || signature[2] != 'F' || signature[3] != 'G')
+      continue;
     UCHAR length_bytes[4];
     status = ReadPhysicalMemory(table_address + 4, sizeof(length_bytes), length_bytes);
     if (!NT_SUCCESS(status)) break;
     ULONG table_length = LoadU32(length_bytes);
     WDFMEMORY table_memory = NULL;
     PVOID table = NULL;
-    status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_XSDT, table_length, &table_memory,
-                             &table);
+    status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, MORDUIO_TAG_XSDT, table_length,
+                             &table_memory, &table);
     if (!NT_SUCCESS(status)) break;
     status = ReadPhysicalMemory(table_address, table_length, (PUCHAR)table);
     if (!NT_SUCCESS(status)) break;
@@ -151,7 +156,8 @@ NTSTATUS DiscoverMcfg(MORDUIO_QUEUE_CONTEXT* context) {
   if (!NT_SUCCESS(status)) return status;
   if (WdfCollectionGetCount(tables) != 1) return MORDUIO_STATUS_MCFG_NOT_SINGLE;
   size_t table_length = 0;
-  const UCHAR* table = (const UCHAR*)WdfMemoryGetBuffer((WDFMEMORY)WdfCollectionGetItem(tables, 0), &table_length);
+  const UCHAR* table =
+      (const UCHAR*)WdfMemoryGetBuffer((WDFMEMORY)WdfCollectionGetItem(tables, 0), &table_length);
   ULONG entries = McfgEntryCount(table, table_length);
   return EnumeratePciByEcam(context, table, entries, MORDUIO_ACCESS_ECAM_BIOS_SCAN);
 }

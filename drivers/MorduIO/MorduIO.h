@@ -15,12 +15,12 @@
 #define MORDUIO_ACCESS_ECAM_FIRMWARE_TABLE 3
 
 // Pool tags, as they read in memory.
-#define MORDUIO_TAG_DESCRIPTOR 0x70696470  // "pdip"
-#define MORDUIO_TAG_ITEM 0x70686470        // "pdhp"
+#define MORDUIO_TAG_DESCRIPTOR 0x70696470   // "pdip"
+#define MORDUIO_TAG_ITEM 0x70686470         // "pdhp"
 #define MORDUIO_TAG_ECAM_RECORD 0x70646470  // "pddp"
-#define MORDUIO_TAG_MCFG 0x4D434647        // "GFCM"
-#define MORDUIO_TAG_RSDP 0x50445352        // "RSDP"
-#define MORDUIO_TAG_XSDT 0x434D4647        // "GFMC"
+#define MORDUIO_TAG_MCFG 0x4D434647         // "GFCM"
+#define MORDUIO_TAG_RSDP 0x50445352         // "RSDP"
+#define MORDUIO_TAG_XSDT 0x434D4647         // "GFMC"
 
 #define MORDUIO_PCI_PORT_MAX_INDEX 63
 #define MORDUIO_PCI_ECAM_DWORDS 1024
@@ -79,7 +79,8 @@ WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(MORDUIO_QUEUE_CONTEXT, GetQueueContext)
 
 // Loading.
 EXTERN_C DRIVER_INITIALIZE DriverEntry;
-NTSTATUS CreateDriverObject(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path, WDFDRIVER* driver);
+NTSTATUS CreateDriverObject(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path,
+                            WDFDRIVER* driver);
 NTSTATUS CreateControlDevice(WDFDRIVER driver, WDFDEVICE* device);
 NTSTATUS CreateDefaultQueue(WDFDEVICE device, WDFQUEUE* queue);
 
@@ -88,14 +89,16 @@ NTSTATUS InitPciFunctionList(WDFDRIVER driver, WDFDEVICE device, WDFQUEUE queue)
 NTSTATUS DiscoverPciFunctions(WDFDRIVER driver, WDFDEVICE device, WDFQUEUE queue);
 NTSTATUS DiscoverMcfg(MORDUIO_QUEUE_CONTEXT* context);  // the build's way of finding the table
 NTSTATUS ReadPhysicalMemory(ULONG64 physical_address, ULONG length, PUCHAR buffer);
-NTSTATUS FillPciDescriptor(UCHAR bus, UCHAR device, UCHAR function, ULONG dword0, ULONG dword1, ULONG dword2,
-                           ULONG dword3, PCI_FUNCTION_DESCRIPTOR* descriptor);
+NTSTATUS FillPciDescriptor(UCHAR bus, UCHAR device, UCHAR function, ULONG dword0, ULONG dword1,
+                           ULONG dword2, ULONG dword3, PCI_FUNCTION_DESCRIPTOR* descriptor);
 ULONG ReadPciConfigByPort(UCHAR bus, UCHAR device, UCHAR function, ULONG dword_index);
 NTSTATUS EnumeratePciByPort(MORDUIO_QUEUE_CONTEXT* context);
 ULONG McfgEntryCount(const UCHAR* table, size_t bytes_available);
-NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, ULONG entry_count, UCHAR method);
-NTSTATUS ProbeEcamFunction(MORDUIO_QUEUE_CONTEXT* context, WDFLOOKASIDE record_lookaside, const UCHAR* table,
-                           const UCHAR* entry, ULONG bus, ULONG device, ULONG function, BOOLEAN* present);
+NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, ULONG entry_count,
+                            UCHAR method);
+NTSTATUS ProbeEcamFunction(MORDUIO_QUEUE_CONTEXT* context, WDFLOOKASIDE record_lookaside,
+                           const UCHAR* table, const UCHAR* entry, ULONG bus, ULONG device,
+                           ULONG function, BOOLEAN* present);
 #if defined(MORDUIO_BUILD_LEGACY)
 NTSTATUS FindRsdpInBiosArea(UCHAR root_pointer[36]);
 NTSTATUS ReadXsdtHeader(ULONG64 xsdt_address, UCHAR header[36]);
@@ -119,7 +122,9 @@ static inline USHORT LoadU16(const UCHAR* at) { return (USHORT)(at[0] | (at[1] <
 static inline ULONG LoadU32(const UCHAR* at) {
   return (ULONG)at[0] | ((ULONG)at[1] << 8) | ((ULONG)at[2] << 16) | ((ULONG)at[3] << 24);
 }
-static inline ULONG64 LoadU64(const UCHAR* at) { return (ULONG64)LoadU32(at) | ((ULONG64)LoadU32(at + 4) << 32); }
+static inline ULONG64 LoadU64(const UCHAR* at) {
+  return (ULONG64)LoadU32(at) | ((ULONG64)LoadU32(at + 4) << 32);
+}
 static inline VOID StoreU16(UCHAR* at, USHORT value) {
   at[0] = (UCHAR)value;
   at[1] = (UCHAR)(value >> 8);

@@ -6,7 +6,8 @@
 #include "kmdf/Kernel.h"
 
 #define MORDUIO_DEVICE_TYPE 0xB000
-#define MORDUIO_CODE(function) CTL_CODE(MORDUIO_DEVICE_TYPE, function, METHOD_BUFFERED, FILE_ANY_ACCESS)
+#define MORDUIO_CODE(function) \
+  CTL_CODE(MORDUIO_DEVICE_TYPE, function, METHOD_BUFFERED, FILE_ANY_ACCESS)
 
 #define IOCTL_MORDUIO_READ_PORT_BYTE MORDUIO_CODE(0xD00)
 #define IOCTL_MORDUIO_READ_PORT_WORD MORDUIO_CODE(0xD01)
@@ -34,9 +35,10 @@
 #define MORDUIO_PHYSICAL_MAX_LENGTH 4
 
 // The driver's own statuses.
-#define MORDUIO_STATUS_SYSTEM_TOO_OLD ((NTSTATUS)0xD0040001)    // no firmware-table interface
-#define MORDUIO_STATUS_NO_ROOT_POINTER ((NTSTATUS)0xD0040002)   // no usable ACPI root pointer
-#define MORDUIO_STATUS_MCFG_NOT_SINGLE ((NTSTATUS)0xD0040003)   // the XSDT holds no MCFG
-#define MORDUIO_STATUS_MAPPING_FAILED ((NTSTATUS)0xC0000429)    // a physical range could not be mapped
+#define MORDUIO_STATUS_SYSTEM_TOO_OLD ((NTSTATUS)0xD0040001)   // no firmware-table interface
+#define MORDUIO_STATUS_NO_ROOT_POINTER ((NTSTATUS)0xD0040002)  // no usable ACPI root pointer
+#define MORDUIO_STATUS_MCFG_NOT_SINGLE ((NTSTATUS)0xD0040003)  // the XSDT holds no MCFG
+#define MORDUIO_STATUS_MAPPING_FAILED \
+  ((NTSTATUS)0xC0000429)  // a physical range could not be mapped
 
 #endif  // MORDUIO_CODES_H

@@ -70,7 +70,8 @@ NTSTATUS NewDescriptor(MORDUIO_QUEUE_CONTEXT* context, UCHAR bus, UCHAR device, 
   NTSTATUS status = WdfMemoryCreateFromLookaside(context->descriptor_lookaside, &memory);
   if (!NT_SUCCESS(status)) return status;
   *descriptor = (PCI_FUNCTION_DESCRIPTOR*)WdfMemoryGetBuffer(memory, NULL);
-  return FillPciDescriptor(bus, device, function, dwords[0], dwords[1], dwords[2], dwords[3], *descriptor);
+  return FillPciDescriptor(bus, device, function, dwords[0], dwords[1], dwords[2], dwords[3],
+                           *descriptor);
 }
 
 }  // namespace
@@ -78,12 +79,13 @@ NTSTATUS NewDescriptor(MORDUIO_QUEUE_CONTEXT* context, UCHAR bus, UCHAR device, 
 NTSTATUS InitPciFunctionList(WDFDRIVER driver, WDFDEVICE device, WDFQUEUE queue) {
   MORDUIO_QUEUE_CONTEXT* context = GetQueueContext(queue);
   if (context == NULL) return STATUS_INTERNAL_ERROR;
-  NTSTATUS status = WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, sizeof(PCI_FUNCTION_DESCRIPTOR), NonPagedPool,
-                                           WDF_NO_OBJECT_ATTRIBUTES, MORDUIO_TAG_DESCRIPTOR,
-                                           &context->descriptor_lookaside);
+  NTSTATUS status = WdfLookasideListCreate(
+      WDF_NO_OBJECT_ATTRIBUTES, sizeof(PCI_FUNCTION_DESCRIPTOR), NonPagedPool,
+      WDF_NO_OBJECT_ATTRIBUTES, MORDUIO_TAG_DESCRIPTOR, &context->descriptor_lookaside);
   if (!NT_SUCCESS(status)) return status;
-  status = WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, sizeof(PVOID), NonPagedPool, WDF_NO_OBJECT_ATTRIBUTES,
-                                  MORDUIO_TAG_ITEM, &context->item_lookaside);
+  status =
+      WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, sizeof(PVOID), NonPagedPool,
+                             WDF_NO_OBJECT_ATTRIBUTES, MORDUIO_TAG_ITEM, &context->item_lookaside);
   if (!NT_SUCCESS(status)) return status;
   status = WdfCollectionCreate(WDF_NO_OBJECT_ATTRIBUTES, &context->functions);
   if (!NT_SUCCESS(status)) return status;
@@ -101,7 +103,8 @@ NTSTATUS DiscoverPciFunctions(WDFDRIVER driver, WDFDEVICE device, WDFQUEUE queue
   const NTSTATUS fallback = MORDUIO_STATUS_NO_ROOT_POINTER;
 #endif
   NTSTATUS status = DiscoverMcfg(context);
-  // Only "the build's way is not there at all" leads to the ports; every other failure fails the load.
+  // Only "the build's way is not there at all" leads to the ports; every other failure fails the
+  // load.
   if (status == fallback) return EnumeratePciByPort(context);
   return status;
 }
@@ -119,8 +122,8 @@ NTSTATUS ReadPhysicalMemory(ULONG64 physical_address, ULONG length, PUCHAR buffe
   return STATUS_SUCCESS;
 }
 
-NTSTATUS FillPciDescriptor(UCHAR bus, UCHAR device, UCHAR function, ULONG dword0, ULONG dword1, ULONG dword2,
-                           ULONG dword3, PCI_FUNCTION_DESCRIPTOR* descriptor) {
+NTSTATUS FillPciDescriptor(UCHAR bus, UCHAR device, UCHAR function, ULONG dword0, ULONG dword1,
+                           ULONG dword2, ULONG dword3, PCI_FUNCTION_DESCRIPTOR* descriptor) {
   if (descriptor == NULL) return STATUS_INVALID_PARAMETER;
   RtlZeroMemory(descriptor, sizeof(*descriptor));
   descriptor->bus = bus;
@@ -150,8 +153,8 @@ ULONG ReadPciConfigByPort(UCHAR bus, UCHAR device, UCHAR function, ULONG dword_i
   ULONG value = 0;
   for (ULONG k = 0; k < 4; ++k) {
     ULONG o = 4 * dword_index + k;
-    ULONG address = 0x80000000u | ((o & 0xF00) << 16) | ((ULONG)bus << 16) | (((ULONG)device & 0x1F) << 11) |
-                    (((ULONG)function & 0x07) << 8) | (o & 0xFC);
+    ULONG address = 0x80000000u | ((o & 0xF00) << 16) | ((ULONG)bus << 16) |
+                    (((ULONG)device & 0x1F) << 11) | (((ULONG)function & 0x07) << 8) | (o & 0xFC);
     WRITE_PORT_ULONG((PULONG)(ULONG_PTR)kConfigAddressPort, address);
     UCHAR byte = READ_PORT_UCHAR((PUCHAR)(ULONG_PTR)(kConfigDataPort + (o & 3)));
     value |= (ULONG)byte << (8 * k);
@@ -170,9 +173,11 @@ NTSTATUS EnumeratePciByPort(MORDUIO_QUEUE_CONTEXT* context) {
           if (function == 0) break;
           continue;
         }
-        for (ULONG i = 1; i < 4; ++i) dwords[i] = ReadPciConfigByPort((UCHAR)bus, (UCHAR)device, (UCHAR)function, i);
+        for (ULONG i = 1; i < 4; ++i)
+          dwords[i] = ReadPciConfigByPort((UCHAR)bus, (UCHAR)device, (UCHAR)function, i);
         PCI_FUNCTION_DESCRIPTOR* descriptor = NULL;
-        NTSTATUS status = NewDescriptor(context, (UCHAR)bus, (UCHAR)device, (UCHAR)function, dwords, &descriptor);
+        NTSTATUS status =
+            NewDescriptor(context, (UCHAR)bus, (UCHAR)device, (UCHAR)function, dwords, &descriptor);
         if (!NT_SUCCESS(status)) return status;
         status = AddListItem(context, descriptor);
         if (!NT_SUCCESS(status)) return status;
@@ -196,10 +201,12 @@ ULONG McfgEntryCount(const UCHAR* table, size_t bytes_available) {
   return count > kMcfgMaxEntries ? kMcfgMaxEntries : (ULONG)count;
 }
 
-NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, ULONG entry_count, UCHAR method) {
+NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, ULONG entry_count,
+                            UCHAR method) {
   WDFLOOKASIDE record_lookaside = NULL;
-  NTSTATUS status = WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, sizeof(ECAM_RECORD), NonPagedPool,
-                                           WDF_NO_OBJECT_ATTRIBUTES, MORDUIO_TAG_ECAM_RECORD, &record_lookaside);
+  NTSTATUS status =
+      WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, sizeof(ECAM_RECORD), NonPagedPool,
+                             WDF_NO_OBJECT_ATTRIBUTES, MORDUIO_TAG_ECAM_RECORD, &record_lookaside);
   if (!NT_SUCCESS(status)) return status;
   // The segment group is not used: every allocation is enumerated alike.
   for (ULONG e = 0; e < entry_count; ++e) {
@@ -210,7 +217,8 @@ NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, 
       for (ULONG device = 0; device < 32; ++device) {
         for (ULONG function = 0; function < 8; ++function) {
           BOOLEAN present = FALSE;
-          status = ProbeEcamFunction(context, record_lookaside, table, entry, bus, device, function, &present);
+          status = ProbeEcamFunction(context, record_lookaside, table, entry, bus, device, function,
+                                     &present);
           if (!NT_SUCCESS(status)) return status;
           if (!present && function == 0) break;
         }
@@ -223,10 +231,12 @@ NTSTATUS EnumeratePciByEcam(MORDUIO_QUEUE_CONTEXT* context, const UCHAR* table, 
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ProbeEcamFunction(MORDUIO_QUEUE_CONTEXT* context, WDFLOOKASIDE record_lookaside, const UCHAR* table,
-                           const UCHAR* entry, ULONG bus, ULONG device, ULONG function, BOOLEAN* present) {
+NTSTATUS ProbeEcamFunction(MORDUIO_QUEUE_CONTEXT* context, WDFLOOKASIDE record_lookaside,
+                           const UCHAR* table, const UCHAR* entry, ULONG bus, ULONG device,
+                           ULONG function, BOOLEAN* present) {
   *present = FALSE;
-  ULONG64 address = LoadU64(entry) + ((ULONG64)bus << 20) + ((ULONG64)device << 15) + ((ULONG64)function << 12);
+  ULONG64 address =
+      LoadU64(entry) + ((ULONG64)bus << 20) + ((ULONG64)device << 15) + ((ULONG64)function << 12);
   UCHAR bytes[16];
   NTSTATUS status = ReadPhysicalMemory(address, sizeof(bytes), bytes);
   if (!NT_SUCCESS(status)) return status;

@@ -5,25 +5,25 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/AboutScreen.h"
+#include "common/SystemEventTable.h"
 #include "core/IniDocument.h"
+#include "core/KavriConstants.h"
 #include "core/KavriContext.h"
 #include "core/KavriSession.h"
-#include "shell/KavriController.h"
-#include "shell/KavriDialog.h"
 #include "core/KavriTranslator.h"
-#include "shell/KavriWindow.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/ReadConfigFile.h"
-#include "shell/SplashScreen.h"
 #include "core/TranslationKeys.h"
-#include "common/SystemEventTable.h"
 #include "history/LogsScreen.h"
 #include "history/SystemInformationScreen.h"
-#include "core/KavriConstants.h"
 #include "mordu_service/InputRequest.h"
 #include "run/DevicesLoadingScreen.h"
 #include "run/ModulesScreen.h"
+#include "shell/AboutScreen.h"
+#include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriWindow.h"
+#include "shell/SplashScreen.h"
 #include "templates/CustomTemplateScreen.h"
 #include "vantor/BiosInformation.h"
 #include "vantor/SystemEvents.h"
@@ -138,8 +138,7 @@ void Kavri::BuildInterface() {
   connect(controller_, SIGNAL(HomeClicked()), this, SLOT(GoToHomeScreen()));
   connect(controller_, SIGNAL(GlobalButtonsHidden()), main_window_, SLOT(HideGlobalButtons()));
   connect(controller_, SIGNAL(GlobalButtonsShown()), main_window_, SLOT(ShowGlobalButtons()));
-  connect(controller_, SIGNAL(LogHistoryButtonShown()), main_window_,
-          SLOT(ShowLogHistoryButton()));
+  connect(controller_, SIGNAL(LogHistoryButtonShown()), main_window_, SLOT(ShowLogHistoryButton()));
   connect(controller_, SIGNAL(SystemInfoButtonHidden()), main_window_,
           SLOT(HideSystemInfoButton()));
   connect(controller_, SIGNAL(StopAndClose()), this, SLOT(ConfirmClose()));
@@ -206,7 +205,7 @@ void Kavri::RegisterSystemEvents() {
   if (dispatcher == nullptr) return;
   if (MorduServiceExecutor* executor = ExecutorOf(controller_)) executor->ClearSystemEvent();
   const SystemEventHandler handlers[SystemEventTable::ROW_COUNT] = {
-      OnPowerSuspend, OnPowerSuspend, OnConsoleDisconnect, OnLogoffQuery,
+      OnPowerSuspend, OnPowerSuspend,  OnConsoleDisconnect, OnLogoffQuery,
       OnSessionLock,  OnShutdownQuery, OnMessage2B2};
   for (size_t row = 0; row < SystemEventTable::ROW_COUNT; ++row) {
     dispatcher->Register(handlers[row], SystemEventTable::ROWS[row].message,
@@ -245,10 +244,9 @@ void Kavri::ConfirmClose() {
     Close();
     return;
   }
-  mordu_service::InputRequest request(TranslationKeys::WARNING,
-                                      TranslationKeys::CLOSE_CONFIRMATION_MESSAGE,
-                                      mordu_service::REQUEST_WARNING,
-                                      mordu_service::BUTTONS_OK_CANCEL);
+  mordu_service::InputRequest request(
+      TranslationKeys::WARNING, TranslationKeys::CLOSE_CONFIRMATION_MESSAGE,
+      mordu_service::REQUEST_WARNING, mordu_service::BUTTONS_OK_CANCEL);
   {
     KavriDialog dialog(&request, main_window_);
     dialog.exec();
@@ -292,8 +290,7 @@ bool Kavri::LoadConfiguration() {
   session_->set_globals(globals_);
   if (executor != nullptr) executor->set_log_path(std::string());
   if (result.IsError()) {
-    mordu_service::InputRequest request(TranslationKeys::WARNING,
-                                        ConfigurationErrorMessage(result),
+    mordu_service::InputRequest request(TranslationKeys::WARNING, ConfigurationErrorMessage(result),
                                         mordu_service::REQUEST_WARNING, mordu_service::BUTTONS_OK);
     if (controller_ != nullptr) controller_->GoToScreen(modules_screen_);
     {

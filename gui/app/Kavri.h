@@ -40,9 +40,7 @@ class KAVRI_GUI_EXPORT Kavri : public QApplication {
   ModulesScreen* modules_screen() const { return modules_screen_; }
   AboutScreen* about_screen() const { return about_screen_; }
   LogsScreen* logs_screen() const { return logs_screen_; }
-  SystemInformationScreen* system_information_screen() const {
-    return system_information_screen_;
-  }
+  SystemInformationScreen* system_information_screen() const { return system_information_screen_; }
   CustomTemplateScreen* custom_template_screen() const { return custom_template_screen_; }
   bool system_events_registered() const { return event_dispatcher_ != nullptr; }
 

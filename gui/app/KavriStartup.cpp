@@ -9,15 +9,15 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "core/InternalTranslationKeys.h"
 #include "Kavri.h"
-#include "core/KavriConstants.h"
-#include "shell/KavriDialogSeam.h"
-#include "core/KavriTranslator.h"
 #include "SessionEventFilter.h"
-#include "core/TranslationKeys.h"
 #include "common/MigrateLegacyLogs.h"
+#include "core/InternalTranslationKeys.h"
+#include "core/KavriConstants.h"
 #include "core/KavriFonts.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "shell/KavriDialogSeam.h"
 #include "vantor/AppMutex.h"
 #include "vantor/FileSystem.h"
 #include "vantor/UserAccount.h"

@@ -68,6 +68,4 @@ bool SessionEventFilter(unsigned message, quintptr wparam, qintptr lparam, long*
   return true;
 }
 
-bool SessionNativeEventFilter::nativeEventFilter(const QByteArray&, void*, long*) {
-  return false;
-}
+bool SessionNativeEventFilter::nativeEventFilter(const QByteArray&, void*, long*) { return false; }

@@ -99,6 +99,7 @@ QSize KavriDpi::ScaledWindowSize(const QWidget* w) { return WindowSize(ScaleFact
 
 QSize KavriDpi::ScaleSize(QSize design) {
   const QSize window = WindowSize(ScaleFactor(), nullptr);
-  return QSize(static_cast<int>(design.width() / static_cast<double>(kMinimumWidth) * window.width()),
-               static_cast<int>(design.height() / static_cast<double>(kMinimumHeight) * window.height()));
+  return QSize(
+      static_cast<int>(design.width() / static_cast<double>(kMinimumWidth) * window.width()),
+      static_cast<int>(design.height() / static_cast<double>(kMinimumHeight) * window.height()));
 }

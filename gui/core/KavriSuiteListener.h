@@ -11,7 +11,8 @@
 // Receivers connect with Qt::BlockingQueuedConnection, so the service waits until the GUI
 // thread has handled each event; the pointers the signals carry point at the callback's
 // own arguments and are valid only until the receiver returns.
-class KAVRI_GUI_EXPORT KavriSuiteListener : public QObject, public mordu_service::SuiteListenerView {
+class KAVRI_GUI_EXPORT KavriSuiteListener : public QObject,
+                                            public mordu_service::SuiteListenerView {
   Q_OBJECT
 
  public:
@@ -35,8 +36,7 @@ class KAVRI_GUI_EXPORT KavriSuiteListener : public QObject, public mordu_service
   void OnSystemComponentFinished(mordu_service::SystemComponentView* device,
                                  std::string result_code) override;
   void OnDiagSuiteFinished(mordu_service::ModuleInterfaceView* module,
-                           mordu_service::SystemComponentView* device,
-                           std::string result) override;
+                           mordu_service::SystemComponentView* device, std::string result) override;
   void OnSuiteMessage(std::string message) override;
 
  signals:

@@ -136,7 +136,9 @@ void KavriTranslator::ClearTranslators() {
   }
 }
 
-void KavriTranslator::PushContext(const QString& context) { translation_contexts_.prepend(context); }
+void KavriTranslator::PushContext(const QString& context) {
+  translation_contexts_.prepend(context);
+}
 
 void KavriTranslator::RemoveContext(const QString& context) {
   translation_contexts_.removeOne(context);

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <fcntl.h>
-#include <unistd.h>
 #include <QRegExp>
 #include <QString>
 #include <QTextStream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ConfigKeys.h"
 #include "mordu_service/DiagnosticView.h"
@@ -118,8 +118,7 @@ int CheckLogFileName(const std::string& value, ConfigIniGlobals& globals) {
     name = text.mid(separator + 1).toStdString();
   }
   if (name.size() >= kLogExtension.size() &&
-      name.compare(name.size() - kLogExtension.size(), kLogExtension.size(), kLogExtension) ==
-          0) {
+      name.compare(name.size() - kLogExtension.size(), kLogExtension.size(), kLogExtension) == 0) {
     name.resize(name.size() - kLogExtension.size());
   }
   // Also after ".log" is gone: a bare ".log" names the default log in that folder rather
@@ -214,7 +213,8 @@ int DiagnoseConfigLine(const QString& line) {
       !line.contains(QLatin1Char('='))) {
     return CONFIG_NO_TOKEN;
   }
-  if (Found(QStringLiteral("(\\[\\s*\\w+\\[)|(\\[\\[)"), line)) return CONFIG_REPEATED_SECTION_BEGIN;
+  if (Found(QStringLiteral("(\\[\\s*\\w+\\[)|(\\[\\[)"), line))
+    return CONFIG_REPEATED_SECTION_BEGIN;
   if (Found(QStringLiteral("(\\]\\s*\\w+\\])|(\\]\\])"), line)) return CONFIG_REPEATED_SECTION_END;
   if (Found(QStringLiteral("(=\\s*\\w+=)|(==)"), line)) return CONFIG_REPEATED_EQUAL;
   if (Found(QStringLiteral("((=\\w+(\\[|\\]))|((\\[|\\]))\\w+=)|(\\[=)|(\\]=)|(=\\[)|(=\\])"),

@@ -20,17 +20,23 @@ SerialDevicesScanController::SerialDevicesScanController(QThread* worker_thread,
   // The bookkeeping runs before an end is passed on, so a receiver of ScanFinished or
   // CheckFinished already finds the next task started. Ends of older generations are not
   // passed on.
-  connect(scanner_, &DevicesScanner::ScanFinished, this, &SerialDevicesScanController::OnScanTaskFinish);
+  connect(scanner_, &DevicesScanner::ScanFinished, this,
+          &SerialDevicesScanController::OnScanTaskFinish);
   connect(scanner_, &DevicesScanner::ScanStarted, this, &DevicesScanController::ScanStarted);
-  connect(scanner_, &DevicesScanner::CheckFinished, this, &SerialDevicesScanController::OnCheckTaskFinish);
+  connect(scanner_, &DevicesScanner::CheckFinished, this,
+          &SerialDevicesScanController::OnCheckTaskFinish);
   connect(scanner_, &DevicesScanner::CheckStarted, this, &DevicesScanController::CheckStarted);
 }
 
 SerialDevicesScanController::~SerialDevicesScanController() { delete scanner_; }
 
-void SerialDevicesScanController::RequestScan(ModuleInterfaceView* module) { Request(module, true); }
+void SerialDevicesScanController::RequestScan(ModuleInterfaceView* module) {
+  Request(module, true);
+}
 
-void SerialDevicesScanController::RequestCheck(ModuleInterfaceView* module) { Request(module, false); }
+void SerialDevicesScanController::RequestCheck(ModuleInterfaceView* module) {
+  Request(module, false);
+}
 
 void SerialDevicesScanController::Request(ModuleInterfaceView* module, bool scan) {
   if (module == nullptr) return;

@@ -92,8 +92,8 @@ LogsScreen::LogsScreen(KavriController* controller)
           .arg(qRound(KavriDpi::ScaleValue(9, 7))));
   back_to_results_button_ =
       ActionButton("back_to_results_pushButton", "BACK_TO_RESULTS", "BACK_TO_RESULTS_TOOLTIP");
-  export_all_button_ =
-      ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES", "EXPORT_ALL_ENTRIES_TOOLTIP");
+  export_all_button_ = ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES",
+                                    "EXPORT_ALL_ENTRIES_TOOLTIP");
   export_entry_button_ =
       ActionButton("export_entry_pushButton", "EXPORT_ENTRY", "EXPORT_ENTRY_TOOLTIP");
 

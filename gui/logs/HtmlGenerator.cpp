@@ -1,5 +1,4 @@
 #include "HtmlGenerator.h"
-#include "HtmlEscape.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -7,6 +6,7 @@
 #include <QLocale>
 
 #include "EntryStatusTable.h"
+#include "HtmlEscape.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
@@ -237,8 +237,7 @@ void HtmlGenerator::InsertModuleHeader(QString& html, QString name) {
   html += QStringLiteral(
       "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
       "#D8D8D8;' width='100%'>");
-  html += QStringLiteral(
-              "<caption style='background-color: #D8D8D8; padding: 5px; font-family: ") +
+  html += QStringLiteral("<caption style='background-color: #D8D8D8; padding: 5px; font-family: ") +
           font_family_ +
           QStringLiteral("; font-size:18px; text-align:left;' width= '100%' height='20px'>");
   html += QStringLiteral("<b>");
@@ -259,8 +258,8 @@ void HtmlGenerator::BreakLines(QString& html, int count) {
 
 void HtmlGenerator::BeginIdent(QString& html, QString width, int count) {
   for (int i = 0; i < count; ++i) {
-    html += QStringLiteral("<blockquote style='margin: 0px 0px 0px ") + width +
-            QStringLiteral("px'>");
+    html +=
+        QStringLiteral("<blockquote style='margin: 0px 0px 0px ") + width + QStringLiteral("px'>");
   }
 }
 
@@ -315,15 +314,17 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
       entry.date_ = LocaleSafeTimeToString(group->number_);
       for (const auto& device_pair : module.devices_) {
         const LogDevice& device = device_pair.second;
-        InsertDeviceHeader(body, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
-                           HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_,
-                           device.broken_, true);
+        InsertDeviceHeader(
+            body, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
+            HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_,
+            device.broken_, true);
 
         BeginTable(body);
         for (const auto& property : device.properties_) {
-          InsertProperty(body, HtmlEscaped(GetTranslatedToken(property.first)),
-                         HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
-                         kWhite, kWidth40, kWidth60);
+          InsertProperty(
+              body, HtmlEscaped(GetTranslatedToken(property.first)),
+              HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))), kWhite,
+              kWidth40, kWidth60);
         }
         EndTable(body);
 
@@ -337,13 +338,15 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
           for (const auto& type : device.resources_) {
             for (const auto& instance : type.second) {
               InsertProperty(body, GetTranslatedToken(LogVocabulary::RESOURCE_TYPE),
-                             HtmlEscaped(GetTranslatedToken(type.first)), kWhite, kWidth40, kWidth60);
+                             HtmlEscaped(GetTranslatedToken(type.first)), kWhite, kWidth40,
+                             kWidth60);
               InsertProperty(body, GetTranslatedToken(LogVocabulary::INDEX),
                              QString::number(instance.first), kWhite, kWidth40, kWidth60);
               for (const auto& line : instance.second) {
-                InsertProperty(body, HtmlEscaped(GetTranslatedToken(line.first)),
-                               HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))),
-                               kWhite, kWidth40, kWidth60);
+                InsertProperty(
+                    body, HtmlEscaped(GetTranslatedToken(line.first)),
+                    HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))), kWhite,
+                    kWidth40, kWidth60);
               }
               InsertProperty(body, QString(), QString(), kWhite, QString(), kWidth100);
             }
@@ -368,12 +371,11 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
         bool white = true;
         for (const LogTest& test : device.tests_) {
           if (test.status_.empty()) continue;
-          InsertTestResult(body, QString::fromStdString(test.name_),
-                           QString::fromStdString(test.status_),
-                           LocaleSafeTimeToString(test.start_time_),
-                           LocaleSafeTimeToString(test.stop_time_),
-                           QString::number(test.seconds_, 'g', 6),
-                           white ? kWhite : QStringLiteral("#EEEEEE"), test.messages_);
+          InsertTestResult(
+              body, QString::fromStdString(test.name_), QString::fromStdString(test.status_),
+              LocaleSafeTimeToString(test.start_time_), LocaleSafeTimeToString(test.stop_time_),
+              QString::number(test.seconds_, 'g', 6), white ? kWhite : QStringLiteral("#EEEEEE"),
+              test.messages_);
           white = !white;
         }
         EndTestsTable(body);

@@ -72,14 +72,14 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // Exports; each asks for the file name, writes and shows the result with the caller's
   // translation keys. A cancelled chooser does nothing.
   void ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
-                      const QString& ok_title, const QString& ok_text,
-                      const QString& error_title, const QString& error_text);
+                      const QString& ok_title, const QString& ok_text, const QString& error_title,
+                      const QString& error_text);
   void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
                            const QString& ok_title, const QString& ok_text,
                            const QString& error_title, const QString& error_text);
   void ExportHtml(const QString& html, const QString& default_name, const QString& ok_title,
-                  const QString& ok_text, const QString& error_title,
-                  const QString& error_text, const QString& title_key);
+                  const QString& ok_text, const QString& error_title, const QString& error_text,
+                  const QString& title_key);
 
   // Device and BIOS information.
   bool ReadSystemComponentInformation(QString& html, mordu_service::SystemComponentView* component,

@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <QTextStream>
 
-#include "mordu_service/InputRequest.h"
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlGenerator.h"
@@ -17,6 +16,7 @@
 #include "core/KavriTranslator.h"
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
+#include "mordu_service/InputRequest.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ QString PagePath(QString name) {
   return name + kHtmlSuffix;
 }
 
-QString Stem(const QString& page_path) { return page_path.left(page_path.size() - kHtmlSuffix.size()); }
+QString Stem(const QString& page_path) {
+  return page_path.left(page_path.size() - kHtmlSuffix.size());
+}
 
 // The folder that holds `path` exists.
 bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
@@ -72,8 +74,8 @@ bool WriteUtf8(QFile& file, const QString& text) {
   return ok;
 }
 
-void ShowResult(bool ok, const QString& ok_title, const QString& ok_text, const QString& error_title,
-                const QString& error_text) {
+void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
+                const QString& error_title, const QString& error_text) {
   mordu_service::InputRequest request(
       (ok ? ok_title : error_title).toStdString(), (ok ? ok_text : error_text).toStdString(),
       ok ? mordu_service::REQUEST_INFORMATION : mordu_service::REQUEST_ERROR,
@@ -175,8 +177,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
 
   QString index = GenerateExportedHtmlHeader(kLogTitleKey);
   index += QStringLiteral("<body><p>") + QString::number(entries.size()) + QStringLiteral(" ") +
-           KavriTranslate(TranslationKeys::RESULTS) + QStringLiteral("</p>") +
-           QStringLiteral("\n");
+           KavriTranslate(TranslationKeys::RESULTS) + QStringLiteral("</p>") + QStringLiteral("\n");
   index += QStringLiteral("<ol>") + QStringLiteral("\n");
   for (int n = 0; n < entries.size(); ++n) {
     HtmlLogEntry& entry = entries[n];
@@ -249,10 +250,9 @@ void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
-void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
-                                        const QString& default_name, const QString& ok_title,
-                                        const QString& ok_text, const QString& error_title,
-                                        const QString& error_text) {
+void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
+                                        const QString& ok_title, const QString& ok_text,
+                                        const QString& error_title, const QString& error_text) {
   QWidget* parent = ReportDialogs::DialogParent();
   const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
   QString selected_filter;

@@ -2,12 +2,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "mordu_service/SystemComponentView.h"
 #include "EntryStatusTable.h"
-#include "HtmlGenerator.h"
 #include "HtmlEscape.h"
+#include "HtmlGenerator.h"
 #include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
+#include "mordu_service/SystemComponentView.h"
 #include "vantor/BiosInformation.h"
 
 namespace {
@@ -39,14 +39,14 @@ bool HtmlGenerator::ReadSystemComponentInformation(QString& html,
   const mordu_service::SystemComponentInformation information = component->information();
   const std::vector<std::pair<std::string, std::string>> details = information.details;
   if (with_header) {
-    InsertDeviceHeader(html,
-                       HtmlEscaped(GetTranslatedToken(QString::fromUtf8(information.name.c_str()))));
+    InsertDeviceHeader(
+        html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(information.name.c_str()))));
   }
   BeginTable(html);
   for (const auto& detail : details) {
     InsertProperty(html, HtmlEscaped(GetTranslatedToken(detail.first)),
-                   HtmlEscaped(GetTranslatedToken(QString::fromUtf8(detail.second.c_str()))), kWhite,
-                   kWidth40, kWidth60);
+                   HtmlEscaped(GetTranslatedToken(QString::fromUtf8(detail.second.c_str()))),
+                   kWhite, kWidth40, kWidth60);
   }
   EndTable(html);
   html += QStringLiteral("<br>");
@@ -54,8 +54,8 @@ bool HtmlGenerator::ReadSystemComponentInformation(QString& html,
   const std::vector<mordu_service::SystemComponentResource> resources = component->resources();
   if (!resources.empty()) {
     BeginTable(html);
-    InsertProperty(html, GetTranslatedToken(LogVocabulary::RESOURCES), QString(), kWhite,
-                   kWidth100, kWidth0);
+    InsertProperty(html, GetTranslatedToken(LogVocabulary::RESOURCES), QString(), kWhite, kWidth100,
+                   kWidth0);
     EndTable(html);
     BeginIdent(html, QStringLiteral("5"), 3);
     BeginTable(html);
@@ -188,8 +188,8 @@ void HtmlGenerator::InsertToolTaskResult(QString& html, ToolExecutionLogEntry_::
   html += HtmlEscaped(GetTranslatedToken(task->first));
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='100%' >");
-  html += QStringLiteral("<img src='") + ToolTaskIcon(task->second.first.first) +
-          QStringLiteral("'>");
+  html +=
+      QStringLiteral("<img src='") + ToolTaskIcon(task->second.first.first) + QStringLiteral("'>");
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='0%' nowrap='nowrap'>");
   html += HtmlEscaped(GetTranslatedToken(task->second.first.second));

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QMetaType>
 #include <QString>
+#include <cstdint>
 
 #include "core/KavriGuiExport.h"
 

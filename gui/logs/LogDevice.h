@@ -14,7 +14,7 @@ struct LogDevice {
   using ResourceInstances = std::vector<std::pair<uint64_t, ResourceLines>>;
 
   std::string display_name_;
-  std::vector<std::pair<std::string, std::string>> properties_;  // starts with ("UDI", udi)
+  std::vector<std::pair<std::string, std::string>> properties_;       // starts with ("UDI", udi)
   std::vector<std::pair<std::string, ResourceInstances>> resources_;  // type -> index -> lines
   std::vector<LogTest> tests_;
   std::string result_code_;

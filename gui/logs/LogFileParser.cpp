@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
-
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
-#include "common/LogLocations.h"
 #include "LogPiecePool.h"
 #include "LogStatusBit.h"
+#include "common/LogLocations.h"
 #include "core/LogVocabulary.h"
 #include "vantor/FileSystem.h"
 #include "vantor/NumberHandler.h"
@@ -55,7 +54,8 @@ RecordKind KindOf(std::string_view word) {
     case 4:
       return SameText<4>(data, LV::STOP) ? RecordKind::STOP : RecordKind::OTHER;
     case 5:
-      if (data[0] == 'S') return SameText<5>(data, LV::START) ? RecordKind::START : RecordKind::OTHER;
+      if (data[0] == 'S')
+        return SameText<5>(data, LV::START) ? RecordKind::START : RecordKind::OTHER;
       return SameText<5>(data, LV::ERROR) ? RecordKind::MESSAGE : RecordKind::OTHER;
     case 7:
       return SameText<7>(data, LV::MESSAGE) || SameText<7>(data, LV::WARNING) ? RecordKind::MESSAGE
@@ -85,7 +85,9 @@ bool DigitsValue(std::string_view token, uint64_t* value) {
 }  // namespace
 
 LogFileParser::LogFileParser(bool numbered)
-    : time_handler_(get_time_handler()), number_handler_(get_number_handler()), numbered_(numbered) {
+    : time_handler_(get_time_handler()),
+      number_handler_(get_number_handler()),
+      numbered_(numbered) {
   interval_cursor_ = groups_.end();
   count_cursor_ = selection_.end();
 }
@@ -213,7 +215,8 @@ int LogFileParser::ParseFile() {
 
   size_t taken = 0;
   pieces_read_ = 1;
-  while (taken < started && finished[taken] && TakePiece(*pieces[taken], taken + 1 == pieces.size())) {
+  while (taken < started && finished[taken] &&
+         TakePiece(*pieces[taken], taken + 1 == pieces.size())) {
     ++taken;
     ++pieces_read_;
   }
@@ -432,7 +435,8 @@ bool LogFileParser::ReadLine() {
     size_t wanted = read_buffer_.size() - kWordPadding - buffer_end_;
     if (read_limit_ != kNoLimit) wanted = std::min<uint64_t>(wanted, read_limit_ - read_offset_);
     const ssize_t got =
-        wanted == 0 ? 0 : ::pread(fd_, data + buffer_end_, wanted, static_cast<off_t>(read_offset_));
+        wanted == 0 ? 0
+                    : ::pread(fd_, data + buffer_end_, wanted, static_cast<off_t>(read_offset_));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       at_end_ = true;
@@ -490,9 +494,7 @@ void LogFileParser::MarkBroken() {
   if (!device_.empty() && current_device_ != nullptr) current_device_->broken_ = true;
 }
 
-LogDevice* LogFileParser::CurrentDevice() {
-  return device_.empty() ? nullptr : current_device_;
-}
+LogDevice* LogFileParser::CurrentDevice() { return device_.empty() ? nullptr : current_device_; }
 
 int LogFileParser::GroupHeadHandler() {
   if (!StartsWith(LV::GROUP_BEGIN)) return LINE_REJECTED;
@@ -562,7 +564,8 @@ int LogFileParser::GroupHeadHandler() {
   }
   current_module_ = entry;
   hint_index_ = 0;
-  while (hint_index_ < size_hints_.size() && size_hints_[hint_index_].module != module) ++hint_index_;
+  while (hint_index_ < size_hints_.size() && size_hints_[hint_index_].module != module)
+    ++hint_index_;
   if (hint_index_ == size_hints_.size()) size_hints_.push_back(SizeHint{module, 0, 0, 0});
   current_device_ = nullptr;
   current_resource_ = nullptr;

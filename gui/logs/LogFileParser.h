@@ -124,7 +124,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   int32_t state_ = WAIT_GROUP;
   int32_t saved_state_ = WAIT_GROUP;
   int fd_ = -1;
-  bool owns_fd_ = true;  // a piece reads through its parent's descriptor
+  bool owns_fd_ = true;       // a piece reads through its parent's descriptor
   uint64_t read_offset_ = 0;  // of the next read
   uint64_t read_limit_ = kNoLimit;
   uint64_t file_size_ = 0;  // as ParseFile found it
@@ -142,7 +142,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool at_end_ = false;
   std::string_view line_;   // a piece of read_buffer_, valid until the next line is read
   std::string_view token_;  // a piece of line_
-  std::string scratch_;      // a token handed to the platform handlers
+  std::string scratch_;     // a token handed to the platform handlers
   std::vector<std::string_view> parameters_;  // the parameters of the message being read
   uint64_t position_ = 0;
   struct tm calendar_time_ {};

@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mordu_service/InputRequest.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
-#include "shell/KavriDialog.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::ModuleInterfaceView;
 
@@ -122,7 +122,8 @@ void DevicesLoadingScreen::OnScanFinish(ModuleInterfaceView* module) {
   if (selected->scan_result() != nullptr) {
     emit ScanSucceeded();
   } else {
-    mordu_service::InputRequest request(TranslationKeys::ERROR, TranslationKeys::DEVICES_LOADING_FAILED,
+    mordu_service::InputRequest request(TranslationKeys::ERROR,
+                                        TranslationKeys::DEVICES_LOADING_FAILED,
                                         mordu_service::REQUEST_ERROR, mordu_service::BUTTONS_OK);
     KavriDialog dialog(&request, this);
     dialog.exec();
@@ -150,7 +151,8 @@ void DevicesLoadingScreen::DisconnectScanController() {
 
 bool DevicesLoadingScreen::isBusy(QString&) {
   ModuleInterfaceView* module = selected_module();
-  return module != nullptr && controller_->execution_context()->scan_controller_->IsScanning(module);
+  return module != nullptr &&
+         controller_->execution_context()->scan_controller_->IsScanning(module);
 }
 
 void DevicesLoadingScreen::Stop() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/KavriGuiExport.h"
-#include "shell/KavriScreen.h"
 #include "mordu_service/ModuleInterfaceView.h"
+#include "shell/KavriScreen.h"
 
 class QFrame;
 class QGridLayout;

@@ -16,13 +16,13 @@
 
 #include "DevicesLoadingScreen.h"
 #include "GroupableCheckBox.h"
-#include "logs/HtmlGenerator.h"
-#include "shell/DescriptionPopup.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "logs/HtmlGenerator.h"
+#include "shell/DescriptionPopup.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::SystemComponentView;
 
@@ -60,10 +60,10 @@ struct DeviceSelectionEntry {
     info_pushButton->setText(QString());
     info_pushButton->setToolTip(
         QCoreApplication::translate("DeviceSelectionEntry", "DEVICE_INFORMATION_TOOLTIP"));
-    info_pushButton->setStyleSheet(QStringLiteral(
-        "margin-left: 2px; background: transparent; "
-        "background-image: url(:/kavri/Resources/Images/Buttons/btnInfo.png); "
-        "background-repeat: no-repeat; width: 16px; height: 16px; border: none;"));
+    info_pushButton->setStyleSheet(
+        QStringLiteral("margin-left: 2px; background: transparent; "
+                       "background-image: url(:/kavri/Resources/Images/Buttons/btnInfo.png); "
+                       "background-repeat: no-repeat; width: 16px; height: 16px; border: none;"));
     horizontalLayout->addWidget(info_pushButton);
     horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
   }
@@ -120,7 +120,8 @@ void DevicesScreenForm::Setup(QWidget* screen) {
   select_all_box->addWidget(select_all);
   select_all_box->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   horizontalLayout_2->addLayout(select_all_box);
-  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  horizontalLayout_2->addItem(
+      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   refresh_button_box = new QVBoxLayout();
   refresh_button_box->setObjectName(QStringLiteral("refresh_button_box"));
   refresh_button_box->setSpacing(0);
@@ -133,11 +134,15 @@ void DevicesScreenForm::Setup(QWidget* screen) {
       ".QPushButton { background: transparent; background-repeat: no-repeat; "
       "min-width: 25px; max-width: 25px; min-height: 25px; max-height: 25px; border: none; "
       "background-image: url(:/kavri/Resources/Images/Buttons/btnRefreshActive.png); }\n"
-      ".QPushButton:disabled { background-image: url(:/kavri/Resources/Images/Buttons/btnRefreshDisabled.png); }\n"
-      ".QPushButton:hover { background-image: url(:/kavri/Resources/Images/Buttons/btnRefreshOver.png); }\n"
-      ".QPushButton:pressed { background-image: url(:/kavri/Resources/Images/Buttons/btnRefreshSelected.png); }"));
+      ".QPushButton:disabled { background-image: "
+      "url(:/kavri/Resources/Images/Buttons/btnRefreshDisabled.png); }\n"
+      ".QPushButton:hover { background-image: "
+      "url(:/kavri/Resources/Images/Buttons/btnRefreshOver.png); }\n"
+      ".QPushButton:pressed { background-image: "
+      "url(:/kavri/Resources/Images/Buttons/btnRefreshSelected.png); }"));
   refresh_button_box->addWidget(refresh_pushButton);
-  refresh_button_box->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  refresh_button_box->addItem(
+      new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   horizontalLayout_2->addLayout(refresh_button_box);
   devices_verticalLayout->addWidget(select_all_with_reload);
 
@@ -228,7 +233,8 @@ DevicesScreen::DevicesScreen(KavriController* controller)
   connect(popup_, &DescriptionPopup::CloseClicked, this, &DevicesScreen::HideDeviceInfo,
           Qt::QueuedConnection);
   connect(controller_, &KavriController::OverlayClicked, this, &DevicesScreen::HideDeviceInfo);
-  connect(form_->refresh_pushButton, &QPushButton::clicked, this, &DevicesScreen::RefreshDevicesList);
+  connect(form_->refresh_pushButton, &QPushButton::clicked, this,
+          &DevicesScreen::RefreshDevicesList);
   connect(next_button_, &QPushButton::clicked, this, &DevicesScreen::SetSelectedDevices);
   connect(next_button_, &QPushButton::clicked, controller_, &KavriController::GoToNextScreen);
   connect(back_button_, &QPushButton::clicked, this, &DevicesScreen::OnBackClicked);
@@ -335,7 +341,8 @@ void DevicesScreen::FillDevicesList() {
         AddDeviceEntry(device);
         ++added;
       }
-      if (GetSysComponentParent(devices.front()).isEmpty()) form_->device_treeView->setIndentation(0);
+      if (GetSysComponentParent(devices.front()).isEmpty())
+        form_->device_treeView->setIndentation(0);
     }
   }
   if (added > 0) {

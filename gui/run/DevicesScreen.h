@@ -4,8 +4,8 @@
 #include <QPair>
 #include <QVector>
 
-#include "mordu_service/SystemComponentView.h"
 #include "core/KavriGuiExport.h"
+#include "mordu_service/SystemComponentView.h"
 #include "shell/KavriScreen.h"
 
 class DescriptionPopup;
@@ -74,7 +74,9 @@ class KAVRI_GUI_EXPORT DevicesScreen : public KavriScreen {
   QVector<QPair<QAbstractButton*, mordu_service::SystemComponentView*>> device_boxes() const {
     return device_boxes_;
   }
-  GroupableCheckBox* item_box(QStandardItem* item) const { return item_boxes_.value(item, nullptr); }
+  GroupableCheckBox* item_box(QStandardItem* item) const {
+    return item_boxes_.value(item, nullptr);
+  }
 
  public slots:
   void OnEnter() override;

@@ -13,14 +13,14 @@
 #include "DevicesScreen.h"
 #include "ExecutionLogScreen.h"
 #include "ExecutionScreen.h"
-#include "common/FindOrAdd.h"
 #include "TestsScreen.h"
+#include "common/FindOrAdd.h"
 #include "core/DiagnosticsSuite.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::DiagnosticList;
 using mordu_service::DiagnosticView;
@@ -31,19 +31,23 @@ using mordu_service::TestView;
 
 namespace {
 
-QString Tr(const char* key) { return QCoreApplication::translate("DiagnosticSelectionScreen", key); }
+QString Tr(const char* key) {
+  return QCoreApplication::translate("DiagnosticSelectionScreen", key);
+}
 
 // The style rules shared by the two fork screens' forms, by accessible name.
 const char* const kForkFormStyle =
     "*[accessibleName=\"screen_label\"]{ font-weight: bold; font-size: 18pt; }\n"
-    "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: 10pt; }\n"
+    "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: "
+    "10pt; }\n"
     "*[accessibleName=\"test_label\"]{ font-weight: bold; font-size: 10pt; }\n"
     "*[accessibleName=\"test_description\"]{ font-size: 8pt; }";
 
 }  // namespace
 
 void DiagnosticSelectionScreenForm::Setup(QWidget* screen) {
-  if (screen->objectName().isEmpty()) screen->setObjectName(QStringLiteral("DiagnosticSelectionScreen"));
+  if (screen->objectName().isEmpty())
+    screen->setObjectName(QStringLiteral("DiagnosticSelectionScreen"));
   screen->resize(795, 586);
   screen->setWindowTitle(QString());
   screen->setStyleSheet(QLatin1String(kForkFormStyle));
@@ -97,7 +101,8 @@ void DiagnosticSelectionScreenForm::Setup(QWidget* screen) {
   label_advanced_hint = new QLabel(screen);
   label_advanced_hint->setObjectName(QStringLiteral("label_advanced_hint"));
   label_advanced_hint->setAccessibleName(QStringLiteral("test_hint"));
-  label_advanced_hint->setStyleSheet(QStringLiteral(".QLabel { font-weight: italic; font-size: 10pt;}"));
+  label_advanced_hint->setStyleSheet(
+      QStringLiteral(".QLabel { font-weight: italic; font-size: 10pt;}"));
   label_advanced_hint->setText(Tr("ADVANCED_USERS_HINT"));
   gridLayout_2->addWidget(label_advanced_hint, 0, 1);
   label_custom_brief_description = new QLabel(screen);
@@ -107,7 +112,8 @@ void DiagnosticSelectionScreenForm::Setup(QWidget* screen) {
   label_custom_brief_description->setIndent(20);
   label_custom_brief_description->setText(Tr("CUSTOM_BRIEF_DESCRIPTION"));
   gridLayout_2->addWidget(label_custom_brief_description, 1, 0, 1, 3);
-  gridLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
+  gridLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
+                        0);
   gridLayout_2->setColumnStretch(0, 1);
   gridLayout_2->setColumnStretch(1, 100);
   verticalLayout->addLayout(gridLayout_2);
@@ -145,10 +151,10 @@ DiagnosticSelectionScreen::DiagnosticSelectionScreen(KavriController* controller
   options_->setExclusive(true);
   options_->addButton(form_->radial_button_recommended, recommended);
   options_->addButton(form_->radial_button_custom, custom);
-  connect(options_, &QButtonGroup::idClicked, this,
-          &DiagnosticSelectionScreen::InstallFlow);
+  connect(options_, &QButtonGroup::idClicked, this, &DiagnosticSelectionScreen::InstallFlow);
   connect(this, &ForkScreen::IsPossibleFlow, next_button_, &QPushButton::setEnabled);
-  connect(this, &ForkScreen::UpdatedCurrentFlow, this, &DiagnosticSelectionScreen::UpdateNextButton);
+  connect(this, &ForkScreen::UpdatedCurrentFlow, this,
+          &DiagnosticSelectionScreen::UpdateNextButton);
 
   screens_ << devices_screen_ << tests_screen_ << execution_screen_ << execution_log_screen_;
 }
@@ -161,7 +167,9 @@ DiagnosticSelectionScreen::~DiagnosticSelectionScreen() {
   delete form_;
 }
 
-void DiagnosticSelectionScreen::SetBackButtonVisible(bool visible) { back_button_->setVisible(visible); }
+void DiagnosticSelectionScreen::SetBackButtonVisible(bool visible) {
+  back_button_->setVisible(visible);
+}
 
 void DiagnosticSelectionScreen::OnEnter() {
   if (controller_->HasPreviousFlowScreen(this)) controller_->AddAndShowActionWidget(back_button_);
@@ -171,7 +179,8 @@ void DiagnosticSelectionScreen::OnEnter() {
 }
 
 void DiagnosticSelectionScreen::OnExit() {
-  if (controller_->HasPreviousFlowScreen(this)) controller_->RemoveAndHideActionWidget(back_button_);
+  if (controller_->HasPreviousFlowScreen(this))
+    controller_->RemoveAndHideActionWidget(back_button_);
   controller_->RemoveAndHideActionWidget(next_button_);
   controller_->HideBreadcrumb();
 }

@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 #include "ExecutionScreen.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/LogsReader.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogsReader.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriLook.h"
-#include "core/KavriTranslator.h"
 #include "shell/NoZoomTextEdit.h"
-#include "core/TranslationKeys.h"
 
 namespace {
 
@@ -39,8 +39,10 @@ ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
   SetupForm();
   connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
   connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreen::ExportLog);
-  connect(ui_->previous_iteration_button_, &QPushButton::clicked, this, &ExecutionLogScreen::PreviousIteration);
-  connect(ui_->next_iteration_button_, &QPushButton::clicked, this, &ExecutionLogScreen::NextIteration);
+  connect(ui_->previous_iteration_button_, &QPushButton::clicked, this,
+          &ExecutionLogScreen::PreviousIteration);
+  connect(ui_->next_iteration_button_, &QPushButton::clicked, this,
+          &ExecutionLogScreen::NextIteration);
   connect(ui_->iterations_stack_, &QStackedWidget::currentChanged, this,
           &ExecutionLogScreen::UpdateIterationButtons);
 }
@@ -99,7 +101,8 @@ void ExecutionLogScreen::SetupForm() {
   ui_->iterations_label_ = new QLabel(header);
   ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
   ui_->iterations_label_->setMinimumWidth(70);
-  ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") + QLatin1String(kGradient));
+  ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") +
+                                        QLatin1String(kGradient));
   ui_->iterations_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(ui_->iterations_label_);
   ui_->next_iteration_button_ = KavriLook::SmallArrowButton(
@@ -142,7 +145,8 @@ void ExecutionLogScreen::OnEnter() {
   controller_->ShowBreadcrumb();
   KavriContext* context = controller_->execution_context();
   if (loaded_) {
-    if (context->run_times_ > 1) ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
+    if (context->run_times_ > 1)
+      ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
     return;
   }
   ui_->previous_iteration_button_->hide();
@@ -195,7 +199,8 @@ void ExecutionLogScreen::ReadExecutionLog() {
                            static_cast<uint>(context->iteration_start_times_.last()), &entries_,
                            context->run_times_, false, false);
   connect(reader_, &LogsReader::LogFileNotFound, this, &ExecutionLogScreen::LogFileNotFound);
-  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this, &ExecutionLogScreen::NoLogsFoundInInterval);
+  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
+          &ExecutionLogScreen::NoLogsFoundInInterval);
   connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
   const ConfigIniGlobals globals = Globals();
   if (globals.HasLogFileName()) {
@@ -226,8 +231,9 @@ void ExecutionLogScreen::BuildLogEntries() {
   }
   for (const HtmlLogEntry& entry : entries_) AddPage()->setHtml(entry.html_);
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
-  ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) + QLatin1Char(' ') +
-                                  KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
+  ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) +
+                                  QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +
+                                  QLatin1Char(' ') +
                                   QString::number(context->iteration_start_times_.size()));
   export_button_->show();
   if (stop_requested_) emit Stopped(this);
@@ -238,8 +244,9 @@ void ExecutionLogScreen::UpdateIterationButtons() {
   const int count = ui_->iterations_stack_->count();
   ui_->previous_iteration_button_->setEnabled(index != 1);
   ui_->next_iteration_button_->setEnabled(index + 1 != count);
-  ui_->iterations_label_->setText(QString::number(index) + QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +
-                                  QLatin1Char(' ') + QString::number(count - 1));
+  ui_->iterations_label_->setText(QString::number(index) + QLatin1Char(' ') +
+                                  KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
+                                  QString::number(count - 1));
 }
 
 void ExecutionLogScreen::NextIteration() {
@@ -258,7 +265,9 @@ void ExecutionLogScreen::ShowMessage(const std::string& key) {
   if (stop_requested_) emit Stopped(this);
 }
 
-void ExecutionLogScreen::NoLogsFoundInInterval() { ShowMessage(TranslationKeys::NO_LOGS_FOUND_ON_INTERVAL); }
+void ExecutionLogScreen::NoLogsFoundInInterval() {
+  ShowMessage(TranslationKeys::NO_LOGS_FOUND_ON_INTERVAL);
+}
 
 void ExecutionLogScreen::LogFileNotFound() { ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND); }
 

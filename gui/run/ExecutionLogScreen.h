@@ -2,9 +2,9 @@
 
 #include <QVector>
 
-#include "logs/HtmlLogEntry.h"
 #include "core/ConfigIniGlobals.h"
 #include "core/KavriGuiExport.h"
+#include "logs/HtmlLogEntry.h"
 #include "shell/KavriScreen.h"
 
 class LogsReader;

@@ -21,14 +21,14 @@
 #include "core/ExecuteContext.h"
 #include "core/KavriContext.h"
 #include "core/KavriSession.h"
-#include "shell/KavriController.h"
-#include "shell/KavriDialog.h"
-#include "shell/KavriLook.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 #include "core/KavriTranslator.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/TranslationKeys.h"
+#include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::InputRequest;
 using mordu_service::TestStatus;
@@ -43,12 +43,18 @@ const char* const kHeaderLook =
 
 KavriTestStatus RowStateOf(int status) {
   switch (status) {
-    case mordu_service::TEST_PASSED: return ROW_SUCCESS;
-    case mordu_service::TEST_FAIL: return ROW_FAILED;
-    case mordu_service::TEST_NOT_APPLICABLE: return ROW_NOT_APPLICABLE;
-    case mordu_service::TEST_CANCELED: return ROW_ABORTED;
-    case mordu_service::TEST_WARNING: return ROW_WARNING;
-    default: return ROW_INVALID;
+    case mordu_service::TEST_PASSED:
+      return ROW_SUCCESS;
+    case mordu_service::TEST_FAIL:
+      return ROW_FAILED;
+    case mordu_service::TEST_NOT_APPLICABLE:
+      return ROW_NOT_APPLICABLE;
+    case mordu_service::TEST_CANCELED:
+      return ROW_ABORTED;
+    case mordu_service::TEST_WARNING:
+      return ROW_WARNING;
+    default:
+      return ROW_INVALID;
   }
 }
 }  // namespace
@@ -131,7 +137,8 @@ void ExecutionScreen::SetupForm() {
   bold.setWeight(75);
   bold.setItalic(false);
   form_->running_tests_label_->setFont(bold);
-  form_->running_tests_label_->setStyleSheet(QStringLiteral(".QLabel{%1}").arg(QLatin1String(kHeaderLook)));
+  form_->running_tests_label_->setStyleSheet(
+      QStringLiteral(".QLabel{%1}").arg(QLatin1String(kHeaderLook)));
   form_->running_tests_label_->setMargin(0);
   form_->running_tests_label_->setIndent(10);
   form_->running_tests_label_->setText(tr("RUNNING_TESTS"));
@@ -229,7 +236,8 @@ void ExecutionScreen::OnEnter() {
   if (loaded_) {
     view_log_button_->setVisible(!configuration);
     stop_button_->hide();
-    if (context->run_times_ > 1) form_->iterations_stack_->setCurrentIndex(context->current_iteration_);
+    if (context->run_times_ > 1)
+      form_->iterations_stack_->setCurrentIndex(context->current_iteration_);
   } else {
     if (!events_connected_) {
       ConnectButtonsEvents();
@@ -263,8 +271,10 @@ void ExecutionScreen::OnExit() {
   controller_->RemoveAndHideActionWidget(view_log_button_);
   MorduServiceExecutor* executor = controller_->execution_context()->executor_;
   if (executor != nullptr) {
-    disconnect(executor, &MorduServiceExecutor::ExecuteFinished, this, &ExecutionScreen::FinishedExecution);
-    disconnect(executor, &MorduServiceExecutor::ExecuteStarted, this, &ExecutionScreen::StartedExecution);
+    disconnect(executor, &MorduServiceExecutor::ExecuteFinished, this,
+               &ExecutionScreen::FinishedExecution);
+    disconnect(executor, &MorduServiceExecutor::ExecuteStarted, this,
+               &ExecutionScreen::StartedExecution);
   }
 }
 
@@ -299,26 +309,37 @@ void ExecutionScreen::Unload() {
 
 void ExecutionScreen::ConnectExecutionEvents() {
   const Qt::ConnectionType blocking = Qt::BlockingQueuedConnection;
-  connect(suite_listener_, &KavriSuiteListener::SuiteStarted, this, &ExecutionScreen::OnSuiteInit, blocking);
+  connect(suite_listener_, &KavriSuiteListener::SuiteStarted, this, &ExecutionScreen::OnSuiteInit,
+          blocking);
   connect(suite_listener_, &KavriSuiteListener::SystemComponentStarted, this,
           &ExecutionScreen::OnSystemComponentInit, blocking);
-  connect(suite_listener_, &KavriSuiteListener::DiagStarted, this, &ExecutionScreen::OnDiagInit, blocking);
-  connect(suite_listener_, &KavriSuiteListener::TestStarted, this, &ExecutionScreen::OnTestInit, blocking);
-  connect(suite_listener_, &KavriSuiteListener::TestFinished, this, &ExecutionScreen::OnTestFinish, blocking);
-  connect(suite_listener_, &KavriSuiteListener::DiagFinished, this, &ExecutionScreen::OnDiagFinish, blocking);
+  connect(suite_listener_, &KavriSuiteListener::DiagStarted, this, &ExecutionScreen::OnDiagInit,
+          blocking);
+  connect(suite_listener_, &KavriSuiteListener::TestStarted, this, &ExecutionScreen::OnTestInit,
+          blocking);
+  connect(suite_listener_, &KavriSuiteListener::TestFinished, this, &ExecutionScreen::OnTestFinish,
+          blocking);
+  connect(suite_listener_, &KavriSuiteListener::DiagFinished, this, &ExecutionScreen::OnDiagFinish,
+          blocking);
   connect(suite_listener_, &KavriSuiteListener::SystemComponentFinished, this,
           &ExecutionScreen::OnSystemComponentFinish, blocking);
-  connect(suite_listener_, &KavriSuiteListener::SuiteFinished, this, &ExecutionScreen::OnSuiteFinish, blocking);
-  connect(test_listener_, &KavriTestListener::ProgressUpdated, this, &ExecutionScreen::UpdateProgress, blocking);
-  connect(test_listener_, &KavriTestListener::TestInteracted, this, &ExecutionScreen::OnInteract, blocking);
+  connect(suite_listener_, &KavriSuiteListener::SuiteFinished, this,
+          &ExecutionScreen::OnSuiteFinish, blocking);
+  connect(test_listener_, &KavriTestListener::ProgressUpdated, this,
+          &ExecutionScreen::UpdateProgress, blocking);
+  connect(test_listener_, &KavriTestListener::TestInteracted, this, &ExecutionScreen::OnInteract,
+          blocking);
 }
 
 void ExecutionScreen::ConnectButtonsEvents() {
   connect(view_log_button_, &QPushButton::clicked, controller_, &KavriController::GoToNextScreen);
   connect(stop_button_, &QPushButton::clicked, this, &ExecutionScreen::AbortDiagnostics);
-  connect(form_->previous_iteration_button_, &QPushButton::clicked, this, &ExecutionScreen::PreviousIteration);
-  connect(form_->next_iteration_button_, &QPushButton::clicked, this, &ExecutionScreen::NextIteration);
-  connect(form_->iterations_stack_, &QStackedWidget::currentChanged, this, &ExecutionScreen::UpdateIterationButtons);
+  connect(form_->previous_iteration_button_, &QPushButton::clicked, this,
+          &ExecutionScreen::PreviousIteration);
+  connect(form_->next_iteration_button_, &QPushButton::clicked, this,
+          &ExecutionScreen::NextIteration);
+  connect(form_->iterations_stack_, &QStackedWidget::currentChanged, this,
+          &ExecutionScreen::UpdateIterationButtons);
 }
 
 void ExecutionScreen::AbortDiagnosticsAction() {
@@ -365,7 +386,8 @@ void ExecutionScreen::TestInitAction() {
 
 void ExecutionScreen::OnTestFinish(TestStatus* status) {
   test_completed_ = test_completed_ || status == nullptr || *status != mordu_service::TEST_CANCELED;
-  test_cancelled_ = test_cancelled_ || (status != nullptr && *status == mordu_service::TEST_CANCELED);
+  test_cancelled_ =
+      test_cancelled_ || (status != nullptr && *status == mordu_service::TEST_CANCELED);
   const auto parameters = controller_->execution_context()->parameters_;
   if (status != nullptr && !parameters.empty() && *status == mordu_service::TEST_FAIL &&
       IsStopOnError(parameters.begin()->second)) {
@@ -401,7 +423,8 @@ void ExecutionScreen::TestFinishAction(TestStatus* status) {
 
 void ExecutionScreen::UpdateProgress(int progress, QString message) {
   ExecutionIterationWidgets* page = RunningPage();
-  if (page == nullptr || device_index_ < 0 || device_index_ >= page->diagnostic_widgets_.size()) return;
+  if (page == nullptr || device_index_ < 0 || device_index_ >= page->diagnostic_widgets_.size())
+    return;
   DiagnosticWidget* box = page->diagnostic_widgets_[device_index_];
   TestWidget* row = box->Row(test_index_);
   if (row != nullptr) {
@@ -418,14 +441,16 @@ void ExecutionScreen::UpdateProgress(int progress, QString message) {
   // A page without rows shows 0 % rather than dividing by zero.
   SetProgressValues(rows > 0 ? static_cast<int>(sum / rows) : 0);
   if (aborted_) {
-    SetStatusTest(KavriTranslate(message.isEmpty() ? TranslationKeys::ABORTED : TranslationKeys::FINISHED));
+    SetStatusTest(
+        KavriTranslate(message.isEmpty() ? TranslationKeys::ABORTED : TranslationKeys::FINISHED));
   }
 }
 
 void ExecutionScreen::InteractAction(InputRequest* request) {
   if (request == nullptr) return;
   const int running = Globals().HasRunTimes() ? 0 : running_iteration_;
-  if (form_->iterations_stack_->currentIndex() != running) form_->iterations_stack_->setCurrentIndex(running);
+  if (form_->iterations_stack_->currentIndex() != running)
+    form_->iterations_stack_->setCurrentIndex(running);
   if (controller_->execution_context()->unattended_) {
     request->answer_ = mordu_service::ANSWER_NONE;
     return;
@@ -487,7 +512,8 @@ void ExecutionScreen::FinishedExecutionAction() {
   }
   for (;;) {
     MorduServiceExecutor* executor = context->executor_;
-    if (empty_plan || (executor != nullptr && executor->SystemEventOccurred() && !test_completed_)) {
+    if (empty_plan ||
+        (executor != nullptr && executor->SystemEventOccurred() && !test_completed_)) {
       break;
     }
     if (context->run_times_ != 0 && running_iteration_ + 1 >= context->run_times_) break;
@@ -524,14 +550,17 @@ void ExecutionScreen::SuiteInitAction() {}
 
 void ExecutionScreen::SuiteFinishAction() {}
 
-QString ExecutionScreen::FinishedExecutionLabel() { return KavriTranslate(TranslationKeys::TESTS_RESULT); }
+QString ExecutionScreen::FinishedExecutionLabel() {
+  return KavriTranslate(TranslationKeys::TESTS_RESULT);
+}
 
 void ExecutionScreen::StartExecution() {
   KavriContext* context = controller_->execution_context();
   test_completed_ = false;
   test_cancelled_ = false;
   QStackedWidget* stack = form_->iterations_stack_;
-  if (running_iteration_ == 0 || stack->currentIndex() + 1 == running_iteration_) follow_running_ = true;
+  if (running_iteration_ == 0 || stack->currentIndex() + 1 == running_iteration_)
+    follow_running_ = true;
   if (follow_running_) {
     if (running_iteration_ < stack->count()) stack->setCurrentIndex(running_iteration_);
     context->current_iteration_ = running_iteration_;
@@ -552,11 +581,12 @@ void ExecutionScreen::StartExecution() {
   execute.suites_ = context->diagnostics_suites_;
   execute.start_time_ = start;
   busy_ = true;
-  connect(executor, &MorduServiceExecutor::ExecuteFinished, this, &ExecutionScreen::FinishedExecution,
-          Qt::UniqueConnection);
+  connect(executor, &MorduServiceExecutor::ExecuteFinished, this,
+          &ExecutionScreen::FinishedExecution, Qt::UniqueConnection);
   connect(executor, &MorduServiceExecutor::ExecuteStarted, this, &ExecutionScreen::StartedExecution,
           Qt::UniqueConnection);
-  QMetaObject::invokeMethod(executor, "Execute", Qt::AutoConnection, Q_ARG(ExecuteContext, execute));
+  QMetaObject::invokeMethod(executor, "Execute", Qt::AutoConnection,
+                            Q_ARG(ExecuteContext, execute));
 }
 
 void ExecutionScreen::BuildDiagnosticWidgets() {
@@ -589,7 +619,8 @@ void ExecutionScreen::AddDiagnosticWidget() {
   QVector<const DiagnosticsSuite*> suites;
   for (DiagnosticsSuite* suite : context->diagnostics_suites_) {
     if (suite == nullptr) continue;
-    const std::string name = suite->device_ != nullptr ? suite->device_->information().name : std::string();
+    const std::string name =
+        suite->device_ != nullptr ? suite->device_->information().name : std::string();
     DiagnosticWidget* box = new DiagnosticWidget(KavriTranslate(module, name), widgets->container_);
     // Kept hidden while it fills: a table on screen lays out all its rows again for
     // every row added.
@@ -607,7 +638,8 @@ void ExecutionScreen::AddDiagnosticWidget() {
     if (suites[i]->diagnostics_ != nullptr) {
       for (const auto& diagnostic : *suites[i]->diagnostics_) {
         for (const auto& test : diagnostic.second) {
-          box->AddTest(index++, KavriTranslate(module, test.first != nullptr ? test.first->name() : std::string()));
+          box->AddTest(index++, KavriTranslate(module, test.first != nullptr ? test.first->name()
+                                                                             : std::string()));
         }
       }
     }
@@ -633,7 +665,8 @@ void ExecutionScreen::UpdateIterationButtons() {
   if (Globals().HasRunTimes()) {
     const QString total = planned_run_times_ == 0 ? KavriTranslate(TranslationKeys::INFINITE)
                                                   : QString::number(planned_run_times_);
-    form_->iteration_label_->setText(QString::number(running_iteration_ + 1) + QStringLiteral(" / ") + total);
+    form_->iteration_label_->setText(QString::number(running_iteration_ + 1) +
+                                     QStringLiteral(" / ") + total);
     return;
   }
   const int index = form_->iterations_stack_->currentIndex();
@@ -660,7 +693,9 @@ void ExecutionScreen::AbortDiagnostics() { AbortDiagnosticsAction(); }
 void ExecutionScreen::OnSuiteInit() { SuiteInitAction(); }
 void ExecutionScreen::OnSuiteFinish() { SuiteFinishAction(); }
 void ExecutionScreen::OnSystemComponentInit() { SystemComponentInitAction(); }
-void ExecutionScreen::OnSystemComponentFinish(std::string* status_code) { SystemComponentFinishAction(status_code); }
+void ExecutionScreen::OnSystemComponentFinish(std::string* status_code) {
+  SystemComponentFinishAction(status_code);
+}
 void ExecutionScreen::OnDiagInit() { DiagInitAction(); }
 void ExecutionScreen::OnDiagFinish() { DiagFinishAction(); }
 void ExecutionScreen::OnTestInit() { TestInitAction(); }

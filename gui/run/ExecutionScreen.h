@@ -7,9 +7,9 @@
 
 #include "core/ConfigIniGlobals.h"
 #include "core/KavriGuiExport.h"
-#include "shell/KavriScreen.h"
 #include "mordu_service/InputRequest.h"
 #include "mordu_service/TestStatus.h"
+#include "shell/KavriScreen.h"
 
 class DiagnosticWidget;
 class KavriSuiteListener;
@@ -56,7 +56,9 @@ class KAVRI_GUI_EXPORT ExecutionScreen : public KavriScreen {
   static void SetGlobalsForTesting(const ConfigIniGlobals* globals);
 
   const ExecutionScreenForm* form() const { return form_; }
-  const QVector<ExecutionIterationWidgets*>& iteration_widgets() const { return iteration_widgets_; }
+  const QVector<ExecutionIterationWidgets*>& iteration_widgets() const {
+    return iteration_widgets_;
+  }
   QPushButton* stop_button() const { return stop_button_; }
   QPushButton* view_log_button() const { return view_log_button_; }
   int running_iteration() const { return running_iteration_; }

@@ -117,7 +117,9 @@ void GroupableCheckBox::OnParentClicked() {
           Qt::UniqueConnection);
 }
 
-void GroupableCheckBox::OnStateChanged() { emit HasAtLeastOneChecked(AllChecked() || PartiallyChecked()); }
+void GroupableCheckBox::OnStateChanged() {
+  emit HasAtLeastOneChecked(AllChecked() || PartiallyChecked());
+}
 
 void GroupableCheckBox::resizeEvent(QResizeEvent*) { ElideText(); }
 

@@ -55,7 +55,9 @@ ModuleButton::ModuleButton(ModuleInterfaceView* module, QWidget* parent)
 
 ModuleButton::~ModuleButton() = default;
 
-int ModuleButton::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QPushButton::metric(m)); }
+int ModuleButton::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QPushButton::metric(m));
+}
 
 QStringList ModuleButton::NameLines() const {
   const QRect contents = contentsRect();
@@ -121,8 +123,9 @@ void ModuleButton::paintEvent(QPaintEvent*) {
   if (!bottom.isEmpty()) {
     painter.setFont(version_font_);
     const QFontMetrics version_metrics(version_font_, this);
-    painter.drawText(QRect(contents.left(), static_cast<int>(y), contents.width(), version_metrics.height()),
-                     Qt::AlignHCenter, bottom);
+    painter.drawText(
+        QRect(contents.left(), static_cast<int>(y), contents.width(), version_metrics.height()),
+        Qt::AlignHCenter, bottom);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QString>
 
-#include "mordu_service/ModuleInterfaceView.h"
 #include "core/KavriGuiExport.h"
+#include "mordu_service/ModuleInterfaceView.h"
 
 // One module's button on the home screen: its icon, its translated name in at most two
 // lines and, under them, its version while hovered or focused, or "not available" while

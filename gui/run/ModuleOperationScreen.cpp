@@ -10,22 +10,24 @@
 
 #include "DiagnosticSelectionScreen.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::ToolView;
 
 void ModuleOperationScreenForm::Setup(QWidget* screen) {
-  if (screen->objectName().isEmpty()) screen->setObjectName(QStringLiteral("ModuleOperationScreen"));
+  if (screen->objectName().isEmpty())
+    screen->setObjectName(QStringLiteral("ModuleOperationScreen"));
   screen->resize(881, 646);
   screen->setWindowTitle(QString());
-  screen->setStyleSheet(QStringLiteral(
-      "*[accessibleName=\"screen_label\"]{ font-weight: bold; font-size: 18pt; }\n"
-      "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: 10pt; }\n"
-      "*[accessibleName=\"test_label\"]{ font-weight: bold; font-size: 10pt; }\n"
-      "*[accessibleName=\"test_description\"]{ font-size: 8pt; }"));
+  screen->setStyleSheet(
+      QStringLiteral("*[accessibleName=\"screen_label\"]{ font-weight: bold; font-size: 18pt; }\n"
+                     "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: "
+                     "italic; font-size: 10pt; }\n"
+                     "*[accessibleName=\"test_label\"]{ font-weight: bold; font-size: 10pt; }\n"
+                     "*[accessibleName=\"test_description\"]{ font-size: 8pt; }"));
   verticalLayout = new QVBoxLayout(screen);
   verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
   verticalLayout->setContentsMargins(0, 10, 0, 0);
@@ -47,7 +49,8 @@ void ModuleOperationScreenForm::Setup(QWidget* screen) {
   gridLayout->addWidget(radial_button_main_operation, 0, 0);
   label_main_module_description = new QLabel(screen);
   label_main_module_description->setObjectName(QStringLiteral("label_main_module_description"));
-  label_main_module_description->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+  label_main_module_description->setSizePolicy(QSizePolicy::MinimumExpanding,
+                                               QSizePolicy::Preferred);
   label_main_module_description->setAccessibleName(QStringLiteral("test_description"));
   label_main_module_description->setStyleSheet(QStringLiteral(".QLabel { font-size: 8pt;}"));
   label_main_module_description->setText(QStringLiteral("DESCRIPTION_MAIN_MODULE_OPERATION"));
@@ -120,7 +123,8 @@ void ModuleOperationScreen::OnEnter() {
   InstallFlow(main);
   options_->setId(form_->radial_button_main_operation, main);
   form_->radial_button_main_operation->setChecked(true);
-  form_->radial_button_main_operation->setText(KavriTranslate(TranslationKeys::MAIN_MODULE_OPERATION));
+  form_->radial_button_main_operation->setText(
+      KavriTranslate(TranslationKeys::MAIN_MODULE_OPERATION));
   form_->label_main_module_description->setText(
       KavriTranslate(TranslationKeys::DESCRIPTION_MAIN_MODULE_OPERATION));
   KavriContext* context = controller_->execution_context();

@@ -4,8 +4,8 @@
 #include <QMap>
 
 #include "ForkScreen.h"
-#include "mordu_service/ToolView.h"
 #include "core/KavriGuiExport.h"
+#include "mordu_service/ToolView.h"
 
 class DiagnosticSelectionScreen;
 class QButtonGroup;

@@ -16,22 +16,22 @@
 #include <memory>
 #include <vector>
 
-#include "templates/AllTestsScreen.h"
 #include "DiagnosticSelectionScreen.h"
 #include "ExecutionScreen.h"
 #include "ModuleButton.h"
 #include "ModuleOperationScreen.h"
-#include "mordu_service/InputFieldLabel.h"
-#include "mordu_service/InputRequest.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
-#include "shell/KavriDialog.h"
 #include "core/KavriTranslator.h"
-#include "shell/ModulesGridLayout.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/TranslationKeys.h"
+#include "mordu_service/InputFieldLabel.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/KavriController.h"
+#include "shell/KavriDialog.h"
+#include "shell/KavriLook.h"
+#include "shell/ModulesGridLayout.h"
+#include "templates/AllTestsScreen.h"
 #include "templates/ModuleNameLess.h"
 #include "vantor/FileSystem.h"
 
@@ -131,7 +131,8 @@ ModulesScreen::ModulesScreen(KavriController* controller)
   qRegisterMetaType<QVector<QString>>("QVector<QString>");
 
   connect(all_tests_button_, &QPushButton::clicked, this, &ModulesScreen::AllTestsExecute);
-  connect(this, &ModulesScreen::ModulesValidationFinished, all_tests_button_, &QPushButton::setEnabled);
+  connect(this, &ModulesScreen::ModulesValidationFinished, all_tests_button_,
+          &QPushButton::setEnabled);
   connect(this, &ModulesScreen::ModulesValidationFinished, this, &QWidget::setEnabled);
 }
 
@@ -175,7 +176,8 @@ void ModulesScreen::ReloadModules() {
   QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection);
   const ConfigIniGlobals globals = ExecutionScreen::Globals();
   const bool enable = globals.HasEnableServices() ? globals.enable_services() : false;
-  QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection, Q_ARG(bool, enable));
+  QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
+                            Q_ARG(bool, enable));
   std::vector<ModuleInterfaceView*> modules = *executor->loaded_modules();
   std::stable_sort(modules.begin(), modules.end(), ModuleNameLess);
   if (modules.empty()) {
@@ -328,10 +330,10 @@ void ModulesScreen::DisplayModulesErrorsMessage(QVector<QString> modules) {
   QStringList names;
   // Module names come from module files: escaped, so that none can inject markup.
   for (const QString& name : modules) names << name.toUpper().toHtmlEscaped();
-  const QString text = QStringLiteral("<span style=\"color: #666;\">") + names.join(QStringLiteral(", ")) +
-                       QStringLiteral("</span>");
-  mordu_service::InputRequest request(TranslationKeys::ERROR, std::string(), mordu_service::REQUEST_ERROR,
-                                      mordu_service::BUTTONS_OK);
+  const QString text = QStringLiteral("<span style=\"color: #666;\">") +
+                       names.join(QStringLiteral(", ")) + QStringLiteral("</span>");
+  mordu_service::InputRequest request(TranslationKeys::ERROR, std::string(),
+                                      mordu_service::REQUEST_ERROR, mordu_service::BUTTONS_OK);
   mordu_service::InputFieldLabel heading;
   heading.set_text(TranslationKeys::MODULES_WITH_ERRORS);
   mordu_service::InputFieldLabel list;

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVector>
 
+#include "core/KavriGuiExport.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "mordu_service/ToolView.h"
-#include "core/KavriGuiExport.h"
 #include "shell/KavriScreen.h"
 
 class AllTestsScreen;

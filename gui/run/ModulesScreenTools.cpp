@@ -62,11 +62,11 @@ bool ModulesScreen::LoadGuiTool(ToolView* tool, const std::string& entry) {
   Module* loader = get_module();
   void* handle = loader->Load(entry.c_str(), 1);
   if (handle == nullptr) return false;
-  GetScreenFunction get =
-      reinterpret_cast<GetScreenFunction>(loader->GetSymbol(handle, GuiToolPlugin::GET_SCREEN_SYMBOL));
+  GetScreenFunction get = reinterpret_cast<GetScreenFunction>(
+      loader->GetSymbol(handle, GuiToolPlugin::GET_SCREEN_SYMBOL));
   KavriScreen* screen = nullptr;
-  if (get != nullptr &&
-      LoadModuleTranslation(QString::fromStdString(tool->name()) + QLatin1String(GuiToolPlugin::TRANSLATION_SUFFIX))) {
+  if (get != nullptr && LoadModuleTranslation(QString::fromStdString(tool->name()) +
+                                              QLatin1String(GuiToolPlugin::TRANSLATION_SUFFIX))) {
     screen = get(controller_);
   }
   if (screen == nullptr) {

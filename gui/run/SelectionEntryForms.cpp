@@ -13,7 +13,8 @@ const char* const kEntryBoxStyle =
 }
 
 void DiagnosticSelectionEntry::Setup(QWidget* entry) {
-  if (entry->objectName().isEmpty()) entry->setObjectName(QStringLiteral("DiagnosticSelectionEntry"));
+  if (entry->objectName().isEmpty())
+    entry->setObjectName(QStringLiteral("DiagnosticSelectionEntry"));
   entry->resize(799, 35);
   entry->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   entry->setWindowTitle(QString());

@@ -23,8 +23,7 @@
 
 namespace {
 
-const char* const kBarGradient =
-    "stop:0 rgba(146, 252, 66, 255), stop:1 rgba(42, 198, 29, 255)";
+const char* const kBarGradient = "stop:0 rgba(146, 252, 66, 255), stop:1 rgba(42, 198, 29, 255)";
 
 QString BarStyle(bool completed) {
   const QString corners = completed ? QStringLiteral("border-radius: 5px;")
@@ -46,17 +45,26 @@ struct RowLook {
 // Text key and icon of the finished states, by KavriTestStatus value.
 bool FinishedLookOf(int state, RowLook* look) {
   switch (state) {
-    case ROW_SUCCESS: *look = {&TranslationKeys::SUCCESS, &StatusIcons::STATUS_ICON_OK}; return true;
-    case ROW_FAILED: *look = {&TranslationKeys::FAILED, &StatusIcons::STATUS_ICON_ERROR}; return true;
+    case ROW_SUCCESS:
+      *look = {&TranslationKeys::SUCCESS, &StatusIcons::STATUS_ICON_OK};
+      return true;
+    case ROW_FAILED:
+      *look = {&TranslationKeys::FAILED, &StatusIcons::STATUS_ICON_ERROR};
+      return true;
     case ROW_NOT_APPLICABLE:
       *look = {&TranslationKeys::NOT_APPLICABLE, &StatusIcons::STATUS_ICON_UNSUPPORTED};
       return true;
-    case ROW_ABORTED: *look = {&TranslationKeys::ABORTED, &StatusIcons::STATUS_ICON_ABORTED}; return true;
+    case ROW_ABORTED:
+      *look = {&TranslationKeys::ABORTED, &StatusIcons::STATUS_ICON_ABORTED};
+      return true;
     case ROW_WARNING:
       *look = {&TranslationKeys::STATE_WARNING, &StatusIcons::STATUS_ICON_WARNING};
       return true;
-    case ROW_INVALID: *look = {&TranslationKeys::INVALID, &StatusIcons::STATUS_ICON_INVALID}; return true;
-    default: return false;
+    case ROW_INVALID:
+      *look = {&TranslationKeys::INVALID, &StatusIcons::STATUS_ICON_INVALID};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -498,8 +506,12 @@ QSize TestWidget::MeasuredSizeHint(const TestWidget& row) {
   const QString messages = row.MessagesText();
   const int shown = look.messages_shown | look.progress_label_shown << 1 | look.image_shown << 2 |
                     look.bar_shown << 3 | look.loading_shown << 4 | look.picture_set << 5;
-  const QString key = QStringList{row.name_, look.status_text, messages, QString::number(shown),
-                                  QString::number(look.status_min_width), look.picture_path,
+  const QString key = QStringList{row.name_,
+                                  look.status_text,
+                                  messages,
+                                  QString::number(shown),
+                                  QString::number(look.status_min_width),
+                                  look.picture_path,
                                   QString::number(look.picture.cacheKey())}
                           .join(QLatin1Char('\x1f'));
   const auto found = measured_sizes_.constFind(key);

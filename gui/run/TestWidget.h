@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -9,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
 
 #include "core/KavriGuiExport.h"
 

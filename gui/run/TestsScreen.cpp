@@ -13,18 +13,18 @@
 #include <cmath>
 
 #include "ExecutionScreen.h"
-#include "common/FindOrAdd.h"
 #include "GroupableCheckBox.h"
 #include "InfoButton.h"
 #include "KavriComboBox.h"
 #include "SelectionEntryForms.h"
-#include "shell/DescriptionPopup.h"
+#include "common/FindOrAdd.h"
 #include "core/DiagnosticsSuite.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "shell/DescriptionPopup.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 using mordu_service::DiagnosticList;
 using mordu_service::DiagnosticView;
@@ -89,7 +89,8 @@ void TestsScreenForm::Setup(QWidget* screen) {
   selct_all_box->addWidget(select_all_checkbox);
   selct_all_box->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   horizontalLayout_2->addLayout(selct_all_box);
-  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  horizontalLayout_2->addItem(
+      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   iterations_label = new QLabel(controls_container_widget);
   iterations_label->setObjectName(QStringLiteral("iterations_label"));
   iterations_label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
@@ -108,7 +109,8 @@ void TestsScreenForm::Setup(QWidget* screen) {
   iterations_number_comboBox->setAccessibleName(QString());
   iterations_number_comboBox->setStyleSheet(QLatin1String(kComboStyle));
   iterations_number_box->addWidget(iterations_number_comboBox);
-  iterations_number_box->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  iterations_number_box->addItem(
+      new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
   horizontalLayout_2->addLayout(iterations_number_box);
   verticalLayout->addWidget(controls_container_widget);
 
@@ -245,15 +247,16 @@ void TestsScreen::BuildTestsTree() {
         QWidget* diagnostic_widget = new QWidget();
         DiagnosticSelectionEntry diagnostic_entry;
         diagnostic_entry.Setup(diagnostic_widget);
-        diagnostic_entry.diagnostic_checkBox->setText(KavriTranslate(module_name, diagnostic->name()));
+        diagnostic_entry.diagnostic_checkBox->setText(
+            KavriTranslate(module_name, diagnostic->name()));
         const std::string description = diagnostic->description();
         if (!description.empty()) {
           QLabel* label = diagnostic_entry.diagnostic_description;
           label->setText(KavriTranslate(module_name, description));
           const QFontMetrics metrics(label->font());
           const int one_line = std::max(1, metrics.boundingRect(label->text()).height());
-          const int lines =
-              static_cast<int>(std::ceil(static_cast<double>(label->sizeHint().height()) / one_line));
+          const int lines = static_cast<int>(
+              std::ceil(static_cast<double>(label->sizeHint().height()) / one_line));
           label->setMaximumHeight(lines * metrics.lineSpacing());
         } else {
           diagnostic_entry.diagnostic_description->hide();
@@ -273,7 +276,8 @@ void TestsScreen::BuildTestsTree() {
           } else {
             test_entry.info_pushButton->hide();
           }
-          test_entry.test_checkbox->setCheckState(kept_diagnostics == 0 ? Qt::Checked : Qt::Unchecked);
+          test_entry.test_checkbox->setCheckState(kept_diagnostics == 0 ? Qt::Checked
+                                                                        : Qt::Unchecked);
           test_widgets.append(qMakePair(test_row, test_widget));
           test_box_items_[test_entry.test_checkbox] = test_row;
           diagnostic_entry.diagnostic_checkBox->AddChild(test_entry.test_checkbox);
@@ -293,7 +297,8 @@ void TestsScreen::BuildTestsTree() {
       if (device_box->HasChildren()) {
         tree->addTopLevelItem(device_row);
         tree->setItemWidget(device_row, 0, container);
-        for (const auto& pending : pending_widgets) tree->setItemWidget(pending.first, 0, pending.second);
+        for (const auto& pending : pending_widgets)
+          tree->setItemWidget(pending.first, 0, pending.second);
         item_devices_[device_row] = device;
         form_->select_all_checkbox->AddChild(device_box);
       } else {
@@ -332,7 +337,8 @@ void TestsScreen::SetSelectedTests() {
     if (found != context->parameters_.end()) parameters = found->second;
   }
   QMap<QTreeWidgetItem*, GroupableCheckBox*> row_boxes;
-  for (auto it = test_box_items_.begin(); it != test_box_items_.end(); ++it) row_boxes[it.value()] = it.key();
+  for (auto it = test_box_items_.begin(); it != test_box_items_.end(); ++it)
+    row_boxes[it.value()] = it.key();
   QTreeWidget* tree = form_->tests_treeWidget;
   for (int top = 1; top < tree->topLevelItemCount(); ++top) {
     QTreeWidgetItem* device_row = tree->topLevelItem(top);

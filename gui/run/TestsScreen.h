@@ -4,11 +4,11 @@
 #include <QMap>
 #include <QVector>
 
+#include "core/KavriGuiExport.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/SystemComponentView.h"
 #include "mordu_service/TestView.h"
 #include "shell/KavriScreen.h"
-#include "core/KavriGuiExport.h"
 
 class DescriptionPopup;
 class GroupableCheckBox;
@@ -52,7 +52,9 @@ class KAVRI_GUI_EXPORT TestsScreen : public KavriScreen {
   QPushButton* back_button() const { return back_button_; }
   DescriptionPopup* popup() const { return popup_; }
   // The rows of the tree by what they show.
-  QMap<QTreeWidgetItem*, mordu_service::SystemComponentView*> item_devices() const { return item_devices_; }
+  QMap<QTreeWidgetItem*, mordu_service::SystemComponentView*> item_devices() const {
+    return item_devices_;
+  }
   QMap<QTreeWidgetItem*, mordu_service::DiagnosticView*> item_diagnostics() const {
     return item_diagnostics_;
   }

@@ -26,16 +26,15 @@ AboutScreen::~AboutScreen() {
 void AboutScreen::SetupCloseButton() {
   connect(close_button_, SIGNAL(clicked()), this, SLOT(close()));
   const QString folder = QStringLiteral(":/kavri/Resources/Images/Buttons/");
-  close_button_->setStyleSheet(
-      QStringLiteral(".QPushButton{ border:none; }\n") +
-      QStringLiteral(".QPushButton:enabled{ background-image: url(") + folder +
-      QStringLiteral("btnCloseNormalSmall.png); }\n") +
-      QStringLiteral(".QPushButton:disabled{ background-image: url(") + folder +
-      QStringLiteral("btnCloseDisabledSmall.png); }\n") +
-      QStringLiteral(".QPushButton:hover{ background-image: url(") + folder +
-      QStringLiteral("btnCloseOverSmall.png); }\n") +
-      QStringLiteral(".QPushButton:pressed{ background-image: url(") + folder +
-      QStringLiteral("btnCloseClickSmall.png); }\n"));
+  close_button_->setStyleSheet(QStringLiteral(".QPushButton{ border:none; }\n") +
+                               QStringLiteral(".QPushButton:enabled{ background-image: url(") +
+                               folder + QStringLiteral("btnCloseNormalSmall.png); }\n") +
+                               QStringLiteral(".QPushButton:disabled{ background-image: url(") +
+                               folder + QStringLiteral("btnCloseDisabledSmall.png); }\n") +
+                               QStringLiteral(".QPushButton:hover{ background-image: url(") +
+                               folder + QStringLiteral("btnCloseOverSmall.png); }\n") +
+                               QStringLiteral(".QPushButton:pressed{ background-image: url(") +
+                               folder + QStringLiteral("btnCloseClickSmall.png); }\n"));
   close_button_->setGeometry(QRect(QPoint(286, 21), QPoint(315, 40)));
   const double f = size_.height() / 415.0;
   close_button_->move(static_cast<int>(size_.width() - close_button_->width() - 4 * f),

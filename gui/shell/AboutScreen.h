@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/KavriGuiExport.h"
 #include "SplashScreen.h"
+#include "core/KavriGuiExport.h"
 
 class GripHandler;
 class QPushButton;

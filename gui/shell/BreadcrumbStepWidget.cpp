@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-
 namespace {
 
 const char kStepImages[] = ":/kavri/Resources/Images/General/";

@@ -182,18 +182,22 @@ void BreadcrumbWidget::RecomputeFonts() {
   if (steps_.isEmpty()) return;
   int arrows_width = 0;
   for (QWidget* a : arrows_) arrows_width += a->minimumWidth();
-  const int share = std::max(0, (contentsRect().width() - arrows_width) / static_cast<int>(steps_.size()));
+  const int share =
+      std::max(0, (contentsRect().width() - arrows_width) / static_cast<int>(steps_.size()));
   for (int kind = 0; kind < design_fonts_.size(); ++kind) {
     qreal size = design_fonts_.at(kind).pointSizeF();
     for (BreadcrumbStepWidget* s : steps_) {
-      QLabel* label = kind == 0 ? s->name_label() : kind == 1 ? s->compact_name_label() : s->subtext_label();
+      QLabel* label = kind == 0   ? s->name_label()
+                      : kind == 1 ? s->compact_name_label()
+                                  : s->subtext_label();
       size = std::min(size, s->FitFont(label, design_fonts_.at(kind), s->TextWidth(label, share)));
     }
     fonts_[kind] = design_fonts_.at(kind);
     fonts_[kind].setPointSizeF(std::max(size, kSmallestPointSize));
   }
   for (BreadcrumbStepWidget* s : steps_) {
-    s->SetTextWidths({s->TextWidth(s->name_label(), share), s->TextWidth(s->compact_name_label(), share),
+    s->SetTextWidths({s->TextWidth(s->name_label(), share),
+                      s->TextWidth(s->compact_name_label(), share),
                       s->TextWidth(s->subtext_label(), share)});
   }
   ApplyFonts();

@@ -19,9 +19,9 @@ ClickableQLabel::~ClickableQLabel() = default;
 
 void ClickableQLabel::SetTextColor(const QColor& color) {
   setStyleSheet(QStringLiteral(".ClickableQLabel:enabled{                         color: rgb(") +
-                QString::number(color.red()) + QStringLiteral(",") + QString::number(color.green()) +
-                QStringLiteral(",") + QString::number(color.blue()) +
-                QStringLiteral(");                      }"));
+                QString::number(color.red()) + QStringLiteral(",") +
+                QString::number(color.green()) + QStringLiteral(",") +
+                QString::number(color.blue()) + QStringLiteral(");                      }"));
 }
 
 void ClickableQLabel::mousePressEvent(QMouseEvent*) { emit clicked(); }

@@ -87,7 +87,8 @@ DescriptionPopup::DescriptionPopup(QWidget* parent)
   form_->pushButton->setStyleSheet(QStringLiteral(
       "QPushButton {\n\tbackground-color: transparent;\n"
       "\tbackground-image: url(:/kavri/Resources/Images/Buttons/btnTooltipClose_Normal.png);\n"
-      "\tbackground-repeat: no-repeat;\n\twidth: 12;\n\theight: 11;\n\tborder-style: no-border;\n}\n\n"
+      "\tbackground-repeat: no-repeat;\n\twidth: 12;\n\theight: 11;\n\tborder-style: "
+      "no-border;\n}\n\n"
       "QPushButton:hover {\n"
       "\tbackground-image: url(:/kavri/Resources/Images/Buttons/btnTooltipClose_Over.png);\n}\n\n"
       "QPushButton:focus {\n"

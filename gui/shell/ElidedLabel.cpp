@@ -101,7 +101,8 @@ void ElidedLabel::paintEvent(QPaintEvent* event) {
       const QString rest = text_.mid(line.textStart());
       const QString shown = metrics.elidedText(rest, elide_mode_, width());
       if (!drawn && alignment_ == AlignSingleLineHCenter) {
-        painter.drawText(QRect(margins.left(), y, width(), metrics.height()), Qt::AlignCenter, shown);
+        painter.drawText(QRect(margins.left(), y, width(), metrics.height()), Qt::AlignCenter,
+                         shown);
       } else {
         painter.drawText(QPoint(margins.left(), y + metrics.ascent()), shown);
       }
@@ -123,4 +124,6 @@ void ElidedLabel::paintEvent(QPaintEvent* event) {
   }
 }
 
-int ElidedLabel::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QWidget::metric(m)); }
+int ElidedLabel::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QWidget::metric(m));
+}

@@ -115,7 +115,8 @@ void GripHandler::DragTo(const QPoint& global_position) {
     g.setWidth(qBound(minimum.width(), drag_geometry_.width() + delta.x(), maximum.width()));
   }
   if (edges & Qt::TopEdge) {
-    const int height = qBound(minimum.height(), drag_geometry_.height() - delta.y(), maximum.height());
+    const int height =
+        qBound(minimum.height(), drag_geometry_.height() - delta.y(), maximum.height());
     g.setTop(drag_geometry_.bottom() - height + 1);
   }
   if (edges & Qt::BottomEdge) {

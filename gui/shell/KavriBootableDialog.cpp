@@ -29,7 +29,8 @@ KavriBootableDialog::KavriBootableDialog(QWidget* parent, QString name)
   connect(form_->close_pushButton, &QPushButton::clicked, this, &KavriBootableDialog::OnClose);
   connect(&button_group_, &QButtonGroup::idClicked, this, &KavriBootableDialog::OnAnswer);
   SetupButtons();
-  form_->header_icon_label->setPixmap(QPixmap(KavriDialog::IconFor(mordu_service::REQUEST_QUESTION)));
+  form_->header_icon_label->setPixmap(
+      QPixmap(KavriDialog::IconFor(mordu_service::REQUEST_QUESTION)));
   form_->logNameLabel->setText(KavriTranslate(TranslationKeys::LOG_FILE_NAME));
   form_->descriptionLabel->setText(KavriTranslate(TranslationKeys::BOOTABLE_POUP_UP_TEXT));
   // The program's key is spelt POP, the form's POUP.
@@ -93,8 +94,10 @@ void KavriBootableDialog::SetupForm() {
 }
 
 void KavriBootableDialog::RetranslateForm() {
-  form_->header_label->setText(QCoreApplication::translate("KavriBootableDialog", "BOOTABLE_POUP_UP_TITLE"));
-  form_->descriptionLabel->setText(QCoreApplication::translate("KavriBootableDialog", "BOOTABLE_POUP_UP_TEXT"));
+  form_->header_label->setText(
+      QCoreApplication::translate("KavriBootableDialog", "BOOTABLE_POUP_UP_TITLE"));
+  form_->descriptionLabel->setText(
+      QCoreApplication::translate("KavriBootableDialog", "BOOTABLE_POUP_UP_TEXT"));
   form_->logNameLabel->setText(QCoreApplication::translate("KavriBootableDialog", "LOG_FILE_NAME"));
 }
 
@@ -104,7 +107,8 @@ void KavriBootableDialog::SetupButtons() {
     std::string key;
     int id;
   };
-  for (const Choice& choice : {Choice{TranslationKeys::OK, OK_BUTTON}, Choice{TranslationKeys::CANCEL, CANCEL_BUTTON}}) {
+  for (const Choice& choice :
+       {Choice{TranslationKeys::OK, OK_BUTTON}, Choice{TranslationKeys::CANCEL, CANCEL_BUTTON}}) {
     QPushButton* button = KavriLook::DialogButton(choice.key, form_->buttons_widget);
     button_group_.addButton(button, choice.id);
     layout->addWidget(button);
@@ -112,7 +116,9 @@ void KavriBootableDialog::SetupButtons() {
   form_->buttons_widget->setLayout(layout);
 }
 
-QAbstractButton* KavriBootableDialog::answer_button(int id) const { return button_group_.button(id); }
+QAbstractButton* KavriBootableDialog::answer_button(int id) const {
+  return button_group_.button(id);
+}
 
 int KavriBootableDialog::exec() {
   if (KavriDialogSeam::Answer(this)) {
@@ -137,9 +143,7 @@ void KavriBootableDialog::resizeEvent(QResizeEvent*) {
   setMask(KavriDialog::MaskRegion(KavriDialog::MASK_IMAGE, width(), height(), false));
 }
 
-void KavriBootableDialog::mousePressEvent(QMouseEvent* event) {
-  header_drag_.Press(this, event);
-}
+void KavriBootableDialog::mousePressEvent(QMouseEvent* event) { header_drag_.Press(this, event); }
 
 void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
 

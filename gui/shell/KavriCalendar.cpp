@@ -132,10 +132,14 @@ QStringList KavriCalendar::StyleWidthsFor(double physical_dpi) {
   // The rows are the DPI buckets, so the resolution is rounded as the buckets round it: a
   // screen of 119.6 DPI gets the widths of the 120 bucket it is laid out in.
   switch (KavriDpi::BucketFor(physical_dpi)) {
-    case 96: return {"95", "55", "98", "99"};
-    case 120: return {"115", "60", "108", "109"};
-    case 144: return {"125", "65", "118", "119"};
-    default: return {"160", "90", "138", "139"};
+    case 96:
+      return {"95", "55", "98", "99"};
+    case 120:
+      return {"115", "60", "108", "109"};
+    case 144:
+      return {"125", "65", "118", "119"};
+    default:
+      return {"160", "90", "138", "139"};
   }
 }
 

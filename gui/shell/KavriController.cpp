@@ -13,10 +13,10 @@
 
 #include "BreadcrumbStepWidget.h"
 #include "BreadcrumbWidget.h"
-#include "core/KavriContext.h"
 #include "KavriControllerForm.h"
 #include "KavriScreen.h"
 #include "OverlayForm.h"
+#include "core/KavriContext.h"
 
 namespace {
 
@@ -255,7 +255,8 @@ void KavriController::StopAll() {
   stopping_screens_.clear();
   for (const QList<KavriScreen*>* list : {&flow_screens_, &default_screens_}) {
     for (KavriScreen* screen : *list) {
-      connect(screen, &KavriScreen::Stopped, this, &KavriController::ScreenStop, Qt::AutoConnection);
+      connect(screen, &KavriScreen::Stopped, this, &KavriController::ScreenStop,
+              Qt::AutoConnection);
       stopping_screens_.append(screen);
     }
   }
@@ -330,7 +331,9 @@ void KavriController::ShowOverlay() {
 
 void KavriController::HideOverlay() { overlay_->hide(); }
 
-void KavriController::SetOverlayCentralWidget(QWidget* widget) { overlay_->SetCentralWidget(widget); }
+void KavriController::SetOverlayCentralWidget(QWidget* widget) {
+  overlay_->SetCentralWidget(widget);
+}
 
 void KavriController::resizeEvent(QResizeEvent* e) {
   overlay_->resize(e->size());

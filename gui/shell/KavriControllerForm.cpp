@@ -20,7 +20,8 @@ void MakePlain(QFrame* frame) {
 }  // namespace
 
 void KavriControllerForm::setupUi(QWidget* controller) {
-  if (controller->objectName().isEmpty()) controller->setObjectName(QStringLiteral("KavriController"));
+  if (controller->objectName().isEmpty())
+    controller->setObjectName(QStringLiteral("KavriController"));
   controller->resize(308, 209);
   controller->setWindowTitle(QString());
 
@@ -49,7 +50,8 @@ void KavriControllerForm::setupUi(QWidget* controller) {
   module_name_label->setText(QString());
   module_name_label->setMargin(0);
   module_name_label->setIndent(0);
-  module_name_label->setStyleSheet(QStringLiteral(".QLabel { font-size: 15pt; font-weight: bold;}"));
+  module_name_label->setStyleSheet(
+      QStringLiteral(".QLabel { font-size: 15pt; font-weight: bold;}"));
   verticalLayout->addWidget(module_name_label);
   controller_layout->addWidget(module_name_frame);
 

@@ -24,45 +24,47 @@ using mordu_service::InputFieldLabel;
 using mordu_service::InputRequest;
 
 const QSize KavriDialog::BASE_SIZE(331, 138);
-const QString KavriDialog::MASK_IMAGE = QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png");
+const QString KavriDialog::MASK_IMAGE =
+    QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png");
 
-const QString KavriDialog::WHITE_BUTTON_STYLE = QStringLiteral(
-    "/*White Button stylesheet*/\n"
-    "QWidget[accessibleName=\"%1\"] {\n"
-    "\tborder: 1px solid #b2b2b2;\n"
-    "\tborder-radius: 3px;\n"
-    "\tpadding-right: 6px;\n"
-    "\tpadding-left: 6px;\n"
-    "\theight: 28px;\n"
-    "\tmin-width: 90px;\n"
-    "\tfont-size: 13px;\n"
-    "\tcolor: #191919;\n"
-    "}\n"
-    "QWidget[accessibleName=\"%1\"]:enabled {\n"
-    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
-    "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
-    "}\n"
-    "QWidget[accessibleName=\"%1\"]:hover {\n"
-    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
-    "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
-    "}\n"
-    "QWidget[accessibleName=\"%1\"]:focus {\n"
-    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
-    "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
-    "}\n"
-    "QWidget[accessibleName=\"%1\"]::pressed {\n"
-    "\tborder-color: #737373;\n"
-    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
-    "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
-    "}\n"
-    "QWidget[accessibleName=\"%1\"]:disabled {\n"
-    "\tborder-color: #cccccc;\n"
-    "\tcolor: #949494;\n"
-    "\tfont-size: 14px;\n"
-    "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
-    "stop:0.47 #cfd0d2, stop:0.67 #dcddde);\n"
-    "}\n")
-    .arg(KavriLook::WHITE_BUTTON);
+const QString KavriDialog::WHITE_BUTTON_STYLE =
+    QStringLiteral(
+        "/*White Button stylesheet*/\n"
+        "QWidget[accessibleName=\"%1\"] {\n"
+        "\tborder: 1px solid #b2b2b2;\n"
+        "\tborder-radius: 3px;\n"
+        "\tpadding-right: 6px;\n"
+        "\tpadding-left: 6px;\n"
+        "\theight: 28px;\n"
+        "\tmin-width: 90px;\n"
+        "\tfont-size: 13px;\n"
+        "\tcolor: #191919;\n"
+        "}\n"
+        "QWidget[accessibleName=\"%1\"]:enabled {\n"
+        "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
+        "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
+        "}\n"
+        "QWidget[accessibleName=\"%1\"]:hover {\n"
+        "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+        "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
+        "}\n"
+        "QWidget[accessibleName=\"%1\"]:focus {\n"
+        "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+        "stop:0.47 #babcbe, stop:0.67 #d1d3d4);\n"
+        "}\n"
+        "QWidget[accessibleName=\"%1\"]::pressed {\n"
+        "\tborder-color: #737373;\n"
+        "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #ffffff, "
+        "stop:0.47 #c0c2c4, stop:0.67 #e7e8e9);\n"
+        "}\n"
+        "QWidget[accessibleName=\"%1\"]:disabled {\n"
+        "\tborder-color: #cccccc;\n"
+        "\tcolor: #949494;\n"
+        "\tfont-size: 14px;\n"
+        "\tbackground: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0.46 #e6e6e6, "
+        "stop:0.47 #cfd0d2, stop:0.67 #dcddde);\n"
+        "}\n")
+        .arg(KavriLook::WHITE_BUTTON);
 
 namespace {
 
@@ -86,7 +88,8 @@ QString KavriDialog::IconFor(int type) {
 }
 
 QString KavriDialog::TranslateMessage(const std::string& text) {
-  const QStringList words = QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+  const QStringList words =
+      QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
   QStringList translated;
   for (const QString& word : words) translated << KavriTranslate(word.toStdString());
   return translated.join(QLatin1Char(' '));
@@ -181,7 +184,8 @@ void KavriDialog::SetupFields() {
 }
 
 void KavriDialog::AddField(InputField* field) {
-  if (field == nullptr || field->hidden() != 0 || dynamic_cast<InputFieldLabel*>(field) == nullptr) {
+  if (field == nullptr || field->hidden() != 0 ||
+      dynamic_cast<InputFieldLabel*>(field) == nullptr) {
     return;
   }
   auto* label = new QLabel(KavriTranslate(field->text()), this);
@@ -255,7 +259,8 @@ void KavriDialog::OnAnswer(int id) {
 QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height, bool scaled) {
   QImage image(image_path);
   if (image.isNull()) return QRegion(0, 0, width, height);
-  if (scaled) image = image.scaled(width, image.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (scaled)
+    image = image.scaled(width, image.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   // The picture's see-through pixels are the cut corners; an opaque picture counts by colour.
   const QBitmap bitmap = image.hasAlphaChannel()
                              ? QBitmap::fromImage(image.createAlphaMask())
@@ -265,14 +270,16 @@ QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height
   return shape;
 }
 
-void KavriDialog::resizeEvent(QResizeEvent*) { setMask(MaskRegion(MASK_IMAGE, width(), height(), true)); }
-
-void KavriDialog::mousePressEvent(QMouseEvent* event) {
-  header_drag_.Press(this, event);
+void KavriDialog::resizeEvent(QResizeEvent*) {
+  setMask(MaskRegion(MASK_IMAGE, width(), height(), true));
 }
+
+void KavriDialog::mousePressEvent(QMouseEvent* event) { header_drag_.Press(this, event); }
 
 void KavriDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
 
 void KavriDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
 
-int KavriDialog::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QWidget::metric(m)); }
+int KavriDialog::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QWidget::metric(m));
+}

@@ -25,4 +25,6 @@ void KavriScreen::OnExit() {}
 
 void KavriScreen::OnKeyPress(QKeyEvent*) {}
 
-int KavriScreen::metric(PaintDeviceMetric m) const { return KavriDpi::Metric(m, QWidget::metric(m)); }
+int KavriScreen::metric(PaintDeviceMetric m) const {
+  return KavriDpi::Metric(m, QWidget::metric(m));
+}

@@ -24,9 +24,9 @@
 #include <QWindowStateChangeEvent>
 
 #include "GripHandler.h"
-#include "core/KavriDpi.h"
 #include "KavriMenuPositioner.h"
 #include "KavriWindowForm.h"
+#include "core/KavriDpi.h"
 #include "core/TranslationKeys.h"
 
 KavriWindow::KavriWindow(QString title, QWidget* parent)
@@ -107,10 +107,10 @@ KavriWindow::KavriWindow(QString title, QWidget* parent)
       help->update();
     });
   });
-  QAction* about = new QAction(
-      QCoreApplication::translate(TranslationKeys::TRANSLATIONS_CONTEXT.c_str(),
-                                  TranslationKeys::ABOUT.c_str()),
-      help_menu_);
+  QAction* about =
+      new QAction(QCoreApplication::translate(TranslationKeys::TRANSLATIONS_CONTEXT.c_str(),
+                                              TranslationKeys::ABOUT.c_str()),
+                  help_menu_);
   help_menu_->addAction(about);
   connect(about, SIGNAL(triggered()), this, SIGNAL(AboutClicked()));
 
@@ -178,9 +178,13 @@ void KavriWindow::ApplyGlobalButtons(GlobalButtonAction action, GlobalButton but
   }
 }
 
-void KavriWindow::HideGlobalButtons(GlobalButton button) { ApplyGlobalButtons(HIDE_BUTTONS, button); }
+void KavriWindow::HideGlobalButtons(GlobalButton button) {
+  ApplyGlobalButtons(HIDE_BUTTONS, button);
+}
 void KavriWindow::HideGlobalButtons() { HideGlobalButtons(ALL_GLOBAL_BUTTONS); }
-void KavriWindow::ShowGlobalButtons(GlobalButton button) { ApplyGlobalButtons(SHOW_BUTTONS, button); }
+void KavriWindow::ShowGlobalButtons(GlobalButton button) {
+  ApplyGlobalButtons(SHOW_BUTTONS, button);
+}
 void KavriWindow::ShowGlobalButtons() { ShowGlobalButtons(ALL_GLOBAL_BUTTONS); }
 void KavriWindow::ShowLogHistoryButton(GlobalButton button) {
   ApplyGlobalButtons(SHOW_LOG_HISTORY_BUTTON, button);
@@ -250,13 +254,13 @@ void KavriWindow::CenterOnScreen() {
 
 void KavriWindow::SetGripsEnabled(bool enabled) {
   size_grip_->setEnabled(enabled);
-  QWidget* grips[] = {form_->top_grip_left,    form_->top_grip_right,       form_->left_grip,
-                      form_->right_grip,       form_->bottom_grip,          form_->bottom_left_grip,
-                      form_->bottom_leftmost_grip, form_->bottom_right_grip,
-                      form_->bottom_rightmost_grip};
+  QWidget* grips[] = {
+      form_->top_grip_left,        form_->top_grip_right,    form_->left_grip,
+      form_->right_grip,           form_->bottom_grip,       form_->bottom_left_grip,
+      form_->bottom_leftmost_grip, form_->bottom_right_grip, form_->bottom_rightmost_grip};
   for (QWidget* grip : grips) grip->setEnabled(enabled);
-  GripHandler* handlers[] = {top_handler_,       bottom_handler_,       right_handler_,
-                             left_handler_,      top_right_handler_,    top_left_handler_,
+  GripHandler* handlers[] = {top_handler_,          bottom_handler_,     right_handler_,
+                             left_handler_,         top_right_handler_,  top_left_handler_,
                              bottom_right_handler_, bottom_left_handler_};
   for (GripHandler* handler : handlers) handler->SetEnabled(enabled);
 }
@@ -285,8 +289,7 @@ void KavriWindow::Maximize() {
 void KavriWindow::Restore() {
   RestoreUiState();
   form_->top_frame->installEventFilter(move_handler_);
-  setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
-                 Qt::WindowActive);
+  setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowActive);
   showNormal();
   setGeometry(restore_geometry_);
 }

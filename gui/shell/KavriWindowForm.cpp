@@ -48,7 +48,8 @@ QString ButtonRules(const ButtonLook& look) {
   const QString selector = QStringLiteral("[accessibleName=\"%1\"]").arg(look.name);
   QString rules;
   rules += selector + QStringLiteral("{") + look.base + QStringLiteral("}\n");
-  rules += selector + QStringLiteral(":enabled{background: ") + look.enabled + QStringLiteral(";}\n");
+  rules +=
+      selector + QStringLiteral(":enabled{background: ") + look.enabled + QStringLiteral(";}\n");
   rules += selector + QStringLiteral(":hover{background: ") + look.hover + QStringLiteral(";}\n");
   if (look.focus_as_hover) {
     rules += selector + QStringLiteral(":focus{background: ") + look.hover + QStringLiteral(";}\n");
@@ -212,12 +213,14 @@ QString KavriWindowForm::WindowStyleSheet() {
   // the check boxes of both trees, it needs only a 2-pixel top margin.
   sheet += QStringLiteral("QTreeView::branch:has-children:closed{image: ") +
            Url(kGeneral, "imgArrowRight.png") +
-           QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "image-position: top center; margin-top: 2px;}\n");
+           QStringLiteral(
+               "; background-position: top center; background-repeat: no-repeat; "
+               "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral("QTreeView::branch:has-children:open{image: ") +
            Url(kGeneral, "imgArrowDown.png") +
-           QStringLiteral("; background-position: top center; background-repeat: no-repeat; "
-                          "image-position: top center; margin-top: 2px;}\n");
+           QStringLiteral(
+               "; background-position: top center; background-repeat: no-repeat; "
+               "image-position: top center; margin-top: 2px;}\n");
   sheet += QStringLiteral(
       "QLineEdit{background: #ffffff; padding-left: 5px; border: 1px solid #898989; "
       "border-radius: 0px; min-height: 28px; max-height: 28px;}\n"
@@ -233,9 +236,10 @@ QString KavriWindowForm::WindowStyleSheet() {
 
 QString KavriWindowForm::SizeGripStyleSheet() {
   return QStringLiteral("QSizeGrip:enabled{image: ") + Url(kGeneral, "icnGrip.png") +
-         QStringLiteral("; width: 16px; height: 16px;}\n"
-                        "QSizeGrip:disabled{image: none; background: transparent; width: 16px; "
-                        "height: 16px;}\n");
+         QStringLiteral(
+             "; width: 16px; height: 16px;}\n"
+             "QSizeGrip:disabled{image: none; background: transparent; width: 16px; "
+             "height: 16px;}\n");
 }
 
 QString KavriWindowForm::HelpMenuStyleSheet() {
@@ -433,10 +437,9 @@ void KavriWindowForm::setupUi(QMainWindow* window) {
   horizontalLayout_7->addWidget(restore_pushButton);
   close_pushButton = WindowButton(window_buttons_frame, "close_pushButton", 50, QSize(16, 16));
   close_pushButton->setDefault(false);
-  close_pushButton->setStyleSheet(ButtonSheet(QStringLiteral(".QPushButton"),
-                                              "btnCloseNormal.png", "btnCloseDisabled.png",
-                                              "btnCloseMouseOver.png", "btnCloseOnClick.png",
-                                              window_base));
+  close_pushButton->setStyleSheet(ButtonSheet(QStringLiteral(".QPushButton"), "btnCloseNormal.png",
+                                              "btnCloseDisabled.png", "btnCloseMouseOver.png",
+                                              "btnCloseOnClick.png", window_base));
   horizontalLayout_7->addWidget(close_pushButton);
   verticalLayout_2->addWidget(window_buttons_frame);
 

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QSpacerItem>
 
-const QString OverlayForm::TEXTURE_IMAGE = QStringLiteral(":/kavri/Resources/Images/General/bg.png");
+const QString OverlayForm::TEXTURE_IMAGE =
+    QStringLiteral(":/kavri/Resources/Images/General/bg.png");
 
 OverlayForm::OverlayForm(QWidget* parent)
     : QWidget(parent), form_(new Form), pressed_(false), central_widget_(nullptr) {
@@ -53,7 +54,9 @@ void OverlayForm::SetCentralWidget(QWidget* widget) {
   form_->widget_layout->update();
 }
 
-void OverlayForm::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
+void OverlayForm::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
 
 void OverlayForm::mouseReleaseEvent(QMouseEvent* event) {
   if (!pressed_ || event->button() != Qt::LeftButton) return;

@@ -1,8 +1,7 @@
 // The controller: status rules, option parsing, the diagnostic-argument grammar and its
 // warnings, and the start sequence, against the stand-in service and fixture modules.
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -89,7 +88,7 @@ TEST_F(CliControllerTest, StatusRulesKeepTheWorstResult) {
       {{{false, 30}, {true, 0}}, 0},
       {{{true, 4}, {true, 5}}, 22},
       {{{true, 6}, {true, 3}}, 24},
-      {{{true, 2}}, -1},              // UNRECOGNIZED changes nothing
+      {{{true, 2}}, -1},  // UNRECOGNIZED changes nothing
       {{{true, 42}}, -1},
       {{{true, -1}}, -1},
       {{{true, INT32_MIN}, {true, INT32_MAX}}, -1},
@@ -153,8 +152,10 @@ TEST_F(CliControllerTest, OptionChecksAndFatalErrors) {
       {{"-M"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
       {{"--module"}, 70, CliTexts::NO_MODULE_CHOSEN, -1},
       {{"--module=", "-Q", "0"}, 0, "", -1},
-      {{"--module=", "-Tx"}, 70,
-       "|FOLLOWING_MODULE(S)_ARE_NOT_AVAILABLE:  - hence the x tool can not be executed", 30},
+      {{"--module=", "-Tx"},
+       70,
+       "|FOLLOWING_MODULE(S)_ARE_NOT_AVAILABLE:  - hence the x tool can not be executed",
+       30},
       {{"-Q"}, 70, CliTexts::DIAGNOSTIC_SET_FOR_NO_MODULE, -1},
       {{"-Mvideo", "-Q"}, 70, CliTexts::INVALID_DIAGNOSTIC_OPTION, 32},
       {{"-Mnothere", "-Q"}, 0, "", -1},
@@ -312,8 +313,10 @@ TEST_F(CliControllerTest, RunAllWords) {
     bool quick, extended, unattended;
   };
   const Case cases[] = {
-      {"-Uq,e,o", true, true, true},  {"-Uo", true, false, true},
-      {"-Uonly-unattended,extended", false, true, true}, {"-U", false, false, false},
+      {"-Uq,e,o", true, true, true},
+      {"-Uo", true, false, true},
+      {"-Uonly-unattended,extended", false, true, true},
+      {"-U", false, false, false},
       {"--run-all=quick", true, false, false},
   };
   for (const Case& c : cases) {
@@ -514,7 +517,8 @@ TEST_F(CliControllerTest, UnknownTestWordsBecomeDevicesOfTheirDiagnostic) {
 }
 
 TEST_F(CliControllerTest, DuplicatesAreCollectedAsWarnings) {
-  ASSERT_EQ(ParseAll({"-Mstorage", "-Qf,f(1),fast-read,X1,r(x)", "0", "0", "-Mstorage", "-Mmissing"}), 0);
+  ASSERT_EQ(
+      ParseAll({"-Mstorage", "-Qf,f(1),fast-read,X1,r(x)", "0", "0", "-Mstorage", "-Mmissing"}), 0);
   controller_->CollectWarnings();
   const std::vector<std::string> expected = {
       "Duplicated module(s) entry, only one entry considered of each: storage",
@@ -577,9 +581,9 @@ TEST_F(CliControllerTest, FatalParseErrorShowsTheErrorAndTheHelp) {
 TEST_F(CliControllerTest, RunBannerAsksForEscape) {
   Arguments args({"-Mstorage"});
   EXPECT_EQ(controller_->Start(args.argc(), args.argv()), 0);
-  EXPECT_NE(console_.str().find(" Press ESC To Abort The Diagnostics\n" + std::string(58, '=') +
-                                "\n\n"),
-            std::string::npos);
+  EXPECT_NE(
+      console_.str().find(" Press ESC To Abort The Diagnostics\n" + std::string(58, '=') + "\n\n"),
+      std::string::npos);
   EXPECT_TRUE(controller_->options().Has(OPTION_PERFORM));
 }
 

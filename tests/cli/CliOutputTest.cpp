@@ -1,13 +1,12 @@
 // The output back-ends: key-to-text conversion, row layout, progress and result blocks,
 // file and null output.
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdlib.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "CliStdioFile.h"
@@ -33,8 +32,10 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"PRESS_|E|S|C_TO_ABORT_THE_DIAGNOSTICS", false, true, true, "Press ESC to abort the diagnostics"},
-    {"PRESS_|E|S|C_TO_ABORT_THE_DIAGNOSTICS", true, true, true, "Press ESC To Abort The Diagnostics"},
+    {"PRESS_|E|S|C_TO_ABORT_THE_DIAGNOSTICS", false, true, true,
+     "Press ESC to abort the diagnostics"},
+    {"PRESS_|E|S|C_TO_ABORT_THE_DIAGNOSTICS", true, true, true,
+     "Press ESC To Abort The Diagnostics"},
     {"[|WARNING]", false, true, true, "[Warning]"},
     {"ELAPSED_TIME:", false, true, true, "Elapsed time:"},
     {"NOT_APPLICABLE", true, true, true, "Not Applicable"},
@@ -63,8 +64,7 @@ const KeyCase kKeyCases[] = {
     {"TEST(S)_NOT_FOUND,_ARGUMENt(S)_TREATED_AS_DEVICE", false, true, true,
      "Test(s) not found, argument(s) treated as device"},
     {"URECOGNIZED", true, true, true, "Urecognized"},
-    {"PATENTHESE_CLOSING_WITHOUT_OPENING", false, true, true,
-     "Patenthese closing without opening"},
+    {"PATENTHESE_CLOSING_WITHOUT_OPENING", false, true, true, "Patenthese closing without opening"},
     {"ERROR_OPENING_FILE", true, true, true, "Error Opening File"},
     // Only ASCII letters change case: a UTF-8 name passes through whole.
     {"\xC3\x89TAT_DISQUE", true, true, true, "\xC3\x89tat Disque"},
@@ -301,11 +301,14 @@ TEST(MorduStdio, VisibleTextEscapesControlCharactersButTab) {
       {"tab\tline\n", false, "tab\tline\\x0a"},
       {"tab\tline\n", true, "tab\tline\n"},
       // C1 controls in UTF-8 (CSI is U+009B); other characters, and stray bytes, stay.
-      {"\xc2\x9b" "31m \xc2\x80", false, "\\x9b31m \\x80"},
+      {"\xc2\x9b"
+       "31m \xc2\x80",
+       false, "\\x9b31m \\x80"},
       {"caf\xc3\xa9 \xc2\xa0 \xc2", false, "caf\xc3\xa9 \xc2\xa0 \xc2"},
       {"", false, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(MorduStdio::VisibleText(c.text, c.keep_line_feeds), c.shown);
+  for (const Case& c : cases)
+    EXPECT_EQ(MorduStdio::VisibleText(c.text, c.keep_line_feeds), c.shown);
 }
 
 // A name that would drive the terminal is shown, not obeyed, by the human-readable back-ends;
@@ -411,11 +414,12 @@ TEST(CliStdioFile, WritesTheConsoleTextIntoTheFile) {
     out.EndDevice("OK", 2, false);
   }
   const std::string dashes(62, '-');
-  EXPECT_EQ(ReadFile(path), "[Warning] No module loaded\nId" + std::string(24, ' ') + "0\n" +
-                                "[Info] Scanning storage devices finished\n \r" +
-                                "=> First\n   Test Status: Passed!\n   Elapsed time: 2 seconds \n\n" +
-                                "\n" + dashes + "\n   Result Code: OK\n" +
-                                "   Total elapsed time: 2 seconds \n" + dashes + "\n");
+  EXPECT_EQ(ReadFile(path),
+            "[Warning] No module loaded\nId" + std::string(24, ' ') + "0\n" +
+                "[Info] Scanning storage devices finished\n \r" +
+                "=> First\n   Test Status: Passed!\n   Elapsed time: 2 seconds \n\n" + "\n" +
+                dashes + "\n   Result Code: OK\n" + "   Total elapsed time: 2 seconds \n" + dashes +
+                "\n");
   EXPECT_EQ(console.str(), "");
 }
 
@@ -443,10 +447,10 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   const std::string refused[] = {
       temp.path() + "/dir/",
       temp.path() + "/dir\\",
-      temp.path(),                      // an existing folder
-      temp.path() + "/plain/out.txt",   // a component is a regular file
-      temp.path() + "/link.txt",        // a link, even to a regular file
-      temp.path() + "/fifo.txt",        // nobody reads it: the open must not wait
+      temp.path(),                     // an existing folder
+      temp.path() + "/plain/out.txt",  // a component is a regular file
+      temp.path() + "/link.txt",       // a link, even to a regular file
+      temp.path() + "/fifo.txt",       // nobody reads it: the open must not wait
   };
   for (const std::string& argument : refused) {
     std::ostringstream console;

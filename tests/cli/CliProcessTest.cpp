@@ -1,9 +1,8 @@
 // The console program as a whole process: start-up exit codes, listings against expected
 // output files, and output files. Each test lays out a program folder of its own.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -45,7 +44,8 @@ class ProgramFolder : public harvel_test::ProgramFolder {
   // empty. `as_nobody` drops root first.
   Result Run(const std::vector<std::string>& args, bool as_nobody = false) {
     std::vector<std::string> command;
-    if (as_nobody) command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    if (as_nobody)
+      command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     command.push_back(bin() + "/xel_cli");
     command.insert(command.end(), args.begin(), args.end());
     harvel_test::ChildProcess child(command, harvel_test::ChildProcess::kInputNull);
@@ -102,18 +102,22 @@ TEST(XelCliProcess, FatalOptionErrorsShowTheErrorAndTheHelp) {
     const char* line;
   };
   const Case cases[] = {
-      {{"-A", "-D"}, 0,
+      {{"-A", "-D"},
+       0,
        "[Warning] Fatal parsing error: user asked for more than one kind of information at the "
        "same time\n"},
       {{"-x"}, 5, "[Warning] Fatal parsing error: unrecognized option found\n"},
       {{"-Mvideo", "-Q"}, 32, "[Warning] Fatal parsing error: invalid diagnostic option\n"},
-      {{"-Mstorage", "-Tnope"}, 34,
+      {{"-Mstorage", "-Tnope"},
+       34,
        "[Warning] Fatal parsing error: the following tool is not available to the storage "
        "module: nope\n\n> Available tools to storage module: wipe\n"},
-      {{"-Mnothere", "-Tx"}, 30,
+      {{"-Mnothere", "-Tx"},
+       30,
        "[Warning] Fatal parsing error: Following module(s) are not available: nothere - hence "
        "the x tool can not be executed\n"},
-      {{"0", "-Mstorage"}, 0,
+      {{"0", "-Mstorage"},
+       0,
        "[Warning] Fatal parsing error: garbage(0) found outside module scope\n"},
   };
   ProgramFolder folder;
@@ -205,11 +209,10 @@ TEST(XelCliProcess, OutputFileThatCannotTakeTheTextGivesSixAndSaysWhy) {
   const std::string file = folder.path() + "/help.txt";
   const std::string errors = folder.path() + "/errors.txt";
   // dash counts the limit in blocks of 512 bytes.
-  harvel_test::ChildProcess child({"/bin/sh", "-c",
-                                   "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\" 2>'" +
-                                       errors + "'",
-                                   folder.bin() + "/xel_cli", "--output=" + file},
-                                  harvel_test::ChildProcess::kInputNull);
+  harvel_test::ChildProcess child(
+      {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\" 2>'" + errors + "'",
+       folder.bin() + "/xel_cli", "--output=" + file},
+      harvel_test::ChildProcess::kInputNull);
   EXPECT_EQ(child.Finish(), 6);
   EXPECT_EQ(child.out(), "");
   EXPECT_EQ(ReadFile(file), Expected("help.txt").substr(0, 512));
@@ -232,12 +235,14 @@ TEST(XelCliProcess, DeviceTextsShowTheirControlCharactersOnlyInTheProtocol) {
   const std::string shown = run({"-Mescapes", "-D"});
   EXPECT_EQ(shown.find_first_of("\x1b\x07"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Id                        0\\x1b[2J\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Model                     M\\x0d\\x1b[31mred\\x9b0m\n"),
-            std::string::npos)
+  EXPECT_NE(shown.find("Model                     M\\x0d\\x1b[31mred\\x9b0m\n"), std::string::npos)
       << shown;
   const std::string protocol = run({"--XEL", "-Mescapes", "-D"});
   EXPECT_NE(protocol.find("ID:::0\x1b[2J\n"), std::string::npos) << protocol;
-  EXPECT_NE(protocol.find("MODEL:::M\r\x1b[31mred\xc2\x9b" "0m\n"), std::string::npos) << protocol;
+  EXPECT_NE(protocol.find("MODEL:::M\r\x1b[31mred\xc2\x9b"
+                          "0m\n"),
+            std::string::npos)
+      << protocol;
 }
 
 TEST(XelCliProcess, ProtocolOutputWinsOverTheOutputFile) {

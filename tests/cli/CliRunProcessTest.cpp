@@ -1,11 +1,10 @@
 // The console program running diagnostics as a whole process: console and protocol output
 // of runs against fixture modules with short tests, aborts through the protocol pipe and
 // through SIGINT, exit codes, run-all words, the background relaunch and tool plug-ins.
-#include <gtest/gtest.h>
-#include <signal.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <regex>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -94,8 +93,9 @@ TEST(XelCliRun, ProtocolLinesOfOneTest) {
   const Result r = folder.Run({"--XEL", "-Mresults", "-Kp"});
   EXPECT_EQ(r.code, 0);
   const std::vector<std::string> expected = {
-      "BeginDiagSuite:::RESULTS", "BeginDiag:::6.0.1", "PrgDiag:::100", "EndDiag:::1|00000",
-      "PrgDiagSuite:::100",       "EndDiagSuite:::001|CODE|00000",     "PrgDiagSuite:::100"};
+      "BeginDiagSuite:::RESULTS", "BeginDiag:::6.0.1",  "PrgDiag:::100",
+      "EndDiag:::1|00000",        "PrgDiagSuite:::100", "EndDiagSuite:::001|CODE|00000",
+      "PrgDiagSuite:::100"};
   EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
 }
 
@@ -118,12 +118,17 @@ TEST(XelCliRun, ProtocolLinesOfTwoDevices) {
   // service reports as not applicable ("2"), since protocol runs include every test.
   const std::string clear = std::string(79, ' ') + "\r";
   const std::vector<std::string> expected = {
-      "BeginDiagSuite:::DISK", "BeginDiag:::4.1.1", clear + "PrgDiag:::100", "EndDiag:::1|00000",
-      "PrgDiagSuite:::25", "BeginDiag:::4.1.2", "PrgDiag:::100", "EndDiag:::1|00000",
-      "PrgDiagSuite:::50", "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100",
-      "BeginDiagSuite:::DISK", "BeginDiag:::4.1.1", "EndDiag:::2|00000", "PrgDiagSuite:::25",
-      "BeginDiag:::4.1.2", "PrgDiag:::100", "EndDiag:::1|00000", "PrgDiagSuite:::50",
-      "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100"};
+      "BeginDiagSuite:::DISK", "BeginDiag:::4.1.1",
+      clear + "PrgDiag:::100", "EndDiag:::1|00000",
+      "PrgDiagSuite:::25",     "BeginDiag:::4.1.2",
+      "PrgDiag:::100",         "EndDiag:::1|00000",
+      "PrgDiagSuite:::50",     "EndDiagSuite:::001|CODE|00000",
+      "PrgDiagSuite:::100",    "BeginDiagSuite:::DISK",
+      "BeginDiag:::4.1.1",     "EndDiag:::2|00000",
+      "PrgDiagSuite:::25",     "BeginDiag:::4.1.2",
+      "PrgDiag:::100",         "EndDiag:::1|00000",
+      "PrgDiagSuite:::50",     "EndDiagSuite:::001|CODE|00000",
+      "PrgDiagSuite:::100"};
   EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
 }
 
@@ -133,8 +138,9 @@ TEST(XelCliRun, ProtocolRunOfAModuleWithoutDevicesRunsOnceWithoutDevice) {
   // The passed test outranks the missing devices.
   EXPECT_EQ(r.code, 0);
   const std::vector<std::string> expected = {
-      "BeginDiagSuite:::EMPTY", "BeginDiag:::8.0.1", "PrgDiag:::100", "EndDiag:::1|00000",
-      "PrgDiagSuite:::100", "EndDiagSuite:::001|CODE|00000", "PrgDiagSuite:::100"};
+      "BeginDiagSuite:::EMPTY", "BeginDiag:::8.0.1",  "PrgDiag:::100",
+      "EndDiag:::1|00000",      "PrgDiagSuite:::100", "EndDiagSuite:::001|CODE|00000",
+      "PrgDiagSuite:::100"};
   EXPECT_EQ(Lines(MaskResultCodes(r.out)), expected);
 }
 

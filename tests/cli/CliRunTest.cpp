@@ -1,13 +1,12 @@
 // The pieces of a console run in the process: the event queue and its pacing slots, the
 // listeners, the protocol's standard-input poller, the tool base class, and the resolution
 // of selections into runs.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "CliController.h"
 #include "CliEvent.h"

@@ -1,8 +1,7 @@
 // The service thread and the system events of the console program, in process.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -142,9 +141,8 @@ TEST_F(SystemEventsTest, RowsAnswerAndRecordTheirEvents) {
     int64_t answer;
   };
   const Case cases[] = {
-      {0x218, 4, 0x20, 1},  {0x218, 6, 0x20, 1}, {0x2B1, 2, 0x10, 1},
-      {0x11, 0x80000000u, 0x08, 0}, {0x2B1, 7, 0x80, 1}, {0x11, 0, 0x01, 0},
-      {0x2B2, 0, 0x100, 55},  // writes no answer
+      {0x218, 4, 0x20, 1}, {0x218, 6, 0x20, 1}, {0x2B1, 2, 0x10, 1},   {0x11, 0x80000000u, 0x08, 0},
+      {0x2B1, 7, 0x80, 1}, {0x11, 0, 0x01, 0},  {0x2B2, 0, 0x100, 55},  // writes no answer
   };
   std::ostringstream console;
   CliController controller(&console);

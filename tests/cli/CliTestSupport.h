@@ -9,7 +9,9 @@
 
 namespace cli_test {
 
-inline std::string FixtureModules() { return std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/modules"; }
+inline std::string FixtureModules() {
+  return std::string(HARVEL_SOURCE_DIR) + "/tests/cli/fixtures/modules";
+}
 
 // Points the platform and the service at a private folder as root and program folder, and
 // at the given module folder.

@@ -1,16 +1,15 @@
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-
-#include "support/Files.h"
-#include "support/TempFolder.h"
 #include "common/AppendFile.h"
 #include "common/LogLocations.h"
 #include "common/MigrateLegacyLogs.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 #include "vantor/Settings.h"
 
 using harvel_test::Exists;
@@ -38,7 +37,8 @@ class CommonMigrateLegacyLogs : public ::testing::Test {
   const std::string log_ = "mordu.log";
   const std::string errors_ = "mordu_errors.log";
   // Bytes that a text-mode copy would change.
-  const std::string legacy_log_ = std::string("+++ 20240501T123456+0200 storage 1\r\nA\0B\n--- \n", 46);
+  const std::string legacy_log_ =
+      std::string("+++ 20240501T123456+0200 storage 1\r\nA\0B\n--- \n", 46);
   const std::string legacy_errors_ = "E1\r\nE2\n";
 };
 
@@ -209,5 +209,6 @@ TEST(CommonAppendFile, AFolderAsSourceOrDestinationFailsAndChangesNothing) {
 
 TEST(CommonLogLocations, DefaultPathsJoinRootFolderNameAndExtension) {
   EXPECT_EQ(LogLocations::DefaultLogPath(""), "/var/lib/harvel/mordu/mordu.log");
-  EXPECT_EQ(LogLocations::DefaultErrorLogPath("/root"), "/root/var/lib/harvel/mordu/mordu_errors.log");
+  EXPECT_EQ(LogLocations::DefaultErrorLogPath("/root"),
+            "/root/var/lib/harvel/mordu/mordu_errors.log");
 }

@@ -1,8 +1,7 @@
 // Both builds on the capture of a real machine list the functions that
 // `lspci -n` showed for it; the harness prints them in the same form.
-#include <dirent.h>
-
 #include <cstdio>
+#include <dirent.h>
 
 #include "MorduioClient.h"
 #include "kmdf/MachineCapture.h"
@@ -43,11 +42,12 @@ TEST_P(MorduioCapture, HarnessListsWhatLspciShowed) {
   EXPECT_EQ(listing, harvel_test::ReadFile(kCapture + "/lspci-n.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, MorduioCapture,
-                         ::testing::Values("--build uefi", "--build legacy", "--build uefi --os 5.1"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return std::string(info.index == 0 ? "Uefi" : info.index == 1 ? "Legacy" : "UefiPorts");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MorduioCapture,
+    ::testing::Values("--build uefi", "--build legacy", "--build uefi --os 5.1"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+      return std::string(info.index == 0 ? "Uefi" : info.index == 1 ? "Legacy" : "UefiPorts");
+    });
 
 TEST(MorduioCaptureInProcess, BothBuildsCountEveryCapturedFunctionThroughEcam) {
   for (const char* build : {"uefi", "legacy"}) {

@@ -3,9 +3,8 @@
 #ifndef TESTS_DRIVERS_MORDUIO_CLIENT_H
 #define TESTS_DRIVERS_MORDUIO_CLIENT_H
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,9 @@ struct Reply {
 constexpr uint8_t kCallerFill = 0x5A;  // what the caller's buffer holds before a request
 
 inline std::vector<uint8_t> U16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-inline std::vector<uint8_t> U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+inline std::vector<uint8_t> U32(uint32_t v) {
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
 inline std::vector<uint8_t> U64(uint64_t v) {
   std::vector<uint8_t> low = U32(uint32_t(v)), high = U32(uint32_t(v >> 32));
   low.insert(low.end(), high.begin(), high.end());
@@ -43,8 +44,11 @@ inline uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
   return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
 }
 // Port request input: +0 port, +2 value (u32), 6 bytes.
-inline std::vector<uint8_t> PortInput(uint16_t port, uint32_t value = 0) { return Cat({U16(port), U32(value)}); }
-inline std::vector<uint8_t> ConfigInput(uint8_t bus, uint8_t device, uint8_t function, uint32_t index) {
+inline std::vector<uint8_t> PortInput(uint16_t port, uint32_t value = 0) {
+  return Cat({U16(port), U32(value)});
+}
+inline std::vector<uint8_t> ConfigInput(uint8_t bus, uint8_t device, uint8_t function,
+                                        uint32_t index) {
   return Cat({{bus, device, function}, U32(index)});
 }
 inline std::vector<uint8_t> PhysicalInput(uint64_t base, uint32_t offset, uint32_t length) {
@@ -68,7 +72,8 @@ class Session {
   // Loads and opens; a failure is a test failure.
   void Start(const std::string& build) {
     ASSERT_EQ(Load(build), STATUS_SUCCESS) << host_.load_error();
-    ASSERT_EQ(host_.Open("\\\\.\\MorduIO", kmdf::Caller::Administrator(), &handle_), STATUS_SUCCESS);
+    ASSERT_EQ(host_.Open("\\\\.\\MorduIO", kmdf::Caller::Administrator(), &handle_),
+              STATUS_SUCCESS);
   }
   Reply Send(uint32_t code, const std::vector<uint8_t>& input, size_t output_length) {
     Reply reply{0, 0, std::vector<uint8_t>(output_length, kCallerFill)};

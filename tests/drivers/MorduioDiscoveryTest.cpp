@@ -16,14 +16,16 @@ using morduio_test::Reply;
 using morduio_test::Session;
 using morduio_test::U32At;
 
-const std::vector<std::string> kDemoFunctions{"00:00.0", "00:01.0", "00:02.0", "00:03.0", "00:03.1",
-                                              "00:1f.0", "00:1f.2", "00:1f.3", "01:00.0", "02:00.0"};
+const std::vector<std::string> kDemoFunctions{"00:00.0", "00:01.0", "00:02.0", "00:03.0",
+                                              "00:03.1", "00:1f.0", "00:1f.2", "00:1f.3",
+                                              "01:00.0", "02:00.0"};
 
 // The demo's functions without any ACPI tables.
 void DemoFunctionsOnly(SimMachine* machine) {
   SimMachine demo;
   kmdf::BuildDemoMachine(&demo);
-  for (const kmdf::PciFunctionId& id : demo.PciFunctions()) machine->AddPciFunction(id, *demo.FindPciFunction(id));
+  for (const kmdf::PciFunctionId& id : demo.PciFunctions())
+    machine->AddPciFunction(id, *demo.FindPciFunction(id));
 }
 
 struct Way {
@@ -57,11 +59,14 @@ TEST_P(MorduioDiscoveryWays, ListsTheSameFunctionsInDiscoveryOrder) {
   EXPECT_TRUE(session.Unload().clean());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, MorduioDiscoveryWays,
-    ::testing::Values(Way{"UefiFirmwareTable", "uefi", 10, true, 3}, Way{"UefiBeforeVista", "uefi", 5, true, 1},
-                      Way{"LegacyBiosScan", "legacy", 5, true, 2}, Way{"LegacyWithoutRootPointer", "legacy", 5, false, 1}),
-    [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, MorduioDiscoveryWays,
+                         ::testing::Values(Way{"UefiFirmwareTable", "uefi", 10, true, 3},
+                                           Way{"UefiBeforeVista", "uefi", 5, true, 1},
+                                           Way{"LegacyBiosScan", "legacy", 5, true, 2},
+                                           Way{"LegacyWithoutRootPointer", "legacy", 5, false, 1}),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MorduioDiscovery, ListRecordsCarryTheDescriptorFields) {
   SimMachine machine;
@@ -70,13 +75,19 @@ TEST(MorduioDiscovery, ListRecordsCarryTheDescriptorFields) {
   session.Start("uefi");
   std::vector<uint8_t> list = session.List();
   ASSERT_EQ(list.size(), 32u * kDemoFunctions.size());
-  auto record = [&list](size_t i) { return std::vector<uint8_t>(list.begin() + 32 * i, list.begin() + 32 * i + 32); };
+  auto record = [&list](size_t i) {
+    return std::vector<uint8_t>(list.begin() + 32 * i, list.begin() + 32 * i + 32);
+  };
   // CardBus bridge 02:00.0: capability pointer at 0x14.
-  EXPECT_EQ(record(9), (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1E, 0x00, 0x03, 0x06,
-                                             0x07, 0x00, 0x02, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(record(9),
+            (std::vector<uint8_t>{2,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0,
+                                  0x5A, 0x1E, 0x00, 0x03, 0x06, 0x07, 0x00, 0x02, 0x14, 0, 0,
+                                  0,    1,    0,    0,    0,    0,    0,    0,    0,    0}));
   // PCI bridge 00:01.0: bridge and PCI bridge.
-  EXPECT_EQ(record(1), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1E, 0x01, 0x01, 0x06,
-                                             0x04, 0x00, 0x01, 0x34, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(record(1),
+            (std::vector<uint8_t>{0,    1,    0,    0,    0,    0,    0,    0,    0,    0, 0,
+                                  0x5A, 0x1E, 0x01, 0x01, 0x06, 0x04, 0x00, 0x01, 0x34, 1, 0,
+                                  1,    0,    0,    0,    0,    0,    0,    0,    0,    0}));
   // Multi-function ISA bridge 00:1f.0: the whole header byte, a device.
   EXPECT_EQ(record(5)[18], 0x80);
   EXPECT_EQ(record(5)[21], 1);
@@ -98,7 +109,8 @@ TEST(MorduioDiscovery, AConfigurationReadThroughThePortsIsFourAddressWritesAndBy
   std::vector<kmdf::PortAccess> expected;
   for (uint16_t k = 0; k < 4; ++k) {
     expected.push_back({true, 0xCF8, 4, 0x80010008});
-    expected.push_back({false, static_cast<uint16_t>(0xCFC + k), 1, (0x0200000Cu >> (8 * k)) & 0xFF});
+    expected.push_back(
+        {false, static_cast<uint16_t>(0xCFC + k), 1, (0x0200000Cu >> (8 * k)) & 0xFF});
   }
   EXPECT_EQ(machine.port_log(), expected);
 }
@@ -109,7 +121,8 @@ TEST(MorduioDiscovery, EcamConfigurationReadsTouchNoPort) {
   Session session(&machine);
   session.Start("legacy");
   machine.EnablePortLog(true);
-  EXPECT_EQ(session.Send(IOCTL_MORDUIO_READ_PCI_CONFIG, ConfigInput(1, 0, 0, 2), 8).status, STATUS_SUCCESS);
+  EXPECT_EQ(session.Send(IOCTL_MORDUIO_READ_PCI_CONFIG, ConfigInput(1, 0, 0, 2), 8).status,
+            STATUS_SUCCESS);
   EXPECT_TRUE(machine.port_log().empty());
 }
 
@@ -154,7 +167,8 @@ TEST_P(MorduioEcam, EnumeratesEachAllocationFromStartToEndBus) {
                                  McfgEntry{0xF0000000, 1, 0, 0}});
   Session session(&machine);
   session.Start(GetParam());
-  EXPECT_EQ(session.ListedFunctions(), (std::vector<std::string>{"00:00.0", "05:02.0", "06:00.0", "00:07.0"}));
+  EXPECT_EQ(session.ListedFunctions(),
+            (std::vector<std::string>{"00:00.0", "05:02.0", "06:00.0", "00:07.0"}));
 }
 
 TEST_P(MorduioEcam, AnAllocationOfBuses0To255ReachesBus255) {
@@ -226,19 +240,20 @@ TEST(MorduioDiscovery, LegacyWithARootPointerButNoMcfgFailsToLoadWith0xD0040003)
   AcpiTables::Install(&machine, {McfgEntry{kmdf::kDemoEcamBase, 0, 0, 255}}, layout);
   Session session(&machine);
   EXPECT_EQ(session.Load("legacy"), MORDUIO_STATUS_MCFG_NOT_SINGLE);
-  EXPECT_TRUE(session.host().last_leaks().clean()) << ::testing::PrintToString(session.host().last_leaks().details);
+  EXPECT_TRUE(session.host().last_leaks().clean())
+      << ::testing::PrintToString(session.host().last_leaks().details);
   EXPECT_TRUE(session.host().violations().empty());
 }
 
 // Root-pointer candidates of the legacy build's BIOS-area search.
 struct RootPointerCase {
   const char* name;
-  uint64_t address;     // where the good root pointer goes (0: none)
+  uint64_t address;  // where the good root pointer goes (0: none)
   uint8_t revision;
-  uint64_t xsdt;        // 0: the real XSDT
-  uint64_t bad_at;      // a candidate with a failing checksum placed here (0: none)
-  int bad_which;        // 20 or 36: which checksum fails
-  uint8_t method;       // access method of the list: 2 found, 1 fell back to the ports
+  uint64_t xsdt;    // 0: the real XSDT
+  uint64_t bad_at;  // a candidate with a failing checksum placed here (0: none)
+  int bad_which;    // 20 or 36: which checksum fails
+  uint8_t method;   // access method of the list: 2 found, 1 fell back to the ports
 };
 
 void PrintTo(const RootPointerCase& c, std::ostream* out) { *out << c.name; }
@@ -258,7 +273,8 @@ TEST_P(MorduioRootPointer, SearchTakesTheFirstCandidateWhoseChecksumsHold) {
     machine.WritePhysical(c.bad_at, bad.data(), bad.size());
   }
   if (c.address != 0) {
-    std::vector<uint8_t> good = AcpiTables::Rsdp(c.xsdt != 0 ? c.xsdt : layout.xsdt_address, c.revision);
+    std::vector<uint8_t> good =
+        AcpiTables::Rsdp(c.xsdt != 0 ? c.xsdt : layout.xsdt_address, c.revision);
     if (c.xsdt == 1) {
       for (int k = 24; k < 32; ++k) good[k] = 0;
       AcpiTables::FixChecksum(&good, 32, 36);
@@ -273,15 +289,18 @@ TEST_P(MorduioRootPointer, SearchTakesTheFirstCandidateWhoseChecksumsHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, MorduioRootPointer,
-    ::testing::Values(RootPointerCase{"Found", 0xF6A40, 2, 0, 0, 0, 2},
-                      RootPointerCase{"AtTheLastPositionWhereItFits", 0xFFFDC, 2, 0, 0, 0, 2},
-                      RootPointerCase{"PastTheLastPositionWhereItFits", 0xFFFDD, 2, 0, 0, 0, 1},
-                      RootPointerCase{"FirstCandidateFails20ByteChecksum", 0xF6A40, 2, 0, 0xE1000, 20, 2},
-                      RootPointerCase{"FirstCandidateFails36ByteChecksum", 0xF6A40, 2, 0, 0xE1000, 36, 2},
-                      RootPointerCase{"OnlyABadCandidate", 0, 2, 0, 0xE1000, 20, 1},
-                      RootPointerCase{"Revision0HasNoXsdt", 0xF6A40, 0, 0, 0, 0, 1},
-                      RootPointerCase{"Revision1HasNoXsdt", 0xF6A40, 1, 0, 0, 0, 1},
-                      RootPointerCase{"XsdtAddressZero", 0xF6A40, 2, 1, 0, 0, 1}),
-    [](const ::testing::TestParamInfo<RootPointerCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        RootPointerCase{"Found", 0xF6A40, 2, 0, 0, 0, 2},
+        RootPointerCase{"AtTheLastPositionWhereItFits", 0xFFFDC, 2, 0, 0, 0, 2},
+        RootPointerCase{"PastTheLastPositionWhereItFits", 0xFFFDD, 2, 0, 0, 0, 1},
+        RootPointerCase{"FirstCandidateFails20ByteChecksum", 0xF6A40, 2, 0, 0xE1000, 20, 2},
+        RootPointerCase{"FirstCandidateFails36ByteChecksum", 0xF6A40, 2, 0, 0xE1000, 36, 2},
+        RootPointerCase{"OnlyABadCandidate", 0, 2, 0, 0xE1000, 20, 1},
+        RootPointerCase{"Revision0HasNoXsdt", 0xF6A40, 0, 0, 0, 0, 1},
+        RootPointerCase{"Revision1HasNoXsdt", 0xF6A40, 1, 0, 0, 0, 1},
+        RootPointerCase{"XsdtAddressZero", 0xF6A40, 2, 1, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<RootPointerCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

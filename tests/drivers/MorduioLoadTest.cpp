@@ -1,7 +1,6 @@
 // Loading and unloading both builds: the control device as created, who may
 // open it, and that every failure during load is passed up and cleaned up.
 #include <dlfcn.h>
-
 #include <set>
 
 #include "MorduioClient.h"
@@ -55,22 +54,40 @@ TEST_P(MorduioLoad, CreatesTheProtectedControlDeviceAndLeavesNothingAtUnload) {
 TEST_P(MorduioLoad, BuildsTheDeviceInTheFrameworkOrder) {
   kmdf::DriverHost host(&machine_);
   ASSERT_EQ(host.Load(DriverPath(GetParam())), STATUS_SUCCESS);
-  const std::set<std::string> shaping{
-      "RtlGetVersion", "WdfDriverCreate", "WdfControlDeviceInitAllocate",
-      "WdfControlDeviceInitSetShutdownNotification", "WdfDeviceInitAssignName", "WdfDeviceInitSetExclusive",
-      "WdfDeviceInitSetIoType", "WdfDeviceCreate", "WdfDeviceCreateSymbolicLink", "WdfIoQueueCreate",
-      "WdfLookasideListCreate", "WdfCollectionCreate", "WdfControlFinishInitializing", "WdfDeviceInitFree"};
+  const std::set<std::string> shaping{"RtlGetVersion",
+                                      "WdfDriverCreate",
+                                      "WdfControlDeviceInitAllocate",
+                                      "WdfControlDeviceInitSetShutdownNotification",
+                                      "WdfDeviceInitAssignName",
+                                      "WdfDeviceInitSetExclusive",
+                                      "WdfDeviceInitSetIoType",
+                                      "WdfDeviceCreate",
+                                      "WdfDeviceCreateSymbolicLink",
+                                      "WdfIoQueueCreate",
+                                      "WdfLookasideListCreate",
+                                      "WdfCollectionCreate",
+                                      "WdfControlFinishInitializing",
+                                      "WdfDeviceInitFree"};
   std::vector<std::string> calls;
   for (const std::string& call : host.faults().call_log()) {
     if (shaping.count(call) != 0) calls.push_back(call);
   }
-  const std::vector<std::string> expected_start{
-      "RtlGetVersion", "WdfDriverCreate", "WdfControlDeviceInitAllocate",
-      "WdfControlDeviceInitSetShutdownNotification", "WdfDeviceInitAssignName", "WdfDeviceInitSetExclusive",
-      "WdfDeviceInitSetIoType", "WdfDeviceCreate", "WdfDeviceCreateSymbolicLink", "WdfIoQueueCreate",
-      "WdfLookasideListCreate", "WdfLookasideListCreate", "WdfCollectionCreate"};
+  const std::vector<std::string> expected_start{"RtlGetVersion",
+                                                "WdfDriverCreate",
+                                                "WdfControlDeviceInitAllocate",
+                                                "WdfControlDeviceInitSetShutdownNotification",
+                                                "WdfDeviceInitAssignName",
+                                                "WdfDeviceInitSetExclusive",
+                                                "WdfDeviceInitSetIoType",
+                                                "WdfDeviceCreate",
+                                                "WdfDeviceCreateSymbolicLink",
+                                                "WdfIoQueueCreate",
+                                                "WdfLookasideListCreate",
+                                                "WdfLookasideListCreate",
+                                                "WdfCollectionCreate"};
   ASSERT_GE(calls.size(), expected_start.size());
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected_start.size()), expected_start);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected_start.size()),
+            expected_start);
   EXPECT_EQ(calls.back(), "WdfControlFinishInitializing");
   EXPECT_EQ(host.faults().CallCount("WdfDeviceInitFree"), 0u);  // consumed by the device
 }
@@ -101,7 +118,8 @@ TEST_P(MorduioLoad, AnyFailureDuringLoadFailsItWithThatStatusAndLeavesNothing) {
     for (std::string call : host.faults().call_log()) {
       if (seen.insert(call).second && host.faults().CallCount(call) != 0) {
         points.emplace_back(call, 1);
-        if (host.faults().CallCount(call) > 1) points.emplace_back(call, host.faults().CallCount(call));
+        if (host.faults().CallCount(call) > 1)
+          points.emplace_back(call, host.faults().CallCount(call));
       }
     }
   }

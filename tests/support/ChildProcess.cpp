@@ -1,12 +1,11 @@
 #include "support/ChildProcess.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
 
 extern char** environ;
 

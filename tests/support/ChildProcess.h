@@ -1,7 +1,6 @@
 #pragma once
-#include <sys/types.h>
-
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "support/OutputReader.h"

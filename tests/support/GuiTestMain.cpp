@@ -1,8 +1,7 @@
 // Entry of the GUI test executables: one QApplication on the offscreen platform, so that
 // widgets, screens and queued connections work without a display.
-#include <gtest/gtest.h>
-
 #include <QApplication>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

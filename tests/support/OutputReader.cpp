@@ -1,10 +1,9 @@
 #include "support/OutputReader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <poll.h>
+#include <unistd.h>
 
 namespace harvel_test {
 

@@ -1,12 +1,11 @@
 // Entry of the run and report tests: one QApplication on the offscreen platform, a fixed
 // time zone and the program's font family, so that generated pages can be compared
 // exactly.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFont>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 #include "core/KavriFonts.h"
 

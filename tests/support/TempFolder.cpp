@@ -1,9 +1,8 @@
 #include "support/TempFolder.h"
 
 #include <errno.h>
-#include <stdlib.h>
-
 #include <filesystem>
+#include <stdlib.h>
 #include <vector>
 
 namespace harvel_test {

@@ -8,12 +8,11 @@
 //            count                      the number of PCI functions
 //            config BB:DD.F INDEX       one configuration dword of a listed function
 //            ioctl CODE [HEX-INPUT [OUTPUT-LENGTH]]   one raw request
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "MorduIOCodes.h"
@@ -60,13 +59,15 @@ bool ParseNumber(const char* text, unsigned long long* value) {
 }
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
-  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
 class Client {
  public:
   explicit Client(kmdf::DriverHost* host, int handle) : host_(host), handle_(handle) {}
-  kmdf::IoResult Send(uint32_t code, const std::vector<uint8_t>& input, std::vector<uint8_t>* output) {
+  kmdf::IoResult Send(uint32_t code, const std::vector<uint8_t>& input,
+                      std::vector<uint8_t>* output) {
     return host_->IoControl(handle_, code, input, output);
   }
   bool Count(uint32_t* count) {
@@ -75,7 +76,8 @@ class Client {
     *count = U32At(out, 0);
     return true;
   }
-  bool ConfigDword(uint8_t bus, uint8_t device, uint8_t function, uint32_t index, int32_t* status, uint32_t* value) {
+  bool ConfigDword(uint8_t bus, uint8_t device, uint8_t function, uint32_t index, int32_t* status,
+                   uint32_t* value) {
     std::vector<uint8_t> in{bus,
                             device,
                             function,
@@ -105,7 +107,8 @@ int List(Client* client) {
   if (count != 0) {
     kmdf::IoResult result = client->Send(IOCTL_MORDUIO_GET_PCI_LIST, {}, &list);
     if (result.status != STATUS_SUCCESS) {
-      fprintf(stderr, "the PCI list request failed: status 0x%08X\n", static_cast<unsigned>(result.status));
+      fprintf(stderr, "the PCI list request failed: status 0x%08X\n",
+              static_cast<unsigned>(result.status));
       return 3;
     }
   }
@@ -168,7 +171,8 @@ int main(int argc, char** argv) {
   if (status != STATUS_SUCCESS) {
     fprintf(stderr, "the driver did not load: status 0x%08X %s\n", static_cast<unsigned>(status),
             host.load_error().c_str());
-    for (const std::string& line : host.violations()) fprintf(stderr, "framework rule broken: %s\n", line.c_str());
+    for (const std::string& line : host.violations())
+      fprintf(stderr, "framework rule broken: %s\n", line.c_str());
     return 2;
   }
   int handle = 0;
@@ -187,13 +191,15 @@ int main(int argc, char** argv) {
   } else if (command == "config" && at + 2 == argc) {
     unsigned bus, device, function;
     unsigned long long index;
-    if (sscanf(argv[at], "%x:%x.%x", &bus, &device, &function) != 3 || !ParseNumber(argv[at + 1], &index)) {
+    if (sscanf(argv[at], "%x:%x.%x", &bus, &device, &function) != 3 ||
+        !ParseNumber(argv[at + 1], &index)) {
       result = Usage();
     } else {
       int32_t read_status = 0;
       uint32_t value = 0;
-      client.ConfigDword(static_cast<uint8_t>(bus), static_cast<uint8_t>(device), static_cast<uint8_t>(function),
-                         static_cast<uint32_t>(index), &read_status, &value);
+      client.ConfigDword(static_cast<uint8_t>(bus), static_cast<uint8_t>(device),
+                         static_cast<uint8_t>(function), static_cast<uint32_t>(index), &read_status,
+                         &value);
       printf("status 0x%08X value 0x%08X\n", static_cast<unsigned>(read_status), value);
       result = read_status == STATUS_SUCCESS ? 0 : 3;
     }
@@ -201,7 +207,8 @@ int main(int argc, char** argv) {
     unsigned long long code = 0, output_length = 0;
     std::vector<uint8_t> input;
     if (!ParseNumber(argv[at], &code) || (at + 1 < argc && !ParseHex(argv[at + 1], &input)) ||
-        (at + 2 < argc && !ParseNumber(argv[at + 2], &output_length)) || output_length > (1u << 20)) {
+        (at + 2 < argc && !ParseNumber(argv[at + 2], &output_length)) ||
+        output_length > (1u << 20)) {
       result = Usage();
     } else {
       std::vector<uint8_t> output(output_length, 0);
@@ -219,7 +226,8 @@ int main(int argc, char** argv) {
   host.Close(handle);
   kmdf::LeakReport leaks = host.Unload();
   for (const std::string& line : leaks.details) fprintf(stderr, "leak: %s\n", line.c_str());
-  for (const std::string& line : host.violations()) fprintf(stderr, "framework rule broken: %s\n", line.c_str());
+  for (const std::string& line : host.violations())
+    fprintf(stderr, "framework rule broken: %s\n", line.c_str());
   if (result == 0 && (!leaks.clean() || !host.violations().empty())) result = 4;
   return result;
 }

@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <string>
 
-#include "mordu_service/ModuleInterfaceView.h"
-#include "mordu_service/ToolView.h"
 #include "core/KavriContext.h"
-#include "shell/KavriController.h"
-#include "shell/KavriLook.h"
 #include "core/KavriTranslator.h"
 #include "core/MorduServiceExecutor.h"
 #include "core/ToolAbortContext.h"
 #include "core/ToolExecuteContext.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ToolExecutionLog.h"
+#include "mordu_service/ModuleInterfaceView.h"
+#include "mordu_service/ToolView.h"
+#include "shell/KavriController.h"
+#include "shell/KavriLook.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
   setStyleSheet(QStringLiteral(
       "*[accessibleName=\"screen_label\"]{ font-weight: bold; font-size: 12pt; }\n"
       "*[accessibleName=\"test_description\"]{ font-size: 9pt; }\n"
-      "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: 9pt; }\n"
+      "*[accessibleName=\"test_hint\"]{ color: rgb(140, 140, 140); font-style: italic; font-size: "
+      "9pt; }\n"
       "*[accessibleName=\"drive_label\"]{ font-weight: bold; font-size: 10pt; margin-top: 6px; }"));
   layout_->setContentsMargins(0, 10, 0, 0);
   layout_->setSpacing(8);
@@ -99,8 +100,8 @@ SmartViewerScreen::SmartViewerScreen(KavriController* controller)
   connect(abort_button_, &QPushButton::clicked, this, &SmartViewerScreen::OnAbortClicked);
   MorduServiceExecutor* executor = controller_->execution_context()->executor_;
   if (executor != nullptr) {
-    connect(executor, &MorduServiceExecutor::ExecuteToolFinished, this, &SmartViewerScreen::OnToolFinished,
-            Qt::QueuedConnection);
+    connect(executor, &MorduServiceExecutor::ExecuteToolFinished, this,
+            &SmartViewerScreen::OnToolFinished, Qt::QueuedConnection);
   }
 }
 
@@ -173,7 +174,8 @@ void SmartViewerScreen::OnRunClicked() {
   run_button_->setEnabled(false);
   abort_button_->setEnabled(true);
   ShowStatus("TOOL_RUNNING");
-  QMetaObject::invokeMethod(executor, "ExecuteTool", Qt::QueuedConnection, Q_ARG(ToolExecuteContext, run));
+  QMetaObject::invokeMethod(executor, "ExecuteTool", Qt::QueuedConnection,
+                            Q_ARG(ToolExecuteContext, run));
 }
 
 void SmartViewerScreen::OnAbortClicked() {
@@ -261,7 +263,8 @@ void SmartViewerScreen::ShowReadings(const mordu_service::ToolResult& result) {
     tables_.append(table);
 
     entry.status = failing > 0 ? ENTRY_FAILED : ENTRY_SUCCESS;
-    entry.properties.push_back({Text("ATTRIBUTES_READ").toStdString(), std::to_string(drive.attributes.size())});
+    entry.properties.push_back(
+        {Text("ATTRIBUTES_READ").toStdString(), std::to_string(drive.attributes.size())});
     entry.properties.push_back({Text("ATTRIBUTES_FAILING").toStdString(), std::to_string(failing)});
     entry.message = Text(failing > 0 ? "DRIVE_FAILING" : "DRIVE_HEALTHY").toStdString();
     if (failing > 0) log.status = ENTRY_FAILED;

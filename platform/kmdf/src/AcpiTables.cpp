@@ -6,7 +6,7 @@ namespace kmdf {
 
 namespace {
 
-constexpr char kOemId[] = "SIMMCH";      // 6 bytes
+constexpr char kOemId[] = "SIMMCH";       // 6 bytes
 constexpr char kOemTable[] = "SIMTABLE";  // 8 bytes
 
 void PutU32(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
@@ -22,18 +22,20 @@ void PutU64(std::vector<uint8_t>* bytes, size_t at, uint64_t value) {
 void AcpiTables::FixChecksum(std::vector<uint8_t>* bytes, size_t at, size_t length) {
   (*bytes)[at] = 0;
   uint8_t sum = 0;
-  for (size_t i = 0; i < length && i < bytes->size(); ++i) sum = static_cast<uint8_t>(sum + (*bytes)[i]);
+  for (size_t i = 0; i < length && i < bytes->size(); ++i)
+    sum = static_cast<uint8_t>(sum + (*bytes)[i]);
   (*bytes)[at] = static_cast<uint8_t>(0x100 - sum);
 }
 
-std::vector<uint8_t> AcpiTables::Table(const char signature[4], const std::vector<uint8_t>& body, uint8_t revision) {
+std::vector<uint8_t> AcpiTables::Table(const char signature[4], const std::vector<uint8_t>& body,
+                                       uint8_t revision) {
   std::vector<uint8_t> table(36 + body.size(), 0);
   memcpy(table.data(), signature, 4);
   PutU32(&table, 4, static_cast<uint32_t>(36 + body.size()));
   table[8] = revision;
   memcpy(table.data() + 10, kOemId, 6);
   memcpy(table.data() + 16, kOemTable, 8);
-  PutU32(&table, 24, 1);           // OEM revision
+  PutU32(&table, 24, 1);                 // OEM revision
   memcpy(table.data() + 28, "SIMC", 4);  // creator
   PutU32(&table, 32, 1);
   if (!body.empty()) memcpy(table.data() + 36, body.data(), body.size());
@@ -73,7 +75,8 @@ std::vector<uint8_t> AcpiTables::Rsdp(uint64_t xsdt_address, uint8_t revision) {
   return rsdp;
 }
 
-void AcpiTables::InstallMcfgImage(SimMachine* machine, const std::vector<uint8_t>& mcfg, const AcpiLayout& layout) {
+void AcpiTables::InstallMcfgImage(SimMachine* machine, const std::vector<uint8_t>& mcfg,
+                                  const AcpiLayout& layout) {
   std::vector<uint8_t> other = Table("FACP", std::vector<uint8_t>(8, 0));
   std::vector<uint64_t> addresses{layout.other_table_address};
   if (layout.with_mcfg) addresses.push_back(layout.mcfg_address);
@@ -86,7 +89,8 @@ void AcpiTables::InstallMcfgImage(SimMachine* machine, const std::vector<uint8_t
   if (layout.firmware_copy) machine->SetFirmwareMcfg(mcfg);
 }
 
-void AcpiTables::Install(SimMachine* machine, const std::vector<McfgEntry>& entries, const AcpiLayout& layout) {
+void AcpiTables::Install(SimMachine* machine, const std::vector<McfgEntry>& entries,
+                         const AcpiLayout& layout) {
   InstallMcfgImage(machine, Mcfg(entries), layout);
   if (layout.ecam_windows) {
     for (const McfgEntry& entry : entries) {

@@ -1,11 +1,10 @@
 #include "kmdf/DriverHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <dlfcn.h>
 
 #include "FrameworkState.h"
 
@@ -19,7 +18,8 @@ namespace {
 
 constexpr uint8_t kPoisonByte = 0xCD;  // fills the system buffer beyond the caller's input
 
-const wchar_t kRegistryPath[] = L"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\MorduIO";
+const wchar_t kRegistryPath[] =
+    L"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\MorduIO";
 
 State* StateOf(void* state) { return static_cast<State*>(state); }
 
@@ -60,11 +60,13 @@ static LeakReport CollectLeaks(State* state) {
     report.details.push_back(std::string("object left: ") + detail::KindName(object->kind));
   }
   report.device_inits = state->inits.size();
-  if (report.device_inits != 0) report.details.push_back("device-init structure neither used nor freed");
+  if (report.device_inits != 0)
+    report.details.push_back("device-init structure neither used nor freed");
   report.mappings = state->mappings.size();
   for (const auto& mapping : state->mappings) {
     char text[64];
-    snprintf(text, sizeof text, "mapping left at 0x%llx", static_cast<unsigned long long>(mapping.second.first));
+    snprintf(text, sizeof text, "mapping left at 0x%llx",
+             static_cast<unsigned long long>(mapping.second.first));
     report.details.push_back(text);
   }
   return report;
@@ -76,7 +78,8 @@ static void TearDown(State* state) {
   if (state->driver != nullptr) detail::DeleteObject(state, state->driver);
 }
 
-// Whatever is left after TearDown is a leak: reported, then freed so that the next load starts clean.
+// Whatever is left after TearDown is a leak: reported, then freed so that the next load starts
+// clean.
 static void FreeAll(State* state) {
   std::vector<Object*> rest(state->live.begin(), state->live.end());
   for (Object* object : rest) delete object;
@@ -215,8 +218,9 @@ IoResult DriverHost::IoControl(int handle, uint32_t code, const std::vector<uint
   request->system_buffer.assign(std::max(input.size(), output_length), kPoisonByte);
   std::copy(input.begin(), input.end(), request->system_buffer.begin());
 
-  queue->queue_config.EvtIoDeviceControl(reinterpret_cast<WDFQUEUE>(queue), reinterpret_cast<WDFREQUEST>(request),
-                                         output_length, input.size(), code);
+  queue->queue_config.EvtIoDeviceControl(reinterpret_cast<WDFQUEUE>(queue),
+                                         reinterpret_cast<WDFREQUEST>(request), output_length,
+                                         input.size(), code);
 
   IoResult result{STATUS_PENDING, 0};
   if (request->completions == 0) {
@@ -229,7 +233,8 @@ IoResult DriverHost::IoControl(int handle, uint32_t code, const std::vector<uint
     }
     if (!NT_ERROR(result.status) && output != nullptr) {
       size_t copy = std::min<size_t>(request->information, output_length);
-      std::copy(request->system_buffer.begin(), request->system_buffer.begin() + copy, output->begin());
+      std::copy(request->system_buffer.begin(), request->system_buffer.begin() + copy,
+                output->begin());
     }
   }
   state->live.erase(request);
@@ -240,7 +245,8 @@ IoResult DriverHost::IoControl(int handle, uint32_t code, const std::vector<uint
 void DriverHost::Shutdown() {
   if (!loaded()) return;
   Object* device = ControlDevice(StateOf(state_));
-  if (device != nullptr && device->shutdown != nullptr) device->shutdown(reinterpret_cast<WDFDEVICE>(device));
+  if (device != nullptr && device->shutdown != nullptr)
+    device->shutdown(reinterpret_cast<WDFDEVICE>(device));
 }
 
 DeviceInfo DriverHost::device_info() const {

@@ -10,7 +10,9 @@ void Faults::FailCallsFrom(const std::string& name, unsigned occurrence, int32_t
   rules_.push_back(Rule{name, occurrence, true, status});
 }
 
-void Faults::FailNthCall(unsigned n, int32_t status) { rules_.push_back(Rule{std::string(), n, false, status}); }
+void Faults::FailNthCall(unsigned n, int32_t status) {
+  rules_.push_back(Rule{std::string(), n, false, status});
+}
 
 void Faults::Reset() {
   rules_.clear();

@@ -18,13 +18,20 @@ void SetActive(State* state) { g_active = state; }
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::kDriver: return "driver";
-    case Kind::kDevice: return "device";
-    case Kind::kQueue: return "queue";
-    case Kind::kRequest: return "request";
-    case Kind::kMemory: return "memory";
-    case Kind::kLookaside: return "lookaside";
-    case Kind::kCollection: return "collection";
+    case Kind::kDriver:
+      return "driver";
+    case Kind::kDevice:
+      return "device";
+    case Kind::kQueue:
+      return "queue";
+    case Kind::kRequest:
+      return "request";
+    case Kind::kMemory:
+      return "memory";
+    case Kind::kLookaside:
+      return "lookaside";
+    case Kind::kCollection:
+      return "collection";
   }
   return "?";
 }
@@ -41,8 +48,8 @@ Object* Lookup(State* state, void* handle, Kind kind, const char* call) {
     return nullptr;
   }
   if (object->kind != kind) {
-    Violation(state, std::string(call) + ": handle of a " + KindName(object->kind) + " where a " + KindName(kind) +
-                         " belongs");
+    Violation(state, std::string(call) + ": handle of a " + KindName(object->kind) + " where a " +
+                         KindName(kind) + " belongs");
     return nullptr;
   }
   return object;
@@ -57,8 +64,8 @@ Object* NewObject(State* state, Kind kind, Object* parent) {
   return object;
 }
 
-bool ApplyAttributes(State* state, Object* object, PWDF_OBJECT_ATTRIBUTES attributes, Object* default_parent,
-                     const char* call) {
+bool ApplyAttributes(State* state, Object* object, PWDF_OBJECT_ATTRIBUTES attributes,
+                     Object* default_parent, const char* call) {
   Object* parent = default_parent;
   if (attributes != nullptr) {
     if (attributes->Size != sizeof(WDF_OBJECT_ATTRIBUTES)) {
@@ -97,10 +104,12 @@ void DeleteObject(State* state, Object* object) {
   if (object->cleanup != nullptr) object->cleanup(object);
   for (Object* other : state->live) {
     if (other->kind == Kind::kCollection) {
-      other->items.erase(std::remove(other->items.begin(), other->items.end(), object), other->items.end());
+      other->items.erase(std::remove(other->items.begin(), other->items.end(), object),
+                         other->items.end());
     }
   }
-  if (object->parent != nullptr && object->parent->default_queue == object) object->parent->default_queue = nullptr;
+  if (object->parent != nullptr && object->parent->default_queue == object)
+    object->parent->default_queue = nullptr;
   if (object->parent != nullptr) {
     auto& siblings = object->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
@@ -121,7 +130,8 @@ std::string Narrow(PCUNICODE_STRING text) {
   return out;
 }
 
-bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed, std::vector<std::string>* denied) {
+bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed,
+               std::vector<std::string>* denied) {
   if (sddl.compare(0, 2, "D:") != 0) return false;
   size_t at = 2;
   while (at < sddl.size() && sddl[at] != '(') {
@@ -138,7 +148,8 @@ bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed, std::
     size_t start = 0;
     for (;;) {
       size_t semi = ace.find(';', start);
-      fields.push_back(ace.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+      fields.push_back(
+          ace.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
       if (semi == std::string::npos) break;
       start = semi + 1;
     }
@@ -201,7 +212,9 @@ DeviceInit* LookupInit(State* state, PWDFDEVICE_INIT init, const char* call) {
   return found;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, strlen(prefix), prefix) == 0;
+}
 
 Object* NewMemory(State* state, size_t size, uint32_t tag) {
   Object* memory = new Object();
@@ -212,8 +225,8 @@ Object* NewMemory(State* state, size_t size, uint32_t tag) {
   return memory;
 }
 
-NTSTATUS RetrieveBuffer(WDFREQUEST request, size_t minimum, PVOID* buffer, size_t* length, bool input,
-                        const char* call) {
+NTSTATUS RetrieveBuffer(WDFREQUEST request, size_t minimum, PVOID* buffer, size_t* length,
+                        bool input, const char* call) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, call, &status)) return status;
@@ -250,7 +263,8 @@ void Complete(WDFREQUEST request, NTSTATUS status, ULONG_PTR information, const 
 
 }  // namespace
 
-EXTERN_C PVOID WdfObjectGetTypedContextWorker(WDFOBJECT handle, PCWDF_OBJECT_CONTEXT_TYPE_INFO type_info) {
+EXTERN_C PVOID WdfObjectGetTypedContextWorker(WDFOBJECT handle,
+                                              PCWDF_OBJECT_CONTEXT_TYPE_INFO type_info) {
   State* state = Active();
   if (state == nullptr) return nullptr;
   Object* object = static_cast<Object*>(handle);
@@ -266,13 +280,13 @@ EXTERN_C PVOID WdfObjectGetTypedContextWorker(WDFOBJECT handle, PCWDF_OBJECT_CON
 }
 
 EXTERN_C NTSTATUS WdfDriverCreate(PDRIVER_OBJECT driver_object, PCUNICODE_STRING registry_path,
-                                  PWDF_OBJECT_ATTRIBUTES driver_attributes, PWDF_DRIVER_CONFIG driver_config,
-                                  WDFDRIVER* driver) {
+                                  PWDF_OBJECT_ATTRIBUTES driver_attributes,
+                                  PWDF_DRIVER_CONFIG driver_config, WDFDRIVER* driver) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfDriverCreate", &status)) return status;
-  if (driver_object != &state->driver_object || registry_path == nullptr || driver_config == nullptr ||
-      driver_config->Size != sizeof(WDF_DRIVER_CONFIG)) {
+  if (driver_object != &state->driver_object || registry_path == nullptr ||
+      driver_config == nullptr || driver_config->Size != sizeof(WDF_DRIVER_CONFIG)) {
     Violation(state, "WdfDriverCreate: bad driver object, registry path or configuration");
     return STATUS_INVALID_PARAMETER;
   }
@@ -280,13 +294,15 @@ EXTERN_C NTSTATUS WdfDriverCreate(PDRIVER_OBJECT driver_object, PCUNICODE_STRING
     Violation(state, "WdfDriverCreate: called twice");
     return STATUS_INVALID_DEVICE_REQUEST;
   }
-  if ((driver_config->DriverInitFlags & WdfDriverInitNonPnpDriver) != 0 && driver_config->EvtDriverDeviceAdd) {
+  if ((driver_config->DriverInitFlags & WdfDriverInitNonPnpDriver) != 0 &&
+      driver_config->EvtDriverDeviceAdd) {
     Violation(state, "WdfDriverCreate: a non-PnP driver has no device-add callback");
     return STATUS_INVALID_PARAMETER;
   }
   Object* object = new Object();
   object->kind = Kind::kDriver;
-  if (!kmdf::detail::ApplyAttributes(state, object, driver_attributes, nullptr, "WdfDriverCreate")) {
+  if (!kmdf::detail::ApplyAttributes(state, object, driver_attributes, nullptr,
+                                     "WdfDriverCreate")) {
     delete object;
     return STATUS_INVALID_PARAMETER;
   }
@@ -296,7 +312,8 @@ EXTERN_C NTSTATUS WdfDriverCreate(PDRIVER_OBJECT driver_object, PCUNICODE_STRING
   return STATUS_SUCCESS;
 }
 
-EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver, PCUNICODE_STRING sddl_string) {
+EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver,
+                                                      PCUNICODE_STRING sddl_string) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfControlDeviceInitAllocate", &status)) return nullptr;
@@ -305,7 +322,8 @@ EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver, PCUNICOD
   std::string sddl = kmdf::detail::Narrow(sddl_string);
   std::vector<std::string> allowed, denied;
   if (!kmdf::detail::ParseSddl(sddl, &allowed, &denied)) {
-    Violation(state, "WdfControlDeviceInitAllocate: unreadable security descriptor \"" + sddl + "\"");
+    Violation(state,
+              "WdfControlDeviceInitAllocate: unreadable security descriptor \"" + sddl + "\"");
     return nullptr;
   }
   DeviceInit* init = new DeviceInit();
@@ -315,9 +333,8 @@ EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver, PCUNICOD
   return reinterpret_cast<PWDFDEVICE_INIT>(init);
 }
 
-EXTERN_C VOID WdfControlDeviceInitSetShutdownNotification(PWDFDEVICE_INIT device_init,
-                                                          PFN_WDF_DEVICE_SHUTDOWN_NOTIFICATION notification,
-                                                          UCHAR flags) {
+EXTERN_C VOID WdfControlDeviceInitSetShutdownNotification(
+    PWDFDEVICE_INIT device_init, PFN_WDF_DEVICE_SHUTDOWN_NOTIFICATION notification, UCHAR flags) {
   State* state = Active();
   Note(state, "WdfControlDeviceInitSetShutdownNotification");
   DeviceInit* init = LookupInit(state, device_init, "WdfControlDeviceInitSetShutdownNotification");
@@ -325,14 +342,16 @@ EXTERN_C VOID WdfControlDeviceInitSetShutdownNotification(PWDFDEVICE_INIT device
   if ((flags & WdfDeviceShutdown) != 0) init->shutdown = notification;
 }
 
-EXTERN_C NTSTATUS WdfDeviceInitAssignName(PWDFDEVICE_INIT device_init, PCUNICODE_STRING device_name) {
+EXTERN_C NTSTATUS WdfDeviceInitAssignName(PWDFDEVICE_INIT device_init,
+                                          PCUNICODE_STRING device_name) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfDeviceInitAssignName", &status)) return status;
   DeviceInit* init = LookupInit(state, device_init, "WdfDeviceInitAssignName");
   if (init == nullptr) return STATUS_INVALID_PARAMETER;
   std::string name = kmdf::detail::Narrow(device_name);
-  if (!StartsWith(name, "\\Device\\") || name.size() == strlen("\\Device\\")) return STATUS_OBJECT_NAME_INVALID;
+  if (!StartsWith(name, "\\Device\\") || name.size() == strlen("\\Device\\"))
+    return STATUS_OBJECT_NAME_INVALID;
   init->name = name;
   return STATUS_SUCCESS;
 }
@@ -360,8 +379,8 @@ EXTERN_C VOID WdfDeviceInitFree(PWDFDEVICE_INIT device_init) {
   delete init;
 }
 
-EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init, PWDF_OBJECT_ATTRIBUTES device_attributes,
-                                  WDFDEVICE* device) {
+EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init,
+                                  PWDF_OBJECT_ATTRIBUTES device_attributes, WDFDEVICE* device) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfDeviceCreate", &status)) return status;
@@ -378,7 +397,8 @@ EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init, PWDF_OBJECT_ATTR
   }
   Object* object = new Object();
   object->kind = Kind::kDevice;
-  if (!kmdf::detail::ApplyAttributes(state, object, device_attributes, init->driver, "WdfDeviceCreate")) {
+  if (!kmdf::detail::ApplyAttributes(state, object, device_attributes, init->driver,
+                                     "WdfDeviceCreate")) {
     delete object;
     return STATUS_INVALID_PARAMETER;
   }
@@ -395,7 +415,8 @@ EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init, PWDF_OBJECT_ATTR
   return STATUS_SUCCESS;
 }
 
-EXTERN_C NTSTATUS WdfDeviceCreateSymbolicLink(WDFDEVICE device, PCUNICODE_STRING symbolic_link_name) {
+EXTERN_C NTSTATUS WdfDeviceCreateSymbolicLink(WDFDEVICE device,
+                                              PCUNICODE_STRING symbolic_link_name) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfDeviceCreateSymbolicLink", &status)) return status;
@@ -403,9 +424,11 @@ EXTERN_C NTSTATUS WdfDeviceCreateSymbolicLink(WDFDEVICE device, PCUNICODE_STRING
   if (object == nullptr) return STATUS_INVALID_HANDLE;
   if (object->name.empty()) return STATUS_INVALID_DEVICE_REQUEST;  // a link needs a named device
   std::string link = kmdf::detail::Narrow(symbolic_link_name);
-  if (!StartsWith(link, "\\DosDevices\\") && !StartsWith(link, "\\??\\")) return STATUS_OBJECT_NAME_INVALID;
+  if (!StartsWith(link, "\\DosDevices\\") && !StartsWith(link, "\\??\\"))
+    return STATUS_OBJECT_NAME_INVALID;
   for (Object* other : state->live) {
-    if (other->kind == Kind::kDevice && other->symbolic_link == link) return STATUS_OBJECT_NAME_COLLISION;
+    if (other->kind == Kind::kDevice && other->symbolic_link == link)
+      return STATUS_OBJECT_NAME_COLLISION;
   }
   object->symbolic_link = link;
   return STATUS_SUCCESS;
@@ -430,7 +453,8 @@ EXTERN_C NTSTATUS WdfIoQueueCreate(WDFDEVICE device, PWDF_IO_QUEUE_CONFIG config
     Violation(state, "WdfIoQueueCreate: queue configuration not initialised");
     return STATUS_INVALID_PARAMETER;
   }
-  if (config->PowerManaged == WdfTrue) return STATUS_INVALID_PARAMETER;  // a control device has no power states
+  if (config->PowerManaged == WdfTrue)
+    return STATUS_INVALID_PARAMETER;  // a control device has no power states
   if (config->DefaultQueue && owner->default_queue != nullptr) return STATUS_INVALID_DEVICE_REQUEST;
   Object* object = new Object();
   object->kind = Kind::kQueue;
@@ -444,26 +468,30 @@ EXTERN_C NTSTATUS WdfIoQueueCreate(WDFDEVICE device, PWDF_IO_QUEUE_CONFIG config
   return STATUS_SUCCESS;
 }
 
-EXTERN_C NTSTATUS WdfRequestRetrieveInputBuffer(WDFREQUEST request, size_t minimum_required_size, PVOID* buffer,
-                                                size_t* length) {
-  return RetrieveBuffer(request, minimum_required_size, buffer, length, true, "WdfRequestRetrieveInputBuffer");
+EXTERN_C NTSTATUS WdfRequestRetrieveInputBuffer(WDFREQUEST request, size_t minimum_required_size,
+                                                PVOID* buffer, size_t* length) {
+  return RetrieveBuffer(request, minimum_required_size, buffer, length, true,
+                        "WdfRequestRetrieveInputBuffer");
 }
 
-EXTERN_C NTSTATUS WdfRequestRetrieveOutputBuffer(WDFREQUEST request, size_t minimum_required_size, PVOID* buffer,
-                                                 size_t* length) {
-  return RetrieveBuffer(request, minimum_required_size, buffer, length, false, "WdfRequestRetrieveOutputBuffer");
+EXTERN_C NTSTATUS WdfRequestRetrieveOutputBuffer(WDFREQUEST request, size_t minimum_required_size,
+                                                 PVOID* buffer, size_t* length) {
+  return RetrieveBuffer(request, minimum_required_size, buffer, length, false,
+                        "WdfRequestRetrieveOutputBuffer");
 }
 
 EXTERN_C VOID WdfRequestComplete(WDFREQUEST request, NTSTATUS status) {
   Complete(request, status, 0, "WdfRequestComplete");
 }
 
-EXTERN_C VOID WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status, ULONG_PTR information) {
+EXTERN_C VOID WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status,
+                                                ULONG_PTR information) {
   Complete(request, status, information, "WdfRequestCompleteWithInformation");
 }
 
-EXTERN_C NTSTATUS WdfMemoryCreate(PWDF_OBJECT_ATTRIBUTES attributes, POOL_TYPE pool_type, ULONG pool_tag,
-                                  size_t buffer_size, WDFMEMORY* memory, PVOID* buffer) {
+EXTERN_C NTSTATUS WdfMemoryCreate(PWDF_OBJECT_ATTRIBUTES attributes, POOL_TYPE pool_type,
+                                  ULONG pool_tag, size_t buffer_size, WDFMEMORY* memory,
+                                  PVOID* buffer) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfMemoryCreate", &status)) return status;
@@ -489,9 +517,10 @@ EXTERN_C PVOID WdfMemoryGetBuffer(WDFMEMORY memory, size_t* buffer_size) {
   return object->buffer.data();
 }
 
-EXTERN_C NTSTATUS WdfLookasideListCreate(PWDF_OBJECT_ATTRIBUTES lookaside_attributes, size_t buffer_size,
-                                         POOL_TYPE pool_type, PWDF_OBJECT_ATTRIBUTES memory_attributes,
-                                         ULONG pool_tag, WDFLOOKASIDE* lookaside) {
+EXTERN_C NTSTATUS WdfLookasideListCreate(PWDF_OBJECT_ATTRIBUTES lookaside_attributes,
+                                         size_t buffer_size, POOL_TYPE pool_type,
+                                         PWDF_OBJECT_ATTRIBUTES memory_attributes, ULONG pool_tag,
+                                         WDFLOOKASIDE* lookaside) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfLookasideListCreate", &status)) return status;
@@ -499,7 +528,8 @@ EXTERN_C NTSTATUS WdfLookasideListCreate(PWDF_OBJECT_ATTRIBUTES lookaside_attrib
   if (buffer_size > kMaxMemoryObject) return STATUS_INSUFFICIENT_RESOURCES;
   Object* object = new Object();
   object->kind = Kind::kLookaside;
-  if (!kmdf::detail::ApplyAttributes(state, object, lookaside_attributes, state->driver, "WdfLookasideListCreate")) {
+  if (!kmdf::detail::ApplyAttributes(state, object, lookaside_attributes, state->driver,
+                                     "WdfLookasideListCreate")) {
     delete object;
     return STATUS_INVALID_PARAMETER;
   }
@@ -522,8 +552,9 @@ EXTERN_C NTSTATUS WdfMemoryCreateFromLookaside(WDFLOOKASIDE lookaside, WDFMEMORY
   if (list == nullptr) return STATUS_INVALID_HANDLE;
   if (memory == nullptr) return STATUS_INVALID_PARAMETER;
   Object* object = NewMemory(state, list->lookaside_buffer_size, list->pool_tag);
-  if (!kmdf::detail::ApplyAttributes(state, object, list->has_memory_attributes ? &list->memory_attributes : nullptr,
-                                     state->driver, "WdfMemoryCreateFromLookaside")) {
+  if (!kmdf::detail::ApplyAttributes(
+          state, object, list->has_memory_attributes ? &list->memory_attributes : nullptr,
+          state->driver, "WdfMemoryCreateFromLookaside")) {
     delete object;
     return STATUS_INVALID_PARAMETER;
   }
@@ -531,14 +562,16 @@ EXTERN_C NTSTATUS WdfMemoryCreateFromLookaside(WDFLOOKASIDE lookaside, WDFMEMORY
   return STATUS_SUCCESS;
 }
 
-EXTERN_C NTSTATUS WdfCollectionCreate(PWDF_OBJECT_ATTRIBUTES collection_attributes, WDFCOLLECTION* collection) {
+EXTERN_C NTSTATUS WdfCollectionCreate(PWDF_OBJECT_ATTRIBUTES collection_attributes,
+                                      WDFCOLLECTION* collection) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "WdfCollectionCreate", &status)) return status;
   if (collection == nullptr) return STATUS_INVALID_PARAMETER;
   Object* object = new Object();
   object->kind = Kind::kCollection;
-  if (!kmdf::detail::ApplyAttributes(state, object, collection_attributes, state->driver, "WdfCollectionCreate")) {
+  if (!kmdf::detail::ApplyAttributes(state, object, collection_attributes, state->driver,
+                                     "WdfCollectionCreate")) {
     delete object;
     return STATUS_INVALID_PARAMETER;
   }
@@ -576,7 +609,9 @@ EXTERN_C WDFOBJECT WdfCollectionGetItem(WDFCOLLECTION collection, ULONG index) {
   return list->items[index];
 }
 
-EXTERN_C WDFOBJECT WdfCollectionGetFirstItem(WDFCOLLECTION collection) { return WdfCollectionGetItem(collection, 0); }
+EXTERN_C WDFOBJECT WdfCollectionGetFirstItem(WDFCOLLECTION collection) {
+  return WdfCollectionGetItem(collection, 0);
+}
 
 EXTERN_C VOID WdfCollectionRemoveItem(WDFCOLLECTION collection, ULONG index) {
   State* state = Active();
@@ -600,7 +635,8 @@ EXTERN_C VOID WdfObjectDelete(WDFOBJECT object) {
     return;
   }
   if (target->kind == Kind::kDriver || target->kind == Kind::kRequest) {
-    Violation(state, std::string("WdfObjectDelete: a driver may not delete a ") + KindName(target->kind));
+    Violation(state,
+              std::string("WdfObjectDelete: a driver may not delete a ") + KindName(target->kind));
     return;
   }
   kmdf::detail::DeleteObject(state, target);

@@ -100,11 +100,12 @@ void Violation(State* state, const std::string& text);
 Object* Lookup(State* state, void* handle, Kind kind, const char* call);
 Object* NewObject(State* state, Kind kind, Object* parent);
 // Applies object attributes (parent, context, callbacks); false on bad attributes.
-bool ApplyAttributes(State* state, Object* object, PWDF_OBJECT_ATTRIBUTES attributes, Object* default_parent,
-                     const char* call);
+bool ApplyAttributes(State* state, Object* object, PWDF_OBJECT_ATTRIBUTES attributes,
+                     Object* default_parent, const char* call);
 void DeleteObject(State* state, Object* object);
 std::string Narrow(PCUNICODE_STRING text);
-bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed, std::vector<std::string>* denied);
+bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed,
+               std::vector<std::string>* denied);
 
 }  // namespace detail
 }  // namespace kmdf

@@ -33,7 +33,9 @@ void Note(State* state, const char* name) {
   if (state != nullptr) state->host->faults().Note(name);
 }
 
-uint16_t PortNumber(const void* port) { return static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(port)); }
+uint16_t PortNumber(const void* port) {
+  return static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(port));
+}
 
 }  // namespace
 
@@ -59,7 +61,9 @@ EXTERN_C VOID RtlCopyMemory(PVOID destination, const VOID* source, SIZE_T length
   memcpy(destination, source, length);
 }
 
-EXTERN_C VOID RtlFillMemory(PVOID destination, SIZE_T length, UCHAR fill) { memset(destination, fill, length); }
+EXTERN_C VOID RtlFillMemory(PVOID destination, SIZE_T length, UCHAR fill) {
+  memset(destination, fill, length);
+}
 
 // A mapping is a snapshot of the physical range taken when it is made: the
 // driver only reads through its mappings.
@@ -100,7 +104,8 @@ EXTERN_C VOID MmUnmapIoSpace(PVOID base_address, SIZE_T number_of_bytes) {
 }
 
 // Waits advance the simulated clock instead of the thread sleeping.
-EXTERN_C NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE wait_mode, BOOLEAN alertable, PLARGE_INTEGER interval) {
+EXTERN_C NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE wait_mode, BOOLEAN alertable,
+                                         PLARGE_INTEGER interval) {
   State* state = Active();
   NTSTATUS status;
   if (Inject(state, "KeDelayExecutionThread", &status)) return status;
@@ -116,7 +121,8 @@ EXTERN_C UCHAR READ_PORT_UCHAR(PUCHAR port) {
 
 EXTERN_C USHORT READ_PORT_USHORT(PUSHORT port) {
   State* state = Active();
-  return state == nullptr ? 0xFFFF : static_cast<USHORT>(state->machine->InPort(PortNumber(port), 2));
+  return state == nullptr ? 0xFFFF
+                          : static_cast<USHORT>(state->machine->InPort(PortNumber(port), 2));
 }
 
 EXTERN_C ULONG READ_PORT_ULONG(PULONG port) {
@@ -147,7 +153,8 @@ EXTERN_C NTSTATUS AuxKlibInitialize(VOID) {
   return STATUS_SUCCESS;
 }
 
-EXTERN_C NTSTATUS AuxKlibGetSystemFirmwareTable(ULONG firmware_table_provider_signature, ULONG firmware_table_id,
+EXTERN_C NTSTATUS AuxKlibGetSystemFirmwareTable(ULONG firmware_table_provider_signature,
+                                                ULONG firmware_table_id,
                                                 PVOID firmware_table_buffer, ULONG buffer_length,
                                                 PULONG return_length) {
   State* state = Active();
@@ -159,7 +166,8 @@ EXTERN_C NTSTATUS AuxKlibGetSystemFirmwareTable(ULONG firmware_table_provider_si
   }
   if (state->machine->os_major() < 6) return STATUS_NOT_IMPLEMENTED;
   const std::vector<uint8_t>* table = state->machine->firmware_mcfg();
-  if (firmware_table_provider_signature != kProviderAcpi || firmware_table_id != kTableMcfg || table == nullptr) {
+  if (firmware_table_provider_signature != kProviderAcpi || firmware_table_id != kTableMcfg ||
+      table == nullptr) {
     return STATUS_NOT_FOUND;
   }
   ULONG needed = static_cast<ULONG>(table->size());

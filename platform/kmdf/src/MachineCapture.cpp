@@ -1,11 +1,10 @@
 #include "kmdf/MachineCapture.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "kmdf/AcpiTables.h"
 
@@ -29,12 +28,13 @@ bool IsDirectory(const std::string& path) {
 bool ParseFunctionName(const std::string& name, PciFunctionId* id) {
   unsigned segment, bus, device, function;
   char tail;
-  if (name.size() != 12 || sscanf(name.c_str(), "%4x:%2x:%2x.%1x%c", &segment, &bus, &device, &function, &tail) != 4) {
+  if (name.size() != 12 ||
+      sscanf(name.c_str(), "%4x:%2x:%2x.%1x%c", &segment, &bus, &device, &function, &tail) != 4) {
     return false;
   }
   if (device > 31 || function > 7) return false;
-  *id = PciFunctionId{static_cast<uint16_t>(segment), static_cast<uint8_t>(bus), static_cast<uint8_t>(device),
-                      static_cast<uint8_t>(function)};
+  *id = PciFunctionId{static_cast<uint16_t>(segment), static_cast<uint8_t>(bus),
+                      static_cast<uint8_t>(device), static_cast<uint8_t>(function)};
   return true;
 }
 

@@ -27,15 +27,17 @@ uint64_t SimMachine::Key(const PciFunctionId& id) {
          (static_cast<uint64_t>(id.device & 0x1F) << 3) | (id.function & 0x07);
 }
 
-std::vector<uint8_t>& SimMachine::AddPciFunction(const PciFunctionId& id, const std::vector<uint8_t>& config) {
+std::vector<uint8_t>& SimMachine::AddPciFunction(const PciFunctionId& id,
+                                                 const std::vector<uint8_t>& config) {
   std::vector<uint8_t>& space = functions_[Key(id)];
   space.assign(kPciConfigSpaceSize, 0);
   memcpy(space.data(), config.data(), std::min(config.size(), kPciConfigSpaceSize));
   return space;
 }
 
-std::vector<uint8_t>& SimMachine::AddPciFunction(const PciFunctionId& id, uint16_t vendor_id, uint16_t device_id,
-                                                 uint8_t base_class, uint8_t subclass, uint8_t prog_if,
+std::vector<uint8_t>& SimMachine::AddPciFunction(const PciFunctionId& id, uint16_t vendor_id,
+                                                 uint16_t device_id, uint8_t base_class,
+                                                 uint8_t subclass, uint8_t prog_if,
                                                  uint8_t header_type, uint8_t revision) {
   std::vector<uint8_t> config(kPciConfigSpaceSize, 0);
   config[0] = vendor_id & 0xFF;
@@ -60,7 +62,8 @@ std::vector<PciFunctionId> SimMachine::PciFunctions() const {
   for (const auto& entry : functions_) {
     uint64_t key = entry.first;
     out.push_back(PciFunctionId{static_cast<uint16_t>(key >> 16), static_cast<uint8_t>(key >> 8),
-                                static_cast<uint8_t>((key >> 3) & 0x1F), static_cast<uint8_t>(key & 7)});
+                                static_cast<uint8_t>((key >> 3) & 0x1F),
+                                static_cast<uint8_t>(key & 7)});
   }
   return out;
 }
@@ -70,7 +73,8 @@ std::vector<PciFunctionId> SimMachine::PciFunctions() const {
 // reach the selected dword's bytes. Absent functions read 0xFF.
 bool SimMachine::ConfigByteForPort(uint16_t port, uint8_t** byte) {
   *byte = nullptr;
-  if (port < kPciConfigDataPort || port > kPciConfigDataPort + 3 || (config_address_ & 0x80000000u) == 0) {
+  if (port < kPciConfigDataPort || port > kPciConfigDataPort + 3 ||
+      (config_address_ & 0x80000000u) == 0) {
     return false;
   }
   uint32_t a = config_address_;
@@ -101,12 +105,14 @@ uint32_t SimMachine::InPort(uint16_t port, int width) {
       value |= static_cast<uint32_t>(byte) << (8 * k);
     }
   }
-  if (port_log_enabled_) port_log_.push_back(PortAccess{false, port, static_cast<uint8_t>(width), value});
+  if (port_log_enabled_)
+    port_log_.push_back(PortAccess{false, port, static_cast<uint8_t>(width), value});
   return value;
 }
 
 void SimMachine::OutPort(uint16_t port, int width, uint32_t value) {
-  if (port_log_enabled_) port_log_.push_back(PortAccess{true, port, static_cast<uint8_t>(width), value});
+  if (port_log_enabled_)
+    port_log_.push_back(PortAccess{true, port, static_cast<uint8_t>(width), value});
   if (port == kPciConfigAddressPort && width == 4) {
     config_address_ = value;
     return;
@@ -161,7 +167,8 @@ uint8_t SimMachine::ReadPhysicalByte(uint64_t address) const {
   }
   if (hit != nullptr) {
     uint64_t relative = address - hit->base;
-    PciFunctionId id{hit->segment, static_cast<uint8_t>(relative >> 20), static_cast<uint8_t>((relative >> 15) & 0x1F),
+    PciFunctionId id{hit->segment, static_cast<uint8_t>(relative >> 20),
+                     static_cast<uint8_t>((relative >> 15) & 0x1F),
                      static_cast<uint8_t>((relative >> 12) & 7)};
     auto found = functions_.find(Key(id));
     return found == functions_.end() ? 0xFF : found->second[relative & 0xFFF];
@@ -175,7 +182,8 @@ void SimMachine::ReadPhysical(uint64_t address, void* out, size_t length) const 
   for (size_t i = 0; i < length; ++i) bytes[i] = ReadPhysicalByte(address + i);
 }
 
-void SimMachine::AddEcamWindow(uint64_t base, uint16_t segment, uint8_t start_bus, uint8_t end_bus) {
+void SimMachine::AddEcamWindow(uint64_t base, uint16_t segment, uint8_t start_bus,
+                               uint8_t end_bus) {
   ecam_windows_.push_back(EcamWindow{base, segment, start_bus, end_bus});
 }
 

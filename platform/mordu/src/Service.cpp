@@ -118,8 +118,8 @@ bool Notify(const std::atomic<Listener*>& listener, Result (Listener::*call)(Par
 
 // As Notify, for a call whose answer counts; `none` stands for the answer of no listener.
 template <typename Listener, typename... Parameters, typename... Arguments>
-bool Ask(const std::atomic<Listener*>& listener, bool none,
-         bool (Listener::*call)(Parameters...), Arguments&&... arguments) {
+bool Ask(const std::atomic<Listener*>& listener, bool none, bool (Listener::*call)(Parameters...),
+         Arguments&&... arguments) {
   Listener* current = listener.load();
   return current != nullptr ? (current->*call)(std::forward<Arguments>(arguments)...) : none;
 }

@@ -1,10 +1,9 @@
 #include "ServiceSettings.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "vantor/FileSystem.h"
 

@@ -1,11 +1,10 @@
 #include "TextLogWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "vantor/FileSystem.h"
 #include "vantor/RegularFile.h"

@@ -1,11 +1,10 @@
 #include "vantor/BiosInformation.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 
 #include "SettingsStore.h"
 

@@ -1,14 +1,13 @@
 #include "PosixConsole.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <mutex>
 
 namespace {
 

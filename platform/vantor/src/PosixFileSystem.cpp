@@ -1,15 +1,14 @@
 #include "PosixFileSystem.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstring>
 
 #include "SettingsStore.h"
 
@@ -54,8 +53,7 @@ int EmptyFolder(int dir_fd) {
       continue;
     }
     if (S_ISDIR(info.st_mode)) {
-      int child = openat(dir_fd, name.c_str(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      int child = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (child < 0) {
         result = errno;
         continue;

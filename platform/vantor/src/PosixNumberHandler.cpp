@@ -1,11 +1,10 @@
 #include "PosixNumberHandler.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace {
 

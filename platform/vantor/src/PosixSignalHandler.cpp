@@ -1,8 +1,7 @@
 #include "PosixSignalHandler.h"
 
-#include <pthread.h>
-
 #include <cerrno>
+#include <pthread.h>
 
 namespace {
 

@@ -90,8 +90,7 @@ int PosixStringHandlerImp::Format(char* buffer, size_t size, const char* format,
   return 0;
 }
 
-int PosixStringHandlerImp::CopyN(char* destination, size_t size, const char* source,
-                                 size_t count) {
+int PosixStringHandlerImp::CopyN(char* destination, size_t size, const char* source, size_t count) {
   if (destination == nullptr || size == 0) return EINVAL;
   if (source == nullptr) {
     destination[0] = '\0';

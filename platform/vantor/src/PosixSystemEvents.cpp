@@ -45,8 +45,7 @@ bool PosixSystemEvents::OnDispatchThread() const {
   return started_ && pthread_equal(thread_, pthread_self());
 }
 
-int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message,
-                                unsigned parameter) {
+int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message, unsigned parameter) {
   bool start_bus = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,10 +1,9 @@
 #pragma once
-#include <pthread.h>
-
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <utility>
 
 #include "vantor/SystemEvents.h"

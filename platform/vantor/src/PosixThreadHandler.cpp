@@ -1,9 +1,8 @@
 #include "PosixThreadHandler.h"
 
-#include <pthread.h>
-
 #include <cerrno>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 
 namespace {

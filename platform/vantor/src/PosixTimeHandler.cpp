@@ -36,11 +36,10 @@ PosixTimeHandler* PosixTimeHandler::Instance() {
 bool PosixTimeHandler::ParseTime(const std::string& token, struct tm* time) {
   if (time == nullptr || token.size() != kTokenLength) return false;
   int year, month, day, hour, minute, second, offset_hours, offset_minutes;
-  if (!Digits(token, 0, 4, &year) || !Digits(token, 4, 2, &month) ||
-      !Digits(token, 6, 2, &day) || token[8] != 'T' || !Digits(token, 9, 2, &hour) ||
-      !Digits(token, 11, 2, &minute) || !Digits(token, 13, 2, &second) ||
-      (token[15] != '+' && token[15] != '-') || !Digits(token, 16, 2, &offset_hours) ||
-      !Digits(token, 18, 2, &offset_minutes)) {
+  if (!Digits(token, 0, 4, &year) || !Digits(token, 4, 2, &month) || !Digits(token, 6, 2, &day) ||
+      token[8] != 'T' || !Digits(token, 9, 2, &hour) || !Digits(token, 11, 2, &minute) ||
+      !Digits(token, 13, 2, &second) || (token[15] != '+' && token[15] != '-') ||
+      !Digits(token, 16, 2, &offset_hours) || !Digits(token, 18, 2, &offset_minutes)) {
     return false;
   }
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
@@ -83,9 +82,9 @@ std::string PosixTimeHandler::ToText(int64_t seconds) {
   char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
   char buffer[64];
-  snprintf(buffer, sizeof(buffer), "%04d%02d%02dT%02d%02d%02d%c%02ld%02ld",
-           local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-           local.tm_sec, sign, offset / 3600, (offset / 60) % 60);
+  snprintf(buffer, sizeof(buffer), "%04d%02d%02dT%02d%02d%02d%c%02ld%02ld", local.tm_year + 1900,
+           local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign,
+           offset / 3600, (offset / 60) % 60);
   return buffer;
 }
 

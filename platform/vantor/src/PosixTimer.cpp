@@ -1,9 +1,8 @@
 #include "PosixTimer.h"
 
-#include <time.h>
-
 #include <cerrno>
 #include <cstdint>
+#include <time.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "vantor/Settings.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <fstream>
 #include <mutex>
+#include <unistd.h>
 
 #include "SettingsStore.h"
 

@@ -3,10 +3,9 @@
 #ifdef VANTOR_HAVE_SD_BUS
 
 #include <pthread.h>
+#include <string>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
-
-#include <string>
 
 #include "PosixSystemEvents.h"
 
@@ -21,15 +20,13 @@ int OnPrepareForSleep(sd_bus_message* message, void*, sd_bus_error*) {
   int going_to_sleep = 0;
   if (sd_bus_message_read(message, "b", &going_to_sleep) < 0) return 0;
   if (going_to_sleep) {
-    PosixSystemEvents::Instance()->Post(SYSTEM_MESSAGE_POWER_BROADCAST,
-                                        SYSTEM_PARAMETER_SUSPEND);
+    PosixSystemEvents::Instance()->Post(SYSTEM_MESSAGE_POWER_BROADCAST, SYSTEM_PARAMETER_SUSPEND);
   }
   return 0;
 }
 
 int OnSessionLock(sd_bus_message*, void*, sd_bus_error*) {
-  PosixSystemEvents::Instance()->Post(SYSTEM_MESSAGE_SESSION_CHANGE,
-                                      SYSTEM_PARAMETER_SESSION_LOCK);
+  PosixSystemEvents::Instance()->Post(SYSTEM_MESSAGE_SESSION_CHANGE, SYSTEM_PARAMETER_SESSION_LOCK);
   return 0;
 }
 
@@ -38,8 +35,8 @@ std::string OwnSessionPath(sd_bus* bus) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   std::string path;
-  if (sd_bus_call_method(bus, kLogin, kLoginPath, kManager, "GetSessionByPID", &error, &reply,
-                         "u", static_cast<uint32_t>(getpid())) >= 0) {
+  if (sd_bus_call_method(bus, kLogin, kLoginPath, kManager, "GetSessionByPID", &error, &reply, "u",
+                         static_cast<uint32_t>(getpid())) >= 0) {
     const char* object = nullptr;
     if (sd_bus_message_read(reply, "o", &object) >= 0 && object != nullptr) path = object;
   }
@@ -59,7 +56,7 @@ void* WatchBus(void*) {
   }
   std::string session = OwnSessionPath(bus);
   if (!session.empty() && sd_bus_match_signal(bus, nullptr, kLogin, session.c_str(), kSession,
-                                               "Lock", OnSessionLock, nullptr) >= 0) {
+                                              "Lock", OnSessionLock, nullptr) >= 0) {
     watching = true;
   }
   while (watching) {

@@ -11,7 +11,8 @@ class EchoTool : public ToolCli {
   int Run(int argc, char** argv) override {
     std::printf("TOOL %s\n", tool_ != nullptr ? tool_->name().c_str() : "(none)");
     for (int i = 1; i < argc; ++i) std::printf("ARG %d [%s]\n", i, argv[i]);
-    for (const auto& p : properties) std::printf("PROPERTY %s=%s\n", p.first.c_str(), p.second.c_str());
+    for (const auto& p : properties)
+      std::printf("PROPERTY %s=%s\n", p.first.c_str(), p.second.c_str());
     std::fflush(stdout);
     return 7;
   }

@@ -1,10 +1,9 @@
 // The demo modules' resource files, as the graphical program registers them.
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QImage>
 #include <QResource>
 #include <QTranslator>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

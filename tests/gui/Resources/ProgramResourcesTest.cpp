@@ -5,9 +5,7 @@
 #include <QResource>
 #include <QString>
 #include <QTranslator>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 #include "core/KavriTranslator.h"
@@ -58,8 +56,9 @@ TEST_F(ProgramResources, WithoutTheResourceFileOnlyTheCompiledInTextsRemain) {
   EXPECT_FALSE(KavriTranslator::InstallKavriTranslator(translator_.get()));
   ASSERT_TRUE(KavriTranslator::InstallKavriInternalTranslator(translator_.get()));
   EXPECT_EQ(KavriTranslateInternal("ERROR"), QStringLiteral("Errore"));
-  EXPECT_EQ(KavriTranslateInternal("RESOURCE_FILE_NOT_FOUND_TEXT"),
-            QStringLiteral("File delle risorse non trovato. Provare a reinstallare l'applicazione."));
+  EXPECT_EQ(
+      KavriTranslateInternal("RESOURCE_FILE_NOT_FOUND_TEXT"),
+      QStringLiteral("File delle risorse non trovato. Provare a reinstallare l'applicazione."));
   EXPECT_EQ(KavriTranslate("CANCEL"), QStringLiteral("CANCEL"));
 }
 

@@ -16,9 +16,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QTranslator>
-
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -80,8 +78,9 @@ QStringList StringLiterals(const QString& text) {
   while (it.hasNext()) {
     const auto match = it.next();
     // Adjacent literals ("AB" "CD") are one string, as the compiler joins them.
-    const bool joined = previous_end >= 0 &&
-                        code.mid(previous_end, match.capturedStart() - previous_end).trimmed().isEmpty();
+    const bool joined =
+        previous_end >= 0 &&
+        code.mid(previous_end, match.capturedStart() - previous_end).trimmed().isEmpty();
     if (joined) {
       literals.last() += match.captured(1);
     } else {
@@ -176,7 +175,8 @@ TEST_F(ResourcesRcc, PicturesHaveTheSizesTheirWidgetsUse) {
 
 TEST_F(ResourcesRcc, MasksKeepTheInsideAndCutTheCorners) {
   // The splash mask works through its transparency.
-  const QImage splash(QStringLiteral(":/kavri/Resources/Images/General/KavriSplashAboutScreenMask.png"));
+  const QImage splash(
+      QStringLiteral(":/kavri/Resources/Images/General/KavriSplashAboutScreenMask.png"));
   ASSERT_TRUE(splash.hasAlphaChannel());
   EXPECT_EQ(qAlpha(splash.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(splash.pixel(319, 414)), 0);
@@ -184,9 +184,8 @@ TEST_F(ResourcesRcc, MasksKeepTheInsideAndCutTheCorners) {
   EXPECT_EQ(qAlpha(splash.pixel(160, 0)), 255);
   // The dialog mask is read as a one-bit picture: dark pixels stay, light ones
   // are cut; its last row must join the body below without a gap.
-  const QImage popup =
-      QImage(QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png"))
-          .convertToFormat(QImage::Format_Mono);
+  const QImage popup = QImage(QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png"))
+                           .convertToFormat(QImage::Format_Mono);
   ASSERT_FALSE(popup.isNull());
   auto kept = [&](int x, int y) { return qGray(popup.pixel(x, y)) < 128; };
   EXPECT_FALSE(kept(0, 0));
@@ -243,7 +242,8 @@ TEST_F(ResourcesRcc, MainTranslationTranslatesEveryKeyOfTheProgram) {
   QTranslator translator;
   ASSERT_TRUE(translator.load(QStringLiteral("kavri_en_US"), kMainTranslations));
   auto check = [&](const QString& context, const QString& key, const QString& where) {
-    SCOPED_TRACE((where + QStringLiteral(": ") + context + QStringLiteral("/") + key).toStdString());
+    SCOPED_TRACE(
+        (where + QStringLiteral(": ") + context + QStringLiteral("/") + key).toStdString());
     EXPECT_FALSE(translator.translate(context.toUtf8().constData(), key.toUtf8().constData())
                      .trimmed()
                      .isEmpty());
@@ -326,7 +326,8 @@ TEST(ResourcesInternalTranslations, CompiledInWithoutTheResourceFile) {
   for (const InternalCase& c : kInternal) {
     SCOPED_TRACE(c.locale);
     const QString name = QStringLiteral("kavri_internal_") + QString::fromLatin1(c.locale);
-    EXPECT_TRUE(QFile::exists(kInternalTranslations + QLatin1Char('/') + name + QStringLiteral(".qm")));
+    EXPECT_TRUE(
+        QFile::exists(kInternalTranslations + QLatin1Char('/') + name + QStringLiteral(".qm")));
     QTranslator translator;
     ASSERT_TRUE(translator.load(name, kInternalTranslations));
     EXPECT_EQ(translator.translate("InternalTranslations", "ERROR"), QString::fromUtf8(c.error));

@@ -1,27 +1,26 @@
 // The refused starts, in process: the critical box goes through the dialog seam, which
 // reads its texts and closes it as a user would; the start then ends with exit code 1.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QString>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "app/Kavri.h"
-#include "shell/KavriDialogSeam.h"
 #include "app/KavriStartup.h"
 #include "core/KavriTranslator.h"
-#include "vantor/SystemEvents.h"
-#include <QPushButton>
 #include "shell/KavriController.h"
+#include "shell/KavriDialogSeam.h"
 #include "shell/KavriScreen.h"
 #include "shell/KavriWindow.h"
-#include <QSignalSpy>
 #include "support/InstanceLock.h"
 #include "support/TempFolder.h"
 #include "vantor/Settings.h"
+#include "vantor/SystemEvents.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
   const Shown shown = RunAndCloseTheBox();
   EXPECT_EQ(shown.boxes, 1);
   EXPECT_EQ(shown.title, QStringLiteral("Error"));
-  EXPECT_EQ(shown.text, QStringLiteral("Resource file not found. Try to reinstall the application."));
+  EXPECT_EQ(shown.text,
+            QStringLiteral("Resource file not found. Try to reinstall the application."));
 }
 
 TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {

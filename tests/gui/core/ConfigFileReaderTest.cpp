@@ -1,14 +1,13 @@
 // The config.ini reader and the texts of its errors. Each test runs in a fresh temporary
 // current folder, since the reader takes relative paths from there and creates log files.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 #include <QFileInfo>
 #include <QString>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Kavri.h"
@@ -253,8 +252,9 @@ TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {
             "TRY_AGAIN._ERROR_ON_LINE12 - TWO_TOKENS_ON_SAME_LINE_ERROR_MESSAGE(CODE=1006)");
   result.code_ = 1118;
   result.line_ = -1;
-  EXPECT_NE(Kavri::ConfigurationErrorMessage(result).find("-1 - INVALID_PARAMETER_ARGUMENT(CODE=1118)"),
-            std::string::npos);
+  EXPECT_NE(
+      Kavri::ConfigurationErrorMessage(result).find("-1 - INVALID_PARAMETER_ARGUMENT(CODE=1118)"),
+      std::string::npos);
   result.code_ = 1117;
   result.key_ = "LOG_FILE_NAME";
   EXPECT_EQ(Kavri::ConfigurationErrorMessage(result), "INVALID_LOG_FILE_NAME_INFORMED_MESSAGE");

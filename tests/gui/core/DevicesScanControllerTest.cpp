@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/SerialDevicesScanController.h"
 #include "support/FakeModules.h"
 #include "support/WaitUntil.h"
-#include "core/SerialDevicesScanController.h"
 
 namespace {
 
@@ -24,8 +23,9 @@ class DevicesScanControllerTest : public ::testing::Test {
     modules_[1].Setup("b", &log_);
     modules_[2].Setup("c", &log_);
     controller_ = std::make_unique<SerialDevicesScanController>(&thread_, nullptr);
-    QObject::connect(controller_.get(), &DevicesScanController::ScanFinished,
-                     [this](mordu_service::ModuleInterfaceView* m) { ends_.push_back("scan " + m->name()); });
+    QObject::connect(
+        controller_.get(), &DevicesScanController::ScanFinished,
+        [this](mordu_service::ModuleInterfaceView* m) { ends_.push_back("scan " + m->name()); });
     QObject::connect(controller_.get(), &DevicesScanController::CheckFinished,
                      [this](mordu_service::ModuleInterfaceView* m, bool available) {
                        ends_.push_back("check " + m->name() + (available ? "" : " unavailable"));

@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
-
 #include <QMetaObject>
 #include <QSignalSpy>
 #include <QThread>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
+#include "core/KavriContext.h"
+#include "core/MorduServiceExecutor.h"
+#include "core/SerialDevicesScanController.h"
 #include "support/FakeModules.h"
 #include "support/FakeService.h"
 #include "support/QueuedSignalRecorder.h"
 #include "support/WaitUntil.h"
-#include "core/KavriContext.h"
-#include "core/MorduServiceExecutor.h"
-#include "core/SerialDevicesScanController.h"
 
 // This executable provides the service's two entry points itself, ahead of the library's,
 // so the context runs on a service whose blocking calls the test holds.
@@ -95,7 +94,8 @@ TEST_F(KavriContextTest, BridgeRunsOnTheWorkerThreadOneServiceCallPerSuite) {
   context.diagnostics_suites_ = {new DiagnosticsSuite{device_a, first},
                                  new DiagnosticsSuite{device_b, second}};
 
-  harvel_test::QueuedSignalRecorder started(context.executor_, &MorduServiceExecutor::ExecuteStarted);
+  harvel_test::QueuedSignalRecorder started(context.executor_,
+                                            &MorduServiceExecutor::ExecuteStarted);
   harvel_test::QueuedSignalRecorder finished(context.executor_,
                                              &MorduServiceExecutor::ExecuteFinished);
   QMetaObject::invokeMethod(
@@ -127,8 +127,8 @@ TEST_F(KavriContextTest, ModulesLoadThroughBlockingCallsOnTheWorker) {
   FakeModule module;
   service_.modules_storage_ = {&module};
   KavriContext context;
-  ASSERT_TRUE(QMetaObject::invokeMethod(context.executor_, "UnloadModules",
-                                        Qt::BlockingQueuedConnection));
+  ASSERT_TRUE(
+      QMetaObject::invokeMethod(context.executor_, "UnloadModules", Qt::BlockingQueuedConnection));
   ASSERT_TRUE(QMetaObject::invokeMethod(context.executor_, "LoadModules",
                                         Qt::BlockingQueuedConnection, Q_ARG(bool, true)));
   EXPECT_EQ(service_.unloads_, 1);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <QString>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "core/KavriDpi.h"
 #include "shell/KavriScreen.h"
@@ -33,8 +32,8 @@ TEST_F(KavriDpiTest, PhysicalDpiMapsToFourBuckets) {
   const struct {
     double physical;
     int bucket;
-  } cases[] = {{72, 96}, {100, 96}, {119, 96}, {119.4, 96}, {119.6, 120}, {120, 120},
-               {143, 120}, {144, 144}, {191, 144}, {192, 192}, {400, 192}};
+  } cases[] = {{72, 96},   {100, 96},  {119, 96},  {119.4, 96}, {119.6, 120}, {120, 120},
+               {143, 120}, {144, 144}, {191, 144}, {192, 192},  {400, 192}};
   for (const auto& c : cases) {
     KavriDpi::SetPhysicalDpiForTesting(c.physical);
     EXPECT_EQ(KavriDpi::Instance()->dpi(), c.bucket) << "physical dpi " << c.physical;

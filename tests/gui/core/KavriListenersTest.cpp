@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/WaitUntil.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -29,28 +28,32 @@ class Receiver {
     Connect(suite, &KavriSuiteListener::DiagStarted, "diag started");
     Connect(suite, &KavriSuiteListener::DiagFinished, "diag finished");
     Connect(suite, &KavriSuiteListener::TestStarted, "test started");
-    QObject::connect(suite, &KavriSuiteListener::TestFinished, &context_,
-                     [this](TestStatus* status) { Record("test finished " + std::to_string(*status)); },
-                     blocking);
-    QObject::connect(suite, &KavriSuiteListener::SystemComponentFinished, &context_,
-                     [this](std::string* code) { Record("device finished " + *code); }, blocking);
-    QObject::connect(test, &KavriTestListener::ProgressUpdated, &context_,
-                     [this](int progress, QString message) {
-                       Record("progress " + std::to_string(progress) + " " + message.toStdString());
-                     },
-                     blocking);
-    QObject::connect(test, &KavriTestListener::TestInteracted, &context_,
-                     [this](InputRequest* request) {
-                       Record("question " + request->title());
-                       request->answer_ = mordu_service::ANSWER_YES;
-                     },
-                     blocking);
+    QObject::connect(
+        suite, &KavriSuiteListener::TestFinished, &context_,
+        [this](TestStatus* status) { Record("test finished " + std::to_string(*status)); },
+        blocking);
+    QObject::connect(
+        suite, &KavriSuiteListener::SystemComponentFinished, &context_,
+        [this](std::string* code) { Record("device finished " + *code); }, blocking);
+    QObject::connect(
+        test, &KavriTestListener::ProgressUpdated, &context_,
+        [this](int progress, QString message) {
+          Record("progress " + std::to_string(progress) + " " + message.toStdString());
+        },
+        blocking);
+    QObject::connect(
+        test, &KavriTestListener::TestInteracted, &context_,
+        [this](InputRequest* request) {
+          Record("question " + request->title());
+          request->answer_ = mordu_service::ANSWER_YES;
+        },
+        blocking);
   }
 
   template <typename Signal>
   void Connect(KavriSuiteListener* suite, Signal signal, const char* name) {
-    QObject::connect(suite, signal, &context_, [this, name] { Record(name); },
-                     Qt::BlockingQueuedConnection);
+    QObject::connect(
+        suite, signal, &context_, [this, name] { Record(name); }, Qt::BlockingQueuedConnection);
   }
 
   void Record(const std::string& event) {
@@ -76,34 +79,48 @@ TEST(KavriListenersTest, EventsReachTheGuiThreadInOrderWhileTheServiceWaits) {
   bool interactive = false;
   std::thread service([&] {
     auto after = [&] { seen_after_call.push_back(receiver.count_.load()); };
-    EXPECT_TRUE(suite.OnSuiteStarted(nullptr, nullptr, 42)); after();
-    EXPECT_TRUE(suite.OnSystemComponentStarted()); after();
-    EXPECT_TRUE(suite.OnDiagSuiteStarted(nullptr)); after();
-    EXPECT_TRUE(suite.OnDiagStarted(nullptr, nullptr, 0)); after();
-    EXPECT_TRUE(suite.OnTestStarted(nullptr, nullptr, nullptr)); after();
-    test.OnProgress(nullptr, nullptr, nullptr, 50, "HALF_WAY"); after();
+    EXPECT_TRUE(suite.OnSuiteStarted(nullptr, nullptr, 42));
+    after();
+    EXPECT_TRUE(suite.OnSystemComponentStarted());
+    after();
+    EXPECT_TRUE(suite.OnDiagSuiteStarted(nullptr));
+    after();
+    EXPECT_TRUE(suite.OnDiagStarted(nullptr, nullptr, 0));
+    after();
+    EXPECT_TRUE(suite.OnTestStarted(nullptr, nullptr, nullptr));
+    after();
+    test.OnProgress(nullptr, nullptr, nullptr, 50, "HALF_WAY");
+    after();
     interactive = test.IsInteractive();
     InputRequest request("QUESTION_TITLE", "IS_IT_OK", mordu_service::REQUEST_QUESTION,
                          mordu_service::BUTTONS_YES_NO);
-    test.OnInteraction(&request); after();
+    test.OnInteraction(&request);
+    after();
     answer_read = request.answer_;  // read after the callback returned, as the service does
-    suite.OnTestFinished(nullptr, nullptr, nullptr, mordu_service::TEST_WARNING); after();
-    suite.OnTestFinished(nullptr, nullptr, nullptr, static_cast<TestStatus>(77)); after();
-    suite.OnDiagFinished(); after();
-    suite.OnSuiteMessage("not shown"); after();
-    suite.OnDiagSuiteFinished(nullptr, nullptr, "PASSED"); after();
-    suite.OnSystemComponentFinished(nullptr, "PASSED"); after();
-    suite.OnSuiteFinished(); after();
+    suite.OnTestFinished(nullptr, nullptr, nullptr, mordu_service::TEST_WARNING);
+    after();
+    suite.OnTestFinished(nullptr, nullptr, nullptr, static_cast<TestStatus>(77));
+    after();
+    suite.OnDiagFinished();
+    after();
+    suite.OnSuiteMessage("not shown");
+    after();
+    suite.OnDiagSuiteFinished(nullptr, nullptr, "PASSED");
+    after();
+    suite.OnSystemComponentFinished(nullptr, "PASSED");
+    after();
+    suite.OnSuiteFinished();
+    after();
     done = true;
   });
   EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
   service.join();
 
-  EXPECT_EQ(receiver.events_,
-            (Strings{"suite started", "device started", "diag started", "test started",
-                     "progress 50 HALF_WAY", "question QUESTION_TITLE", "test finished 5",
-                     "test finished 77", "diag finished", "device finished PASSED",
-                     "suite finished"}));
+  EXPECT_EQ(
+      receiver.events_,
+      (Strings{"suite started", "device started", "diag started", "test started",
+               "progress 50 HALF_WAY", "question QUESTION_TITLE", "test finished 5",
+               "test finished 77", "diag finished", "device finished PASSED", "suite finished"}));
   // Every event was handled before its callback returned; the silent ones added nothing.
   EXPECT_EQ(seen_after_call, (std::vector<int>{1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 10, 11}));
   EXPECT_FALSE(receiver.wrong_thread_.load());

@@ -1,7 +1,5 @@
 // The core against the real stand-in service: modules load and scan on the worker thread,
 // a run's events reach the GUI thread in the service's order, and texts come from kavri.rcc.
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
@@ -10,18 +8,19 @@
 #include <QThread>
 #include <QTranslator>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "support/QueuedSignalRecorder.h"
-#include "support/WaitUntil.h"
-#include "support/TestSettings.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriSuiteListener.h"
 #include "core/KavriTestListener.h"
 #include "core/KavriTranslator.h"
 #include "core/MorduServiceExecutor.h"
+#include "support/QueuedSignalRecorder.h"
+#include "support/TestSettings.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -77,27 +76,38 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
   bool on_gui_thread = true;
   QObject receiver;
   auto record = [&](const std::string& event) {
-    on_gui_thread = on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    on_gui_thread =
+        on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
     events.push_back(event);
   };
   const auto blocking = Qt::BlockingQueuedConnection;
-  QObject::connect(&suite, &KavriSuiteListener::SuiteStarted, &receiver, [&] { record("suite"); }, blocking);
-  QObject::connect(&suite, &KavriSuiteListener::SystemComponentStarted, &receiver, [&] { record("device"); }, blocking);
-  QObject::connect(&suite, &KavriSuiteListener::DiagStarted, &receiver, [&] { record("diag"); }, blocking);
-  QObject::connect(&suite, &KavriSuiteListener::TestStarted, &receiver, [&] { record("test"); }, blocking);
-  QObject::connect(&test, &KavriTestListener::ProgressUpdated, &receiver,
-                   [&](int progress, QString message) {
-                     record(std::to_string(progress) + " " + message.toStdString());
-                   },
-                   blocking);
-  QObject::connect(&suite, &KavriSuiteListener::TestFinished, &receiver,
-                   [&](mordu_service::TestStatus* status) { record("status " + std::to_string(*status)); },
-                   blocking);
-  QObject::connect(&suite, &KavriSuiteListener::DiagFinished, &receiver, [&] { record("/diag"); }, blocking);
-  QObject::connect(&suite, &KavriSuiteListener::SystemComponentFinished, &receiver,
-                   [&](std::string* code) { record("/device " + std::string(code->empty() ? "" : "code")); },
-                   blocking);
-  QObject::connect(&suite, &KavriSuiteListener::SuiteFinished, &receiver, [&] { record("/suite"); }, blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::SuiteStarted, &receiver, [&] { record("suite"); }, blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::SystemComponentStarted, &receiver, [&] { record("device"); },
+      blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::DiagStarted, &receiver, [&] { record("diag"); }, blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::TestStarted, &receiver, [&] { record("test"); }, blocking);
+  QObject::connect(
+      &test, &KavriTestListener::ProgressUpdated, &receiver,
+      [&](int progress, QString message) {
+        record(std::to_string(progress) + " " + message.toStdString());
+      },
+      blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::TestFinished, &receiver,
+      [&](mordu_service::TestStatus* status) { record("status " + std::to_string(*status)); },
+      blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::DiagFinished, &receiver, [&] { record("/diag"); }, blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::SystemComponentFinished, &receiver,
+      [&](std::string* code) { record("/device " + std::string(code->empty() ? "" : "code")); },
+      blocking);
+  QObject::connect(
+      &suite, &KavriSuiteListener::SuiteFinished, &receiver, [&] { record("/suite"); }, blocking);
 
   executor->set_suite_listener(&suite);
   executor->set_test_listener(&test);
@@ -111,9 +121,9 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
   executor->set_suite_listener(nullptr);
   executor->set_test_listener(nullptr);
 
-  EXPECT_EQ(events, (Strings{"suite", "device", "diag", "test", "50 HALF_WAY", "100 DONE",
-                             "status 0", "test", "100 DONE", "status 5", "/diag", "/device code",
-                             "/suite"}));
+  EXPECT_EQ(events,
+            (Strings{"suite", "device", "diag", "test", "50 HALF_WAY", "100 DONE", "status 0",
+                     "test", "100 DONE", "status 5", "/diag", "/device code", "/suite"}));
   EXPECT_TRUE(on_gui_thread);
   QFile log(QString::fromStdString(settings_.root() + "/var/lib/harvel/mordu/mordu.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QResource>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "core/InternalTranslationKeys.h"
@@ -95,7 +94,8 @@ TEST_F(KavriTranslatorTest, ModuleContextIsSearchedBeforeTheProgramsOwn) {
   EXPECT_EQ(KavriTranslate("Translations", "OK"), QStringLiteral("OK (en)"));
   EXPECT_EQ(KavriTranslate("TestModule", "MAIN_ONLY"), QStringLiteral("MAIN_ONLY"));
   // The twins of the key set look up the same text.
-  EXPECT_EQ(KavriTranslate(TranslationKeys::WARNING), KavriTranslate(TranslationKeys::STATE_WARNING));
+  EXPECT_EQ(KavriTranslate(TranslationKeys::WARNING),
+            KavriTranslate(TranslationKeys::STATE_WARNING));
 
   KavriTranslator::UninstallTranslator(QStringLiteral("TestModule"));
   EXPECT_EQ(KavriTranslate(TranslationKeys::OK), QStringLiteral("OK (en)"));
@@ -171,7 +171,8 @@ TEST_F(KavriTranslatorTest, InternalTranslationsOfEveryLocaleWithEnglishFallback
     KavriTranslator::InitTranslator();
     QTranslator internal;
     ASSERT_TRUE(KavriTranslator::InstallKavriInternalTranslator(&internal));
-    EXPECT_EQ(KavriTranslateInternal(InternalTranslationKeys::ERROR), QString::fromUtf8(c.error_text));
+    EXPECT_EQ(KavriTranslateInternal(InternalTranslationKeys::ERROR),
+              QString::fromUtf8(c.error_text));
     EXPECT_NE(KavriTranslateInternal(InternalTranslationKeys::NO_LANGUAGE_FILE_LOADED),
               QStringLiteral("NO_LANGUAGE_FILE_LOADED"));
     EXPECT_NE(KavriTranslateInternal(InternalTranslationKeys::RESOURCE_FILE_NOT_FOUND_TEXT),

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
-#include "mordu_service/InputRequest.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
 
@@ -31,8 +30,7 @@ HtmlLogEntry OkEntry(const QString& id, const QString& title) {
   entry.title_ = title;
   entry.date_ = QStringLiteral("5/1/2024 12:00:00 PM");
   entry.status_ = ENTRY_SUCCESS;
-  entry.html_ = "<img src='" + kOkBig + "'><img src='" + kOkSmall +
-                "'><pre style='x'>code</pre>";
+  entry.html_ = "<img src='" + kOkBig + "'><img src='" + kOkSmall + "'><pre style='x'>code</pre>";
   return entry;
 }
 
@@ -42,20 +40,21 @@ class HtmlExportTest : public ::testing::Test {
   void SetUp() override {
     InstallTestTranslations();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    ReportDialogs::SetSaveFileChooserForTesting(
-        [this](QWidget*, const QString& caption, const QString& default_name, const QString& filter,
-               QString* selected) {
-          caption_ = caption;
-          default_name_ = default_name;
-          filter_ = filter;
-          if (selected != nullptr) *selected = answer_filter_;
-          return answer_;
-        });
-    ReportDialogs::SetResultDialogForTesting([this](QWidget*, mordu_service::InputRequest& request) {
-      dialogs_ += QString::fromStdString(request.title_ + "/" + request.text_ + "/" +
-                                         std::to_string(request.type_) + " ");
-      request.answer_ = mordu_service::ANSWER_OK;
+    ReportDialogs::SetSaveFileChooserForTesting([this](QWidget*, const QString& caption,
+                                                       const QString& default_name,
+                                                       const QString& filter, QString* selected) {
+      caption_ = caption;
+      default_name_ = default_name;
+      filter_ = filter;
+      if (selected != nullptr) *selected = answer_filter_;
+      return answer_;
     });
+    ReportDialogs::SetResultDialogForTesting(
+        [this](QWidget*, mordu_service::InputRequest& request) {
+          dialogs_ += QString::fromStdString(request.title_ + "/" + request.text_ + "/" +
+                                             std::to_string(request.type_) + " ");
+          request.answer_ = mordu_service::ANSWER_OK;
+        });
   }
   void TearDown() override {
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
@@ -87,9 +86,10 @@ TEST_F(HtmlExportTest, NameWithOrWithoutHtmlExtensionGivesTheSamePageAndOnlyUsed
     EXPECT_EQ(Files(dir_ + "/x_files/images"), QStringList({"icn_OK16x16.png", "icn_OK_big.png"}))
         << name;
     const QString page = ReadText(dir_ + "/x.html");
-    EXPECT_TRUE(page.startsWith("<!DOCTYPE html><html><head><meta http-equiv='Content-Type' "
-                                "content='text/html; charset=UTF-8'/><title>Harvel Diagnostics - "
-                                "Log</title>"));
+    EXPECT_TRUE(
+        page.startsWith("<!DOCTYPE html><html><head><meta http-equiv='Content-Type' "
+                        "content='text/html; charset=UTF-8'/><title>Harvel Diagnostics - "
+                        "Log</title>"));
     EXPECT_TRUE(page.contains("<img src='./x_files/images/icn_OK_big.png'>"));
     EXPECT_TRUE(page.contains("<span style='x'>code</span>"));
     EXPECT_FALSE(page.contains("<pre"));
@@ -97,8 +97,9 @@ TEST_F(HtmlExportTest, NameWithOrWithoutHtmlExtensionGivesTheSamePageAndOnlyUsed
     QDir(dir_).removeRecursively();
     QDir().mkpath(dir_);
   }
-  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 LOG_SAVED_HEADER/LOG_SAVED_OK/1 "
-                      "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  EXPECT_EQ(dialogs_,
+            "LOG_SAVED_HEADER/LOG_SAVED_OK/1 LOG_SAVED_HEADER/LOG_SAVED_OK/1 "
+            "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
   EXPECT_EQ(caption_, "Save file");
   EXPECT_EQ(default_name_, "harvel_diagnostics_log.html");
   EXPECT_EQ(filter_, "HTML files (*.html);;PDF files (*.pdf)");
@@ -140,13 +141,15 @@ TEST_F(HtmlExportTest, EntriesSharingOneIdGetNumberedPagesAndAnIndex) {
   generator.ExportAllLogEntries(entries, "harvel_diagnostics_log.html", "H", "OK", "E", "FAIL");
   EXPECT_EQ(dialogs_, "H/OK/1 ");
   EXPECT_EQ(filter_, "HTML files (*.html)");
-  EXPECT_EQ(Files(dir_ + "/all_files"), QStringList({"420.html", "421.html", "422.html", "images"}));
+  EXPECT_EQ(Files(dir_ + "/all_files"),
+            QStringList({"420.html", "421.html", "422.html", "images"}));
   EXPECT_EQ(Files(dir_ + "/all_files/images"),
             QStringList({"icn_Error16x16.png", "icn_OK16x16.png", "icn_OK_big.png"}));
   const QString index = ReadText(dir_ + "/all.html");
-  EXPECT_TRUE(index.contains("<body><p>3 result(s)</p>\n<ol>\n<li><a href='all_files/420.html'>"
-                             "<img src='./all_files/images/icn_OK16x16.png'></img>  A  "
-                             "5/1/2024 12:00:00 PM</a><br></li>\n"));
+  EXPECT_TRUE(
+      index.contains("<body><p>3 result(s)</p>\n<ol>\n<li><a href='all_files/420.html'>"
+                     "<img src='./all_files/images/icn_OK16x16.png'></img>  A  "
+                     "5/1/2024 12:00:00 PM</a><br></li>\n"));
   EXPECT_TRUE(index.contains("  &lt;B&gt;  "));
   const QString page = ReadText(dir_ + "/all_files/421.html");
   EXPECT_TRUE(page.contains("<a href='../all.html'>Back to results</a><hr><br>"));
@@ -187,8 +190,9 @@ TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
   EXPECT_EQ(filter_, "HTML files (*.html)");
   const QString page = ReadText(dir_ + "/system.html");
   EXPECT_TRUE(page.contains("<title>Harvel Diagnostics - SYSTEM_INFORMATION_HEADER</title>"));
-  EXPECT_TRUE(page.endsWith("<body><p><img src='./system_files/images/icn_OK16x16.png'>"
-                            "<span>x</span></p></body></html>"));
+  EXPECT_TRUE(
+      page.endsWith("<body><p><img src='./system_files/images/icn_OK16x16.png'>"
+                    "<span>x</span></p></body></html>"));
   EXPECT_EQ(Files(dir_ + "/system_files/images"), QStringList({"icn_OK16x16.png"}));
 }
 

@@ -1,20 +1,19 @@
-#include <gtest/gtest.h>
-
 #include <QDateTime>
 #include <QLocale>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <type_traits>
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
-#include "vantor/Settings.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "vantor/Settings.h"
 
 // Reaches the generator's building blocks, whose exact output callers rely on.
 class HtmlGeneratorTestAccess {
@@ -153,9 +152,8 @@ TEST_F(HtmlGeneratorTest, LogGroupBecomesOneEntryPerModuleWithTheExactPage) {
 
   const QString ok = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK16x16.png");
   const QString error = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error16x16.png");
-  QString expected =
-      Header(QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png"),
-             QStringLiteral("Failed"), QStringLiteral("At least one test failed"));
+  QString expected = Header(QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png"),
+                            QStringLiteral("Failed"), QStringLiteral("At least one test failed"));
   expected += DeviceHead(error, QStringLiteral("Disk"), CodeCell(QStringLiteral("#F2F2F2"), "0"));
   // Keys are looked up first, and what comes back is escaped.
   expected += Table() + Row("Device id:", "disk0") + Row("Maker:", "a &lt; b &amp; c") + "</table>";
@@ -168,10 +166,11 @@ TEST_F(HtmlGeneratorTest, LogGroupBecomesOneEntryPerModuleWithTheExactPage) {
               "Reading  sector  12 </i></p></td><td width='0%' valign='top'><img src='" +
               ok + "'></td><td width='100%' style='white-space:nowrap;' valign='top'>" +
               "<pre style='font-family: " + kFont + ";'>Passed (1.5s)</pre></td></tr>";
-  expected += "<tr bgcolor='#EEEEEE'><td width='100%'>5/1/2024 12:00:03 PM - SLOW</td>"
-              "<td width='0%' valign='top'><img src='" +
-              error + "'></td><td width='100%' style='white-space:nowrap;' valign='top'>" +
-              "<pre style='font-family: " + kFont + ";'>Failed (120.25s)</pre></td></tr>";
+  expected +=
+      "<tr bgcolor='#EEEEEE'><td width='100%'>5/1/2024 12:00:03 PM - SLOW</td>"
+      "<td width='0%' valign='top'><img src='" +
+      error + "'></td><td width='100%' style='white-space:nowrap;' valign='top'>" +
+      "<pre style='font-family: " + kFont + ";'>Failed (120.25s)</pre></td></tr>";
   expected += TestsTableEnd() + "<br><br><br>";
   EXPECT_EQ(entry.html_.toStdString(), expected.toStdString());
 }
@@ -243,7 +242,8 @@ TEST_F(HtmlGeneratorTest, HeaderFollowsThePrecedenceOfResults) {
     entry.broken_ = c.broken;
     const QString header = access.EntryHeader(entry, c.flags);
     EXPECT_EQ(entry.status_, c.status) << c.flags;
-    EXPECT_TRUE(header.contains(QString(":/kavri/Resources/Images/Statuses/") + c.image)) << c.flags;
+    EXPECT_TRUE(header.contains(QString(":/kavri/Resources/Images/Statuses/") + c.image))
+        << c.flags;
     EXPECT_TRUE(header.contains(QString(">") + c.title + "</span>")) << c.flags;
   }
   HtmlLogEntry none;
@@ -258,11 +258,12 @@ TEST_F(HtmlGeneratorTest, DeviceHeaderShowsInvalidCodeInRed) {
   EXPECT_EQ(access.DeviceHeader("Disk", QString(), 0x04, false, true),
             DeviceHead(":/kavri/Resources/Images/Statuses/icn_OK16x16.png", "Disk",
                        CodeCell("#CE4E34", "Invalid")));
-  EXPECT_EQ(access.DeviceHeader("Disk", QString(), 0, false, false),
-            "<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr>"
-            "<td  style='vertical-align: bottom; horizontal-align: right;'></td>"
-            "<td width='100%' style='vertical-align: bottom;'><img src=''><b style='vertical-align: "
-            "bottom;font-size:14px'> Disk</b></td></tr></table><hr>");
+  EXPECT_EQ(
+      access.DeviceHeader("Disk", QString(), 0, false, false),
+      "<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr>"
+      "<td  style='vertical-align: bottom; horizontal-align: right;'></td>"
+      "<td width='100%' style='vertical-align: bottom;'><img src=''><b style='vertical-align: "
+      "bottom;font-size:14px'> Disk</b></td></tr></table><hr>");
 }
 
 TEST_F(HtmlGeneratorTest, SentencesTranslateWordByWord) {
@@ -324,7 +325,8 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   auto caption = [](const QString& name) {
     return "<table cellspacing='10' cellpadding='3' style='margin: 5px 0px 0px; border: 1px solid  "
            "#D8D8D8;' width='100%'><caption style='background-color: #D8D8D8; padding: 5px; "
-           "font-family: Segoe UI, Liberation Sans, sans-serif; font-size:18px; text-align:left;' width= '100%' "
+           "font-family: Segoe UI, Liberation Sans, sans-serif; font-size:18px; text-align:left;' "
+           "width= '100%' "
            "height='20px'><b>" +
            name + "</b></caption><tr><td>";
   };
@@ -351,7 +353,8 @@ TEST_F(HtmlGeneratorTest, ComponentInformationSeparatesResourcesOnlyBetweenRecor
   generator.ReadSystemComponentInformation(html, &component, false);
   const QString resources =
       Table() + Row("Resources:", QString(), "width='100%'", "width='0%'") + "</table>" +
-      "<blockquote style='margin: 0px 0px 0px 5px'>" "<blockquote style='margin: 0px 0px 0px 5px'>"
+      "<blockquote style='margin: 0px 0px 0px 5px'>"
+      "<blockquote style='margin: 0px 0px 0px 5px'>"
       "<blockquote style='margin: 0px 0px 0px 5px'>" +
       Table() + Row("Type:", "IO", QString(), "width='100%'") + Row("Base:", "0x10") +
       Row(QString(), QString(), QString(), "width='100%'") +
@@ -371,9 +374,9 @@ TEST_F(HtmlGeneratorTest, BiosTableShowsTheAskedRowsAndRefusesShortLabels) {
   vantor::SetSystemRootForTesting(root);
   HtmlGenerator generator;
   generator.set_translation_context("TestModule");
-  std::vector<std::string> labels = {"MODEL",        "SYSTEM_SERIAL_NUMBER", "SYSTEM_VENDOR",
-                                     "SYSTEM_MANUFACTURER", "BIOS_VERSION", "PROCESSOR_LABEL",
-                                     "PROCESSOR_MANUFACTURER"};
+  std::vector<std::string> labels = {
+      "MODEL",        "SYSTEM_SERIAL_NUMBER", "SYSTEM_VENDOR",         "SYSTEM_MANUFACTURER",
+      "BIOS_VERSION", "PROCESSOR_LABEL",      "PROCESSOR_MANUFACTURER"};
   QString html;
   ASSERT_TRUE(generator.ReadBiosInformation(html, labels, false));
   // Labels are translated in the default contexts, not the module's ("Model", not "Disk model").
@@ -434,10 +437,12 @@ TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {
   generator.ReadToolExecutionLog(html, &log);
   EXPECT_TRUE(html.contains("Own title</span>"));
   EXPECT_TRUE(html.contains(Row("&lt;b&gt;Key&lt;/b&gt;:", "value")));
-  EXPECT_TRUE(html.contains("<td width='100%'>" + kNoonText + " - Done</td><td width='100%' >"
+  EXPECT_TRUE(html.contains("<td width='100%'>" + kNoonText +
+                            " - Done</td><td width='100%' >"
                             "<img src=''></td><td width='0%' nowrap='nowrap'>Passed</td></tr>"));
-  EXPECT_TRUE(html.contains("<tr bgcolor='#FFFFFF'><td width='100%'>5/1/2024 12:01:00 PM - Done now"
-                            "</td><td></td><td></td></tr>"));
+  EXPECT_TRUE(
+      html.contains("<tr bgcolor='#FFFFFF'><td width='100%'>5/1/2024 12:01:00 PM - Done now"
+                    "</td><td></td><td></td></tr>"));
   EXPECT_EQ(html.count("<blockquote style='margin: 0px 0px 0px 15px'>"), 2);
   EXPECT_FALSE(generator.ReadToolExecutionLog(html, nullptr));
 }

@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "LogTestSupport.h"
 #include "logs/LogFileParser.h"
-#include "vantor/Settings.h"
-#include "vantor/TimeHandler.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "vantor/Settings.h"
+#include "vantor/TimeHandler.h"
 
 namespace {
 
@@ -54,17 +53,20 @@ const ParserCase kCases[] = {
      " t=QUICK_TEST:SUCCESS[MESSAGE Reading sector 12 #3] m=[ERROR Disk not found #17] rc=0)}",
      kWait},
     {"same_number_two_modules", false,
-     "G0#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     "G0#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS "
+     "rc=0)}",
      kWait},
     {"same_number_two_modules", true,
-     "G100#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS rc=0)}",
+     "G100#100{Memory:20(dimm0:20 t=PATTERN:FAILED rc=5) Storage:4(disk0:4 t=QUICK_TEST:SUCCESS "
+     "rc=0)}",
      kWait},
     {"number_between", false,
      "G0#100{A:4(a:4 t=T:SUCCESS rc=0)}G1#200{B:10(b:10 t=T:WARNING rc=0)}"
      "G2#100{C:8(c:8 t=T:ABORTED rc=0)}",
      kWait},
     {"number_between", true,
-     "G100#100{A:4(a:4 t=T:SUCCESS rc=0) C:8(c:8 t=T:ABORTED rc=0)}G200#200{B:10(b:10 t=T:WARNING rc=0)}",
+     "G100#100{A:4(a:4 t=T:SUCCESS rc=0) C:8(c:8 t=T:ABORTED rc=0)}G200#200{B:10(b:10 t=T:WARNING "
+     "rc=0)}",
      kWait},
     {"same_module_twice", true,
      "G7#7{Storage:24(disk0:4 t=T1:SUCCESS rc=0)(disk1:20 t=T1:FAILED rc=9)}", kWait},
@@ -75,8 +77,8 @@ const ParserCase kCases[] = {
     {"block_without_device", true, "G7#7{Storage!:0}", LogFileParser::GROUP_OPEN},
     {"empty_test_block", true, "G7#7{Storage!:0(disk0!:0 rc=0)}", kWait},
     {"empty_resource_block", true, "G7#7{Storage!:4(disk0!:4 r=IRQ.0{} t=T1:SUCCESS rc=0)}", kWait},
-    {"start_while_running", true,
-     "G7#7{Storage!:4(disk0!:4 t=T1:-:nostop t=T2:SUCCESS rc=0)}", kWait},
+    {"start_while_running", true, "G7#7{Storage!:4(disk0!:4 t=T1:-:nostop t=T2:SUCCESS rc=0)}",
+     kWait},
     {"head_inside_block", true,
      "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}G8#8{Memory:4(dimm0:4 t=P:SUCCESS rc=0)}", kWait},
     {"ends_inside_block", true, "G7#7{Storage!:0(disk0!:0 t=T1:-:nostop)}", LogFileParser::IN_TEST},
@@ -200,8 +202,8 @@ std::string ManyRuns(int runs, bool damaged) {
         text += "+++ " + time + " " + module + " " + std::to_string(number) + "\n";
         if (damaged && run % 11 == 5 && device == 1) text += "+++ " + time + " " + module + "\n";
         text += "UDI: " + module + "-" + std::to_string(device) + "\nSLOT: " + std::to_string(run) +
-                "\nSTART TESTS\n" + time + " START T1\n" + time + " MESSAGE M1 7 CODE 2\n" +
-                time + " STOP T1 " + statuses[(run + device) % 4] + " 1 S\nSTOP TESTS 0\n";
+                "\nSTART TESTS\n" + time + " START T1\n" + time + " MESSAGE M1 7 CODE 2\n" + time +
+                " STOP T1 " + statuses[(run + device) % 4] + " 1 S\nSTOP TESTS 0\n";
         if (!(damaged && run % 13 == 7 && device == 0)) text += "--- " + module + "\n";
       }
     }

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <QDateTime>
 #include <QSignalSpy>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
 #include "logs/LogsReader.h"
-#include "vantor/Settings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "vantor/Settings.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ class SignalLog {
 std::string Block(const std::string& module, int64_t number) {
   return "+++ 20240501T120000+0000 " + module + " " + std::to_string(number) +
          "\nUDI: u\nSTART TESTS\n20240501T120000+0000 START T\n"
-         "20240501T120000+0000 STOP T SUCCESS 1 S\nSTOP TESTS 0\n--- " + module + "\n";
+         "20240501T120000+0000 STOP T SUCCESS 1 S\nSTOP TESTS 0\n--- " +
+         module + "\n";
 }
 
 class LogsReaderTest : public ::testing::Test {

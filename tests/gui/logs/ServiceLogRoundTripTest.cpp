@@ -1,13 +1,12 @@
 // What the stand-in service writes for real runs of its demo modules reads back into
 // complete, unbroken entries.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "LogTestSupport.h"
-#include "mordu_service/MorduService.h"
 #include "logs/LogFileParser.h"
 #include "logs/LogsReader.h"
+#include "mordu_service/MorduService.h"
 #include "support/Files.h"
 #include "support/TestSettings.h"
 

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 #include "run/DiagnosticWidget.h"

@@ -1,8 +1,6 @@
 // The execution screen against the real stand-in service on the worker thread: rows,
 // progress, messages, questions, aborts, stop-on-error, configuration mode and the log
 // screen of the run.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,24 +11,25 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "support/QueuedSignalRecorder.h"
-#include "support/WaitUntil.h"
-#include "support/TestSettings.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriContext.h"
+#include "core/MorduServiceExecutor.h"
 #include "mordu_service/Settings.h"
 #include "run/DiagnosticWidget.h"
 #include "run/ExecutionLogScreen.h"
 #include "run/ExecutionScreen.h"
 #include "run/ProgressWidget.h"
 #include "run/TestWidget.h"
-#include "core/DevicesScanController.h"
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
-#include "core/MorduServiceExecutor.h"
+#include "support/QueuedSignalRecorder.h"
+#include "support/TestSettings.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ using mordu_service::ModuleInterfaceView;
 // Screen with access to the row counters for the checks below.
 class ProbedExecutionScreen : public ExecutionScreen {
  public:
-  using ExecutionScreen::ExecutionScreen;
   using ExecutionScreen::AbortDiagnostics;
+  using ExecutionScreen::ExecutionScreen;
   using ExecutionScreen::OnTestFinish;
   using ExecutionScreen::UpdateProgress;
   void Place(int device, int test) {
@@ -147,7 +146,12 @@ TEST_F(ExecutionScreenTest, RunShowsRowStatesProgressMessagesAndAnsweredQuestion
   ProgressWidget* progress = screen.iteration_widgets().at(0)->progress_widget_;
   // Four rows at 100 %; FIRST does not apply to the tape and reports no progress.
   EXPECT_EQ(progress->progress_bar()->value(), 80);
-  EXPECT_FALSE(screen.iteration_widgets().at(0)->diagnostic_widgets_.at(0)->result_code_label()->text().isEmpty());
+  EXPECT_FALSE(screen.iteration_widgets()
+                   .at(0)
+                   ->diagnostic_widgets_.at(0)
+                   ->result_code_label()
+                   ->text()
+                   .isEmpty());
   EXPECT_TRUE(screen.stop_button()->isHidden());
   EXPECT_FALSE(screen.view_log_button()->isHidden());
   EXPECT_EQ(screen.form()->running_tests_label_->text(), QStringLiteral("TESTS_RESULT"));
@@ -172,7 +176,8 @@ TEST_F(ExecutionScreenTest, ThreeIterationsGetPagesIncreasingStartTimesAndTheirL
   for (int i = 1; i < 3; ++i) {
     EXPECT_LT(context_->iteration_start_times_[i - 1], context_->iteration_start_times_[i]);
   }
-  for (int page = 0; page < 3; ++page) EXPECT_EQ(Row(screen, page, 0, 0)->test_status(), ROW_SUCCESS);
+  for (int page = 0; page < 3; ++page)
+    EXPECT_EQ(Row(screen, page, 0, 0)->test_status(), ROW_SUCCESS);
   // The page shown followed the run to its last iteration.
   EXPECT_EQ(screen.form()->iterations_stack_->currentIndex(), 2);
   EXPECT_EQ(screen.form()->iteration_label_->text(), QStringLiteral("3 OF 3"));
@@ -226,7 +231,8 @@ TEST_F(ExecutionScreenTest, StopAndEscapeAbortEveryIterationOutsideConfiguration
     context_->run_times_ = 2;
     ProbedExecutionScreen screen(controller_.get());
     screen.OnEnter();
-    ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
     if (source == 0) {
       screen.stop_button()->click();
     } else {
@@ -272,14 +278,16 @@ TEST_F(ExecutionScreenTest, AStoppedRunSaysAbortedOnEveryStoppedPage) {
     screen.OnEnter();
     const int last = source == kStopOnError ? 2 : 1;
     if (source != kStopOnError) {
-      ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, last)->test_status() == ROW_RUNNING; }, 10000));
+      ASSERT_TRUE(
+          WaitUntil([&] { return Row(screen, 0, 0, last)->test_status() == ROW_RUNNING; }, 10000));
     }
     if (source == kStopButton) screen.stop_button()->click();
     if (source == kEscape) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       screen.OnKeyPress(&escape);
     }
-    if (source == kSystemEvent) context_->executor_->NotifySystemEvent(mordu_service::SYSTEM_EVENT_SHUTDOWN);
+    if (source == kSystemEvent)
+      context_->executor_->NotifySystemEvent(mordu_service::SYSTEM_EVENT_SHUTDOWN);
     ASSERT_TRUE(RunToEnd(screen));
     for (int page = 0; page < 2; ++page) {
       ProgressWidget* progress = screen.iteration_widgets().at(page)->progress_widget_;
@@ -305,7 +313,8 @@ TEST_F(ExecutionScreenTest, OnlyTheIterationThatEndsAConfiguredRunSaysAborted) {
   screen.stop_button()->click();
   ASSERT_TRUE(RunToEnd(screen));
   EXPECT_EQ(context_->iteration_start_times_.size(), 1);
-  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->status_label()->text(), QStringLiteral("ABORTED"));
+  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->status_label()->text(),
+            QStringLiteral("ABORTED"));
   mordu_service::SetDelayScaleForTesting(0);
 }
 
@@ -371,7 +380,8 @@ TEST_F(ExecutionScreenTest, EmptyPlanEndsAfterOneIterationEvenWhenEndless) {
   screen.OnEnter();
   ASSERT_TRUE(RunToEnd(screen));
   EXPECT_EQ(context_->iteration_start_times_.size(), 1);
-  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->progress_label()->text(), QStringLiteral("0%"));
+  EXPECT_EQ(screen.iteration_widgets().at(0)->progress_widget_->progress_label()->text(),
+            QStringLiteral("0%"));
   EXPECT_TRUE(screen.form()->iteration_label_->text().endsWith(QStringLiteral("INFINITE")));
 }
 
@@ -383,7 +393,8 @@ TEST_F(ExecutionScreenTest, DestroyingTheScreenDuringARunLeavesTheServiceSound) 
   {
     ExecutionScreen screen(controller_.get());
     screen.OnEnter();
-    ASSERT_TRUE(WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Row(screen, 0, 0, 0)->test_status() == ROW_RUNNING; }, 10000));
   }
   ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 20000));
   EXPECT_EQ(context_->executor_->suite_listener(), nullptr);

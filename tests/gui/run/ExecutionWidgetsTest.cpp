@@ -1,14 +1,12 @@
 // Rows, device boxes and the overall progress of the execution page.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <type_traits>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <type_traits>
 
 #include "run/DiagnosticWidget.h"
 #include "run/ProgressWidget.h"
@@ -71,10 +69,14 @@ TEST_F(ExecutionWidgetsTest, RowStatesTextsAndLooks) {
     const char* text;
     bool picture_shown;
   };
-  const Case cases[] = {{ROW_WAITING, "WAITING", false},      {ROW_RUNNING, "RUNNING", false},
-                        {ROW_SUCCESS, "SUCCESS", true},       {ROW_FAILED, "FAILED", true},
-                        {ROW_NOT_APPLICABLE, "NOT_APPLICABLE", true}, {ROW_ABORTED, "ABORTED", true},
-                        {ROW_WARNING, "WARNING", true},       {ROW_INVALID, "INVALID", true}};
+  const Case cases[] = {{ROW_WAITING, "WAITING", false},
+                        {ROW_RUNNING, "RUNNING", false},
+                        {ROW_SUCCESS, "SUCCESS", true},
+                        {ROW_FAILED, "FAILED", true},
+                        {ROW_NOT_APPLICABLE, "NOT_APPLICABLE", true},
+                        {ROW_ABORTED, "ABORTED", true},
+                        {ROW_WARNING, "WARNING", true},
+                        {ROW_INVALID, "INVALID", true}};
   for (const Case& c : cases) {
     TestWidget row(QStringLiteral("T"), 1, nullptr);
     row.set_status(c.state);
@@ -134,7 +136,8 @@ TEST_F(ExecutionWidgetsTest, OverallProgressTexts) {
   EXPECT_EQ(progress.progress_label()->text(), QStringLiteral("40%"));
   progress.SetProgress(100);
   EXPECT_EQ(progress.status_label()->text(), QStringLiteral("FINISHED"));
-  EXPECT_TRUE(progress.progress_bar()->styleSheet().contains(QStringLiteral("border-radius: 5px;")));
+  EXPECT_TRUE(
+      progress.progress_bar()->styleSheet().contains(QStringLiteral("border-radius: 5px;")));
   progress.SetProgress(0);
   EXPECT_EQ(progress.status_label()->text(), QStringLiteral("FINISHED"));
   EXPECT_EQ(progress.progress_label()->text(), QStringLiteral("0%"));

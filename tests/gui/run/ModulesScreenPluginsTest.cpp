@@ -1,22 +1,21 @@
 // The modules screen's tool GUI plug-ins: which files serve a tool, what is kept of a
 // library, and how screens and libraries are given back.
-#include <gtest/gtest.h>
-
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "support/FakeModules.h"
+#include "core/KavriContext.h"
 #include "run/DiagnosticSelectionScreen.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QPushButton>
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
+#include "support/FakeModules.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 
@@ -91,16 +90,17 @@ TEST_F(ModulesScreenPluginsTest, ToolsAreMatchedByCaseSensitiveSubstringOfTheFil
             (QList<mordu_service::ToolView*>{good, no_release}));
 
   // The mismatching file is never loaded; the library that gave no screen is freed at once.
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"load:good", "get_screen:good", "load:null_screen",
-                                                     "get_screen:null_screen", "free:null_screen",
-                                                     "load:no_release", "get_screen:no_release"}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<std::string>{"load:good", "get_screen:good", "load:null_screen",
+                                      "get_screen:null_screen", "free:null_screen",
+                                      "load:no_release", "get_screen:no_release"}));
 }
 
 std::vector<std::string> EventsOf(const std::vector<std::string>& events, const std::string& name) {
   std::vector<std::string> of;
   for (const std::string& event : events) {
-    if (event.size() > name.size() && event.compare(event.size() - name.size() - 1, std::string::npos,
-                                                    ":" + name) == 0)
+    if (event.size() > name.size() &&
+        event.compare(event.size() - name.size() - 1, std::string::npos, ":" + name) == 0)
       of.push_back(event);
   }
   return of;
@@ -138,7 +138,8 @@ TEST_F(ModulesScreenPluginsTest, ToolScreenInUseIsUnloadedBeforeItIsReleased) {
   TakeEvents();
 
   screen_.reset();
-  EXPECT_EQ(EventsOf(TakeEvents(), "good"), (std::vector<std::string>{"unload:good", "release:good", "free:good"}));
+  EXPECT_EQ(EventsOf(TakeEvents(), "good"),
+            (std::vector<std::string>{"unload:good", "release:good", "free:good"}));
 }
 
 // A flow screen that keeps the program busy, so that coming home reloads nothing.
@@ -170,8 +171,8 @@ TEST_F(ModulesScreenPluginsTest, HeldScreensComeBackWithoutLoadingAgainAndOtherM
   screen_->OnEnter();
   screen_->SetSelectedModule(&first);
   EXPECT_EQ(context()->tool_screens_.value(good), good_screen);
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"load:good", "get_screen:good", "load:no_release",
-                                                     "get_screen:no_release"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"load:good", "get_screen:good",
+                                                    "load:no_release", "get_screen:no_release"}));
   EXPECT_EQ(screen_->plugin_library_count(), 2);
 
   // The next home entry that is not busy releases them all.

@@ -1,8 +1,6 @@
 // The home screen against the stand-in service's fixture modules: button order and ids,
 // the dialog for modules without resources, the screen's state while checks run, and a stop
 // that waits for them.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
@@ -11,19 +9,20 @@
 #include <QStringList>
 #include <QTest>
 #include <cstdlib>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
-#include "support/WaitUntil.h"
-#include "support/TempFolder.h"
+#include "core/DevicesScanController.h"
+#include "core/KavriContext.h"
+#include "core/MorduServiceExecutor.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleButton.h"
 #include "run/ModulesScreen.h"
-#include "core/DevicesScanController.h"
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialogSeam.h"
-#include "core/MorduServiceExecutor.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 
@@ -76,16 +75,16 @@ TEST_F(ModulesScreenTest, ButtonsInByteOrderWithoutGapsAndModulesWithoutResource
   QObject::connect(screen_.get(), &ModulesScreen::ModulesValidationFinished, [&] {
     if (answered_at_finish >= 0) return;
     answered_at_finish = 0;
-    for (QAbstractButton* button : screen_->buttons_group().buttons()) answered_at_finish += button->isEnabled();
+    for (QAbstractButton* button : screen_->buttons_group().buttons())
+      answered_at_finish += button->isEnabled();
   });
   screen_->OnEnter();
   // Byte order: upper case before lower case; MIDDLE has no resource file and no button,
   // and the ids after it close up.
-  EXPECT_EQ(screen_->button_modules(),
-            (QMap<int, QString>{{0, QStringLiteral("Zeta")},
-                                {1, QStringLiteral("alpha")},
-                                {2, QStringLiteral("beta")},
-                                {3, QStringLiteral("omega")}}));
+  EXPECT_EQ(screen_->button_modules(), (QMap<int, QString>{{0, QStringLiteral("Zeta")},
+                                                           {1, QStringLiteral("alpha")},
+                                                           {2, QStringLiteral("beta")},
+                                                           {3, QStringLiteral("omega")}}));
   for (int id = 0; id < 4; ++id) {
     auto* button = qobject_cast<ModuleButton*>(screen_->buttons_group().button(id));
     ASSERT_NE(button, nullptr) << id;
@@ -113,9 +112,11 @@ TEST_F(ModulesScreenTest, ButtonsInByteOrderWithoutGapsAndModulesWithoutResource
   EXPECT_EQ(answered_at_finish, 3);
   // Only modules with a button whose check succeeded, each once.
   QStringList available;
-  for (auto* module : context()->available_modules_) available << QString::fromStdString(module->name());
+  for (auto* module : context()->available_modules_)
+    available << QString::fromStdString(module->name());
   available.sort();
-  EXPECT_EQ(available, (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("omega")}));
+  EXPECT_EQ(available, (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"),
+                                    QStringLiteral("omega")}));
 }
 
 TEST_F(ModulesScreenTest, StopWhileChecksArePendingIsReportedWithTheLastResult) {
@@ -148,16 +149,19 @@ TEST_F(ModulesScreenTest, ReloadRebuildsTheButtonsAndOldResultsChangeNothing) {
   ASSERT_TRUE(WaitForChecks());
   EXPECT_TRUE(screen_->isEnabled());
   QStringList available;
-  for (auto* module : context()->available_modules_) available << QString::fromStdString(module->name());
+  for (auto* module : context()->available_modules_)
+    available << QString::fromStdString(module->name());
   available.sort();
-  EXPECT_EQ(available, (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("omega")}));
+  EXPECT_EQ(available, (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"),
+                                    QStringLiteral("omega")}));
   EXPECT_EQ(dialogs_.size(), 2);
 }
 
 TEST_F(ModulesScreenTest, ModuleNamesAreEscapedInTheErrorDialog) {
   screen_->DisplayModulesErrorsMessage({QStringLiteral("a<b>&c"), QStringLiteral("Second")});
   ASSERT_EQ(dialogs_.size(), 1);
-  EXPECT_TRUE(dialogs_[0].contains(QStringLiteral("A&lt;B&gt;&amp;C, SECOND"))) << dialogs_[0].toStdString();
+  EXPECT_TRUE(dialogs_[0].contains(QStringLiteral("A&lt;B&gt;&amp;C, SECOND")))
+      << dialogs_[0].toStdString();
   EXPECT_FALSE(dialogs_[0].contains(QStringLiteral("<B>")));
   // Nothing to report, no dialog.
   screen_->DisplayModulesErrorsMessage({});

@@ -1,8 +1,6 @@
 // The selection part of a diagnostic run: check-box groups, fork screens and their flows,
 // the devices tree, the tests tree with its pre-checks and the plans they make, and the
 // scan controller's generations.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPushButton>
@@ -13,29 +11,32 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include "support/FakeModules.h"
-#include "support/WaitUntil.h"
+#include "common/FindOrAdd.h"
+#include "core/DiagnosticsSuite.h"
+#include "core/KavriContext.h"
+#include "core/SerialDevicesScanController.h"
 #include "run/DevicesScreen.h"
 #include "run/DiagnosticSelectionScreen.h"
 #include "run/ExecutionLogScreen.h"
 #include "run/ExecutionScreen.h"
-#include "common/FindOrAdd.h"
 #include "run/GroupableCheckBox.h"
 #include "run/KavriComboBox.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/TestsScreen.h"
-#include "core/DiagnosticsSuite.h"
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "core/SerialDevicesScanController.h"
+#include "support/FakeModules.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
 using harvel_test::FakeModule;
 
-void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }
+void Click(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
 
 TEST(GroupableCheckBox, GroupStateFollowsChildrenAndClicksReachAllOfThem) {
   GroupableCheckBox parent(QStringLiteral("ALL"), nullptr);
@@ -87,7 +88,8 @@ TEST(GroupableCheckBox, EmptiedAndRefilledGroupStillTogglesOnce) {
 }
 
 TEST(GroupableCheckBox, LongLabelIsElidedAtTheRight) {
-  GroupableCheckBox box(QStringLiteral("A VERY LONG LABEL THAT DOES NOT FIT IN THE BOX AT ALL"), nullptr);
+  GroupableCheckBox box(QStringLiteral("A VERY LONG LABEL THAT DOES NOT FIT IN THE BOX AT ALL"),
+                        nullptr);
   box.resize(80, 20);
   box.show();
   QTest::qWait(10);
@@ -128,7 +130,9 @@ TEST_F(SelectionScreensTest, SwitchingBetweenRecommendedAndCustomMovesTheFlowScr
   controller_->AddFlowScreen(&screen, true);
   screen.InstallDefaultFlow();
   auto flow = [&] { return controller_->flow_screens(); };
-  auto as_screen = [](QObject* object) { return static_cast<KavriScreen*>(qobject_cast<QWidget*>(object)); };
+  auto as_screen = [](QObject* object) {
+    return static_cast<KavriScreen*>(qobject_cast<QWidget*>(object));
+  };
   const QList<KavriScreen*> recommended{&screen, as_screen(screen.execution_screen()),
                                         as_screen(screen.execution_log_screen())};
   EXPECT_EQ(flow(), recommended);
@@ -137,9 +141,9 @@ TEST_F(SelectionScreensTest, SwitchingBetweenRecommendedAndCustomMovesTheFlowScr
   QSignalSpy updated(&screen, &ForkScreen::UpdatedCurrentFlow);
   QSignalSpy possible(&screen, &ForkScreen::IsPossibleFlow);
   Click(screen.form()->radial_button_custom);
-  const QList<KavriScreen*> custom{&screen, as_screen(screen.devices_screen()),
-                                   as_screen(screen.tests_screen()), as_screen(screen.execution_screen()),
-                                   as_screen(screen.execution_log_screen())};
+  const QList<KavriScreen*> custom{
+      &screen, as_screen(screen.devices_screen()), as_screen(screen.tests_screen()),
+      as_screen(screen.execution_screen()), as_screen(screen.execution_log_screen())};
   EXPECT_EQ(flow(), custom);
   EXPECT_EQ(screen.next_button()->text(), QStringLiteral("NEXT"));
   EXPECT_EQ(screen.current_flow(), 1);
@@ -227,8 +231,7 @@ TEST_F(SelectionScreensTest, DeviceTreeIsBuiltFromParentPaths) {
   context()->diagnostics_suites_.append(new DiagnosticsSuite());
   boxes[1].first->click();
   QMetaObject::invokeMethod(&screen, "SetSelectedDevices");
-  EXPECT_EQ(context()->selected_devices_,
-            (QVector<mordu_service::SystemComponentView*>{d1, d3}));
+  EXPECT_EQ(context()->selected_devices_, (QVector<mordu_service::SystemComponentView*>{d1, d3}));
   EXPECT_TRUE(context()->diagnostics_suites_.isEmpty());
   (void)d2;
 
@@ -286,8 +289,8 @@ TEST_F(SelectionScreensTest, TestsTreePreChecksTheFirstDiagnosticWithATestPerDev
   const auto rows = screen.test_box_items();
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     QTreeWidgetItem* device_row = it.value()->parent()->parent();
-    states[{screen.item_devices().value(device_row), screen.item_tests().value(it.value())->name()}] =
-        it.key()->checkState();
+    states[{screen.item_devices().value(device_row),
+            screen.item_tests().value(it.value())->name()}] = it.key()->checkState();
   }
   EXPECT_EQ(states.at({first, "QA"}), Qt::Checked);
   EXPECT_EQ(states.at({first, "EA"}), Qt::Unchecked);
@@ -313,7 +316,8 @@ TEST_F(SelectionScreensTest, TestsTreePreChecksTheFirstDiagnosticWithATestPerDev
 TEST_F(SelectionScreensTest, TestsTreeKeepsTheMarksWhileTheChoiceStaysTheSame) {
   auto* tested = module_.AddDevice("TESTED", "");
   auto* untested = module_.AddDevice("UNTESTED", "");
-  module_.AddDiagnostic("QUICK", {module_.AddTest("QA", {tested}), module_.AddTest("QB", {tested})});
+  module_.AddDiagnostic("QUICK",
+                        {module_.AddTest("QA", {tested}), module_.AddTest("QB", {tested})});
   context()->selected_devices_ = {tested, untested};
   TestsScreen screen(controller_.get());
   screen.OnEnter();
@@ -330,7 +334,8 @@ TEST_F(SelectionScreensTest, TestsTreeKeepsTheMarksWhileTheChoiceStaysTheSame) {
   context()->selected_devices_ = {tested};
   screen.OnEnter();
   ASSERT_EQ(screen.test_box_items().size(), 2);
-  for (GroupableCheckBox* box : screen.test_box_items().keys()) EXPECT_EQ(box->checkState(), Qt::Checked);
+  for (GroupableCheckBox* box : screen.test_box_items().keys())
+    EXPECT_EQ(box->checkState(), Qt::Checked);
   screen.OnExit();
 }
 
@@ -342,8 +347,8 @@ TEST_F(SelectionScreensTest, ConfigurationModeShowsTheConfiguredRunCountDisabled
     int run_times;
     QString shown;
   };
-  for (const Case& c : {Case{0, QString()}, Case{7, QStringLiteral("7")},
-                        Case{123456789, QString()}}) {
+  for (const Case& c :
+       {Case{0, QString()}, Case{7, QStringLiteral("7")}, Case{123456789, QString()}}) {
     ConfigIniGlobals globals;
     globals.set_run_times(c.run_times);
     ExecutionScreen::SetGlobalsForTesting(&globals);
@@ -356,7 +361,8 @@ TEST_F(SelectionScreensTest, ConfigurationModeShowsTheConfiguredRunCountDisabled
     } else {
       // Wider than "00000": elided, the whole text in the tool tip.
       EXPECT_TRUE(combo->itemText(0).endsWith(QChar(0x2026))) << combo->itemText(0).toStdString();
-      EXPECT_EQ(combo->toolTip(), c.run_times > 0 ? QStringLiteral("123456789") : QStringLiteral("INFINITE"));
+      EXPECT_EQ(combo->toolTip(),
+                c.run_times > 0 ? QStringLiteral("123456789") : QStringLiteral("INFINITE"));
     }
     EXPECT_TRUE(screen.form()->tests_treeWidget->topLevelItem(1)->isExpanded());
     context()->run_times_ = 1;

@@ -1,7 +1,5 @@
 // The storage module's SMART viewer plug-in in the program folder: choosing Storage offers
 // its screen, which runs the tool through the service bridge and can abort it.
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
@@ -10,17 +8,18 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "support/QueuedSignalRecorder.h"
-#include "support/WaitUntil.h"
+#include "core/KavriContext.h"
+#include "core/MorduServiceExecutor.h"
 #include "mordu_service/Settings.h"
 #include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
-#include "core/MorduServiceExecutor.h"
+#include "support/QueuedSignalRecorder.h"
+#include "support/WaitUntil.h"
 #include "vantor/FileSystem.h"
 #include "vantor/Settings.h"
 
@@ -64,14 +63,14 @@ class SmartViewerPluginTest : public ::testing::Test {
 
   // The screen's buttons sit in the controller's action bar while it is current.
   QPushButton* Button(const char* name) {
-    return controller_->findChild<QPushButton*>(QStringLiteral("smart_viewer_") + QLatin1String(name));
+    return controller_->findChild<QPushButton*>(QStringLiteral("smart_viewer_") +
+                                                QLatin1String(name));
   }
 
   std::string previous_folder_;
   std::unique_ptr<KavriController> controller_;
   std::unique_ptr<ModulesScreen> screen_;
 };
-
 
 TEST_F(SmartViewerPluginTest, StorageOffersTheToolScreenWhichRunsTheTool) {
   mordu_service::SetDelayScaleForTesting(0.05);
@@ -81,7 +80,8 @@ TEST_F(SmartViewerPluginTest, StorageOffersTheToolScreenWhichRunsTheTool) {
   EXPECT_EQ(context()->selected_tool_->name(), "SMART_VIEWER");
   QLabel* purpose = tool->findChild<QLabel*>(QStringLiteral("purpose_label"));
   ASSERT_NE(purpose, nullptr);
-  EXPECT_TRUE(purpose->text().contains(QStringLiteral("SMART attributes")));  // its own translations
+  EXPECT_TRUE(
+      purpose->text().contains(QStringLiteral("SMART attributes")));  // its own translations
   QPushButton* run = Button("run_button");
   QPushButton* abort = Button("abort_button");
   ASSERT_NE(run, nullptr);

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
+#include <gtest/gtest.h>
 
+#include "core/KavriDpi.h"
 #include "shell/BreadcrumbStepWidget.h"
 #include "shell/BreadcrumbWidget.h"
-#include "core/KavriDpi.h"
 
 namespace {
 
@@ -17,7 +16,8 @@ class BreadcrumbWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bar_.resize(760, 48);  // as wide as the window gives it
-    for (const char* name : {"DIAGNOSTIC", "DEVICES", "TESTS"}) bar_.AddStep(QString::fromLatin1(name));
+    for (const char* name : {"DIAGNOSTIC", "DEVICES", "TESTS"})
+      bar_.AddStep(QString::fromLatin1(name));
     bar_.Reset();
   }
 
@@ -61,10 +61,16 @@ TEST_F(BreadcrumbWidgetTest, ArrowsAndStatesFollowTheCurrentStep) {
       {"start", nullptr, {STEP_CURRENT, STEP_NEXT, STEP_NEXT}, {2, 3}},
       {"next", &BreadcrumbWidget::NextStep, {STEP_DONE, STEP_CURRENT, STEP_NEXT}, {1, 2}},
       {"next", &BreadcrumbWidget::NextStep, {STEP_DONE, STEP_DONE, STEP_CURRENT}, {3, 1}},
-      {"next at the end", &BreadcrumbWidget::NextStep, {STEP_DONE, STEP_DONE, STEP_CURRENT}, {3, 1}},
+      {"next at the end",
+       &BreadcrumbWidget::NextStep,
+       {STEP_DONE, STEP_DONE, STEP_CURRENT},
+       {3, 1}},
       {"previous", &BreadcrumbWidget::PreviousStep, {STEP_DONE, STEP_CURRENT, STEP_NEXT}, {1, 2}},
       {"previous", &BreadcrumbWidget::PreviousStep, {STEP_CURRENT, STEP_NEXT, STEP_NEXT}, {2, 3}},
-      {"previous at the start", &BreadcrumbWidget::PreviousStep, {STEP_CURRENT, STEP_NEXT, STEP_NEXT}, {2, 3}},
+      {"previous at the start",
+       &BreadcrumbWidget::PreviousStep,
+       {STEP_CURRENT, STEP_NEXT, STEP_NEXT},
+       {2, 3}},
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.what);
@@ -83,16 +89,20 @@ TEST_F(BreadcrumbWidgetTest, DoneStepShowsTheOptionChosenAndTheCurrentShowsItsNu
   auto* pages = done->findChild<QStackedWidget*>(QStringLiteral("content_stackedWidget"));
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->currentIndex(), 0);
-  EXPECT_EQ(done->findChild<QLabel*>(QStringLiteral("sub_text_label"))->text(), QStringLiteral("Custom tests"));
+  EXPECT_EQ(done->findChild<QLabel*>(QStringLiteral("sub_text_label"))->text(),
+            QStringLiteral("Custom tests"));
   EXPECT_TRUE(done->findChild<QLabel*>(QStringLiteral("icon_label"))->text().isEmpty());
   EXPECT_TRUE(pages->styleSheet().contains(QStringLiteral("icnSelected.png")));
 
   BreadcrumbStepWidget* current = bar_.step(1);
-  auto* current_pages = current->findChild<QStackedWidget*>(QStringLiteral("content_stackedWidget"));
+  auto* current_pages =
+      current->findChild<QStackedWidget*>(QStringLiteral("content_stackedWidget"));
   EXPECT_EQ(current_pages->currentIndex(), 1);
-  EXPECT_EQ(current->findChild<QLabel*>(QStringLiteral("icon_label_2"))->text(), QStringLiteral("2"));
+  EXPECT_EQ(current->findChild<QLabel*>(QStringLiteral("icon_label_2"))->text(),
+            QStringLiteral("2"));
   EXPECT_TRUE(current_pages->styleSheet().contains(QStringLiteral("rgb(30,115,220)")));
-  EXPECT_TRUE(bar_.step(2)->findChild<QStackedWidget*>()->styleSheet().contains(QStringLiteral("icnNextStep.png")));
+  EXPECT_TRUE(bar_.step(2)->findChild<QStackedWidget*>()->styleSheet().contains(
+      QStringLiteral("icnNextStep.png")));
 
   // Hiding the option of a done step keeps its text for later.
   done->SetSubtextHidden(true);
@@ -194,10 +204,12 @@ class FittedBreadcrumb : public ::testing::Test {
   void ExpectNothingCut() {
     for (int i = 0; i < bar_->StepCount(); ++i) {
       BreadcrumbStepWidget* step = bar_->step(i);
-      for (QLabel* label : {step->name_label(), step->compact_name_label(), step->subtext_label()}) {
+      for (QLabel* label :
+           {step->name_label(), step->compact_name_label(), step->subtext_label()}) {
         if (!label->isVisibleTo(step)) continue;
         SCOPED_TRACE(label->text().toStdString());
-        EXPECT_LE(QFontMetrics(label->font(), label).horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(QFontMetrics(label->font(), label).horizontalAdvance(label->text()),
+                  label->width());
         EXPECT_GE(label->font().pointSizeF(), BreadcrumbWidget::kSmallestPointSize);
       }
     }
@@ -208,7 +220,8 @@ class FittedBreadcrumb : public ::testing::Test {
 };
 
 TEST_F(FittedBreadcrumb, TheSameStepsAtTheSameWidthKeepTheirSizesOverTenVisits) {
-  const QStringList names = {"Diagnostic selection", "Device selection", "Test selection", "Execution"};
+  const QStringList names = {"Diagnostic selection", "Device selection", "Test selection",
+                             "Execution"};
   Visit(names);
   const QList<QFont> first = bar_->fonts();
   const int height = bar_->height();
@@ -228,7 +241,8 @@ TEST_F(FittedBreadcrumb, TheSameStepsAtTheSameWidthKeepTheirSizesOverTenVisits) 
 }
 
 TEST_F(FittedBreadcrumb, FiveStepsShrinkThenElideButAreNeverCut) {
-  Visit({"Diagnostic selection", "Device selection", "Test selection", "Execution", "Execution log"});
+  Visit(
+      {"Diagnostic selection", "Device selection", "Test selection", "Execution", "Execution log"});
   ExpectNothingCut();
   for (int i = 0; i < bar_->StepCount(); ++i) {
     EXPECT_EQ(bar_->step(i)->name_label()->toolTip().isEmpty(),

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <gtest/gtest.h>
 
 #include "shell/KavriCalendar.h"
 
@@ -53,10 +52,13 @@ TEST_F(KavriCalendarTest, CellColoursByKindOfDay) {
     QColor frame;
     QColor number;
   } cases[] = {
-      {"after the maximum", QDate(2026, 12, 22), QColor("#efefef"), QColor("#d8d8d8"), QColor("#d8d8d8")},
+      {"after the maximum", QDate(2026, 12, 22), QColor("#efefef"), QColor("#d8d8d8"),
+       QColor("#d8d8d8")},
       {"selected", QDate(2026, 12, 9), QColor("#b7e133"), QColor("#78a41f"), QColor("#78a41f")},
-      {"weekday of the month", QDate(2026, 12, 15), QColor("#ffffff"), QColor("#d8d8d8"), QColor("#191919")},
-      {"Sunday of the month", QDate(2026, 12, 13), QColor("#ffffff"), QColor("#d8d8d8"), QColor("#1e73dc")},
+      {"weekday of the month", QDate(2026, 12, 15), QColor("#ffffff"), QColor("#d8d8d8"),
+       QColor("#191919")},
+      {"Sunday of the month", QDate(2026, 12, 13), QColor("#ffffff"), QColor("#d8d8d8"),
+       QColor("#1e73dc")},
       {"other month", QDate(2026, 11, 30), QColor("#efefef"), QColor("#d8d8d8"), QColor("#696969")},
   };
   for (const Case& c : cases) {
@@ -135,13 +137,18 @@ TEST(KavriCalendarStyle, WidthsFollowThePhysicalResolution) {
     double dpi;
     QStringList widths;
   } cases[] = {
-      {96, {"95", "55", "98", "99"}},     {119, {"95", "55", "98", "99"}},
-      {119.4, {"95", "55", "98", "99"}},  {120, {"115", "60", "108", "109"}},
-      {143, {"115", "60", "108", "109"}}, {144, {"125", "65", "118", "119"}},
-      {191, {"125", "65", "118", "119"}}, {192, {"160", "90", "138", "139"}},
+      {96, {"95", "55", "98", "99"}},
+      {119, {"95", "55", "98", "99"}},
+      {119.4, {"95", "55", "98", "99"}},
+      {120, {"115", "60", "108", "109"}},
+      {143, {"115", "60", "108", "109"}},
+      {144, {"125", "65", "118", "119"}},
+      {191, {"125", "65", "118", "119"}},
+      {192, {"160", "90", "138", "139"}},
       {300, {"160", "90", "138", "139"}},
       // Rounded as the DPI buckets round it, not truncated.
-      {119.6, {"115", "60", "108", "109"}}, {143.5, {"125", "65", "118", "119"}},
+      {119.6, {"115", "60", "108", "109"}},
+      {143.5, {"125", "65", "118", "119"}},
       {191.5, {"160", "90", "138", "139"}},
   };
   for (const Case& c : cases) EXPECT_EQ(KavriCalendar::StyleWidthsFor(c.dpi), c.widths) << c.dpi;

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -9,12 +7,13 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "RecordingScreen.h"
+#include "core/KavriContext.h"
 #include "shell/BreadcrumbStepWidget.h"
 #include "shell/BreadcrumbWidget.h"
-#include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriControllerForm.h"
 #include "shell/OverlayForm.h"
@@ -195,7 +194,10 @@ TEST_F(KavriControllerTest, FlowNeighbourQueries) {
     bool has_previous;
     bool has_next;
   } cases[] = {
-      {a_, false, false}, {b_, true, false}, {c_, true, true}, {stranger, true, true},
+      {a_, false, false},
+      {b_, true, false},
+      {c_, true, true},
+      {stranger, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen->objectName().toStdString());
@@ -284,7 +286,8 @@ TEST_F(KavriControllerTest, StopAllWaitsForEveryBusyScreenAndAnnouncesTheEndOnce
 
 TEST_F(KavriControllerTest, CloseAfterExecutionStopsAllThenAsksToClose) {
   QStringList order;
-  QObject::connect(controller_.get(), &KavriController::AllStopped, [&]() { order << "all stopped"; });
+  QObject::connect(controller_.get(), &KavriController::AllStopped,
+                   [&]() { order << "all stopped"; });
   QObject::connect(controller_.get(), &KavriController::StopAndClose, [&]() { order << "close"; });
   controller_->CloseAfterExecution();
   EXPECT_EQ(order, QStringList({"all stopped", "close"}));
@@ -406,7 +409,8 @@ TEST_F(KavriControllerTest, ButtonsAndRequestsBecomeSignals) {
   controller_->ShowGlobalButtons();
   controller_->ShowLogHistoryButton();
   controller_->HideSystemInfoButton();
-  for (QSignalSpy* spy : {&home, &overlay, &hidden, &shown, &history, &info}) EXPECT_EQ(spy->count(), 1);
+  for (QSignalSpy* spy : {&home, &overlay, &hidden, &shown, &history, &info})
+    EXPECT_EQ(spy->count(), 1);
   EXPECT_EQ(controller_->form()->home_pushButton->toolTip().isEmpty(), false);
 }
 

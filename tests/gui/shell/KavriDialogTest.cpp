@@ -1,18 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
+#include "core/KavriDpi.h"
 #include "mordu_service/InputFieldLabel.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriBootableDialog.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
-#include "core/KavriDpi.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ class KavriDialogTest : public ::testing::Test {
 
   static QStringList ButtonTexts(KavriDialog& dialog) {
     QStringList texts;
-    for (QPushButton* b : dialog.form()->buttons_widget->findChildren<QPushButton*>()) texts << b->text();
+    for (QPushButton* b : dialog.form()->buttons_widget->findChildren<QPushButton*>())
+      texts << b->text();
     return texts;
   }
 };
@@ -102,7 +102,8 @@ TEST_F(KavriDialogTest, ClosingWithoutAButtonAnswersNone) {
       [](KavriDialog* d) { d->OnClose(); },
   };
   for (const auto& close : closers) {
-    InputRequest request("TITLE", "TEXT", mordu_service::REQUEST_WARNING, mordu_service::BUTTONS_OK_CANCEL);
+    InputRequest request("TITLE", "TEXT", mordu_service::REQUEST_WARNING,
+                         mordu_service::BUTTONS_OK_CANCEL);
     request.answer_ = mordu_service::ANSWER_OK;
     Ask(&request, close);
     EXPECT_EQ(request.answer_, mordu_service::ANSWER_NONE);
@@ -150,7 +151,8 @@ TEST_F(KavriDialogTest, OnlyVisibleLabelFieldsAreShown) {
   KavriDialog dialog(&request, nullptr);
   QList<QLabel*> labels;
   QLayout* fields = dialog.form()->verticalLayout_2;
-  for (int i = 0; i < fields->count(); ++i) labels << qobject_cast<QLabel*>(fields->itemAt(i)->widget());
+  for (int i = 0; i < fields->count(); ++i)
+    labels << qobject_cast<QLabel*>(fields->itemAt(i)->widget());
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), QStringLiteral("FIRST_LINE"));
   EXPECT_EQ(labels[0]->toolTip(), QStringLiteral("FIRST_TIP"));
@@ -210,14 +212,15 @@ TEST_F(KavriDialogTest, DraggingStartsOnTheHeaderOnlyAndKeepsTheGrabbedPoint) {
   const QPoint grab(40, 10);
 
   // A press on the close button or the body moves nothing.
-  const QPoint on_close =
-      dialog.form()->close_pushButton->mapTo(&dialog, dialog.form()->close_pushButton->rect().center());
+  const QPoint on_close = dialog.form()->close_pushButton->mapTo(
+      &dialog, dialog.form()->close_pushButton->rect().center());
   for (const QPoint& press : {on_close, QPoint(40, 80)}) {
     QMouseEvent down(QEvent::MouseButtonPress, press, dialog.mapToGlobal(press), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &down);
-    QMouseEvent move(QEvent::MouseMove, press + QPoint(30, 30), dialog.mapToGlobal(press) + QPoint(30, 30),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, press + QPoint(30, 30),
+                     dialog.mapToGlobal(press) + QPoint(30, 30), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &move);
     EXPECT_EQ(dialog.pos(), start);
   }
@@ -230,7 +233,8 @@ TEST_F(KavriDialogTest, DraggingStartsOnTheHeaderOnlyAndKeepsTheGrabbedPoint) {
                    Qt::NoModifier);
   QCoreApplication::sendEvent(&dialog, &move);
   EXPECT_EQ(dialog.pos() + grab, target);
-  QMouseEvent up(QEvent::MouseButtonRelease, grab, target, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, grab, target, Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
   QCoreApplication::sendEvent(&dialog, &up);
   const QPoint after = dialog.pos();
   QCoreApplication::sendEvent(&dialog, &move);
@@ -238,7 +242,8 @@ TEST_F(KavriDialogTest, DraggingStartsOnTheHeaderOnlyAndKeepsTheGrabbedPoint) {
 }
 
 TEST_F(KavriDialogTest, MaskRoundsTheTopCorners) {
-  const QString mask = QStringLiteral(HARVEL_SOURCE_DIR "/gui/Resources/Images/General/pop_up_mask.png");
+  const QString mask =
+      QStringLiteral(HARVEL_SOURCE_DIR "/gui/Resources/Images/General/pop_up_mask.png");
   const QRegion shape = KavriDialog::MaskRegion(mask, 331, 138, true);
   EXPECT_FALSE(shape.contains(QPoint(0, 0)));
   EXPECT_FALSE(shape.contains(QPoint(330, 0)));
@@ -257,9 +262,12 @@ TEST_F(KavriDialogTest, BootableDialogAnswersOkOnlyWithTheOkButton) {
   } cases[] = {
       {[](KavriBootableDialog* d) { d->answer_button(KavriBootableDialog::OK_BUTTON)->click(); },
        KavriBootableDialog::OK_BUTTON},
-      {[](KavriBootableDialog* d) { d->answer_button(KavriBootableDialog::CANCEL_BUTTON)->click(); },
+      {[](KavriBootableDialog* d) {
+         d->answer_button(KavriBootableDialog::CANCEL_BUTTON)->click();
+       },
        KavriBootableDialog::CANCEL_BUTTON},
-      {[](KavriBootableDialog* d) { d->form()->close_pushButton->click(); }, KavriBootableDialog::CANCEL_BUTTON},
+      {[](KavriBootableDialog* d) { d->form()->close_pushButton->click(); },
+       KavriBootableDialog::CANCEL_BUTTON},
       {[](KavriBootableDialog* d) {
          d->show();
          QTest::keyClick(d, Qt::Key_Escape);
@@ -267,7 +275,8 @@ TEST_F(KavriDialogTest, BootableDialogAnswersOkOnlyWithTheOkButton) {
        KavriBootableDialog::CANCEL_BUTTON},
   };
   for (const Case& c : cases) {
-    KavriDialogSeam::SetHookForTesting([&](QDialog* d) { c.act(static_cast<KavriBootableDialog*>(d)); });
+    KavriDialogSeam::SetHookForTesting(
+        [&](QDialog* d) { c.act(static_cast<KavriBootableDialog*>(d)); });
     KavriBootableDialog dialog(nullptr, QStringLiteral("tool_log.html"));
     dialog.exec();
     EXPECT_EQ(dialog.getResult(), c.result);

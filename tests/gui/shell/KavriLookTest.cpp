@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
 #include <QScopedPointer>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 #include "core/KavriDpi.h"
 #include "shell/KavriBootableDialog.h"

@@ -1,22 +1,21 @@
 // The main window's outline, help menu placement and global-button table, its close path
 // and maximise state, and the answers to the session and power messages.
-#include <gtest/gtest.h>
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QLabel>
-#include <QSizeGrip>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "app/Kavri.h"
+#include "app/SessionEventFilter.h"
 #include "shell/KavriMenuPositioner.h"
 #include "shell/KavriWindow.h"
 #include "shell/KavriWindowForm.h"
-#include "app/SessionEventFilter.h"
 #include "shell/SplashScreen.h"
 
 namespace {
@@ -25,13 +24,13 @@ TEST(KavriWindowMask, OutlineCutsTheTopBandAndTheTopLeftCorner) {
   const QRegion mask = KavriWindow::MaskRegion(QSize(800, 600), QSize(74, 74));
   EXPECT_TRUE(mask.contains(QPoint(400, 300)));
   EXPECT_TRUE(mask.contains(QPoint(799, 599)));
-  EXPECT_TRUE(mask.contains(QPoint(30, 33)));     // body right of the corner
-  EXPECT_FALSE(mask.contains(QPoint(0, 31)));     // above the rounded corner
-  EXPECT_FALSE(mask.contains(QPoint(1, 34)));     // outside the corner's ellipse
+  EXPECT_TRUE(mask.contains(QPoint(30, 33)));  // body right of the corner
+  EXPECT_FALSE(mask.contains(QPoint(0, 31)));  // above the rounded corner
+  EXPECT_FALSE(mask.contains(QPoint(1, 34)));  // outside the corner's ellipse
   EXPECT_TRUE(mask.contains(QPoint(0, 58)));
-  EXPECT_FALSE(mask.contains(QPoint(400, 10)));   // the band above the top edge
+  EXPECT_FALSE(mask.contains(QPoint(400, 10)));           // the band above the top edge
   EXPECT_TRUE(mask.contains(QPoint(800 - 209 + 38, 2)));  // the logo reaches into it
-  EXPECT_FALSE(mask.contains(QPoint(826, 300)));  // the body rectangle is w wide from x 26
+  EXPECT_FALSE(mask.contains(QPoint(826, 300)));          // the body rectangle is w wide from x 26
   // The outline follows the size.
   const QRegion wide = KavriWindow::MaskRegion(QSize(1000, 700), QSize(74, 74));
   EXPECT_TRUE(wide.contains(QPoint(1000 - 209 + 38, 2)));
@@ -170,11 +169,11 @@ TEST(KavriSessionEvents, DispatchConsumesOnlyItsMessagesAndAnswersThem) {
   // Without an application object the handlers only answer.
   const SessionCase cases[] = {
       {0x11, 0, static_cast<qintptr>(0x80000000u), true, 0},  // log-off query refused
-      {0x11, 0, 0, true, 0},                                   // shutdown query refused
-      {0x11, 0, 1, false, 0},                                  // other end-session values
-      {0x218, 4, 0, true, 1},                                  // suspend granted
-      {0x218, 6, 0, true, 1},                                  // critical resume
-      {0x218, 7, 0, true, 0},                                  // resumed: repaint only
+      {0x11, 0, 0, true, 0},                                  // shutdown query refused
+      {0x11, 0, 1, false, 0},                                 // other end-session values
+      {0x218, 4, 0, true, 1},                                 // suspend granted
+      {0x218, 6, 0, true, 1},                                 // critical resume
+      {0x218, 7, 0, true, 0},                                 // resumed: repaint only
       {0x218, 5, 0, false, 0},
       {0x2B1, 2, 0, true, 1},  // console disconnection
       {0x2B1, 7, 0, true, 1},  // session lock

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include "shell/DescriptionPopup.h"
 #include "shell/ElidedLabel.h"
@@ -98,7 +97,8 @@ TEST_F(OverlayFormTest, ThePopupsCloseButtonAsksToClose) {
 }
 
 TEST_F(OverlayFormTest, ALongTitleIsElidedOnOneLine) {
-  popup_->SetTitle(QStringLiteral("A description title that is far too long to fit on one line of the pop-up"));
+  popup_->SetTitle(
+      QStringLiteral("A description title that is far too long to fit on one line of the pop-up"));
   popup_->title_label()->grab();
   EXPECT_EQ(popup_->title_label()->max_lines(), 1);
   EXPECT_TRUE(popup_->title_label()->elided());

@@ -1,11 +1,10 @@
 // The shell as a screen of a later subsystem uses it: a flow walked forward and back with
 // the breadcrumb following, a description pop-up on the overlay, and questions answered.
-#include <gtest/gtest.h>
-
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "RecordingScreen.h"
@@ -28,10 +27,13 @@ using shell_test::RecordingScreen;
 class DevicesLikeScreen : public RecordingScreen {
  public:
   DevicesLikeScreen(KavriController* controller, QStringList* journal)
-      : RecordingScreen(controller, QStringLiteral("Devices"), journal, QStringLiteral("DEVICES_STEP")) {
+      : RecordingScreen(controller, QStringLiteral("Devices"), journal,
+                        QStringLiteral("DEVICES_STEP")) {
     popup_.SetSize(445, 307);
-    QObject::connect(controller, &KavriController::OverlayClicked, this, [this]() { HideDescription(); });
-    QObject::connect(&popup_, &DescriptionPopup::CloseClicked, this, [this]() { HideDescription(); });
+    QObject::connect(controller, &KavriController::OverlayClicked, this,
+                     [this]() { HideDescription(); });
+    QObject::connect(&popup_, &DescriptionPopup::CloseClicked, this,
+                     [this]() { HideDescription(); });
   }
 
   void ShowDescription() {
@@ -47,7 +49,8 @@ class DevicesLikeScreen : public RecordingScreen {
 
   // Asks whether to go on; goes to the next screen on YES.
   void Confirm() {
-    mordu_service::InputRequest request("WARNING", "CONFIRM_SELECTION", mordu_service::REQUEST_QUESTION,
+    mordu_service::InputRequest request("WARNING", "CONFIRM_SELECTION",
+                                        mordu_service::REQUEST_QUESTION,
                                         mordu_service::BUTTONS_YES_NO);
     KavriDialog dialog(&request, controller_);
     dialog.exec();
@@ -64,7 +67,8 @@ TEST(ShellFlow, AFlowWithBreadcrumbOverlayAndDialogsRunsOffscreen) {
   RecordingScreen selection(controller.get(), QStringLiteral("Selection"), &journal,
                             QStringLiteral("DIAGNOSTIC_SELECTION_STEP"));
   DevicesLikeScreen devices(controller.get(), &journal);
-  RecordingScreen tests(controller.get(), QStringLiteral("Tests"), &journal, QStringLiteral("TESTS_STEP"));
+  RecordingScreen tests(controller.get(), QStringLiteral("Tests"), &journal,
+                        QStringLiteral("TESTS_STEP"));
   controller->AddDefaultScreen(&home);
   QList<KavriScreen*> flow{&selection, &devices, &tests};
   controller->AddFlowScreens(flow, true);
@@ -96,14 +100,12 @@ TEST(ShellFlow, AFlowWithBreadcrumbOverlayAndDialogsRunsOffscreen) {
   EXPECT_FALSE(controller->overlay()->isVisible());
 
   // NO keeps the user where they are; YES goes on.
-  KavriDialogSeam::SetHookForTesting([](QDialog* d) {
-    static_cast<KavriDialog*>(d)->answer_button(3)->click();
-  });
+  KavriDialogSeam::SetHookForTesting(
+      [](QDialog* d) { static_cast<KavriDialog*>(d)->answer_button(3)->click(); });
   devices.Confirm();
   EXPECT_EQ(controller->current_screen(), &devices);
-  KavriDialogSeam::SetHookForTesting([](QDialog* d) {
-    static_cast<KavriDialog*>(d)->answer_button(2)->click();
-  });
+  KavriDialogSeam::SetHookForTesting(
+      [](QDialog* d) { static_cast<KavriDialog*>(d)->answer_button(2)->click(); });
   devices.Confirm();
   KavriDialogSeam::SetHookForTesting(nullptr);
   EXPECT_EQ(controller->current_screen(), &tests);

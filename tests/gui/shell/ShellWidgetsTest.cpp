@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidgetItem>
+#include <gtest/gtest.h>
 
+#include "core/KavriDpi.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/ElidedLabel.h"
-#include "core/KavriDpi.h"
 #include "shell/GripHandler.h"
 #include "shell/ModulesGridLayout.h"
 #include "shell/NoZoomTextEdit.h"
@@ -63,7 +62,8 @@ TEST(ClickableQLabel, FocusAndHoverUnderlineAndDisablingRemovesIt) {
 // The factor is truncated before it multiplies: 14 px up to 144 DPI, 28 px at 192 DPI.
 TEST(ClickableQLabel, PixelSizeFollowsTheWholeScaleFactor) {
   KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
-  for (const auto& [dpi, pixels] : {std::pair<double, int>{96, 14}, {120, 14}, {144, 14}, {192, 28}}) {
+  for (const auto& [dpi, pixels] :
+       {std::pair<double, int>{96, 14}, {120, 14}, {144, 14}, {192, 28}}) {
     KavriDpi::SetPhysicalDpiForTesting(dpi);
     ClickableQLabel label(QStringLiteral("Storage"), nullptr);
     EXPECT_EQ(label.font().pixelSize(), pixels) << dpi;
@@ -160,10 +160,14 @@ TEST_F(GripHandlerTest, GripsShowTheCursorOfTheirDirection) {
     bool has_cursor;
     Qt::CursorShape shape;
   } cases[] = {
-      {GRIP_MOVE, false, Qt::ArrowCursor},          {GRIP_LEFT, true, Qt::SizeHorCursor},
-      {GRIP_TOP, true, Qt::SizeVerCursor},          {GRIP_TOP_LEFT, true, Qt::SizeFDiagCursor},
-      {GRIP_TOP_RIGHT, true, Qt::SizeBDiagCursor},  {GRIP_BOTTOM_LEFT, true, Qt::SizeBDiagCursor},
-      {GRIP_BOTTOM_RIGHT, true, Qt::SizeFDiagCursor}, {42, false, Qt::ArrowCursor},
+      {GRIP_MOVE, false, Qt::ArrowCursor},
+      {GRIP_LEFT, true, Qt::SizeHorCursor},
+      {GRIP_TOP, true, Qt::SizeVerCursor},
+      {GRIP_TOP_LEFT, true, Qt::SizeFDiagCursor},
+      {GRIP_TOP_RIGHT, true, Qt::SizeBDiagCursor},
+      {GRIP_BOTTOM_LEFT, true, Qt::SizeBDiagCursor},
+      {GRIP_BOTTOM_RIGHT, true, Qt::SizeFDiagCursor},
+      {42, false, Qt::ArrowCursor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.direction);
@@ -252,7 +256,8 @@ TEST(ModulesGridLayout, SpacingSizesAndItemAccess) {
 // ElidedLabel --------------------------------------------------------------------------------
 
 TEST(ElidedLabel, TooLongTextOnOneLineEndsInAnEllipsis) {
-  ElidedLabel label(QStringLiteral("several words that are much too long for one narrow line"), nullptr);
+  ElidedLabel label(QStringLiteral("several words that are much too long for one narrow line"),
+                    nullptr);
   label.resize(120, 40);
   QSignalSpy changed(&label, &ElidedLabel::ElisionChanged);
   label.grab();
@@ -282,7 +287,8 @@ TEST(ElidedLabel, ZeroLinesDrawOnlyTheFrame) {
 }
 
 TEST(ElidedLabel, TwoLinesWrapBeforeEliding) {
-  ElidedLabel label(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"), nullptr);
+  ElidedLabel label(
+      QStringLiteral("one two three four five six seven eight nine ten eleven twelve"), nullptr);
   label.set_max_lines(2);
   label.resize(120, 200);
   label.grab();
@@ -298,7 +304,8 @@ TEST(ElidedLabel, TwoLinesWrapBeforeEliding) {
 TEST(ElidedLabel, PropertiesAreOpenToStyleSheets) {
   ElidedLabel label(nullptr);
   EXPECT_TRUE(label.sizePolicy().hasHeightForWidth());
-  label.setStyleSheet(QStringLiteral(".ElidedLabel { qproperty-max_lines: 3; qproperty-alignment: 2; }"));
+  label.setStyleSheet(
+      QStringLiteral(".ElidedLabel { qproperty-max_lines: 3; qproperty-alignment: 2; }"));
   label.ensurePolished();
   EXPECT_EQ(label.max_lines(), 3);
   EXPECT_EQ(label.alignment(), ElidedLabel::AlignVCenter);
@@ -320,8 +327,8 @@ TEST(NoZoomTextEdit, CtrlWheelScrollsInsteadOfZooming) {
   QCoreApplication::processEvents();
   const qreal size = edit.font().pointSizeF();
   const int before = edit.verticalScrollBar()->value();
-  QWheelEvent wheel(QPointF(50, 50), edit.viewport()->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(50, 50), edit.viewport()->mapToGlobal(QPoint(50, 50)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(edit.viewport(), &wheel);
   EXPECT_DOUBLE_EQ(edit.font().pointSizeF(), size);
   EXPECT_GT(edit.verticalScrollBar()->value(), before);

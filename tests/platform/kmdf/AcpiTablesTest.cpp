@@ -1,8 +1,7 @@
-#include "kmdf/AcpiTables.h"
-
+#include <cstring>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include "kmdf/AcpiTables.h"
 
 namespace {
 

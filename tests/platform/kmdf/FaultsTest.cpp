@@ -1,6 +1,6 @@
-#include "kmdf/Faults.h"
-
 #include <gtest/gtest.h>
+
+#include "kmdf/Faults.h"
 
 namespace {
 

@@ -15,9 +15,11 @@ class KmdfFramework : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(host_.Load(KMDF_PROBE_DRIVER), STATUS_SUCCESS) << host_.load_error();
-    ASSERT_EQ(host_.Open("\\\\.\\KmdfProbe", kmdf::Caller::Administrator(), &handle_), STATUS_SUCCESS);
+    ASSERT_EQ(host_.Open("\\\\.\\KmdfProbe", kmdf::Caller::Administrator(), &handle_),
+              STATUS_SUCCESS);
   }
-  kmdf::IoResult Send(uint32_t code, const std::vector<uint8_t>& input, std::vector<uint8_t>* output) {
+  kmdf::IoResult Send(uint32_t code, const std::vector<uint8_t>& input,
+                      std::vector<uint8_t>* output) {
     return host_.IoControl(handle_, code, input, output);
   }
   kmdf::LeakReport Unload() {
@@ -126,8 +128,10 @@ TEST_F(KmdfFramework, OnlyBufferedRequestsAreCarried) {
 
 TEST_F(KmdfFramework, OpenFollowsTheSecurityDescriptorAndSharingOfTheDevice) {
   int second = 0;
-  EXPECT_EQ(host_.Open("KmdfProbe", kmdf::Caller::System(), &second), STATUS_SUCCESS);  // not exclusive
-  EXPECT_EQ(host_.Open("KmdfProbe", kmdf::Caller::User(), &second), STATUS_ACCESS_DENIED);  // denied first
+  EXPECT_EQ(host_.Open("KmdfProbe", kmdf::Caller::System(), &second),
+            STATUS_SUCCESS);  // not exclusive
+  EXPECT_EQ(host_.Open("KmdfProbe", kmdf::Caller::User(), &second),
+            STATUS_ACCESS_DENIED);  // denied first
   EXPECT_EQ(host_.Open("Nothing", kmdf::Caller::System(), &second), STATUS_OBJECT_NAME_NOT_FOUND);
   EXPECT_EQ(host_.Close(12345), STATUS_INVALID_HANDLE);
 }
@@ -148,7 +152,8 @@ TEST(KmdfFrameworkLoad, EveryFailureDuringEntryIsPassedUpAndCleanedUp) {
     kmdf::DriverHost host(&machine);
     host.faults().FailNthCall(n, kInjected);
     NTSTATUS status = host.Load(KMDF_PROBE_DRIVER);
-    EXPECT_TRUE(status == kInjected || status == STATUS_INSUFFICIENT_RESOURCES) << std::hex << status;
+    EXPECT_TRUE(status == kInjected || status == STATUS_INSUFFICIENT_RESOURCES)
+        << std::hex << status;
     EXPECT_TRUE(host.last_leaks().clean()) << ::testing::PrintToString(host.last_leaks().details);
   }
 }
@@ -158,7 +163,8 @@ TEST(KmdfFrameworkLoad, AMissingOrEntrylessUnitDoesNotLoad) {
   kmdf::DriverHost host(&machine);
   EXPECT_EQ(host.Load("/nonexistent/driver.so"), STATUS_OBJECT_NAME_NOT_FOUND);
   EXPECT_FALSE(host.load_error().empty());
-  EXPECT_EQ(host.Load("libkmdf.so"), STATUS_INVALID_PARAMETER);  // found through the RUNPATH, no DriverEntry
+  EXPECT_EQ(host.Load("libkmdf.so"),
+            STATUS_INVALID_PARAMETER);  // found through the RUNPATH, no DriverEntry
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-#include "kmdf/MachineCapture.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "kmdf/AcpiTables.h"
+#include "kmdf/MachineCapture.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 

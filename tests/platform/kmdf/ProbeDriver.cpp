@@ -1,8 +1,7 @@
 // A small driver that breaks or exercises the framework's rules on request,
 // so that the stand-in's bookkeeping can be checked. Kernel subset only.
-#include "kmdf/Framework.h"
-
 #include "ProbeCodes.h"
+#include "kmdf/Framework.h"
 
 namespace {
 
@@ -23,10 +22,12 @@ VOID Unload(WDFDRIVER driver) { UNREFERENCED_PARAMETER(driver); }
 
 VOID FillOutput(WDFREQUEST request, UCHAR value, size_t length) {
   PVOID buffer = NULL;
-  if (NT_SUCCESS(WdfRequestRetrieveOutputBuffer(request, length, &buffer, NULL))) RtlFillMemory(buffer, length, value);
+  if (NT_SUCCESS(WdfRequestRetrieveOutputBuffer(request, length, &buffer, NULL)))
+    RtlFillMemory(buffer, length, value);
 }
 
-VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, size_t input_length, ULONG code) {
+VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, size_t input_length,
+                     ULONG code) {
   PROBE_CONTEXT* context = GetProbeContext(queue);
   switch (code) {
     case PROBE_IOCTL_REPORT_ALL:
@@ -49,14 +50,16 @@ VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, s
       UCHAR minimum_input = 0, minimum_output = 0;
       PVOID input = NULL;
       size_t length = 0;
-      NTSTATUS input_status = WdfRequestRetrieveInputBuffer(request, input_length > 0 ? 1 : 0, &input, &length);
+      NTSTATUS input_status =
+          WdfRequestRetrieveInputBuffer(request, input_length > 0 ? 1 : 0, &input, &length);
       if (NT_SUCCESS(input_status) && length >= 2) {
         minimum_input = ((UCHAR*)input)[0];
         minimum_output = ((UCHAR*)input)[1];
         input_status = WdfRequestRetrieveInputBuffer(request, minimum_input, &input, &length);
       }
       PVOID output = NULL;
-      NTSTATUS output_status = WdfRequestRetrieveOutputBuffer(request, minimum_output, &output, &length);
+      NTSTATUS output_status =
+          WdfRequestRetrieveOutputBuffer(request, minimum_output, &output, &length);
       if (NT_SUCCESS(output_status) && length >= 8) {
         ((NTSTATUS*)output)[0] = input_status;
         ((NTSTATUS*)output)[1] = output_status;
@@ -87,7 +90,8 @@ VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, s
       WDF_OBJECT_ATTRIBUTES_INIT(&attributes);
       attributes.ParentObject = owner;
       WDFMEMORY memory = NULL;
-      if (NT_SUCCESS(status)) status = WdfMemoryCreate(&attributes, NonPagedPool, 0x74736554, 64, &memory, NULL);
+      if (NT_SUCCESS(status))
+        status = WdfMemoryCreate(&attributes, NonPagedPool, 0x74736554, 64, &memory, NULL);
       if (NT_SUCCESS(status)) status = WdfCollectionAdd(context->held, memory);
       ULONG before = WdfCollectionGetCount(context->held);
       if (NT_SUCCESS(status)) WdfObjectDelete(owner);
@@ -104,11 +108,13 @@ VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, s
       return;
     }
     case PROBE_IOCTL_WRONG_CONTEXT:
-      WdfRequestComplete(request, GetProbeContext(request) == NULL ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL);
+      WdfRequestComplete(request,
+                         GetProbeContext(request) == NULL ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL);
       return;
     case PROBE_IOCTL_STALE_HANDLE: {
       WDFMEMORY memory = NULL;
-      NTSTATUS status = WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, 0, 8, &memory, NULL);
+      NTSTATUS status =
+          WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPool, 0, 8, &memory, NULL);
       if (NT_SUCCESS(status)) {
         WdfObjectDelete(memory);
         status = WdfMemoryGetBuffer(memory, NULL) == NULL ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
@@ -118,8 +124,8 @@ VOID OnDeviceControl(WDFQUEUE queue, WDFREQUEST request, size_t output_length, s
     }
     case PROBE_IOCTL_LOOKASIDE: {
       WDFLOOKASIDE lookaside = NULL;
-      NTSTATUS status = WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, 24, NonPagedPool, WDF_NO_OBJECT_ATTRIBUTES,
-                                               0x50547374, &lookaside);
+      NTSTATUS status = WdfLookasideListCreate(WDF_NO_OBJECT_ATTRIBUTES, 24, NonPagedPool,
+                                               WDF_NO_OBJECT_ATTRIBUTES, 0x50547374, &lookaside);
       WDFMEMORY memory = NULL;
       if (NT_SUCCESS(status)) status = WdfMemoryCreateFromLookaside(lookaside, &memory);
       size_t size = 0;
@@ -150,7 +156,8 @@ NTSTATUS DriverEntry(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path
   config.DriverInitFlags = WdfDriverInitNonPnpDriver;
   config.EvtDriverUnload = Unload;
   WDFDRIVER driver = NULL;
-  NTSTATUS status = WdfDriverCreate(driver_object, registry_path, WDF_NO_OBJECT_ATTRIBUTES, &config, &driver);
+  NTSTATUS status =
+      WdfDriverCreate(driver_object, registry_path, WDF_NO_OBJECT_ATTRIBUTES, &config, &driver);
   if (!NT_SUCCESS(status)) return status;
   g_driver = driver;
   PWDFDEVICE_INIT init = WdfControlDeviceInitAllocate(driver, &kSddl);

@@ -1,18 +1,20 @@
-#include "kmdf/SimMachine.h"
-
 #include <gtest/gtest.h>
+
+#include "kmdf/SimMachine.h"
 
 namespace {
 
 using kmdf::SimMachine;
 
 uint32_t Select(uint8_t bus, uint8_t device, uint8_t function, uint32_t offset) {
-  return 0x80000000u | ((offset & 0xF00) << 16) | (bus << 16) | (device << 11) | (function << 8) | (offset & 0xFC);
+  return 0x80000000u | ((offset & 0xF00) << 16) | (bus << 16) | (device << 11) | (function << 8) |
+         (offset & 0xFC);
 }
 
 TEST(KmdfSimMachine, Mechanism1ReachesTheSelectedFunctionsConfigurationBytes) {
   SimMachine machine;
-  std::vector<uint8_t>& config = machine.AddPciFunction({0, 2, 3, 4}, 0xABCD, 0x1234, 1, 2, 3, 0x80, 9);
+  std::vector<uint8_t>& config =
+      machine.AddPciFunction({0, 2, 3, 4}, 0xABCD, 0x1234, 1, 2, 3, 0x80, 9);
   config[0x104] = 0x66;
   machine.OutPort(0xCF8, 4, Select(2, 3, 4, 0));
   EXPECT_EQ(machine.InPort(0xCF8, 4), Select(2, 3, 4, 0));

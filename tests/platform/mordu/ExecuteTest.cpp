@@ -355,11 +355,16 @@ TEST_F(MorduExecute, ToolHandsItsReadingsOnlyToACallerThatAsksForThem) {
   mordu_service::ToolResult result;
   const uint64_t address = reinterpret_cast<uint64_t>(&result);
   // Values of the caller's own, or no tag: nothing is written.
-  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {address, mordu_service::TOOL_RESULT_TAG}), 0);
+  EXPECT_EQ(
+      service_->ExecuteTool(module_value, tool_value, {address, mordu_service::TOOL_RESULT_TAG}),
+      0);
   EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG}), 0);
-  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, 0}), 0);
+  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, 0}),
+            0);
   EXPECT_TRUE(result.drives.empty());
-  EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, address}), 0);
+  EXPECT_EQ(
+      service_->ExecuteTool(module_value, tool_value, {mordu_service::TOOL_RESULT_TAG, address}),
+      0);
   ASSERT_EQ(result.drives.size(), 1u);
   EXPECT_EQ(result.drives[0].udi, "alpha-disk");
   EXPECT_EQ(result.drives[0].name, "DISK");

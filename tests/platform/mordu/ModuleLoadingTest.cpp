@@ -1,8 +1,7 @@
 // Module files, scans, option maps, configuration checks and the service's failure modes.
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <chrono>
 
 #include "MorduTestSupport.h"
 

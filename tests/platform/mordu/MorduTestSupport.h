@@ -1,9 +1,8 @@
 #pragma once
 // Shared set-up of the service tests: a private system root and program folder, the
 // fixture modules, and a listener that records every call.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>

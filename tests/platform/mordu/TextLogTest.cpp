@@ -1,9 +1,8 @@
 // The bytes of the text log the service writes.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "MorduTestSupport.h"
 

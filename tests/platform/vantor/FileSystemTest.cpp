@@ -1,8 +1,7 @@
+#include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <climits>
 
 #include "support/Files.h"
 #include "support/TempFolder.h"

@@ -62,8 +62,9 @@ TEST(VantorAppMutex, ALinkInPlaceOfTheLockFileIsNotFollowed) {
   TempFolder temp;
   harvel_test::MakeFolders(temp / "run/lock");
   harvel_test::WriteFile(temp / "elsewhere", "");
-  ASSERT_EQ(symlink((temp / "elsewhere").c_str(), (temp / "run/lock/harvel-diagnostics.lock").c_str()),
-            0);
+  ASSERT_EQ(
+      symlink((temp / "elsewhere").c_str(), (temp / "run/lock/harvel-diagnostics.lock").c_str()),
+      0);
   vantor::SetSystemRootForTesting(temp.path());
   EXPECT_EQ(get_app_mutex()->Acquire(), '?');
   vantor::SetSystemRootForTesting("");

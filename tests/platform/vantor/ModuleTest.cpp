@@ -1,7 +1,6 @@
+#include <cstring>
 #include <elf.h>
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "support/Files.h"
 #include "vantor/Module.h"

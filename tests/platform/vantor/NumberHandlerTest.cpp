@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <locale.h>
-
 #include <limits>
+#include <locale.h>
 
 #include "vantor/NumberHandler.h"
 
@@ -40,12 +39,11 @@ TEST(VantorNumberHandler, ToDoubleTakesDecimalsAndRejectsEverythingElse) {
     bool ok;
     double value;
   } cases[] = {
-      {"12.5", true, 12.5},     {"0", true, 0.0},         {"-3", true, -3.0},
-      {".5", true, 0.5},        {"5.", true, 5.0},        {"1e3", true, 1000.0},
-      {"2.5E-1", true, 0.25},   {"", false, 0},           {".", false, 0},
-      {"nan", false, 0},        {"inf", false, 0},        {"-infinity", false, 0},
-      {"0x1p3", false, 0},      {"1e", false, 0},         {"1e400", false, 0},
-      {" 1", false, 0},         {"1,5", false, 0},        {"12.5 S", false, 0},
+      {"12.5", true, 12.5}, {"0", true, 0.0},      {"-3", true, -3.0},     {".5", true, 0.5},
+      {"5.", true, 5.0},    {"1e3", true, 1000.0}, {"2.5E-1", true, 0.25}, {"", false, 0},
+      {".", false, 0},      {"nan", false, 0},     {"inf", false, 0},      {"-infinity", false, 0},
+      {"0x1p3", false, 0},  {"1e", false, 0},      {"1e400", false, 0},    {" 1", false, 0},
+      {"1,5", false, 0},    {"12.5 S", false, 0},
   };
   for (const Case& c : cases) {
     double value = -99;

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "vantor/StringHandler.h"
 

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-#include <pthread.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <gtest/gtest.h>
+#include <pthread.h>
 #include <thread>
 
 #include "vantor/Semaphore.h"

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "vantor/SystemEvents.h"
 
@@ -104,7 +103,8 @@ TEST(VantorSystemEvents, ClearReturnsOnlyWhenTheRunningHandlerHasEnded) {
   g_entered = false;
   events->Register(BlockingHandler, 0x11, 0);
   int64_t answer = -1;
-  auto delivered = std::async(std::launch::async, [&] { return events->Deliver(0x11, 0, &answer); });
+  auto delivered =
+      std::async(std::launch::async, [&] { return events->Deliver(0x11, 0, &answer); });
   while (!g_entered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
   auto cleared = std::async(std::launch::async, [&] { return events->Clear(); });

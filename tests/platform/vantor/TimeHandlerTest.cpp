@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "vantor/TimeHandler.h"
 
@@ -9,10 +8,8 @@ TEST(VantorTimeHandler, ParseTimeAndMakeTimeApplyTheOffset) {
     const char* token;
     int64_t seconds;
   } cases[] = {
-      {"20240501T123456+0200", 1714559696},
-      {"20240501T103456+0000", 1714559696},
-      {"20240501T053456-0500", 1714559696},
-      {"19700101T000000+0000", 0},
+      {"20240501T123456+0200", 1714559696}, {"20240501T103456+0000", 1714559696},
+      {"20240501T053456-0500", 1714559696}, {"19700101T000000+0000", 0},
       {"20240229T235959+0530", 1709231399},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,9 @@
 // A small program on the platform library, run by the tests as a second process.
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "vantor/vantor.h"
 

@@ -31,7 +31,8 @@ struct AcpiLayout {
 class AcpiTables {
  public:
   // A 36-byte table header followed by the body, length and checksum set.
-  static std::vector<uint8_t> Table(const char signature[4], const std::vector<uint8_t>& body, uint8_t revision = 1);
+  static std::vector<uint8_t> Table(const char signature[4], const std::vector<uint8_t>& body,
+                                    uint8_t revision = 1);
   static std::vector<uint8_t> Mcfg(const std::vector<McfgEntry>& entries);
   static std::vector<uint8_t> Xsdt(const std::vector<uint64_t>& table_addresses);
   // 36-byte root pointer; revision 2 or later carries the XSDT address and the extended checksum.
@@ -39,9 +40,11 @@ class AcpiTables {
   // Sets byte `at` so that the first `length` bytes sum to zero.
   static void FixChecksum(std::vector<uint8_t>* bytes, size_t at, size_t length);
   // Places root pointer, XSDT, MCFG (and one further table) in the machine as laid out.
-  static void Install(SimMachine* machine, const std::vector<McfgEntry>& entries, const AcpiLayout& layout = {});
+  static void Install(SimMachine* machine, const std::vector<McfgEntry>& entries,
+                      const AcpiLayout& layout = {});
   // Places a given MCFG image (any bytes) behind a synthesised root pointer and XSDT.
-  static void InstallMcfgImage(SimMachine* machine, const std::vector<uint8_t>& mcfg, const AcpiLayout& layout = {});
+  static void InstallMcfgImage(SimMachine* machine, const std::vector<uint8_t>& mcfg,
+                               const AcpiLayout& layout = {});
 };
 
 }  // namespace kmdf

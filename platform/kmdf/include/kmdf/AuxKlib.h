@@ -6,7 +6,8 @@
 
 EXTERN_C NTSTATUS AuxKlibInitialize(VOID);
 // With a buffer too small (or none), answers STATUS_BUFFER_TOO_SMALL and the length needed.
-EXTERN_C NTSTATUS AuxKlibGetSystemFirmwareTable(ULONG firmware_table_provider_signature, ULONG firmware_table_id,
+EXTERN_C NTSTATUS AuxKlibGetSystemFirmwareTable(ULONG firmware_table_provider_signature,
+                                                ULONG firmware_table_id,
                                                 PVOID firmware_table_buffer, ULONG buffer_length,
                                                 PULONG return_length);
 

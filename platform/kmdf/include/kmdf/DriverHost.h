@@ -67,7 +67,8 @@ class DriverHost {
   int32_t Load(const std::string& path);
   bool loaded() const;
   const std::string& load_error() const { return load_error_; }
-  // Runs the unload callback, deletes the driver object with everything under it, closes the object.
+  // Runs the unload callback, deletes the driver object with everything under it, closes the
+  // object.
   LeakReport Unload();
   const LeakReport& last_leaks() const { return last_leaks_; }
 
@@ -78,7 +79,8 @@ class DriverHost {
   // driver one at a time, as through its sequential queue. `output` holds the caller's buffer (its
   // size is the output length); it receives min(information, size) bytes
   // unless the status is an error.
-  IoResult IoControl(int handle, uint32_t code, const std::vector<uint8_t>& input, std::vector<uint8_t>* output);
+  IoResult IoControl(int handle, uint32_t code, const std::vector<uint8_t>& input,
+                     std::vector<uint8_t>* output);
   // The system's shutdown notification.
   void Shutdown();
 

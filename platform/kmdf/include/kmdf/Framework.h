@@ -48,15 +48,16 @@ typedef const WDF_OBJECT_CONTEXT_TYPE_INFO* PCWDF_OBJECT_CONTEXT_TYPE_INFO;
 #define WDF_CONTEXT_TYPE_INFO_NAME(type) WDF_##type##_TYPE_INFO
 #define WDF_GET_CONTEXT_TYPE_INFO(type) (WDF_CONTEXT_TYPE_INFO_NAME(type).UniqueType)
 
-EXTERN_C PVOID WdfObjectGetTypedContextWorker(WDFOBJECT handle, PCWDF_OBJECT_CONTEXT_TYPE_INFO type_info);
+EXTERN_C PVOID WdfObjectGetTypedContextWorker(WDFOBJECT handle,
+                                              PCWDF_OBJECT_CONTEXT_TYPE_INFO type_info);
 
 // The description is one object across the driver's sources (an inline
 // variable), so that every source finds the context by the same address.
-#define WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(type, accessor)                               \
-  inline const WDF_OBJECT_CONTEXT_TYPE_INFO WDF_CONTEXT_TYPE_INFO_NAME(type) = {         \
-      sizeof(WDF_OBJECT_CONTEXT_TYPE_INFO), #type, sizeof(type),                         \
-      &WDF_CONTEXT_TYPE_INFO_NAME(type)};                                                \
-  static inline type* accessor(WDFOBJECT handle) {                                       \
+#define WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(type, accessor)                                 \
+  inline const WDF_OBJECT_CONTEXT_TYPE_INFO WDF_CONTEXT_TYPE_INFO_NAME(type) = {           \
+      sizeof(WDF_OBJECT_CONTEXT_TYPE_INFO), #type, sizeof(type),                           \
+      &WDF_CONTEXT_TYPE_INFO_NAME(type)};                                                  \
+  static inline type* accessor(WDFOBJECT handle) {                                         \
     return (type*)WdfObjectGetTypedContextWorker(handle, WDF_GET_CONTEXT_TYPE_INFO(type)); \
   }
 
@@ -113,15 +114,16 @@ typedef struct _WDF_DRIVER_CONFIG {
   ULONG DriverPoolTag;
 } WDF_DRIVER_CONFIG, *PWDF_DRIVER_CONFIG;
 
-static inline VOID WDF_DRIVER_CONFIG_INIT(PWDF_DRIVER_CONFIG config, PFN_WDF_DRIVER_DEVICE_ADD device_add) {
+static inline VOID WDF_DRIVER_CONFIG_INIT(PWDF_DRIVER_CONFIG config,
+                                          PFN_WDF_DRIVER_DEVICE_ADD device_add) {
   RtlZeroMemory(config, sizeof(WDF_DRIVER_CONFIG));
   config->Size = sizeof(WDF_DRIVER_CONFIG);
   config->EvtDriverDeviceAdd = device_add;
 }
 
 EXTERN_C NTSTATUS WdfDriverCreate(PDRIVER_OBJECT driver_object, PCUNICODE_STRING registry_path,
-                                  PWDF_OBJECT_ATTRIBUTES driver_attributes, PWDF_DRIVER_CONFIG driver_config,
-                                  WDFDRIVER* driver);
+                                  PWDF_OBJECT_ATTRIBUTES driver_attributes,
+                                  PWDF_DRIVER_CONFIG driver_config, WDFDRIVER* driver);
 
 // Control device.
 typedef VOID EVT_WDF_DEVICE_SHUTDOWN_NOTIFICATION(WDFDEVICE device);
@@ -139,17 +141,19 @@ typedef enum _WDF_DEVICE_IO_TYPE {
   WdfDeviceIoDirect
 } WDF_DEVICE_IO_TYPE;
 
-EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver, PCUNICODE_STRING sddl_string);
-EXTERN_C VOID WdfControlDeviceInitSetShutdownNotification(PWDFDEVICE_INIT device_init,
-                                                          PFN_WDF_DEVICE_SHUTDOWN_NOTIFICATION notification,
-                                                          UCHAR flags);
-EXTERN_C NTSTATUS WdfDeviceInitAssignName(PWDFDEVICE_INIT device_init, PCUNICODE_STRING device_name);
+EXTERN_C PWDFDEVICE_INIT WdfControlDeviceInitAllocate(WDFDRIVER driver,
+                                                      PCUNICODE_STRING sddl_string);
+EXTERN_C VOID WdfControlDeviceInitSetShutdownNotification(
+    PWDFDEVICE_INIT device_init, PFN_WDF_DEVICE_SHUTDOWN_NOTIFICATION notification, UCHAR flags);
+EXTERN_C NTSTATUS WdfDeviceInitAssignName(PWDFDEVICE_INIT device_init,
+                                          PCUNICODE_STRING device_name);
 EXTERN_C VOID WdfDeviceInitSetExclusive(PWDFDEVICE_INIT device_init, BOOLEAN is_exclusive);
 EXTERN_C VOID WdfDeviceInitSetIoType(PWDFDEVICE_INIT device_init, WDF_DEVICE_IO_TYPE io_type);
 EXTERN_C VOID WdfDeviceInitFree(PWDFDEVICE_INIT device_init);
-EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init, PWDF_OBJECT_ATTRIBUTES device_attributes,
-                                  WDFDEVICE* device);
-EXTERN_C NTSTATUS WdfDeviceCreateSymbolicLink(WDFDEVICE device, PCUNICODE_STRING symbolic_link_name);
+EXTERN_C NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* device_init,
+                                  PWDF_OBJECT_ATTRIBUTES device_attributes, WDFDEVICE* device);
+EXTERN_C NTSTATUS WdfDeviceCreateSymbolicLink(WDFDEVICE device,
+                                              PCUNICODE_STRING symbolic_link_name);
 EXTERN_C VOID WdfControlFinishInitializing(WDFDEVICE device);
 
 // I/O queue.
@@ -166,7 +170,8 @@ typedef VOID EVT_WDF_IO_QUEUE_IO_READ(WDFQUEUE queue, WDFREQUEST request, size_t
 typedef EVT_WDF_IO_QUEUE_IO_READ* PFN_WDF_IO_QUEUE_IO_READ;
 typedef VOID EVT_WDF_IO_QUEUE_IO_WRITE(WDFQUEUE queue, WDFREQUEST request, size_t length);
 typedef EVT_WDF_IO_QUEUE_IO_WRITE* PFN_WDF_IO_QUEUE_IO_WRITE;
-typedef VOID EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL(WDFQUEUE queue, WDFREQUEST request, size_t output_buffer_length,
+typedef VOID EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL(WDFQUEUE queue, WDFREQUEST request,
+                                                size_t output_buffer_length,
                                                 size_t input_buffer_length, ULONG io_control_code);
 typedef EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL* PFN_WDF_IO_QUEUE_IO_DEVICE_CONTROL;
 typedef VOID EVT_WDF_IO_QUEUE_IO_STOP(WDFQUEUE queue, WDFREQUEST request, ULONG action_flags);
@@ -186,8 +191,8 @@ typedef struct _WDF_IO_QUEUE_CONFIG {
   PFN_WDF_IO_QUEUE_IO_STOP EvtIoStop;
 } WDF_IO_QUEUE_CONFIG, *PWDF_IO_QUEUE_CONFIG;
 
-static inline VOID WDF_IO_QUEUE_CONFIG_INIT_DEFAULT_QUEUE(PWDF_IO_QUEUE_CONFIG config,
-                                                          WDF_IO_QUEUE_DISPATCH_TYPE dispatch_type) {
+static inline VOID WDF_IO_QUEUE_CONFIG_INIT_DEFAULT_QUEUE(
+    PWDF_IO_QUEUE_CONFIG config, WDF_IO_QUEUE_DISPATCH_TYPE dispatch_type) {
   RtlZeroMemory(config, sizeof(WDF_IO_QUEUE_CONFIG));
   config->Size = sizeof(WDF_IO_QUEUE_CONFIG);
   config->PowerManaged = WdfUseDefault;
@@ -199,24 +204,28 @@ EXTERN_C NTSTATUS WdfIoQueueCreate(WDFDEVICE device, PWDF_IO_QUEUE_CONFIG config
                                    PWDF_OBJECT_ATTRIBUTES queue_attributes, WDFQUEUE* queue);
 
 // Requests.
-EXTERN_C NTSTATUS WdfRequestRetrieveInputBuffer(WDFREQUEST request, size_t minimum_required_size, PVOID* buffer,
-                                                size_t* length);
-EXTERN_C NTSTATUS WdfRequestRetrieveOutputBuffer(WDFREQUEST request, size_t minimum_required_size, PVOID* buffer,
-                                                 size_t* length);
+EXTERN_C NTSTATUS WdfRequestRetrieveInputBuffer(WDFREQUEST request, size_t minimum_required_size,
+                                                PVOID* buffer, size_t* length);
+EXTERN_C NTSTATUS WdfRequestRetrieveOutputBuffer(WDFREQUEST request, size_t minimum_required_size,
+                                                 PVOID* buffer, size_t* length);
 EXTERN_C VOID WdfRequestComplete(WDFREQUEST request, NTSTATUS status);
-EXTERN_C VOID WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status, ULONG_PTR information);
+EXTERN_C VOID WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status,
+                                                ULONG_PTR information);
 
 // Memory objects and lookaside lists.
-EXTERN_C NTSTATUS WdfMemoryCreate(PWDF_OBJECT_ATTRIBUTES attributes, POOL_TYPE pool_type, ULONG pool_tag,
-                                  size_t buffer_size, WDFMEMORY* memory, PVOID* buffer);
+EXTERN_C NTSTATUS WdfMemoryCreate(PWDF_OBJECT_ATTRIBUTES attributes, POOL_TYPE pool_type,
+                                  ULONG pool_tag, size_t buffer_size, WDFMEMORY* memory,
+                                  PVOID* buffer);
 EXTERN_C PVOID WdfMemoryGetBuffer(WDFMEMORY memory, size_t* buffer_size);
-EXTERN_C NTSTATUS WdfLookasideListCreate(PWDF_OBJECT_ATTRIBUTES lookaside_attributes, size_t buffer_size,
-                                         POOL_TYPE pool_type, PWDF_OBJECT_ATTRIBUTES memory_attributes,
-                                         ULONG pool_tag, WDFLOOKASIDE* lookaside);
+EXTERN_C NTSTATUS WdfLookasideListCreate(PWDF_OBJECT_ATTRIBUTES lookaside_attributes,
+                                         size_t buffer_size, POOL_TYPE pool_type,
+                                         PWDF_OBJECT_ATTRIBUTES memory_attributes, ULONG pool_tag,
+                                         WDFLOOKASIDE* lookaside);
 EXTERN_C NTSTATUS WdfMemoryCreateFromLookaside(WDFLOOKASIDE lookaside, WDFMEMORY* memory);
 
 // Collections: they hold objects without owning them.
-EXTERN_C NTSTATUS WdfCollectionCreate(PWDF_OBJECT_ATTRIBUTES collection_attributes, WDFCOLLECTION* collection);
+EXTERN_C NTSTATUS WdfCollectionCreate(PWDF_OBJECT_ATTRIBUTES collection_attributes,
+                                      WDFCOLLECTION* collection);
 EXTERN_C NTSTATUS WdfCollectionAdd(WDFCOLLECTION collection, WDFOBJECT object);
 EXTERN_C ULONG WdfCollectionGetCount(WDFCOLLECTION collection);
 EXTERN_C WDFOBJECT WdfCollectionGetItem(WDFCOLLECTION collection, ULONG index);

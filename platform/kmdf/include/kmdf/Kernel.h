@@ -58,9 +58,9 @@ typedef struct _UNICODE_STRING {
 typedef const UNICODE_STRING* PCUNICODE_STRING;
 
 // A constant counted string over a wide literal.
-#define DECLARE_CONST_UNICODE_STRING(name, text)                                  \
-  const UNICODE_STRING name = {(USHORT)(sizeof(text) - sizeof(WCHAR)),            \
-                               (USHORT)sizeof(text), (PWCH)(text)}
+#define DECLARE_CONST_UNICODE_STRING(name, text)                                             \
+  const UNICODE_STRING name = {(USHORT)(sizeof(text) - sizeof(WCHAR)), (USHORT)sizeof(text), \
+                               (PWCH)(text)}
 
 // Status values (severity in bits 31-30: 3 error, 2 warning, 0/1 success).
 #define NT_SUCCESS(s) (((NTSTATUS)(s)) >= 0)
@@ -90,17 +90,14 @@ typedef const UNICODE_STRING* PCUNICODE_STRING;
 #define METHOD_OUT_DIRECT 2
 #define METHOD_NEITHER 3
 #define FILE_ANY_ACCESS 0
-#define CTL_CODE(device_type, function, method, access) \
-  (((ULONG)(device_type) << 16) | ((ULONG)(access) << 14) | ((ULONG)(function) << 2) | (ULONG)(method))
+#define CTL_CODE(device_type, function, method, access)                                \
+  (((ULONG)(device_type) << 16) | ((ULONG)(access) << 14) | ((ULONG)(function) << 2) | \
+   (ULONG)(method))
 
 typedef struct _DRIVER_OBJECT DRIVER_OBJECT, *PDRIVER_OBJECT;
 typedef NTSTATUS DRIVER_INITIALIZE(PDRIVER_OBJECT driver_object, PUNICODE_STRING registry_path);
 
-typedef enum _POOL_TYPE {
-  NonPagedPool = 0,
-  PagedPool = 1,
-  NonPagedPoolNx = 512
-} POOL_TYPE;
+typedef enum _POOL_TYPE { NonPagedPool = 0, PagedPool = 1, NonPagedPoolNx = 512 } POOL_TYPE;
 
 typedef enum _MEMORY_CACHING_TYPE {
   MmNonCached = 0,

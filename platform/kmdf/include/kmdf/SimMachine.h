@@ -26,7 +26,8 @@ struct PortAccess {
   uint8_t width;  // bytes: 1, 2 or 4
   uint32_t value;
   bool operator==(const PortAccess& other) const {
-    return write == other.write && port == other.port && width == other.width && value == other.value;
+    return write == other.write && port == other.port && width == other.width &&
+           value == other.value;
   }
 };
 
@@ -57,9 +58,9 @@ class SimMachine {
   // padded with zero bytes. Returns the function's configuration space.
   std::vector<uint8_t>& AddPciFunction(const PciFunctionId& id, const std::vector<uint8_t>& config);
   // A function with a type-0/1/2 header filled from the given fields.
-  std::vector<uint8_t>& AddPciFunction(const PciFunctionId& id, uint16_t vendor_id, uint16_t device_id,
-                                       uint8_t base_class, uint8_t subclass, uint8_t prog_if, uint8_t header_type,
-                                       uint8_t revision = 0);
+  std::vector<uint8_t>& AddPciFunction(const PciFunctionId& id, uint16_t vendor_id,
+                                       uint16_t device_id, uint8_t base_class, uint8_t subclass,
+                                       uint8_t prog_if, uint8_t header_type, uint8_t revision = 0);
   std::vector<uint8_t>* FindPciFunction(const PciFunctionId& id);
   std::vector<PciFunctionId> PciFunctions() const;  // ascending segment, bus, device, function
 

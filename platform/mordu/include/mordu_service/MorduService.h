@@ -38,11 +38,11 @@ namespace mordu_service {
 //
 // The suite and the device pair come exactly once per Execute, also for an empty list and
 // for a null device (the log block of a run that ran no test holds one entry "NO_TESTS",
-// not applicable, so that readers find a complete block). A null device runs the listed tests without AppliesTo; with a device,
-// a listed test that does not apply finishes as TEST_NOT_APPLICABLE without running.
-// After Abort() (or while a system event that ends runs is notified) the running test
-// finishes as TEST_CANCELED and every later diagnostic and test is still reported
-// (diagnostic start and finish, test start and finish with TEST_CANCELED, no progress);
+// not applicable, so that readers find a complete block). A null device runs the listed tests
+// without AppliesTo; with a device, a listed test that does not apply finishes as
+// TEST_NOT_APPLICABLE without running. After Abort() (or while a system event that ends runs is
+// notified) the running test finishes as TEST_CANCELED and every later diagnostic and test is still
+// reported (diagnostic start and finish, test start and finish with TEST_CANCELED, no progress);
 // the log notes the cause once, as "RUN_ABORTED" or "SYSTEM_EVENT <mask>". Both device finish
 // calls carry the device's result code, the token the log writes after "STOP TESTS".
 class MorduService {

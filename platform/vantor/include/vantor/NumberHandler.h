@@ -17,9 +17,7 @@ class NumberHandler {
   std::string ToString(int value) { return ToString(static_cast<int64_t>(value)); }
   std::string ToString(unsigned value) { return ToString(static_cast<uint64_t>(value)); }
   std::string ToString(long long value) { return ToString(static_cast<int64_t>(value)); }
-  std::string ToString(unsigned long long value) {
-    return ToString(static_cast<uint64_t>(value));
-  }
+  std::string ToString(unsigned long long value) { return ToString(static_cast<uint64_t>(value)); }
 };
 
 NumberHandler* get_number_handler();

@@ -41,16 +41,15 @@ class StringHandler {
   // localtime_r; 0 or EINVAL.
   virtual int LocalTime(struct tm* result, const int64_t* seconds) = 0;
   // Truncating format: always ends with NUL; answers -1 when it cut.
-  virtual int FormatTruncated(char* buffer, size_t size, const char* format, ...) VANTOR_PRINTF(4, 5) = 0;
+  virtual int FormatTruncated(char* buffer, size_t size, const char* format, ...)
+      VANTOR_PRINTF(4, 5) = 0;
   // The number of bytes written, negative on an error.
   virtual int PrintToFile(FILE* file, const char* format, ...) VANTOR_PRINTF(3, 4) = 0;
   virtual std::string FromBuffer(const char* data, size_t length) = 0;
   // Pieces of text between any of the delimiter characters; empty pieces are skipped.
   virtual std::vector<std::string> Split(std::string text, std::string delimiters) = 0;
   // The characters up to the first zero byte or the end of the text.
-  virtual std::string UpToNul(std::string text) {
-    return text.substr(0, text.find('\0'));
-  }
+  virtual std::string UpToNul(std::string text) { return text.substr(0, text.find('\0')); }
 };
 
 class StringHandlerImp : public StringHandler {};

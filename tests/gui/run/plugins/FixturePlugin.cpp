@@ -28,7 +28,8 @@ class FixtureScreen : public KavriScreen {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) KavriScreen* get_screen(KavriController* controller) {
+extern "C" __attribute__((visibility("default"))) KavriScreen* get_screen(
+    KavriController* controller) {
   Record("get_screen");
 #if defined(FIXTURE_NULL_SCREEN)
   (void)controller;
@@ -43,7 +44,9 @@ extern "C" __attribute__((visibility("default"))) KavriScreen* get_screen(KavriC
 #if !defined(FIXTURE_NO_RELEASE)
 extern "C" __attribute__((visibility("default"))) void ReleaseToolScreen(KavriScreen* screen) {
   // The screen must come back to the library that made it.
-  Record(screen != nullptr && screen->objectName() == QStringLiteral(FIXTURE_NAME) ? "release" : "release_foreign");
+  Record(screen != nullptr && screen->objectName() == QStringLiteral(FIXTURE_NAME)
+             ? "release"
+             : "release_foreign");
   delete screen;
 }
 #endif
