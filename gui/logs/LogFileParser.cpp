@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "LogPiecePool.h"
+#include "LogReadingPool.h"
 #include "LogStatusBit.h"
 #include "common/LogLocations.h"
 #include "core/LogVocabulary.h"
@@ -144,7 +144,7 @@ int LogFileParser::ParseFile() {
   // A piece that failed (out of memory) is not taken; this thread reads its lines again.
   // Pieces that no thread could take are read here too, after the others.
   // Small logs are read here alone and start no threads.
-  LogPiecePool* pool = pieces.empty() ? nullptr : &LogPiecePool::Shared();
+  LogReadingPool* pool = pieces.empty() ? nullptr : &LogReadingPool::Shared();
   std::vector<char> finished(pieces.size(), 0);
   std::mutex mutex;
   std::condition_variable ended;

@@ -1,4 +1,4 @@
-#include "LogPiecePool.h"
+#include "LogReadingPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,13 +24,13 @@ constexpr size_t kTopPad = 64u << 20;
 
 }  // namespace
 
-LogPiecePool& LogPiecePool::Shared() {
-  static LogPiecePool pool(std::min(kMaxPieces, std::max(1u, std::thread::hardware_concurrency())) -
-                           1);
+LogReadingPool& LogReadingPool::Shared() {
+  static LogReadingPool pool(
+      std::min(kMaxPieces, std::max(1u, std::thread::hardware_concurrency())) - 1);
   return pool;
 }
 
-LogPiecePool::LogPiecePool(unsigned threads) {
+LogReadingPool::LogReadingPool(unsigned threads) {
   for (unsigned i = 0; i < threads; ++i) {
     try {
       threads_.emplace_back([this] { Work(); });
@@ -40,7 +40,7 @@ LogPiecePool::LogPiecePool(unsigned threads) {
   }
 }
 
-LogPiecePool::~LogPiecePool() {
+LogReadingPool::~LogReadingPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -49,7 +49,7 @@ LogPiecePool::~LogPiecePool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void LogPiecePool::Post(std::function<void()> task) {
+void LogReadingPool::Post(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -57,8 +57,8 @@ void LogPiecePool::Post(std::function<void()> task) {
   wake_.notify_one();
 }
 
-void LogPiecePool::Work() {
-  pthread_setname_np(pthread_self(), "log_piece");
+void LogReadingPool::Work() {
+  pthread_setname_np(pthread_self(), "log_reading");
   for (;;) {
     std::function<void()> task;
     {

@@ -11,15 +11,15 @@
 // The threads that read the pieces of large logs: started when the first large log is read
 // and kept for the life of the program, so that a read starts no threads, and each thread's
 // heap, once it has grown for one log, serves the next.
-class LogPiecePool {
+class LogReadingPool {
  public:
   // The program's pool; its threads are started on first use.
-  static LogPiecePool& Shared();
+  static LogReadingPool& Shared();
 
-  explicit LogPiecePool(unsigned threads);
-  LogPiecePool(const LogPiecePool&) = delete;
-  LogPiecePool& operator=(const LogPiecePool&) = delete;
-  ~LogPiecePool();
+  explicit LogReadingPool(unsigned threads);
+  LogReadingPool(const LogReadingPool&) = delete;
+  LogReadingPool& operator=(const LogReadingPool&) = delete;
+  ~LogReadingPool();
 
   // How many threads run the tasks (0 when none could be started).
   unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
