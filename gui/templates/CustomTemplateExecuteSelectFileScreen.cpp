@@ -22,6 +22,7 @@
 #include "DiscardFlowScreen.h"
 #include "TemplateDialogs.h"
 #include "TemplateFormParts.h"
+#include "TemplateModuleScans.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
@@ -296,14 +297,7 @@ void CustomTemplateExecuteSelectFileScreen::ScanAvailableModules() {
         TranslationKeys::CONFIGURATION_TEMPLATE_ERROR_NO_VALID_TESTS_TO_BE_EXECUTED));
     return;
   }
-  // Counted in full before any answer: answers arrive through the event loop.
-  for (ModuleInterfaceView* module : context->available_modules_) {
-    if (module == nullptr || pending_modules_.contains(module)) continue;
-    pending_modules_.append(module);
-  }
-  pending_scans_ = pending_modules_.size();
-  const QVector<ModuleInterfaceView*> requested = pending_modules_;
-  for (ModuleInterfaceView* module : requested) context->scan_controller_->RequestScan(module);
+  RequestModuleScans(context, &pending_modules_, &pending_scans_);
 }
 
 void CustomTemplateExecuteSelectFileScreen::OnScanFinish(ModuleInterfaceView* module) {

@@ -21,6 +21,7 @@
 #include "DiscardFlowScreen.h"
 #include "TemplateDialogs.h"
 #include "TemplateFormParts.h"
+#include "TemplateModuleScans.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
@@ -221,14 +222,7 @@ void CustomTemplateNewScreen::StartSupportCheck() {
     cancel_button_->setEnabled(true);
     return;
   }
-  // Counted in full before any answer: answers arrive through the event loop.
-  for (ModuleInterfaceView* module : context->available_modules_) {
-    if (module == nullptr || pending_modules_.contains(module)) continue;
-    pending_modules_.append(module);
-  }
-  pending_scans_ = pending_modules_.size();
-  const QVector<ModuleInterfaceView*> requested = pending_modules_;
-  for (ModuleInterfaceView* module : requested) context->scan_controller_->RequestScan(module);
+  RequestModuleScans(context, &pending_modules_, &pending_scans_);
 }
 
 void CustomTemplateNewScreen::OnScanFinish(ModuleInterfaceView* module) {
