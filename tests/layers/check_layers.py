@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Holds the tree to its layers: every #include of the project's sources is resolved to the part
-it lands in, and any edge between parts that the table does not allow is reported with its file
-and line.
+"""Holds the tree to its layers: every #include of the project's sources, and every header that
+a Designer form (.ui) names for a custom widget (uic writes it into the form's code as an
+include), is resolved to the part it lands in, and any edge between parts that the table does not
+allow is reported with its file and line.
 
     check_layers.py [--root DIR] [--table FILE]
 
@@ -20,8 +21,10 @@ import os
 import re
 import sys
 
-SOURCE_ENDINGS = (".h", ".hpp", ".c", ".cc", ".cpp")
+SOURCE_ENDINGS = (".h", ".hpp", ".c", ".cc", ".cpp", ".ui")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# A custom widget's header in a form; location="global" makes uic write it in <>.
+FORM_HEADER = re.compile(r'<header(?:\s+location="(global|local)")?\s*>\s*([^<]+?)\s*</header>')
 QT_HEADER = re.compile(r"^(Q[A-Za-z0-9]*|Qt[A-Za-z0-9]*/.*|Qt[A-Za-z]+)$")
 
 
@@ -96,6 +99,28 @@ def test_area(table, path):
     return "/".join(pieces[:3]) if len(pieces) > 3 else "/".join(pieces[:2])
 
 
+def includes(path, lines):
+    """(line number, quote, name, how the file writes it) of each include a file makes."""
+    if path.endswith(".ui"):
+        inside_widget = False
+        for number, line in enumerate(lines, 1):
+            if "<customwidget>" in line:
+                inside_widget = True
+            if inside_widget:
+                for match in FORM_HEADER.finditer(line):
+                    quote = "<" if match.group(1) == "global" else '"'
+                    yield number, quote, match.group(2), match.group(0)
+            if "</customwidget>" in line:
+                inside_widget = False
+        return
+    for number, line in enumerate(lines, 1):
+        match = INCLUDE.match(line)
+        if match:
+            quote, name = match.group(1), match.group(2)
+            closing = '"' if quote == '"' else ">"
+            yield number, quote, name, f"#include {quote}{name}{closing}"
+
+
 def check(root, table):
     faults = []
     for path in sources(root, table):
@@ -106,16 +131,11 @@ def check(root, table):
         allowed = table.parts[part]
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as handle:
             lines = handle.readlines()
-        for number, line in enumerate(lines, 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            name = match.group(2)
+        for number, quote, name, written in includes(path, lines):
             target = resolve(root, table, path, name)
-            closing = '"' if match.group(1) == '"' else ">"
-            where = f"{path}:{number}: #include {match.group(1)}{name}{closing}"
+            where = f"{path}:{number}: {written}"
             if target is None:
-                if match.group(1) == '"':
+                if quote == '"':
                     faults.append(f"{where}: names no file of the project")
                 elif QT_HEADER.match(name):
                     if "qt" not in allowed:

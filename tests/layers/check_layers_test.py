@@ -16,6 +16,9 @@ expected = [
     'cli/Main.cpp:3: #include "../gui/core/Context.h": cli -> gui/core is not an allowed edge',
     'cli/Main.cpp:4: #include "Missing.h": names no file of the project',
     'gui/core/Context.h:3: #include "run/Screen.h": gui/core -> gui/run is not an allowed edge',
+    # A form's custom widget: uic includes its header into the form's code.
+    'gui/core/Panel.ui:15: <header>run/Screen.h</header>: gui/core -> gui/run is not an allowed '
+    'edge',
     'tests/gui/run/ScreenTest.cpp:3: #include "../core/Helper.h": reaches into another test '
     'folder (tests/gui/core/Helper.h)',
 ]
