@@ -19,6 +19,7 @@
 #include "shell/KavriWindow.h"
 #include "support/InstanceLock.h"
 #include "support/TempFolder.h"
+#include "support/WiringWarnings.h"
 #include "vantor/Settings.h"
 #include "vantor/SystemEvents.h"
 
@@ -193,6 +194,7 @@ TEST(KavriClose, IdleProgramClosesWithoutAsking) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  harvel_test::FailOnWiringWarnings();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
   Kavri application(argc, argv);
