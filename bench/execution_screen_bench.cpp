@@ -79,8 +79,8 @@ int RunOne(int argc, char** argv, bool shown, int count) {
     window.AddScreenWidget(controller);
     KavriContext* context = controller->execution_context();
     MorduServiceExecutor* executor = context->executor_;
-    QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                              Q_ARG(bool, false));
+    QMetaObject::invokeMethod(
+        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection);
     mordu_service::ModuleInterfaceView* alpha = nullptr;
     for (auto* module : *executor->loaded_modules()) {
       if (module->name() == "ALPHA") alpha = module;

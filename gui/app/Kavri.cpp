@@ -126,34 +126,37 @@ void Kavri::BuildInterface() {
   controller_->execution_context()->devices_loading_screen_ = devices_loading_screen_;
   controller_->AddDefaultScreen(custom_template_screen_);
 
-  connect(modules_screen_, SIGNAL(ModulesValidationStarted()), this,
-          SLOT(DisableSystemInformationButton()));
-  connect(modules_screen_, SIGNAL(ModulesValidationFinished(bool)), this,
-          SLOT(EnableSystemInformationButton()));
-  connect(main_window_, SIGNAL(CloseClicked()), this, SLOT(ConfirmClose()));
-  connect(main_window_, SIGNAL(LogClicked()), this, SLOT(GoToLogsScreen()));
-  connect(main_window_, SIGNAL(SystemInfoClicked()), this, SLOT(GoToSystemInformationScreen()));
-  connect(main_window_, SIGNAL(AboutClicked()), this, SLOT(DisplayAboutScreen()));
-  connect(main_window_, SIGNAL(CustomTemplateClicked()), this, SLOT(GoToCustomTemplateScreen()));
-  connect(controller_, SIGNAL(HomeClicked()), this, SLOT(GoToHomeScreen()));
-  connect(controller_, SIGNAL(GlobalButtonsHidden()), main_window_, SLOT(HideGlobalButtons()));
-  connect(controller_, SIGNAL(GlobalButtonsShown()), main_window_, SLOT(ShowGlobalButtons()));
-  connect(controller_, SIGNAL(LogHistoryButtonShown()), main_window_, SLOT(ShowLogHistoryButton()));
-  connect(controller_, SIGNAL(SystemInfoButtonHidden()), main_window_,
-          SLOT(HideSystemInfoButton()));
-  connect(controller_, SIGNAL(StopAndClose()), this, SLOT(ConfirmClose()));
-  connect(main_window_, SIGNAL(KeyPressed(QKeyEvent*)), controller_,
-          SLOT(HandleKeyPress(QKeyEvent*)));
-  connect(this, SIGNAL(ExecutionAborted()), controller_, SLOT(StopAll()));
+  connect(modules_screen_, &ModulesScreen::ModulesValidationStarted, this,
+          &Kavri::DisableSystemInformationButton);
+  connect(modules_screen_, &ModulesScreen::ModulesValidationFinished, this,
+          &Kavri::EnableSystemInformationButton);
+  connect(main_window_, &KavriWindow::CloseClicked, this, &Kavri::ConfirmClose);
+  connect(main_window_, &KavriWindow::LogClicked, this, &Kavri::GoToLogsScreen);
+  connect(main_window_, &KavriWindow::SystemInfoClicked, this, &Kavri::GoToSystemInformationScreen);
+  connect(main_window_, &KavriWindow::AboutClicked, this, &Kavri::DisplayAboutScreen);
+  connect(main_window_, &KavriWindow::CustomTemplateClicked, this,
+          &Kavri::GoToCustomTemplateScreen);
+  connect(controller_, &KavriController::HomeClicked, this, &Kavri::GoToHomeScreen);
+  connect(controller_, &KavriController::GlobalButtonsHidden, main_window_,
+          QOverload<>::of(&KavriWindow::HideGlobalButtons));
+  connect(controller_, &KavriController::GlobalButtonsShown, main_window_,
+          QOverload<>::of(&KavriWindow::ShowGlobalButtons));
+  connect(controller_, &KavriController::LogHistoryButtonShown, main_window_,
+          QOverload<>::of(&KavriWindow::ShowLogHistoryButton));
+  connect(controller_, &KavriController::SystemInfoButtonHidden, main_window_,
+          QOverload<>::of(&KavriWindow::HideSystemInfoButton));
+  connect(controller_, &KavriController::StopAndClose, this, &Kavri::ConfirmClose);
+  connect(main_window_, &KavriWindow::KeyPressed, controller_, &KavriController::HandleKeyPress);
+  connect(this, &Kavri::ExecutionAborted, controller_, &KavriController::StopAll);
 
   SplashScreen* splash = new SplashScreen(nullptr);
   splash->setAttribute(Qt::WA_DeleteOnClose);
   splash->repaint();
   splash->show();
 
-  QTimer::singleShot(kSplashMilliseconds, main_window_, SLOT(show()));
-  QTimer::singleShot(kSplashMilliseconds, this, SLOT(GoToHomeScreenCloseSplash()));
-  connect(this, SIGNAL(CloseSplash()), splash, SLOT(close()));
+  QTimer::singleShot(kSplashMilliseconds, main_window_, &QWidget::show);
+  QTimer::singleShot(kSplashMilliseconds, this, &Kavri::GoToHomeScreenCloseSplash);
+  connect(this, &Kavri::CloseSplash, splash, &QWidget::close);
 
   RegisterSystemEvents();
 }
@@ -258,7 +261,7 @@ void Kavri::ConfirmClose() {
   }
   main_window_->setEnabled(false);
   if (controller_->IsAnyScreenBusy()) {
-    connect(controller_, SIGNAL(AllStopped()), this, SLOT(Close()), Qt::UniqueConnection);
+    connect(controller_, &KavriController::AllStopped, this, &Kavri::Close, Qt::UniqueConnection);
     emit ExecutionAborted();
   } else {
     Close();

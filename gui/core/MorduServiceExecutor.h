@@ -13,9 +13,9 @@
 #include "mordu_service/MorduService.h"
 
 // The program's only path to the diagnostic service. It lives on the worker thread: the
-// slots invoked by name through queued calls ("Execute", "LoadModules", ...) run the
-// blocking service operations there, while abort, listeners, log settings and the
-// system-event mask are called directly from other threads.
+// slots reached through queued calls (Execute, LoadModules, ...) run the blocking service
+// operations there, while abort, listeners, log settings and the system-event mask are
+// called directly from other threads.
 //
 // Without a service object (the service gave none) every operation does nothing and the
 // bridge reports no modules.

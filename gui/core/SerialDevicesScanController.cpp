@@ -72,7 +72,9 @@ void SerialDevicesScanController::StartTask(ModuleInterfaceView* module, bool sc
   running_generation_ = generation_;
   scanner_->set_module(module);
   worker_thread_->start();
-  QMetaObject::invokeMethod(scanner_, scan ? "Scan" : "CheckForComponents", Qt::AutoConnection);
+  QMetaObject::invokeMethod(scanner_,
+                            scan ? &DevicesScanner::Scan : &DevicesScanner::CheckForComponents,
+                            Qt::AutoConnection);
 }
 
 void SerialDevicesScanController::OnScanTaskFinish(ModuleInterfaceView* module) {

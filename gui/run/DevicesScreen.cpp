@@ -440,8 +440,10 @@ void DevicesScreen::RefreshDevicesList() {
 void DevicesScreen::GoToLoadingScreen() {
   DevicesLoadingScreen* loading = controller_->execution_context()->devices_loading_screen_;
   if (loading == nullptr) return;
-  connect(loading, SIGNAL(ScanSucceeded()), this, SLOT(OnScanSucceeded()), Qt::UniqueConnection);
-  connect(loading, SIGNAL(ScanFailed()), this, SLOT(OnScanFailed()), Qt::UniqueConnection);
+  connect(loading, &DevicesLoadingScreen::ScanSucceeded, this, &DevicesScreen::OnScanSucceeded,
+          Qt::UniqueConnection);
+  connect(loading, &DevicesLoadingScreen::ScanFailed, this, &DevicesScreen::OnScanFailed,
+          Qt::UniqueConnection);
   controller_->GoToScreen(loading);
 }
 

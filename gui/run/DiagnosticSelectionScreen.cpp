@@ -215,13 +215,13 @@ void DiagnosticSelectionScreen::OnNextClicked() {
   if (loading == nullptr) return;
   const int choice = options_->checkedId();
   if (choice == 0) {
-    connect(loading, SIGNAL(ScanSucceeded()), this, SLOT(SetRecommendedTestsState()),
-            Qt::UniqueConnection);
-    connect(loading, SIGNAL(ScanSucceeded()), controller_, SLOT(GoToNextScreen()),
-            Qt::UniqueConnection);
+    connect(loading, &DevicesLoadingScreen::ScanSucceeded, this,
+            &DiagnosticSelectionScreen::SetRecommendedTestsState, Qt::UniqueConnection);
+    connect(loading, &DevicesLoadingScreen::ScanSucceeded, controller_,
+            &KavriController::GoToNextScreen, Qt::UniqueConnection);
   } else if (choice == 1) {
-    connect(loading, SIGNAL(ScanSucceeded()), controller_, SLOT(GoToNextScreen()),
-            Qt::UniqueConnection);
+    connect(loading, &DevicesLoadingScreen::ScanSucceeded, controller_,
+            &KavriController::GoToNextScreen, Qt::UniqueConnection);
   }
   controller_->GoToScreen(loading);
 }

@@ -585,8 +585,8 @@ void ExecutionScreen::StartExecution() {
           &ExecutionScreen::FinishedExecution, Qt::UniqueConnection);
   connect(executor, &MorduServiceExecutor::ExecuteStarted, this, &ExecutionScreen::StartedExecution,
           Qt::UniqueConnection);
-  QMetaObject::invokeMethod(executor, "Execute", Qt::AutoConnection,
-                            Q_ARG(ExecuteContext, execute));
+  QMetaObject::invokeMethod(
+      executor, [executor, execute] { executor->Execute(execute); }, Qt::AutoConnection);
 }
 
 void ExecutionScreen::BuildDiagnosticWidgets() {

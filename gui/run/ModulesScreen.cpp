@@ -173,11 +173,13 @@ void ModulesScreen::ReloadModules() {
   // Checks of the modules about to be unloaded must never reach the new ones, even when a
   // new module object takes an old one's address.
   context->scan_controller_->NewGeneration();
-  QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
+                            Qt::BlockingQueuedConnection);
   const ConfigIniGlobals globals = ExecutionScreen::Globals();
   const bool enable = globals.HasEnableServices() ? globals.enable_services() : false;
-  QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                            Q_ARG(bool, enable));
+  QMetaObject::invokeMethod(
+      executor, [executor, enable] { executor->LoadModules(enable); },
+      Qt::BlockingQueuedConnection);
   std::vector<ModuleInterfaceView*> modules = *executor->loaded_modules();
   std::stable_sort(modules.begin(), modules.end(), ModuleNameLess);
   if (modules.empty()) {
@@ -210,8 +212,8 @@ void ModulesScreen::ReloadModules() {
   }
   controller_->HideHomeButton();
   if (!errors.isEmpty()) {
-    QMetaObject::invokeMethod(this, "DisplayModulesErrorsMessage", Qt::QueuedConnection,
-                              Q_ARG(QVector<QString>, errors));
+    QMetaObject::invokeMethod(
+        this, [this, errors] { DisplayModulesErrorsMessage(errors); }, Qt::QueuedConnection);
   }
   loaded_ = true;
 }
@@ -352,8 +354,8 @@ void ModulesScreen::OnExit() {
 
 void ModulesScreen::Unload() {
   controller_->execution_context()->scan_controller_->NewGeneration();
-  QMetaObject::invokeMethod(controller_->execution_context()->executor_, "UnloadModules",
-                            Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(controller_->execution_context()->executor_,
+                            &MorduServiceExecutor::UnloadModules, Qt::BlockingQueuedConnection);
   {
     // Their modules are gone, and so is any answer for them.
     QMutexLocker lock(&mutex_);

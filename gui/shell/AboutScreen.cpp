@@ -24,7 +24,7 @@ AboutScreen::~AboutScreen() {
 }
 
 void AboutScreen::SetupCloseButton() {
-  connect(close_button_, SIGNAL(clicked()), this, SLOT(close()));
+  connect(close_button_, &QPushButton::clicked, this, &QWidget::close);
   const QString folder = QStringLiteral(":/kavri/Resources/Images/Buttons/");
   close_button_->setStyleSheet(QStringLiteral(".QPushButton{ border:none; }\n") +
                                QStringLiteral(".QPushButton:enabled{ background-image: url(") +

@@ -74,19 +74,20 @@ KavriWindow::KavriWindow(QString title, QWidget* parent)
     connect(screens[i], &QScreen::availableGeometryChanged, this,
             [this, i](const QRect&) { onWorkAreaResized(i); });
   }
-  connect(form_->maximize_pushButton, SIGNAL(clicked()), this, SLOT(Maximize()));
-  connect(form_->restore_pushButton, SIGNAL(clicked()), this, SLOT(Restore()));
-  connect(form_->minimize_pushButton, SIGNAL(clicked()), this, SLOT(showMinimized()));
+  connect(form_->maximize_pushButton, &QPushButton::clicked, this, &KavriWindow::Maximize);
+  connect(form_->restore_pushButton, &QPushButton::clicked, this, &KavriWindow::Restore);
+  connect(form_->minimize_pushButton, &QPushButton::clicked, this, &QWidget::showMinimized);
 
   setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
   // X11 chooses the window's visual when the native window is made, so the translucent
   // background has to be asked for before the first show.
   setAttribute(Qt::WA_TranslucentBackground);
 
-  connect(form_->close_pushButton, SIGNAL(clicked()), this, SIGNAL(CloseClicked()));
-  connect(form_->log_pushButton, SIGNAL(clicked()), this, SIGNAL(LogClicked()));
-  connect(form_->sysinfo_pushButton, SIGNAL(clicked()), this, SIGNAL(SystemInfoClicked()));
-  connect(form_->custom_pushButton, SIGNAL(clicked()), this, SIGNAL(CustomTemplateClicked()));
+  connect(form_->close_pushButton, &QPushButton::clicked, this, &KavriWindow::CloseClicked);
+  connect(form_->log_pushButton, &QPushButton::clicked, this, &KavriWindow::LogClicked);
+  connect(form_->sysinfo_pushButton, &QPushButton::clicked, this, &KavriWindow::SystemInfoClicked);
+  connect(form_->custom_pushButton, &QPushButton::clicked, this,
+          &KavriWindow::CustomTemplateClicked);
 
   form_->restore_pushButton->hide();
   form_->kavri_icon->setAttribute(Qt::WA_StaticContents);
@@ -112,7 +113,7 @@ KavriWindow::KavriWindow(QString title, QWidget* parent)
                                               TranslationKeys::ABOUT.c_str()),
                   help_menu_);
   help_menu_->addAction(about);
-  connect(about, SIGNAL(triggered()), this, SIGNAL(AboutClicked()));
+  connect(about, &QAction::triggered, this, &KavriWindow::AboutClicked);
 
   setWindowTitle(title);
   CenterOnScreen();

@@ -229,7 +229,8 @@ void CustomTemplateNewScreen::OnScanFinish(ModuleInterfaceView* module) {
   if (!pending_modules_.removeOne(module)) return;
   scanned_modules_.append(module);
   pending_scans_ = pending_modules_.size();
-  if (pending_scans_ == 0) QMetaObject::invokeMethod(this, "CheckSupports", Qt::QueuedConnection);
+  if (pending_scans_ == 0)
+    QMetaObject::invokeMethod(this, &CustomTemplateNewScreen::CheckSupports, Qt::QueuedConnection);
 }
 
 void CustomTemplateNewScreen::CheckSupports() {
@@ -258,7 +259,7 @@ void CustomTemplateNewScreen::CheckSupports() {
 void CustomTemplateNewScreen::ContinueSupportCheck() {
   if (!scanned_modules_.isEmpty()) {
     // One module per turn of the event loop, so that the window keeps answering.
-    QMetaObject::invokeMethod(this, "CheckSupports", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CustomTemplateNewScreen::CheckSupports, Qt::QueuedConnection);
     return;
   }
   EndSupportCheck();

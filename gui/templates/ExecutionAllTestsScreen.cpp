@@ -137,8 +137,8 @@ void ExecutionAllTestsScreen::StartExecution() {
             &ExecutionAllTestsScreen::StartedExecution, Qt::UniqueConnection);
     connect(executor, &MorduServiceExecutor::ExecuteFinished, this,
             &ExecutionAllTestsScreen::FinishedExecution, Qt::UniqueConnection);
-    QMetaObject::invokeMethod(executor, "Execute", Qt::AutoConnection,
-                              Q_ARG(ExecuteContext, execute));
+    QMetaObject::invokeMethod(
+        executor, [executor, execute] { executor->Execute(execute); }, Qt::AutoConnection);
   }
 }
 

@@ -174,8 +174,8 @@ void SmartViewerScreen::OnRunClicked() {
   run_button_->setEnabled(false);
   abort_button_->setEnabled(true);
   ShowStatus("TOOL_RUNNING");
-  QMetaObject::invokeMethod(executor, "ExecuteTool", Qt::QueuedConnection,
-                            Q_ARG(ToolExecuteContext, run));
+  QMetaObject::invokeMethod(
+      executor, [executor, run] { executor->ExecuteTool(run); }, Qt::QueuedConnection);
 }
 
 void SmartViewerScreen::OnAbortClicked() {

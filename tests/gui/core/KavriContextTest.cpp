@@ -63,8 +63,9 @@ TEST_F(KavriContextTest, DestructorWaitsForARunningExecuteAndReleasesTheServiceO
   context->diagnostics_suites_.append(suite);
 
   service_.execute_gate_.Close();
-  ASSERT_TRUE(QMetaObject::invokeMethod(context->executor_, "Execute",
-                                        Q_ARG(ExecuteContext, Plan(&module, {suite}, 1700000000))));
+  MorduServiceExecutor* executor = context->executor_;
+  const ExecuteContext run = Plan(&module, {suite}, 1700000000);
+  ASSERT_TRUE(QMetaObject::invokeMethod(executor, [executor, run] { executor->Execute(run); }));
   ASSERT_TRUE(WaitUntil([this] { return service_.execute_gate_.waiting(); }));
 
   std::thread opener([this] {
@@ -98,9 +99,9 @@ TEST_F(KavriContextTest, BridgeRunsOnTheWorkerThreadOneServiceCallPerSuite) {
                                             &MorduServiceExecutor::ExecuteStarted);
   harvel_test::QueuedSignalRecorder finished(context.executor_,
                                              &MorduServiceExecutor::ExecuteFinished);
-  QMetaObject::invokeMethod(
-      context.executor_, "Execute",
-      Q_ARG(ExecuteContext, Plan(&module, context.diagnostics_suites_, 1234)));
+  MorduServiceExecutor* executor = context.executor_;
+  const ExecuteContext run = Plan(&module, context.diagnostics_suites_, 1234);
+  QMetaObject::invokeMethod(executor, [executor, run] { executor->Execute(run); });
   ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
   ASSERT_EQ(started.count(), 1);
   EXPECT_EQ(started.at(0).at(0).toString(), QStringLiteral("Storage"));
@@ -116,8 +117,8 @@ TEST_F(KavriContextTest, BridgeRunsOnTheWorkerThreadOneServiceCallPerSuite) {
   EXPECT_TRUE(service_.calls_[1].diagnostics.empty());
 
   // An empty plan reports start and end and calls the service not at all.
-  QMetaObject::invokeMethod(context.executor_, "Execute",
-                            Q_ARG(ExecuteContext, Plan(&module, {}, 99)));
+  const ExecuteContext empty = Plan(&module, {}, 99);
+  QMetaObject::invokeMethod(executor, [executor, empty] { executor->Execute(empty); });
   ASSERT_TRUE(WaitUntil([&] { return finished.count() == 2; }));
   EXPECT_EQ(started.count(), 2);
   EXPECT_EQ(service_.calls_.size(), 2u);
@@ -127,10 +128,11 @@ TEST_F(KavriContextTest, ModulesLoadThroughBlockingCallsOnTheWorker) {
   FakeModule module;
   service_.modules_storage_ = {&module};
   KavriContext context;
-  ASSERT_TRUE(
-      QMetaObject::invokeMethod(context.executor_, "UnloadModules", Qt::BlockingQueuedConnection));
-  ASSERT_TRUE(QMetaObject::invokeMethod(context.executor_, "LoadModules",
-                                        Qt::BlockingQueuedConnection, Q_ARG(bool, true)));
+  MorduServiceExecutor* executor = context.executor_;
+  ASSERT_TRUE(QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
+                                        Qt::BlockingQueuedConnection));
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      executor, [executor] { executor->LoadModules(true); }, Qt::BlockingQueuedConnection));
   EXPECT_EQ(service_.unloads_, 1);
   EXPECT_EQ(service_.loads_, 1);
   ASSERT_EQ(context.executor_->loaded_modules()->size(), 1u);
@@ -179,14 +181,14 @@ TEST_F(KavriContextTest, WithoutAServiceEverythingIsSafeAndThereAreNoModules) {
     EXPECT_EQ(executor->mordu_service(), nullptr);
     ASSERT_NE(executor->loaded_modules(), nullptr);
     EXPECT_TRUE(executor->loaded_modules()->empty());
-    QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                              Q_ARG(bool, false));
+    QMetaObject::invokeMethod(
+        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection);
     EXPECT_TRUE(executor->loaded_modules()->empty());
     harvel_test::QueuedSignalRecorder finished(executor, &MorduServiceExecutor::ExecuteFinished);
     auto* list = new mordu_service::DiagnosticList();
     context.diagnostics_suites_.append(new DiagnosticsSuite{nullptr, list});
-    QMetaObject::invokeMethod(executor, "Execute",
-                              Q_ARG(ExecuteContext, Plan(nullptr, context.diagnostics_suites_, 5)));
+    const ExecuteContext run = Plan(nullptr, context.diagnostics_suites_, 5);
+    QMetaObject::invokeMethod(executor, [executor, run] { executor->Execute(run); });
     ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
     executor->Abort();
     executor->NotifySystemEvent(mordu_service::SYSTEM_EVENT_SHUTDOWN);

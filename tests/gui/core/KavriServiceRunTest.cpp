@@ -45,9 +45,10 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
   KavriContext context;
   MorduServiceExecutor* executor = context.executor_;
   ASSERT_NE(executor->mordu_service(), nullptr);
-  ASSERT_TRUE(QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection));
-  ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                                        Q_ARG(bool, false)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
+                                        Qt::BlockingQueuedConnection));
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
   ModuleInterfaceView* alpha = FindModule(executor, "ALPHA");
   ASSERT_NE(alpha, nullptr);
 
@@ -116,7 +117,7 @@ TEST_F(KavriServiceRunTest, RunOnTheWorkerThreadDeliversEventsInOrderToTheGuiThr
   run.module_ = alpha;
   run.suites_ = context.diagnostics_suites_;
   run.start_time_ = 1700000000;
-  ASSERT_TRUE(QMetaObject::invokeMethod(executor, "Execute", Q_ARG(ExecuteContext, run)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(executor, [executor, run] { executor->Execute(run); }));
   ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 20000));
   executor->set_suite_listener(nullptr);
   executor->set_test_listener(nullptr);

@@ -59,9 +59,10 @@ class ExecutionScreenTest : public ::testing::Test {
     context_ = controller_->execution_context();
     MorduServiceExecutor* executor = context_->executor_;
     ASSERT_NE(executor->mordu_service(), nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection));
-    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                                          Q_ARG(bool, false)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
+                                          Qt::BlockingQueuedConnection));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
     for (ModuleInterfaceView* module : *executor->loaded_modules()) {
       if (module->name() == "ALPHA") alpha_ = module;
     }

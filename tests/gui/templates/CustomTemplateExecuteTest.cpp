@@ -287,8 +287,8 @@ TEST_F(CustomTemplateExecuteTest, NotLoadedModulesReachTheServiceLogTheWarningAn
   ASSERT_TRUE(note_text.contains(QLatin1String("%1")));
   const QString expected_note = QString(note_text).arg(QStringLiteral("B, <i>C</i>"));
   MorduServiceExecutor* executor = context_->executor_;
-  ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                                        Q_ARG(bool, false)));
+  ASSERT_TRUE(QMetaObject::invokeMethod(
+      executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
   const std::string service_log = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
   int dialogs = 0;
   QString dialog_text;

@@ -73,9 +73,10 @@ class RunAllExecutionTest : public ::testing::Test {
     controller_->resize(900, 700);
     context_ = controller_->execution_context();
     MorduServiceExecutor* executor = context_->executor_;
-    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "UnloadModules", Qt::BlockingQueuedConnection));
-    ASSERT_TRUE(QMetaObject::invokeMethod(executor, "LoadModules", Qt::BlockingQueuedConnection,
-                                          Q_ARG(bool, false)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
+                                          Qt::BlockingQueuedConnection));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
     for (ModuleInterfaceView* module : *executor->loaded_modules())
       modules_[module->name()] = module;
     ASSERT_EQ(modules_.size(), 4u);
