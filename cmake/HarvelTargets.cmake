@@ -49,18 +49,28 @@ function(harvel_add_gtest name)
     PROPERTIES ${props})
 endfunction()
 
+# harvel_no_undefined(<target>): the linker refuses a symbol that nothing the module links
+# provides, so that a plug-in using a class of a library without its export mark fails to
+# build rather than to load. gcc's sanitizer runtimes are shared libraries that every
+# instrumented module links; clang's live in the executable that opens the module, so its
+# sanitizer builds leave the check out.
+function(harvel_no_undefined target)
+  if(NOT (HARVEL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # harvel_unloadable_module(<target> [NO_UNDEFINED]): a module that is opened with dlopen and
 # must really go again at dlclose (the driver builds, fixture plug-ins). gcc marks some
 # template and inline statics as unique symbols, which pin a library in the process; clang
-# makes none. NO_UNDEFINED has the linker refuse a symbol nothing provides, except in
-# sanitizer builds, whose runtime lives in the executable that opens the module.
+# makes none. NO_UNDEFINED: harvel_no_undefined.
 function(harvel_unloadable_module target)
   cmake_parse_arguments(U "NO_UNDEFINED" "" "" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
   endif()
-  if(U_NO_UNDEFINED AND NOT HARVEL_SANITIZE)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(U_NO_UNDEFINED)
+    harvel_no_undefined(${target})
   endif()
 endfunction()
 
