@@ -349,15 +349,7 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
     if (loaded.get() == module_view) module = loaded.get();
   std::lock_guard<std::mutex> run_lock(run_mutex_);
   if (module == nullptr) {
-    // Not a loaded module (null, unloaded or foreign): it is never followed, but the
-    // listeners still see a whole suite, since callers wait for its end.
-    Notify(suite_listener_, &SuiteListenerView::OnSuiteStarted, nullptr, nullptr, group);
-    Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
-    Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, nullptr);
-    Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kModuleNotLoaded);
-    Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, nullptr, nullptr, kNoResult);
-    Notify(suite_listener_, &SuiteListenerView::OnSystemComponentFinished, nullptr, kNoResult);
-    Notify(suite_listener_, &SuiteListenerView::OnSuiteFinished);
+    ReportModuleNotLoaded(group);
     return 1;
   }
 
@@ -366,9 +358,46 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   run.module = module;
   // A device of another module (or a stale pointer) is never followed: it runs as none.
   run.device = module->OwnsDevice(device) ? device : nullptr;
-  const std::string name = module->name();
+  WriteDeviceHead(run, group);
+  for (const auto& entry : diagnostics) run.total_tests += entry.second.size();
 
-  run.block.GroupHead(Now(), name, group);
+  const bool go =
+      Ask(suite_listener_, true, &SuiteListenerView::OnSuiteStarted, module, run.device, group);
+  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, run.device);
+  if (run.device == nullptr) Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kNoDevice);
+
+  int index = 0;
+  for (const auto& entry : diagnostics) {
+    const int position = index++;
+    if (!module->OwnsDiagnostic(entry.first)) {
+      std::fprintf(stderr, "mordu_service: a diagnostic of another module was skipped\n");
+      continue;
+    }
+    if (go) {
+      RunDiagnostic(run, entry.first, position, entry.second);
+    } else {
+      LogRefusedTests(run, entry.second);
+    }
+  }
+  FinishRun(run);
+  return 0;
+}
+
+void Service::ReportModuleNotLoaded(int64_t group) {
+  // Not a loaded module (null, unloaded or foreign): it is never followed, but the
+  // listeners still see a whole suite, since callers wait for its end.
+  Notify(suite_listener_, &SuiteListenerView::OnSuiteStarted, nullptr, nullptr, group);
+  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, nullptr);
+  Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kModuleNotLoaded);
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, nullptr, nullptr, kNoResult);
+  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentFinished, nullptr, kNoResult);
+  Notify(suite_listener_, &SuiteListenerView::OnSuiteFinished);
+}
+
+void Service::WriteDeviceHead(Run& run, int64_t group) {
+  run.block.GroupHead(Now(), run.module->name(), group);
   if (run.device != nullptr) {
     ServiceDevice* own = static_cast<ServiceDevice*>(run.device);
     const SystemComponentInformation information = own->information();
@@ -387,96 +416,89 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
     run.block.DeviceLine("DISPLAY_NAME", kNoDevice);
   }
   run.block.TestsStart();
+}
 
-  for (const auto& entry : diagnostics) run.total_tests += entry.second.size();
-
-  const bool go =
-      Ask(suite_listener_, true, &SuiteListenerView::OnSuiteStarted, module, run.device, group);
-  Notify(suite_listener_, &SuiteListenerView::OnSystemComponentStarted);
-  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteStarted, run.device);
-  if (run.device == nullptr) Notify(suite_listener_, &SuiteListenerView::OnSuiteMessage, kNoDevice);
-
-  int index = 0;
-  for (const auto& entry : diagnostics) {
-    DiagnosticView* diagnostic = entry.first;
-    const int position = index++;
-    if (!module->OwnsDiagnostic(diagnostic)) {
-      std::fprintf(stderr, "mordu_service: a diagnostic of another module was skipped\n");
-      continue;
-    }
-    if (!go) {
-      // The suite start was refused: nothing runs, but the log still names every test.
-      for (const auto& item : entry.second) {
-        if (!module->OwnsTest(item.first)) continue;
-        run.block.TestStart(Now(), item.first->name());
-        run.block.TestStop(Now(), item.first->name(), StatusWord(TEST_CANCELED), 0);
-        run.results.emplace_back(item.first->name(), TEST_CANCELED);
-      }
-      continue;
-    }
-    if (!Ask(suite_listener_, true, &SuiteListenerView::OnDiagStarted, diagnostic, run.device,
-             position)) {
-      Notify(suite_listener_, &SuiteListenerView::OnDiagSkipped, diagnostic);
-      continue;
-    }
-    const size_t diagnostic_tests = entry.second.size();
-    size_t diagnostic_done = 0;
-    for (const auto& item : entry.second) {
-      TestView* test_view = item.first;
-      if (!module->OwnsTest(test_view)) {
-        std::fprintf(stderr, "mordu_service: a test of another module was skipped\n");
-        continue;
-      }
-      ServiceTest* test = static_cast<ServiceTest*>(test_view);
-      const std::string test_name = test->name();
-      Notify(suite_listener_, &SuiteListenerView::OnTestParameters, test, item.second);
-      if (!Ask(suite_listener_, true, &SuiteListenerView::OnTestStarted, diagnostic, run.device,
-               test)) {
-        Notify(suite_listener_, &SuiteListenerView::OnTestSkipped, test);
-        continue;
-      }
-      const auto started = std::chrono::steady_clock::now();
-      run.block.TestStart(Now(), test_name);
-      int status = TEST_CANCELED;
-      if (Cancelled(run)) {
-        NoteCancel(run);
-      } else {
-        if (!item.second.empty()) {
-          std::vector<std::string> parameters;
-          for (const auto& parameter : item.second) {
-            parameters.push_back(parameter.first == parameter.second
-                                     ? parameter.first
-                                     : parameter.first + "=" + parameter.second);
-          }
-          run.block.Message(Now(), "MESSAGE", "PARAMETERS", parameters, std::string());
-        }
-        if (run.device != nullptr && !test->AppliesTo(run.device)) {
-          status = TEST_NOT_APPLICABLE;
-        } else {
-          status = RunTest(run, diagnostic, test);
-          if (status == TEST_CANCELED && Cancelled(run)) NoteCancel(run);
-        }
-      }
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      run.block.TestStop(Now(), test_name, StatusWord(status), std::llround(seconds));
-      if (status == TEST_FAIL) {
-        run.errors += Now() + " " + LogBlock::Token(name) + " " + LogBlock::Token(run.udi) + " " +
-                      LogBlock::Token(test_name) + " FAILED\n";
-      }
-      run.results.emplace_back(test_name, status);
-      Notify(suite_listener_, &SuiteListenerView::OnTestFinished, diagnostic, run.device, test,
-             static_cast<TestStatus>(status));
-      ++diagnostic_done;
-      ++run.done_tests;
-      Notify(suite_listener_, &SuiteListenerView::OnDiagProgress, diagnostic,
-             static_cast<int>(diagnostic_done * 100 / diagnostic_tests));
-      Notify(suite_listener_, &SuiteListenerView::OnSuiteProgress,
-             static_cast<int>(run.done_tests * 100 / run.total_tests));
-    }
-    Notify(suite_listener_, &SuiteListenerView::OnDiagFinished);
+void Service::LogRefusedTests(Run& run, const TestList& tests) {
+  // The suite start was refused: nothing runs, but the log still names every test.
+  for (const auto& item : tests) {
+    if (!run.module->OwnsTest(item.first)) continue;
+    run.block.TestStart(Now(), item.first->name());
+    run.block.TestStop(Now(), item.first->name(), StatusWord(TEST_CANCELED), 0);
+    run.results.emplace_back(item.first->name(), TEST_CANCELED);
   }
+}
 
+void Service::RunDiagnostic(Run& run, DiagnosticView* diagnostic, int position,
+                            const TestList& tests) {
+  if (!Ask(suite_listener_, true, &SuiteListenerView::OnDiagStarted, diagnostic, run.device,
+           position)) {
+    Notify(suite_listener_, &SuiteListenerView::OnDiagSkipped, diagnostic);
+    return;
+  }
+  size_t diagnostic_done = 0;
+  for (const auto& item : tests) {
+    if (!run.module->OwnsTest(item.first)) {
+      std::fprintf(stderr, "mordu_service: a test of another module was skipped\n");
+      continue;
+    }
+    ServiceTest* test = static_cast<ServiceTest*>(item.first);
+    if (!RunListedTest(run, diagnostic, test, item.second)) continue;
+    ++diagnostic_done;
+    ++run.done_tests;
+    Notify(suite_listener_, &SuiteListenerView::OnDiagProgress, diagnostic,
+           static_cast<int>(diagnostic_done * 100 / tests.size()));
+    Notify(suite_listener_, &SuiteListenerView::OnSuiteProgress,
+           static_cast<int>(run.done_tests * 100 / run.total_tests));
+  }
+  Notify(suite_listener_, &SuiteListenerView::OnDiagFinished);
+}
+
+bool Service::RunListedTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test,
+                            const TestParameters& parameters) {
+  const std::string test_name = test->name();
+  Notify(suite_listener_, &SuiteListenerView::OnTestParameters, test, parameters);
+  if (!Ask(suite_listener_, true, &SuiteListenerView::OnTestStarted, diagnostic, run.device,
+           test)) {
+    Notify(suite_listener_, &SuiteListenerView::OnTestSkipped, test);
+    return false;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  run.block.TestStart(Now(), test_name);
+  int status = TEST_CANCELED;
+  if (Cancelled(run)) {
+    NoteCancel(run);
+  } else {
+    if (!parameters.empty()) {
+      std::vector<std::string> words;
+      for (const auto& parameter : parameters) {
+        words.push_back(parameter.first == parameter.second
+                            ? parameter.first
+                            : parameter.first + "=" + parameter.second);
+      }
+      run.block.Message(Now(), "MESSAGE", "PARAMETERS", words, std::string());
+    }
+    if (run.device != nullptr && !test->AppliesTo(run.device)) {
+      status = TEST_NOT_APPLICABLE;
+    } else {
+      status = RunTest(run, diagnostic, test);
+      if (status == TEST_CANCELED && Cancelled(run)) NoteCancel(run);
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.block.TestStop(Now(), test_name, StatusWord(status), std::llround(seconds));
+  if (status == TEST_FAIL) {
+    run.errors += Now() + " " + LogBlock::Token(run.module->name()) + " " +
+                  LogBlock::Token(run.udi) + " " + LogBlock::Token(test_name) + " FAILED\n";
+  }
+  run.results.emplace_back(test_name, status);
+  Notify(suite_listener_, &SuiteListenerView::OnTestFinished, diagnostic, run.device, test,
+         static_cast<TestStatus>(status));
+  return true;
+}
+
+void Service::FinishRun(Run& run) {
+  const std::string name = run.module->name();
   // Readers take a test block without a test for a damaged one: a run that ran no test
   // says so with a test entry of its own.
   if (run.results.empty()) {
@@ -490,11 +512,10 @@ int Service::Execute(ModuleInterfaceView* module_view, SystemComponentView* devi
   log_.Append(run.block.text());
   if (!run.errors.empty()) log_.AppendError(run.errors);
 
-  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, module, run.device, result);
+  Notify(suite_listener_, &SuiteListenerView::OnDiagSuiteFinished, run.module, run.device, result);
   Notify(suite_listener_, &SuiteListenerView::OnSystemComponentFinished, run.device, result);
   Notify(suite_listener_, &SuiteListenerView::OnLogWritten, log_.log_file());
   Notify(suite_listener_, &SuiteListenerView::OnSuiteFinished);
-  return 0;
 }
 
 int Service::ExecuteTool(uint64_t module_value, uint64_t tool_value, std::vector<uint64_t> values) {

@@ -54,6 +54,15 @@ class Service : public MorduService {
   bool Cancelled(const Run& run) const;
   // Waits up to `ms` (already scaled); true when the run was cancelled meanwhile.
   bool Wait(const Run& run, int64_t ms);
+  // The steps of Execute, in order.
+  void ReportModuleNotLoaded(int64_t group);
+  void WriteDeviceHead(Run& run, int64_t group);
+  void LogRefusedTests(Run& run, const TestList& tests);
+  void RunDiagnostic(Run& run, DiagnosticView* diagnostic, int position, const TestList& tests);
+  // False when the listener refused the test's start.
+  bool RunListedTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test,
+                     const TestParameters& parameters);
+  void FinishRun(Run& run);
   int RunTest(Run& run, DiagnosticView* diagnostic, ServiceTest* test);
   void NoteCancel(Run& run);
   std::string Now();
