@@ -40,6 +40,23 @@ void Violation(State* state, const std::string& text) {
   if (state != nullptr && state->host != nullptr) state->host->AddViolation(text);
 }
 
+bool Inject(State* state, const char* name, NTSTATUS* status) {
+  if (state == nullptr) {
+    *status = STATUS_INVALID_DEVICE_REQUEST;
+    return true;
+  }
+  int32_t injected = 0;
+  if (state->host->faults().ShouldFail(name, &injected)) {
+    *status = injected;
+    return true;
+  }
+  return false;
+}
+
+void Note(State* state, const char* name) {
+  if (state != nullptr) state->host->faults().Note(name);
+}
+
 Object* Lookup(State* state, void* handle, Kind kind, const char* call) {
   if (state == nullptr) return nullptr;
   Object* object = static_cast<Object*>(handle);
@@ -174,8 +191,10 @@ bool ParseSddl(const std::string& sddl, std::vector<std::string>* allowed,
 
 using kmdf::detail::Active;
 using kmdf::detail::DeviceInit;
+using kmdf::detail::Inject;
 using kmdf::detail::Kind;
 using kmdf::detail::Lookup;
+using kmdf::detail::Note;
 using kmdf::detail::Object;
 using kmdf::detail::State;
 using kmdf::detail::Violation;
@@ -183,24 +202,6 @@ using kmdf::detail::Violation;
 namespace {
 
 constexpr size_t kMaxMemoryObject = 256u << 20;  // larger requests fail as the pool would
-
-// True when the call is to fail; `status` then holds the injected status.
-bool Inject(State* state, const char* name, NTSTATUS* status) {
-  if (state == nullptr) {
-    *status = STATUS_INVALID_DEVICE_REQUEST;
-    return true;
-  }
-  int32_t injected = 0;
-  if (state->host->faults().ShouldFail(name, &injected)) {
-    *status = injected;
-    return true;
-  }
-  return false;
-}
-
-void Note(State* state, const char* name) {
-  if (state != nullptr) state->host->faults().Note(name);
-}
 
 DeviceInit* LookupInit(State* state, PWDFDEVICE_INIT init, const char* call) {
   DeviceInit* found = reinterpret_cast<DeviceInit*>(init);

@@ -97,6 +97,11 @@ State* Active();
 void SetActive(State* state);
 
 void Violation(State* state, const std::string& text);
+// True when a framework or kernel call is to fail, with `status` holding what it answers:
+// outside a load, or when the host's fault rules say so.
+bool Inject(State* state, const char* name, NTSTATUS* status);
+// Records a call that cannot fail in the host's call log.
+void Note(State* state, const char* name);
 Object* Lookup(State* state, void* handle, Kind kind, const char* call);
 Object* NewObject(State* state, Kind kind, Object* parent);
 // Applies object attributes (parent, context, callbacks); false on bad attributes.

@@ -7,6 +7,8 @@
 #include "kmdf/AuxKlib.h"
 
 using kmdf::detail::Active;
+using kmdf::detail::Inject;
+using kmdf::detail::Note;
 using kmdf::detail::State;
 using kmdf::detail::Violation;
 
@@ -15,23 +17,6 @@ namespace {
 constexpr uint64_t kMaxMapping = 64u << 20;
 constexpr ULONG kProviderAcpi = 0x41435049;  // 'ACPI'
 constexpr ULONG kTableMcfg = 0x4746434D;     // 'MCFG'
-
-bool Inject(State* state, const char* name, NTSTATUS* status) {
-  if (state == nullptr) {
-    *status = STATUS_INVALID_DEVICE_REQUEST;
-    return true;
-  }
-  int32_t injected = 0;
-  if (state->host->faults().ShouldFail(name, &injected)) {
-    *status = injected;
-    return true;
-  }
-  return false;
-}
-
-void Note(State* state, const char* name) {
-  if (state != nullptr) state->host->faults().Note(name);
-}
 
 uint16_t PortNumber(const void* port) {
   return static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(port));
