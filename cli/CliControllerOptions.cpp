@@ -15,8 +15,10 @@ using mordu_service::OptionMap;
 namespace {
 
 constexpr char kFixedShortOptions[] = "o::SADRLM::hbvG::T::U::";
-constexpr int kLongLbgInstance = 'Y';
-constexpr int kLongProtocol = 'X';
+// The long-only options take codes past every character, so that no module's diagnostic
+// letter (the first character of its short text) can reach their rules.
+constexpr int kLongLbgInstance = 0x100;
+constexpr int kLongProtocol = 0x101;
 
 struct FixedLongOption {
   const char* name;

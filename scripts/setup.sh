@@ -10,7 +10,7 @@ HARVEL_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool pciutils util-linux python3
   nlohmann-json3-dev libsystemd-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 tzdata
 )
 # The fuzz targets are built with clang and its libFuzzer runtime (the sanitizer builds of
 # test.sh use g++, whose sanitizer runtimes come with it).

@@ -86,7 +86,8 @@ QString HtmlGenerator::RemovePontuaction(std::string text) {
 
 QString HtmlGenerator::LocaleSafeTimeToString(qint64 time) {
   QDateTime date_time;
-  date_time.setSecsSinceEpoch(static_cast<quint32>(time));
+  // All 64 bits: runs after January 2038 and logged times before 1970 keep their date.
+  date_time.setSecsSinceEpoch(time);
   const QLocale locale;
   if (locale.name() == QLocale::system().name()) {
     return QLocale::system().toString(date_time.date(), QLocale::ShortFormat) +
@@ -302,7 +303,9 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
     entry.id_ = QStringLiteral("");
     entry.html_ = QStringLiteral("");
     entry.broken_ = module.broken_;
-    entry.id_ = QString::number(static_cast<qint32>(group->number_));
+    // All 64 bits: exported pages are named after it, and a run after January 2038 would
+    // otherwise get a negative name.
+    entry.id_ = QString::number(group->number_);
     translation_context_ = QString::fromStdString(module.name_);
     entry.title_ = GetTranslatedToken(module.name_);
     QString body;

@@ -832,14 +832,26 @@ int LogFileParser::DeviceLineHandler() {
 }
 
 void LogFileParser::SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval) {
+  constexpr uint64_t kLargestKey = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  Select(from != 0, static_cast<int64_t>(std::min(from, kLargestKey)),
+         static_cast<int64_t>(std::min(to, kLargestKey)), count, by_interval);
+  if (!by_interval) return;
+  // Keys are signed: a bound past the largest key leaves every key below it.
+  if (to > kLargestKey) interval_cursor_ = groups_.end();
+  if (from > kLargestKey) interval_cursor_ = groups_.begin();
+}
+
+void LogFileParser::SelectGroupsFrom(int64_t from, int64_t to, int32_t count, bool by_interval) {
+  Select(true, from, to, count, by_interval);
+}
+
+void LogFileParser::Select(bool has_start, int64_t from, int64_t to, int32_t count,
+                           bool by_interval) {
+  has_start_ = has_start;
   lower_bound_ = from;
   upper_bound_ = to;
   if (by_interval) {
-    if (to > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      interval_cursor_ = groups_.end();
-    } else {
-      interval_cursor_ = groups_.lower_bound(static_cast<int64_t>(to));
-    }
+    interval_cursor_ = groups_.lower_bound(to);
     return;
   }
   selection_.clear();
@@ -851,11 +863,11 @@ void LogFileParser::SelectGroups(uint64_t from, uint64_t to, int32_t count, bool
 }
 
 const LogGroup* LogFileParser::NextGroup(bool by_interval) {
-  if (lower_bound_ == 0) return nullptr;
+  if (!has_start_) return nullptr;
   if (by_interval) {
     if (interval_cursor_ == groups_.begin()) return nullptr;
     auto previous = std::prev(interval_cursor_);
-    if (previous->first < 0 || static_cast<uint64_t>(previous->first) < lower_bound_) {
+    if (previous->first < lower_bound_) {
       return nullptr;
     }
     interval_cursor_ = previous;

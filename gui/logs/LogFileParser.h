@@ -65,6 +65,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // by_interval: the groups with from <= key < to, newest first; otherwise the last
   // `count` groups, oldest first. A lower bound of 0 selects nothing.
   void SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval);
+  // The same with a lower bound that is always a start time, so that 0 (1970-01-01 00:00
+  // UTC) and the hours before it, which east of UTC are still the first local day, select.
+  void SelectGroupsFrom(int64_t from, int64_t to, int32_t count, bool by_interval);
   // Null when no selected group is left. Valid as long as the parser.
   const LogGroup* NextGroup(bool by_interval);
 
@@ -92,6 +95,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // Takes a piece read on its own after the lines read so far, when that is what reading
   // on would have given; false leaves both untouched.
   bool TakePiece(LogFileParser& piece, bool last);
+  void Select(bool has_start, int64_t from, int64_t to, int32_t count, bool by_interval);
 
   int Dispatch();
   int RecoverLine();
@@ -161,8 +165,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool ignore_device_ = false;
   std::map<int64_t, LogGroup> groups_;
   std::map<int64_t, LogGroup> selection_;
-  uint64_t lower_bound_ = 0;
-  uint64_t upper_bound_ = 0;
+  bool has_start_ = false;  // false: nothing is selected
+  int64_t lower_bound_ = 0;
+  int64_t upper_bound_ = 0;
   std::map<int64_t, LogGroup>::const_iterator interval_cursor_;
   std::map<int64_t, LogGroup>::const_iterator count_cursor_;
   int64_t counter_ = 0;

@@ -22,7 +22,8 @@ LogsReader::LogsReader(uint from, uint to, QVector<HtmlLogEntry>* entries, int g
       entries_(entries),
       group_count_(group_count),
       numbered_groups_(numbered_groups) {
-  from_.setSecsSinceEpoch(from);
+  // 0 is no start time, which selects nothing; from_ then stays null.
+  if (from != 0) from_.setSecsSinceEpoch(from);
   to_.setSecsSinceEpoch(to);
 }
 
@@ -48,10 +49,14 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
   // A stop answers within the parse rather than after the whole file.
   parser.set_abort_flag(&abort_);
   parser.ParseFile();
-  // The bounds as unsigned 32-bit seconds, widened.
-  const uint64_t from = static_cast<uint32_t>(from_.toSecsSinceEpoch());
-  const uint64_t to = static_cast<uint32_t>(to_.toSecsSinceEpoch());
-  parser.SelectGroups(from, to, group_count_, by_interval_);
+  // Signed seconds: the first day's midnight is 0 in UTC and before 0 east of it, and
+  // still a start time.
+  if (from_.isValid()) {
+    parser.SelectGroupsFrom(from_.toSecsSinceEpoch(), to_.toSecsSinceEpoch(), group_count_,
+                            by_interval_);
+  } else {
+    parser.SelectGroups(0, 0, group_count_, by_interval_);
+  }
 
   HtmlGenerator generator;
   while (!abort_) {

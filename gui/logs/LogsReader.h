@@ -20,7 +20,7 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
   // from at 00:00:00.000 and to at 23:59:59.999, local time.
   LogsReader(QDate from, QDate to, QVector<HtmlLogEntry>* entries, int group_count,
              bool numbered_groups, bool by_interval);
-  // Bounds in seconds since 1970.
+  // Bounds in seconds since 1970; a from of 0 means no start time and selects nothing.
   LogsReader(uint from, uint to, QVector<HtmlLogEntry>* entries, int group_count,
              bool numbered_groups, bool by_interval);
 

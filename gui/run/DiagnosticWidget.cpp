@@ -161,6 +161,9 @@ void DiagnosticWidget::ResetTestStatus() {
   for (auto it = rows_.begin(); it != rows_.end(); ++it) {
     it.value()->ClearMessages();
     it.value()->set_status(ROW_WAITING);
+    // The box's sum starts again too: a row that kept the last iteration's figure would
+    // count as done until its test starts and then drag the overall figure down.
+    it.value()->set_progress(0);
   }
   result_code_text_label_->hide();
   result_code_label_->clear();

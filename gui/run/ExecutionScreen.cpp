@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "DiagnosticWidget.h"
 #include "ProgressWidget.h"
@@ -438,8 +440,10 @@ void ExecutionScreen::UpdateProgress(int progress, QString message) {
     sum += each->ProgressSum();
     rows += each->TestsCount();
   }
-  // A page without rows shows 0 % rather than dividing by zero.
-  SetProgressValues(rows > 0 ? static_cast<int>(sum / rows) : 0);
+  // A page without rows shows 0 % rather than dividing by zero. Within one iteration the
+  // figure never falls, even when a test reports less than it did before.
+  const int overall = rows > 0 ? static_cast<int>(sum / rows) : 0;
+  SetProgressValues(std::max(overall, page->progress_widget_->progress_bar()->value()));
   if (aborted_) {
     SetStatusTest(
         KavriTranslate(message.isEmpty() ? TranslationKeys::ABORTED : TranslationKeys::FINISHED));
@@ -747,6 +751,8 @@ void ExecutionScreen::CleanRunTimesDiagnosticWidget() {
     for (DiagnosticWidget* box : page->diagnostic_widgets_) box->ResetTestStatus();
   }
   SetProgressValues(0);
+  // As a new page starts: the last iteration's "finished" does not belong to 0 %.
+  SetStatusTest(KavriTranslate(TranslationKeys::TRANSLATIONS_CONTEXT, TranslationKeys::WAITING));
 }
 
 void ExecutionScreen::ClearDiagnosticWidgets() {

@@ -382,13 +382,42 @@ TEST_F(CliControllerTest, OptionTablesSkipEntriesWithoutShortName) {
   controller_->set_modules(ThreadManager::Instance()->modules());
 }
 
+// "--XEL" and "--lbg-instance" have no letter: a diagnostic whose short text starts with X
+// or Y is that module's diagnostic, never the protocol or the background copy.
+TEST_F(CliControllerTest, DiagnosticLettersXAndYAreNotTheLongOnlyOptions) {
+  for (const char* text : {"X", "Y"}) {
+    harvel_test::FakeModule module("FAKE");
+    module.AddDiagnosticOption(mordu_service::RunAttributes(), text, "letter");
+    module.AddDiagnostic("LETTER_DIAGNOSTIC", {});
+    std::vector<mordu_service::ModuleInterfaceView*> modules{&module};
+    for (const std::string& option : {std::string("-") + text[0], std::string("--letter")}) {
+      SetUp();
+      controller_->set_modules(&modules);
+      EXPECT_EQ(Parse({"-Mfake", option}), 0) << option << ": " << error_;
+      EXPECT_FALSE(controller_->options().Has(OPTION_PROTOCOL)) << option;
+      EXPECT_FALSE(controller_->options().Has(OPTION_CHILD)) << option;
+      ASSERT_NE(Chosen("fake"), nullptr);
+      ASSERT_EQ(Chosen("fake")->diagnostics.size(), 1u) << option;
+      EXPECT_EQ(Chosen("fake")->diagnostics[0]->name, "LETTER_DIAGNOSTIC");
+    }
+    SetUp();
+    controller_->set_modules(&modules);
+    EXPECT_EQ(Parse({"--XEL", "--lbg-instance", "-A"}), 0) << error_;
+    EXPECT_TRUE(controller_->options().Has(OPTION_PROTOCOL));
+    EXPECT_TRUE(controller_->options().Has(OPTION_CHILD));
+    EXPECT_TRUE(controller_->chosen_modules().empty());
+    controller_->set_modules(ThreadManager::Instance()->modules());
+  }
+}
+
 TEST_F(CliControllerTest, FixedAndModuleOptionTables) {
   EXPECT_EQ(controller_->BuildOptionTables(), 0);
   // storage's Q and E, then video's V, in module and key order.
   EXPECT_EQ(controller_->short_options(), "o::SADRLM::hbvG::T::U::Q::E::V::");
   EXPECT_STREQ(controller_->long_options()[11].name, "lbg-instance");
-  EXPECT_EQ(controller_->long_options()[11].val, 'Y');
+  EXPECT_GT(controller_->long_options()[11].val, 0xFF);  // no character: no short form
   EXPECT_STREQ(controller_->long_options()[13].name, "XEL");
+  EXPECT_GT(controller_->long_options()[13].val, 0xFF);
   EXPECT_STREQ(controller_->long_options()[15].name, "quick");
 }
 

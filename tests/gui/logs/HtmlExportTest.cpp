@@ -8,8 +8,10 @@
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
 #include "logs/HtmlGenerator.h"
+#include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
+#include "support/Files.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
 
@@ -154,6 +156,30 @@ TEST_F(HtmlExportTest, EntriesSharingOneIdGetNumberedPagesAndAnIndex) {
   const QString page = ReadText(dir_ + "/all_files/421.html");
   EXPECT_TRUE(page.contains("<a href='../all.html'>Back to results</a><hr><br>"));
   EXPECT_TRUE(page.contains("<img src='./images/icn_OK_big.png'>"));
+}
+
+// A run after January 2038, read back as the execution log screens read it: its group
+// number names the exported page with all its digits.
+TEST_F(HtmlExportTest, RunDated2040NamesItsPageWithTheWholeGroupNumber) {
+  const std::string log_dir = temp_.path() + "/log/";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(log_dir)));
+  harvel_test::WriteFile(log_dir + "mordu.log",
+                         "+++ 20400501T120000+0000 M 2219486400\nUDI: u\nSTART TESTS\n"
+                         "20400501T120000+0000 START T\n20400501T120001+0000 STOP T SUCCESS 1 S\n"
+                         "STOP TESTS 0\n--- M\n");
+  QVector<HtmlLogEntry> entries;
+  LogsReader reader(2219486400u, 2219486400u, &entries, 1, false, false);
+  reader.StartRead(log_dir, "mordu");
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].id_, "2219486400");
+  EXPECT_TRUE(entries[0].date_.contains("2040"));
+  answer_ = dir_ + "/all.html";
+  answer_filter_ = "HTML files (*.html)";
+  HtmlGenerator generator;
+  generator.ExportAllLogEntries(entries, "harvel_diagnostics_log.html", "H", "OK", "E", "FAIL");
+  EXPECT_EQ(dialogs_, "H/OK/1 ");
+  EXPECT_TRUE(QFileInfo::exists(dir_ + "/all_files/22194864000.html"));
+  EXPECT_TRUE(ReadText(dir_ + "/all.html").contains("<a href='all_files/22194864000.html'>"));
 }
 
 TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {

@@ -204,11 +204,11 @@ TEST_F(HtmlGeneratorTest, LogTextsStayTextInThePage) {
 TEST_F(HtmlGeneratorTest, ModuleOutsideTheFilterKeepsOnlyItsHeader) {
   HtmlGenerator generator;
   LogGroup group = SampleGroup();
-  group.number_ = 3000000000LL;  // beyond 32 bits: the id wraps negative
+  group.number_ = 3000000000LL;  // beyond 31 bits: the id must not wrap negative
   QVector<HtmlLogEntry> entries;
   generator.ReadLogGroup(entries, &group, 5, QStringLiteral("testmodule"));
   ASSERT_EQ(entries.size(), 1);
-  EXPECT_EQ(entries[0].id_, QStringLiteral("-1294967296"));
+  EXPECT_EQ(entries[0].id_, QStringLiteral("3000000000"));
   EXPECT_TRUE(entries[0].date_.isEmpty());
   EXPECT_EQ(entries[0].html_,
             Header(QStringLiteral(":/kavri/Resources/Images/Statuses/icn_Error_big.png"),
@@ -307,6 +307,20 @@ TEST_F(HtmlGeneratorTest, TimeFollowsTheDefaultLocale) {
   noon.setSecsSinceEpoch(kNoon);
   EXPECT_EQ(access.Time(kNoon),
             QLocale::system().toString(noon.date(), QLocale::ShortFormat) + " 12:00:00");
+}
+
+TEST_F(HtmlGeneratorTest, TimeKeepsAll64Bits) {
+  HtmlGenerator generator;
+  HtmlGeneratorTestAccess access(generator);
+  const struct {
+    qint64 time;
+    const char* text;
+  } cases[] = {
+      {2219486400LL, "5/1/2040 12:00:00 PM"},
+      {-1, "12/31/1969 11:59:59 PM"},
+      {4295010496LL, "2/7/2106 6:28:16 PM"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(access.Time(c.time), QString(c.text)) << c.time;
 }
 
 TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QSignalSpy>
 #include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
@@ -97,6 +98,57 @@ TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0].title_, "Noon");
   EXPECT_EQ(entries[1].title_, "Midnight");
+}
+
+// Sets the process's time zone for one scope and puts UTC back, which the other tests use.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) { Set(zone); }
+  ~TimeZone() { Set("UTC"); }
+
+ private:
+  static void Set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+};
+
+// The first day the history's date edit allows is a start like any other: its midnight is 0
+// in UTC and before 0 east of it, and every run from then on is listed.
+TEST_F(LogsReaderTest, SearchFromTheFirstDayListsEveryRunInAnyZone) {
+  const QDate first(1970, 1, 1);
+  for (const char* zone : {"UTC", "Asia/Tokyo", "Europe/Berlin", "America/New_York"}) {
+    TimeZone scoped(zone);
+    const QDate today = QDate::currentDate();
+    const int64_t midnight = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    harvel_test::WriteFile(dir_ + "run.log",
+                           Block("Before", midnight - 1) + Block("Midnight", midnight) +
+                               (midnight != 0 ? Block("Zero", 0) : std::string()) +
+                               Block("Run2024", 1714564800) + Block("Now", now));
+    QVector<HtmlLogEntry> entries;
+    LogsReader reader(first, today, &entries, 1, true, true);
+    SignalLog log(&reader);
+    reader.StartRead(dir_, "run");
+    EXPECT_EQ(log.text, "Results Finished ") << zone;
+    std::string titles;
+    for (const HtmlLogEntry& entry : entries) titles += entry.title_.toStdString() + " ";
+    // West of UTC the epoch is still the last day of 1969 there.
+    EXPECT_EQ(titles, midnight < 0 ? "Now Run2024 Zero Midnight " : "Now Run2024 Midnight ")
+        << zone << ", midnight " << midnight;
+  }
+}
+
+// The run-all and template log screens hand in their first start time: 0 there is none.
+TEST_F(LogsReaderTest, SecondsFromZeroMeanNoStartTime) {
+  harvel_test::WriteFile(dir_ + "run.log", Block("A", 0) + Block("B", 5));
+  for (const bool by_interval : {false, true}) {
+    QVector<HtmlLogEntry> entries;
+    LogsReader reader(0u, 10u, &entries, 2, true, by_interval);
+    SignalLog log(&reader);
+    reader.StartRead(dir_, "run");
+    EXPECT_EQ(log.text, "NoLogs Finished ") << by_interval;
+  }
 }
 
 TEST_F(LogsReaderTest, DefaultReadUsesTheServiceLogOfTheSystemRoot) {

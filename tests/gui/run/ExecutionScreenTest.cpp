@@ -40,6 +40,7 @@ using mordu_service::ModuleInterfaceView;
 class ProbedExecutionScreen : public ExecutionScreen {
  public:
   using ExecutionScreen::AbortDiagnostics;
+  using ExecutionScreen::CleanRunTimesDiagnosticWidget;
   using ExecutionScreen::ExecutionScreen;
   using ExecutionScreen::OnTestFinish;
   using ExecutionScreen::UpdateProgress;
@@ -370,6 +371,88 @@ TEST_F(ExecutionScreenTest, ConfigurationModeReusesOnePageUntilStopped) {
   EXPECT_EQ(screen.form()->iteration_label_->text(), QStringLiteral("3 / 3"));
   EXPECT_TRUE(screen.form()->next_iteration_button_->isHidden());
   EXPECT_TRUE(screen.view_log_button()->isHidden());
+}
+
+// The reused page of an endless configured run: within one iteration the overall figure
+// only grows, and no iteration starts from the rows' figures of the one before.
+TEST_F(ExecutionScreenTest, OverallProgressNeverFallsWithinAnIterationOfTheReusedPage) {
+  ConfigIniGlobals globals;
+  globals.set_run_times(0);
+  ExecutionScreen::SetGlobalsForTesting(&globals);
+  Plan(0, "EXTENDED", {"FIRST", "SECOND", "LONG"});
+  ExecutionScreen screen(controller_.get());
+  struct Sample {
+    int iteration;
+    int value;
+    QString status;
+  };
+  std::vector<Sample> samples;
+  std::string trace;
+  bool stopped = false;
+  // Queued, so that each sample sees the figure and the status text the update left.
+  auto sample = [&] {
+    ProgressWidget* progress = screen.iteration_widgets().at(0)->progress_widget_;
+    samples.push_back({static_cast<int>(context_->iteration_start_times_.size()),
+                       progress->progress_bar()->value(), progress->status_label()->text()});
+    trace += std::to_string(samples.back().iteration) + ":" + std::to_string(samples.back().value) +
+             " " + samples.back().status.toStdString() + ", ";
+    if (samples.back().iteration == 4 && !stopped) {
+      stopped = true;
+      screen.stop_button()->click();
+    }
+  };
+  screen.OnEnter();
+  ASSERT_EQ(screen.iteration_widgets().size(), 1);
+  QObject::connect(screen.iteration_widgets().at(0)->progress_widget_->progress_bar(),
+                   &QProgressBar::valueChanged, &screen, sample, Qt::QueuedConnection);
+  ASSERT_TRUE(RunToEnd(screen));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(context_->iteration_start_times_.size(), 4) << trace;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i].iteration == samples[i - 1].iteration) {
+      EXPECT_GE(samples[i].value, samples[i - 1].value) << "sample " << i << " of " << trace;
+    }
+  }
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const bool last_of_iteration =
+        i + 1 == samples.size() || samples[i + 1].iteration != samples[i].iteration;
+    // Finished only where the iteration ends at 100 %; the stopped one says what it likes.
+    if (samples[i].iteration < 4 && samples[i].status == QStringLiteral("FINISHED")) {
+      EXPECT_TRUE(samples[i].value == 100 && last_of_iteration)
+          << "sample " << i << " of " << trace;
+    }
+  }
+}
+
+// A test that reports less than before keeps its own figure, not the overall one; the
+// reset between iterations takes the rows' figures and the finished text back too.
+TEST_F(ExecutionScreenTest, OverallFigureHoldsWhenATestReportsLessAndResetsBetweenIterations) {
+  Plan(0, "QUICK", {"FIRST", "SECOND"});
+  ProbedExecutionScreen screen(controller_.get());
+  screen.BuildDiagnosticWidgets();
+  ProgressWidget* progress = screen.iteration_widgets().at(0)->progress_widget_;
+  const struct {
+    int row;
+    int reported;
+    int overall;
+  } steps[] = {{0, 80, 40}, {0, 30, 40}, {1, 100, 65}};
+  for (const auto& step : steps) {
+    screen.Place(0, step.row);
+    screen.UpdateProgress(step.reported, QString());
+    EXPECT_EQ(Row(screen, 0, 0, step.row)->progress(), step.reported);
+    EXPECT_EQ(progress->progress_bar()->value(), step.overall) << step.reported;
+  }
+  screen.Place(0, 0);
+  screen.UpdateProgress(100, QString());  // both at 100 %
+  EXPECT_EQ(progress->status_label()->text(), QStringLiteral("FINISHED"));
+  screen.CleanRunTimesDiagnosticWidget();
+  EXPECT_EQ(Row(screen, 0, 0, 0)->progress(), 0);
+  EXPECT_EQ(Row(screen, 0, 0, 1)->progress(), 0);
+  EXPECT_EQ(progress->progress_label()->text(), QStringLiteral("0%"));
+  EXPECT_EQ(progress->status_label()->text(), QStringLiteral("WAITING"));
+  screen.Place(0, 0);
+  screen.UpdateProgress(50, QString());
+  EXPECT_EQ(progress->progress_bar()->value(), 25);
 }
 
 TEST_F(ExecutionScreenTest, EmptyPlanEndsAfterOneIterationEvenWhenEndless) {
