@@ -5,7 +5,10 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -434,6 +437,23 @@ TEST(CliStdioFile, CreatesMissingFolders) {
   EXPECT_EQ(stat((temp.path() + "/a/b/c/out.txt").c_str(), &info), 0);
 }
 
+namespace {
+
+// A bound socket's name stays in its folder after the socket is closed.
+bool MakeSocketNode(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  close(fd);
+  return bound;
+}
+
+}  // namespace
+
 TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   TempFolder temp;
   {
@@ -444,14 +464,22 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   // Planted where the output goes: the program runs as root.
   ASSERT_EQ(symlink((temp.path() + "/private").c_str(), (temp.path() + "/link.txt").c_str()), 0);
   ASSERT_EQ(mkfifo((temp.path() + "/fifo.txt").c_str(), 0600), 0);
-  const std::string refused[] = {
+  ASSERT_EQ(symlink("/dev/null", (temp.path() + "/null.txt").c_str()), 0);
+  ASSERT_TRUE(MakeSocketNode(temp.path() + "/socket.txt"));
+  std::vector<std::string> refused = {
       temp.path() + "/dir/",
       temp.path() + "/dir\\",
       temp.path(),                     // an existing folder
       temp.path() + "/plain/out.txt",  // a component is a regular file
       temp.path() + "/link.txt",       // a link, even to a regular file
+      temp.path() + "/null.txt",       // a link, even to the null device
       temp.path() + "/fifo.txt",       // nobody reads it: the open must not wait
+      temp.path() + "/socket.txt",
   };
+  // A block device (the first loop device) needs the right to make device nodes.
+  if (mknod((temp.path() + "/disk.txt").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) {
+    refused.push_back(temp.path() + "/disk.txt");
+  }
   for (const std::string& argument : refused) {
     std::ostringstream console;
     CliStdioFile out(argument, &console);
@@ -462,6 +490,29 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
     EXPECT_EQ(console.str(), "Error Opening File\n");
   }
   EXPECT_EQ(ReadFile(temp.path() + "/private"), "secret");
+}
+
+// "-o /dev/null" is the usual way to discard the output: a character device is written as
+// it is, and nothing is created beside it.
+TEST(CliStdioFile, WritesIntoACharacterDeviceAsItIs) {
+  TempFolder temp;
+  std::vector<std::string> devices = {"/dev/null", "//dev\\null"};
+  // The same device made elsewhere, where the folder does not name it.
+  if (mknod((temp.path() + "/sink").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    devices.push_back(temp.path() + "/sink");
+  }
+  for (const std::string& argument : devices) {
+    std::ostringstream console;
+    CliStdioFile out(argument, &console);
+    out.SetBackground(true);
+    ASSERT_EQ(out.Open(), 0) << argument;
+    EXPECT_EQ(out.PrintText("discarded", true), 0) << argument;
+    EXPECT_EQ(out.Close(), 0) << argument;
+    EXPECT_EQ(console.str(), "") << argument;
+  }
+  struct stat info;
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {
