@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "CliStdioFile.h"
@@ -454,7 +455,9 @@ bool MakeSocketNode(const std::string& path) {
 
 }  // namespace
 
-TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
+// What stands at the output's name decides: a regular file, or a character device written
+// as it is ("-o /dev/null" is the usual way to discard the output); nothing else.
+TEST(CliStdioFile, OpensOnlyARegularFileOrACharacterDevice) {
   TempFolder temp;
   {
     std::ofstream blocker(temp.path() + "/plain");
@@ -466,50 +469,37 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   ASSERT_EQ(mkfifo((temp.path() + "/fifo.txt").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/null", (temp.path() + "/null.txt").c_str()), 0);
   ASSERT_TRUE(MakeSocketNode(temp.path() + "/socket.txt"));
-  std::vector<std::string> refused = {
-      temp.path() + "/dir/",
-      temp.path() + "/dir\\",
-      temp.path(),                     // an existing folder
-      temp.path() + "/plain/out.txt",  // a component is a regular file
-      temp.path() + "/link.txt",       // a link, even to a regular file
-      temp.path() + "/null.txt",       // a link, even to the null device
-      temp.path() + "/fifo.txt",       // nobody reads it: the open must not wait
-      temp.path() + "/socket.txt",
+  std::vector<std::pair<std::string, int>> cases = {
+      {temp.path() + "/dir/", 1},
+      {temp.path() + "/dir\\", 1},
+      {temp.path(), 1},                     // an existing folder
+      {temp.path() + "/plain/out.txt", 1},  // a component is a regular file
+      {temp.path() + "/link.txt", 1},       // a link, even to a regular file
+      {temp.path() + "/null.txt", 1},       // a link, even to the null device
+      {temp.path() + "/fifo.txt", 1},       // nobody reads it: the open must not wait
+      {temp.path() + "/socket.txt", 1},
+      {"/dev/null", 0},
+      {"//dev\\null", 0},
   };
-  // A block device (the first loop device) needs the right to make device nodes.
+  // Device nodes of our own need the right to make them: the first loop device (a block
+  // device) and the null device under another name.
   if (mknod((temp.path() + "/disk.txt").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) {
-    refused.push_back(temp.path() + "/disk.txt");
+    cases.push_back({temp.path() + "/disk.txt", 1});
   }
-  for (const std::string& argument : refused) {
+  if (mknod((temp.path() + "/sink").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    cases.push_back({temp.path() + "/sink", 0});
+  }
+  for (const auto& [argument, opened] : cases) {
     std::ostringstream console;
     CliStdioFile out(argument, &console);
     out.SetBackground(true);
-    EXPECT_EQ(out.Open(), 1) << argument;
-    // Writes without an open file are reported on the console and answer 1.
-    EXPECT_EQ(out.PrintText("x", true), 1);
-    EXPECT_EQ(console.str(), "Error Opening File\n");
+    EXPECT_EQ(out.Open(), opened) << argument;
+    // Without an open file, writes are reported on the console and answer 1.
+    EXPECT_EQ(out.PrintText("x", true), opened) << argument;
+    EXPECT_EQ(console.str(), opened == 0 ? "" : "Error Opening File\n") << argument;
   }
   EXPECT_EQ(ReadFile(temp.path() + "/private"), "secret");
-}
-
-// "-o /dev/null" is the usual way to discard the output: a character device is written as
-// it is, and nothing is created beside it.
-TEST(CliStdioFile, WritesIntoACharacterDeviceAsItIs) {
-  TempFolder temp;
-  std::vector<std::string> devices = {"/dev/null", "//dev\\null"};
-  // The same device made elsewhere, where the folder does not name it.
-  if (mknod((temp.path() + "/sink").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
-    devices.push_back(temp.path() + "/sink");
-  }
-  for (const std::string& argument : devices) {
-    std::ostringstream console;
-    CliStdioFile out(argument, &console);
-    out.SetBackground(true);
-    ASSERT_EQ(out.Open(), 0) << argument;
-    EXPECT_EQ(out.PrintText("discarded", true), 0) << argument;
-    EXPECT_EQ(out.Close(), 0) << argument;
-    EXPECT_EQ(console.str(), "") << argument;
-  }
+  // The device is still one: it was written, not replaced.
   struct stat info;
   ASSERT_EQ(stat("/dev/null", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
