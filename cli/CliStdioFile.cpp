@@ -23,8 +23,9 @@ bool CliStdioFile::FileBuffer::Open(const std::string& path) {
   Close();
   error_ = 0;
   // The program runs as root: a link planted where the file goes must not make it
-  // truncate whatever the link points at.
-  fd_ = vantor::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // truncate whatever the link points at. A character device is written as it is, so
+  // that "-o /dev/null" discards the output.
+  fd_ = vantor::OpenRegularFileOrDevice(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   return fd_ >= 0;
 }
 

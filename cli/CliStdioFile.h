@@ -43,7 +43,8 @@ class CliStdioFile : public MorduStdio {
   class FileBuffer : public std::streambuf {
    public:
     ~FileBuffer() override;
-    // Opens without following a final link; only a regular file is taken.
+    // Opens without following a final link; only a regular file or a character device
+    // is taken.
     bool Open(const std::string& path);
     bool is_open() const { return fd_ >= 0; }
     // Writes out what is pending and closes.

@@ -47,6 +47,13 @@ harvel_build ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHARVEL_B
   -DHARVEL_BUILD_TESTS=OFF || { echo "build failed" >&2; exit 1; }
 source "$HARVEL_BUILD_DIR/fuzz/environment.sh"
 
+# libFuzzer ends a run without the targets' destructors, so the folders they make would
+# stay: they make them in a folder of this run's own, removed however the run ends.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/harvel-fuzz-XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM HUP
+export TMPDIR=$scratch
+
 status=0
 for target in "${chosen[@]}"; do
   corpus=$HARVEL_BUILD_DIR/corpus/$target

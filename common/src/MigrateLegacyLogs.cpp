@@ -16,7 +16,11 @@
 
 namespace {
 
+// Not an errno value: the error of a legacy log that has another name somewhere.
+constexpr int kMoreThanOneName = -1;
+
 std::string Reason(int error) {
+  if (error == kMoreThanOneName) return "it has more than one name";
   if (error == ELOOP) return "it is a symbolic link";
   if (error == EISDIR || error == EINVAL) return "it is not a regular file";
   return std::strerror(error);
@@ -78,9 +82,23 @@ void MigrateLegacyLogs() {
   bool folder_ready = false;
   for (const std::string& name : names) {
     const std::string source = legacy_folder + name;
-    const int in = vantor::OpenRegularFileAt(folder, name, O_RDONLY);
+    int in = vantor::OpenRegularFileAt(folder, name, O_RDONLY);
+    int error = in < 0 ? errno : 0;
+    if (in >= 0) {
+      struct stat info;
+      // A second name for a file elsewhere (a hard link) would bring that file's content
+      // into a log that everyone may read.
+      if (fstat(in, &info) != 0) {
+        error = errno;
+      } else if (info.st_nlink > 1) {
+        error = kMoreThanOneName;
+      }
+      if (error != 0) {
+        close(in);
+        in = -1;
+      }
+    }
     if (in < 0) {
-      const int error = errno;
       // A missing legacy log is skipped; anything else at its place is kept.
       if (error == ENOENT) continue;
       everything_appended = false;

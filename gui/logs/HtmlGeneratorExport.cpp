@@ -1,5 +1,6 @@
 // File exports of HtmlGenerator: one entry as a page or a PDF, all entries as an index with
 // one page each, and a ready body as one page.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,10 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextStream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
@@ -17,6 +22,7 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 
@@ -64,6 +70,32 @@ QString Stem(const QString& page_path) {
 // The folder that holds `path` exists.
 bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
 
+// The program runs as root and the user may export into a folder that others can write:
+// a page or picture is never written through a link planted at its name, and only into a
+// regular file. `mode` is the QIODevice mode the file is then used in.
+bool OpenForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+  const int fd = vantor::OpenRegularFile(QFile::encodeName(path).toStdString(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return false;
+  if (file.open(fd, mode, QFileDevice::AutoCloseHandle)) return true;
+  close(fd);
+  return false;
+}
+
+// `path` is a folder itself, not a link to one elsewhere.
+bool IsOwnFolder(const QString& path) {
+  struct stat info;
+  return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes the folder when it is missing. False when it cannot be made, or when a link or
+// anything but a folder stands at its name: what the export writes there would land
+// elsewhere.
+bool MakeOwnFolder(const QString& path) {
+  if (mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) return false;
+  return IsOwnFolder(path);
+}
+
 bool WriteUtf8(QFile& file, const QString& text) {
   QTextStream stream(&file);
   stream.setCodec("UTF-8");
@@ -102,17 +134,29 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
 }
 
 bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
-  if (!QDir(folder).exists()) return false;
+  if (!IsOwnFolder(folder)) return false;
   QImage image(image_path);
   if (image.isNull()) return false;
   QString name = image_path;
   name.remove(STATUS_ICONS_FOLDER);
-  return image.save(folder + QStringLiteral("/") + name);
+  // Encoded first and then written as every exported file is, never through a link.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, QFileInfo(name).suffix().toLatin1().constData())) return false;
+  QFile file;
+  if (!OpenForWriting(file, folder + QStringLiteral("/") + name, QIODevice::WriteOnly)) {
+    return false;
+  }
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  return written;
 }
 
 void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_folder,
                                                QString images_prefix) {
-  QDir().mkpath(images_folder);
+  // The image folder and the companion folder that holds it.
+  if (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)) return;
   for (const QString& image : ExportedImages()) {
     if (!html.contains(image)) continue;
     // A picture that cannot be copied leaves every link as it was: the page still works
@@ -131,8 +175,8 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_
                               QString images_prefix, int index, QString back_link) {
   // Checked before the file is opened, so that a bad call leaves no empty page behind.
   if (index < 0) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  QFile file;
+  if (!OpenForWriting(file, path, QIODevice::WriteOnly | QIODevice::Text)) return false;
 
   QString page = GenerateExportedHtmlHeader(kLogTitleKey) + QStringLiteral("<body>");
   page += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
@@ -156,7 +200,7 @@ bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index
   const QString page_path = PagePath(path);
   const QString companion = Stem(page_path) + kFilesSuffix;
   if (!ParentExists(companion)) return false;
-  if (!QDir(companion).exists() && !QDir().mkdir(companion)) return false;
+  if (!MakeOwnFolder(companion)) return false;
   const QString companion_name = QFileInfo(companion).fileName();
   return SaveEntry(entry, page_path, companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER,
                    QStringLiteral("./") + companion_name + QStringLiteral("/") +
@@ -166,11 +210,11 @@ bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index
 
 bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path) {
   const QString page_path = PagePath(path);
-  QFile file(page_path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  QFile file;
+  if (!OpenForWriting(file, page_path, QIODevice::WriteOnly | QIODevice::Text)) return false;
   const QString companion = Stem(page_path) + kFilesSuffix;
   if (!ParentExists(companion)) return false;
-  if (!QDir(companion).exists() && !QDir().mkdir(companion)) return false;
+  if (!MakeOwnFolder(companion)) return false;
   const QString companion_name = QFileInfo(companion).fileName();
   const QString index_name = QFileInfo(page_path).fileName();
   const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
@@ -279,12 +323,15 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
   const QString page_path = PagePath(name);
-  QFile file(page_path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  const QString companion = Stem(page_path) + kFilesSuffix;
+  QFile file;
+  // A link at the companion folder's name would take the pictures elsewhere: the export
+  // fails before anything is written.
+  if (QFileInfo(companion).isSymLink() ||
+      !OpenForWriting(file, page_path, QIODevice::WriteOnly | QIODevice::Truncate)) {
     ShowResult(false, ok_title, ok_text, error_title, error_text);
     return;
   }
-  const QString companion = Stem(page_path) + kFilesSuffix;
   const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
   const QString prefix = QStringLiteral("./") + companion.section(QLatin1Char('/'), -1) +
                          QStringLiteral("/") + EXPORT_IMAGES_FOLDER + QStringLiteral("/");

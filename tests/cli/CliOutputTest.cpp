@@ -5,8 +5,12 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "CliStdioFile.h"
@@ -434,7 +438,26 @@ TEST(CliStdioFile, CreatesMissingFolders) {
   EXPECT_EQ(stat((temp.path() + "/a/b/c/out.txt").c_str(), &info), 0);
 }
 
-TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
+namespace {
+
+// A bound socket's name stays in its folder after the socket is closed.
+bool MakeSocketNode(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  close(fd);
+  return bound;
+}
+
+}  // namespace
+
+// What stands at the output's name decides: a regular file, or a character device written
+// as it is ("-o /dev/null" is the usual way to discard the output); nothing else.
+TEST(CliStdioFile, OpensOnlyARegularFileOrACharacterDevice) {
   TempFolder temp;
   {
     std::ofstream blocker(temp.path() + "/plain");
@@ -444,24 +467,42 @@ TEST(CliStdioFile, RefusesWhatCannotBeAFile) {
   // Planted where the output goes: the program runs as root.
   ASSERT_EQ(symlink((temp.path() + "/private").c_str(), (temp.path() + "/link.txt").c_str()), 0);
   ASSERT_EQ(mkfifo((temp.path() + "/fifo.txt").c_str(), 0600), 0);
-  const std::string refused[] = {
-      temp.path() + "/dir/",
-      temp.path() + "/dir\\",
-      temp.path(),                     // an existing folder
-      temp.path() + "/plain/out.txt",  // a component is a regular file
-      temp.path() + "/link.txt",       // a link, even to a regular file
-      temp.path() + "/fifo.txt",       // nobody reads it: the open must not wait
+  ASSERT_EQ(symlink("/dev/null", (temp.path() + "/null.txt").c_str()), 0);
+  ASSERT_TRUE(MakeSocketNode(temp.path() + "/socket.txt"));
+  std::vector<std::pair<std::string, int>> cases = {
+      {temp.path() + "/dir/", 1},
+      {temp.path() + "/dir\\", 1},
+      {temp.path(), 1},                     // an existing folder
+      {temp.path() + "/plain/out.txt", 1},  // a component is a regular file
+      {temp.path() + "/link.txt", 1},       // a link, even to a regular file
+      {temp.path() + "/null.txt", 1},       // a link, even to the null device
+      {temp.path() + "/fifo.txt", 1},       // nobody reads it: the open must not wait
+      {temp.path() + "/socket.txt", 1},
+      {"/dev/null", 0},
+      {"//dev\\null", 0},
   };
-  for (const std::string& argument : refused) {
+  // Device nodes of our own need the right to make them: the first loop device (a block
+  // device) and the null device under another name.
+  if (mknod((temp.path() + "/disk.txt").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) {
+    cases.push_back({temp.path() + "/disk.txt", 1});
+  }
+  if (mknod((temp.path() + "/sink").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    cases.push_back({temp.path() + "/sink", 0});
+  }
+  for (const auto& [argument, opened] : cases) {
     std::ostringstream console;
     CliStdioFile out(argument, &console);
     out.SetBackground(true);
-    EXPECT_EQ(out.Open(), 1) << argument;
-    // Writes without an open file are reported on the console and answer 1.
-    EXPECT_EQ(out.PrintText("x", true), 1);
-    EXPECT_EQ(console.str(), "Error Opening File\n");
+    EXPECT_EQ(out.Open(), opened) << argument;
+    // Without an open file, writes are reported on the console and answer 1.
+    EXPECT_EQ(out.PrintText("x", true), opened) << argument;
+    EXPECT_EQ(console.str(), opened == 0 ? "" : "Error Opening File\n") << argument;
   }
   EXPECT_EQ(ReadFile(temp.path() + "/private"), "secret");
+  // The device is still one: it was written, not replaced.
+  struct stat info;
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {

@@ -202,6 +202,14 @@ TEST(XelCliProcess, OutputFileWithTrailingSeparatorGivesSix) {
   EXPECT_FALSE(Exists(target));
 }
 
+// Scripts discard the output with "-o /dev/null": the run goes on as with a file.
+TEST(XelCliProcess, OutputIntoTheNullDeviceIsDiscarded) {
+  ProgramFolder folder;
+  const Result r = folder.Run({"-A", "-o", "/dev/null"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+}
+
 // The file size limit, with SIGXFSZ ignored so that a write past it fails (EFBIG), stands
 // in for a full disk: a real failure of the write, without a file system to fill.
 TEST(XelCliProcess, OutputFileThatCannotTakeTheTextGivesSixAndSaysWhy) {

@@ -142,6 +142,13 @@ TEST(CommonMigrateLegacyLogsPlanted, LinksAndFifosAreLeftInPlaceWithOneLineEach)
                 symlink(elsewhere.c_str(), legacy.c_str()) == 0;
        },
        true},
+      // A second name for someone's private file.
+      {"log is a hard link",
+       [](const std::string& legacy, const std::string& elsewhere) {
+         return MakeFolders(legacy) &&
+                link((elsewhere + "/private").c_str(), (legacy + "/mordu.log").c_str()) == 0;
+       },
+       false},
       {"log is a fifo",
        [](const std::string& legacy, const std::string&) {
          return MakeFolders(legacy) && mkfifo((legacy + "/mordu.log").c_str(), 0600) == 0;

@@ -30,7 +30,8 @@ class ProgramFolder {
   void UsePrivateRoot();
 
  private:
-  TempFolder temp_;
+  // In /tmp whatever TMPDIR says: cases run as another user must reach the program.
+  TempFolder temp_{"/tmp"};
   std::string bin_;
   std::string root_;
 };

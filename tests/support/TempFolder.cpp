@@ -7,7 +7,19 @@
 
 namespace harvel_test {
 
-TempFolder::TempFolder() : TempFolder("/tmp") {}
+namespace {
+
+// The system's temporary folder, or the one TMPDIR names: a caller that cannot remove what
+// its program leaves behind (a fuzzing run ends without destructors) gives a folder of its
+// own and removes that.
+std::string TemporaryParent() {
+  const char* chosen = getenv("TMPDIR");
+  return chosen != nullptr && chosen[0] == '/' ? chosen : "/tmp";
+}
+
+}  // namespace
+
+TempFolder::TempFolder() : TempFolder(TemporaryParent()) {}
 
 TempFolder::TempFolder(const std::string& parent) {
   // The program's name tells whose folder is left behind after a crash.

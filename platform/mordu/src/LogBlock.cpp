@@ -18,12 +18,26 @@ std::string LogBlock::Name(const std::string& text) {
   return name;
 }
 
-std::string LogBlock::Value(const std::string& text) {
-  std::string value;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    value += (u < 0x20 || u == 0x7f) ? ' ' : c;
+std::string LogBlock::Blanked(const std::string& text) {
+  std::string blanked;
+  blanked.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (u < 0x20 || u == 0x7f) {
+      blanked += ' ';
+    } else if (u == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      blanked += ' ';  // a C1 control in its UTF-8 form
+      ++i;
+    } else {
+      blanked += text[i];
+    }
   }
+  return blanked;
+}
+
+std::string LogBlock::Value(const std::string& text) {
+  const std::string value = Blanked(text);
   const size_t begin = value.find_first_not_of(' ');
   if (begin == std::string::npos) return "-";
   const size_t end = value.find_last_not_of(' ');

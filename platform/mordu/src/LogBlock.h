@@ -50,8 +50,12 @@ class LogBlock {
   static std::string Token(const std::string& text);
   // A device or resource line's name: a token without ":".
   static std::string Name(const std::string& text);
-  // A value: line breaks and tabs become blanks, trimmed; empty becomes "-".
+  // A value: control characters (line breaks and tabs included) become blanks, trimmed;
+  // empty becomes "-".
   static std::string Value(const std::string& text);
+  // Every C0 control, DEL and C1 control (in its UTF-8 form) becomes one blank, so that
+  // no line break and no terminal control sequence reaches the log.
+  static std::string Blanked(const std::string& text);
 
  private:
   void Line(const std::string& line) { text_ += line + "\n"; }

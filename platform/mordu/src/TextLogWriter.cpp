@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "LogBlock.h"
 #include "vantor/FileSystem.h"
 #include "vantor/RegularFile.h"
 
@@ -93,8 +94,7 @@ bool TextLogWriter::AppendError(const std::string& text) {
 }
 
 bool TextLogWriter::AppendLine(const std::string& line) {
-  std::string clean;
-  for (char c : line) clean += (c == '\n' || c == '\r') ? ' ' : c;
+  std::string clean = LogBlock::Blanked(line);
   for (const char* marker : kMarkers) {
     if (clean.compare(0, std::string(marker).size(), marker) == 0) {
       clean = " " + clean;

@@ -15,7 +15,7 @@ class TextLogWriter {
 
   bool Append(const std::string& text);
   bool AppendError(const std::string& text);
-  // One line between blocks: line breaks become blanks, and a line that would start
+  // One line between blocks: control characters become blanks, and a line that would start
   // with one of the log's markers is moved off the line start by one blank.
   bool AppendLine(const std::string& line);
 

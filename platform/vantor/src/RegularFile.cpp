@@ -15,34 +15,47 @@ int NotRegularError(mode_t mode) {
   return EINVAL;
 }
 
-}  // namespace
-
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
-  return OpenRegularFileAt(AT_FDCWD, path, flags, mode);
+bool Accepted(mode_t mode, bool character_device) {
+  return S_ISREG(mode) || (character_device && S_ISCHR(mode));
 }
 
-int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode) {
+int Open(int folder, const std::string& name, int flags, mode_t mode, bool character_device) {
   // Looked at first, so that a device is not even opened in the usual case; the open and
   // fstat below decide, since the name may change in between.
   struct stat info;
-  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !Accepted(info.st_mode, character_device)) {
     errno = NotRegularError(info.st_mode);
     return -1;
   }
   const int fd = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  const int error = fstat(fd, &info) != 0   ? errno
-                    : S_ISREG(info.st_mode) ? 0
-                                            : NotRegularError(info.st_mode);
+  const int error = fstat(fd, &info) != 0                      ? errno
+                    : Accepted(info.st_mode, character_device) ? 0
+                                                               : NotRegularError(info.st_mode);
   if (error != 0) {
     close(fd);
     errno = error;
     return -1;
   }
-  // Regular files never block; callers get an ordinary descriptor.
+  // Callers get an ordinary, blocking descriptor.
   const int status = fcntl(fd, F_GETFL);
   if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  return Open(AT_FDCWD, path, flags, mode, false);
+}
+
+int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode) {
+  return Open(folder, name, flags, mode, false);
+}
+
+int OpenRegularFileOrDevice(const std::string& path, int flags, mode_t mode) {
+  return Open(AT_FDCWD, path, flags, mode, true);
 }
 
 }  // namespace vantor

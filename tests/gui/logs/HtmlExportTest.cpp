@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QResource>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "LogTestSupport.h"
 #include "TestTranslations.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using harvel_test::ReadText;
+using harvel_test::TempFolder;
 
 const QString kOkBig = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK_big.png");
 const QString kOkSmall = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_OK16x16.png");
@@ -220,6 +223,67 @@ TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
       page.endsWith("<body><p><img src='./system_files/images/icn_OK16x16.png'>"
                     "<span>x</span></p></body></html>"));
   EXPECT_EQ(Files(dir_ + "/system_files/images"), QStringList({"icn_OK16x16.png"}));
+}
+
+// The program runs as root and the user may export into a folder others can write: what
+// someone planted there never makes an export write elsewhere. A planted page or folder
+// fails the export with its error dialog; a planted picture or picture folder only leaves
+// the pictures as they are in the program, as any picture that cannot be copied does.
+TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
+  enum Export { ONE, ALL, BODY };
+  struct Case {
+    const char* what;
+    Export kind;
+    const char* link;    // planted in the export folder
+    const char* target;  // inside the other folder, "" for the folder itself
+    const char* dialog;
+  } cases[] = {
+      {"page", ONE, "x.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"dangling page", ONE, "x.html", "made", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"companion folder", ONE, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"dangling companion folder", ONE, "x_files", "made", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"picture folder", ONE, "x_files/images", "", "LOG_SAVED_HEADER/LOG_SAVED_OK/1 "},
+      {"picture", ONE, "x_files/images/icn_OK_big.png", "private",
+       "LOG_SAVED_HEADER/LOG_SAVED_OK/1 "},
+      {"index", ALL, "x.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"entries' folder", ALL, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"entry page", ALL, "x_files/70.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"body page", BODY, "x.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"body's companion folder", BODY, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
+  };
+  for (const Case& c : cases) {
+    TempFolder elsewhere;
+    const QString other = QString::fromStdString(elsewhere.path());
+    ASSERT_TRUE(harvel_test::WriteFile(elsewhere / "private", "secret"));
+    const QString link = dir_ + "/" + c.link;
+    QDir().mkpath(QFileInfo(link).path());
+    const QString target = QString(c.target).isEmpty() ? other : other + "/" + c.target;
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0)
+        << c.what;
+    dialogs_.clear();
+    answer_ = dir_ + "/x";
+    answer_filter_ = "HTML files (*.html)";
+    HtmlGenerator generator;
+    if (c.kind == ONE) {
+      HtmlLogEntry entry = OkEntry("7", "Disk");
+      generator.ExportLogEntry(entry, 0, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                               "LOG_SAVE_FAILED");
+    } else if (c.kind == ALL) {
+      QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
+      generator.ExportAllLogEntries(entries, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                                    "LOG_SAVE_FAILED");
+    } else {
+      generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK",
+                           "ERROR", "LOG_SAVE_FAILED", "SYSTEM_INFORMATION_HEADER");
+    }
+    EXPECT_EQ(dialogs_, c.dialog) << c.what;
+    EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
+    EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+  }
 }
 
 }  // namespace

@@ -41,6 +41,32 @@ TEST_F(MorduTextLog, RunsAndMessagesGiveTheExpectedBytes) {
       log, std::regex("^\\+\\+\\+ [0-9]{8}T[0-9]{6}[+-][0-9]{4} ALPHA 1765790000\n")));
 }
 
+// A template's module names reach the log line as the file gave them: no control
+// character of any range may pass into the log, where a terminal would obey it.
+TEST_F(MorduTextLog, MessageLinesCarryNoControlCharacters) {
+  struct Case {
+    std::string message;
+    std::string line;
+  } cases[] = {
+      {"not loaded: \x1b[2J\x07GAMMA", "not loaded:  [2J GAMMA"},
+      {"tab\tcr\rdel\x7f", "tab cr del "},
+      // C1 controls (NEL, CSI) in their UTF-8 form become one blank each.
+      {"nel\xc2\x85"
+       "csi\xc2\x9b"
+       "m",
+       "nel csi m"},
+      // Other characters of that lead byte, and every other UTF-8 character, stay.
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac", "\xc2\xa0\xc3\xa9\xe2\x82\xac"},
+      {"cut\xc2", "cut\xc2"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    service_->WriteMessageToLog(c.message);
+    expected += c.line + "\n";
+  }
+  EXPECT_EQ(LogText(), expected);
+}
+
 TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {
   service_->set_log_path("");
   EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");

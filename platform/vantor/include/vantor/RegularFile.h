@@ -14,5 +14,9 @@ namespace vantor {
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
 // The same for `name` inside the open folder `folder` (a descriptor, or AT_FDCWD).
 int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode = 0644);
+// The same, but a character device (such as /dev/null) is also taken, and used as it is:
+// for output a user names, where writing to a device is the usual way to discard it. Links,
+// FIFOs, sockets and block devices are still refused.
+int OpenRegularFileOrDevice(const std::string& path, int flags, mode_t mode = 0644);
 
 }  // namespace vantor
