@@ -2,7 +2,9 @@
 // the devices tree, the tests tree with its pre-checks and the plans they make, and the
 // scan controller's generations.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -10,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -267,6 +270,29 @@ TEST_F(SelectionScreensTest, InfoButtonOfARebuiltListIsNeverTakenForTheOldOne) {
   EXPECT_NE(screen.shown_info_button(), nullptr);
   screen.Unload();
   EXPECT_EQ(screen.shown_info_button(), nullptr);
+}
+
+// On X11 a tool tip is a window of its own parented to its widget, so it takes the widget's
+// style sheet: a see-through background would show as a black box.
+TEST_F(SelectionScreensTest, DeviceInformationToolTipIsOpaque) {
+  module_.AddDevice("D1", "");
+  DevicesScreen screen(controller_.get());
+  screen.OnEnter();
+  screen.show();
+  ASSERT_EQ(screen.info_buttons().size(), 1);
+  QAbstractButton* info = screen.info_buttons().at(0);
+  ASSERT_FALSE(info->toolTip().isEmpty());
+  const QPoint middle = info->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, middle, info->mapToGlobal(middle));
+  QCoreApplication::sendEvent(info, &hover);
+  QWidget* tip = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+  }
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->palette().color(tip->backgroundRole()).alpha(), 255);
+  EXPECT_FALSE(tip->testAttribute(Qt::WA_TranslucentBackground));
+  QToolTip::hideText();
 }
 
 TEST_F(SelectionScreensTest, TestsTreePreChecksTheFirstDiagnosticWithATestPerDevice) {
