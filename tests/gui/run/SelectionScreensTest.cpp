@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,6 +37,19 @@
 namespace {
 
 using harvel_test::FakeModule;
+
+// The contrast ratio of two colours, from their relative luminances.
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void Click(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -382,6 +396,11 @@ TEST_F(SelectionScreensTest, ConfigurationModeShowsTheConfiguredRunCountDisabled
     screen.OnEnter();
     KavriComboBox* combo = screen.form()->iterations_number_comboBox;
     EXPECT_FALSE(combo->isEnabled());
+    // The configured value stays readable on the disabled box's #cccccc.
+    combo->ensurePolished();
+    EXPECT_GE(Contrast(combo->palette().color(QPalette::Disabled, QPalette::Text), "#cccccc"), 3.0);
+    EXPECT_GE(Contrast(combo->palette().color(QPalette::Disabled, QPalette::ButtonText), "#cccccc"),
+              3.0);
     if (!c.shown.isEmpty()) {
       EXPECT_EQ(combo->itemText(0), c.shown);
     } else {
