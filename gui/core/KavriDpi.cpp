@@ -1,6 +1,7 @@
 #include "KavriDpi.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -102,4 +103,21 @@ QSize KavriDpi::ScaleSize(QSize design) {
   return QSize(
       static_cast<int>(design.width() / static_cast<double>(kMinimumWidth) * window.width()),
       static_cast<int>(design.height() / static_cast<double>(kMinimumHeight) * window.height()));
+}
+
+QString KavriDpi::ScaleHtmlFontSizes(const QString& html) {
+  const double factor = ScaleFactor();
+  if (factor == 1.0) return html;
+  static const QRegularExpression size(QStringLiteral("(font-size:\\s*)(\\d+)px"));
+  QString scaled;
+  int from = 0;
+  for (auto it = size.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    scaled += html.midRef(from, match.capturedStart() - from);
+    scaled += match.captured(1) + QString::number(qRound(match.captured(2).toInt() * factor)) +
+              QStringLiteral("px");
+    from = match.capturedEnd();
+  }
+  scaled += html.midRef(from);
+  return scaled;
 }

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include "KavriGuiExport.h"
 
@@ -36,6 +37,11 @@ class KAVRI_GUI_EXPORT KavriDpi {
   static QSize ScaledWindowSize(const QWidget* w);
   // A size designed for the 800 x 600 window, scaled to the window's size.
   static QSize ScaleSize(QSize design);
+
+  // HTML for a text view of the program: its pixel font sizes (written for 96 DPI, and
+  // for exported pages) scaled by the bucket, so that they keep their size against the
+  // point sizes around them. Unchanged at 96 DPI.
+  static QString ScaleHtmlFontSizes(const QString& html);
 
   // The bucket of a physical horizontal resolution.
   static int BucketFor(double physical_dpi);

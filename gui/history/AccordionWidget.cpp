@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/KavriDpi.h"
 #include "shell/ElidedLabel.h"
 
 namespace {
@@ -42,8 +43,10 @@ ButtonFrame::ButtonFrame() : QFrame(nullptr), button_(nullptr), content_(nullptr
   setFrameShape(QFrame::NoFrame);
   setFrameShadow(QFrame::Sunken);
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(36);
-  setMaximumHeight(36);
+  // The bar holds a title whose font follows the DPI bucket; its height does too.
+  const int height = qRound(36 * KavriDpi::ScaleFactor());
+  setMinimumHeight(height);
+  setMaximumHeight(height);
   setFixedWidth(250);
   QHBoxLayout* layout = new QHBoxLayout(this);
   button_ = new QPushButton(this);

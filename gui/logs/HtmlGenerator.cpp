@@ -116,9 +116,9 @@ void HtmlGenerator::InsertProperty(QString& html, QString name, QString value, Q
 
 void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
   html += QStringLiteral("<table cellspacing='0' cellpadding='2'>");
-  html += QStringLiteral(
-      "<tr style='background: url(log_device_header_bg.png); background-repeat: repeat-x; "
-      "background-position: center;'>");
+  // A plain row: the picture once named for its background exists nowhere, and an
+  // exported page must not name a file it does not bring.
+  html += QStringLiteral("<tr>");
   html += QStringLiteral("<td width='100%' height='0%'><b>");
   html += name;
   html += QStringLiteral("</b></td></tr></table><br>");
@@ -184,7 +184,7 @@ QString HtmlGenerator::CreateLogEntryHeader(HtmlLogEntry& entry, int flags, bool
   header += QStringLiteral("<tr>");
   header += QStringLiteral("<td width='0%' height='0%'><b>");
   header += QStringLiteral("<img src='") + image + QStringLiteral("' height='50' width='50'>");
-  header += QStringLiteral("</td>");
+  header += QStringLiteral("</b></td>");
   header += QStringLiteral("<td width='100%' valign='bottom' style='font-size:14px'>");
   header += QStringLiteral("<span style='font-size:18px;font-weight:bold'>");
   header += title_text;

@@ -126,6 +126,7 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
                  int index, QString back_link);
   bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path);
   bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
+  // The page from its doctype to the opened body with its heading.
   QString GenerateExportedHtmlHeader(QString title_key);
   void UpdateHtmlToExternalImages(QString& html, QString images_folder, QString images_prefix);
   bool ExportImage(QString image_path, QString folder);

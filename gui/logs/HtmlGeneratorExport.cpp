@@ -126,10 +126,12 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
   header += QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=UTF-8'/>");
   header += QStringLiteral("<title>") + AboutConstants::PRODUCT_TITLE + QStringLiteral(" - ") +
             title + QStringLiteral("</title>");
-  header += QStringLiteral("<h1 style='font-family: ") + font_family_ + QStringLiteral(";'>");
   header += QStringLiteral("<style>body{font: 1em ") + font_family_ + QStringLiteral(";}</style>");
-  header += AboutConstants::PRODUCT_TITLE + QStringLiteral(" - ") + title + QStringLiteral("</h1>");
   header += QStringLiteral("</head>");
+  // The heading is the first thing of the body: a head holds no visible elements.
+  header += QStringLiteral("<body>");
+  header += QStringLiteral("<h1 style='font-family: ") + font_family_ + QStringLiteral(";'>");
+  header += AboutConstants::PRODUCT_TITLE + QStringLiteral(" - ") + title + QStringLiteral("</h1>");
   return header;
 }
 
@@ -178,7 +180,7 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_
   QFile file;
   if (!OpenForWriting(file, path, QIODevice::WriteOnly | QIODevice::Text)) return false;
 
-  QString page = GenerateExportedHtmlHeader(kLogTitleKey) + QStringLiteral("<body>");
+  QString page = GenerateExportedHtmlHeader(kLogTitleKey);
   page += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
   const QString back_text = KavriTranslate(TranslationKeys::BACK_TO_RESULTS);
   if (!back_link.isEmpty()) {
@@ -220,7 +222,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
   const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
 
   QString index = GenerateExportedHtmlHeader(kLogTitleKey);
-  index += QStringLiteral("<body><p>") + QString::number(entries.size()) + QStringLiteral(" ") +
+  index += QStringLiteral("<p>") + QString::number(entries.size()) + QStringLiteral(" ") +
            KavriTranslate(TranslationKeys::RESULTS) + QStringLiteral("</p>") + QStringLiteral("\n");
   index += QStringLiteral("<ol>") + QStringLiteral("\n");
   for (int n = 0; n < entries.size(); ++n) {
@@ -231,7 +233,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
     index += QStringLiteral("<a href='") + link + QStringLiteral("'>");
     const EntryStatusRow* status = EntryStatusOf(entry.status_);
     index += QStringLiteral("<img src='") + (status != nullptr ? status->small_icon : QString()) +
-             QStringLiteral("'></img>");
+             QStringLiteral("'>");
     index += QStringLiteral("  ") + HtmlEscaped(entry.title_) + QStringLiteral("  ") + entry.date_;
     index += QStringLiteral("</a><br>");
     index += QStringLiteral("</li>") + QStringLiteral("\n");
@@ -338,7 +340,7 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
   QString body = html;
   UpdateHtmlToExternalImages(body, images_folder, prefix);
   UpdateHtmlToFixResultCode(body);
-  const bool ok = WriteUtf8(file, GenerateExportedHtmlHeader(title_key) + QStringLiteral("<body>") +
-                                      body + QStringLiteral("</body></html>"));
+  const bool ok = WriteUtf8(
+      file, GenerateExportedHtmlHeader(title_key) + body + QStringLiteral("</body></html>"));
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }

@@ -60,10 +60,12 @@ struct DeviceSelectionEntry {
     info_pushButton->setText(QString());
     info_pushButton->setToolTip(
         QCoreApplication::translate("DeviceSelectionEntry", "DEVICE_INFORMATION_TOOLTIP"));
+    // Scoped to the button: on X11 its tool tip is its child and would take the
+    // see-through background too, which an opaque tool-tip window shows as black.
     info_pushButton->setStyleSheet(
-        QStringLiteral("margin-left: 2px; background: transparent; "
+        QStringLiteral("QPushButton { margin-left: 2px; background: transparent; "
                        "background-image: url(:/kavri/Resources/Images/Buttons/btnInfo.png); "
-                       "background-repeat: no-repeat; width: 16px; height: 16px; border: none;"));
+                       "background-repeat: no-repeat; width: 16px; height: 16px; border: none; }"));
     horizontalLayout->addWidget(info_pushButton);
     horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
   }

@@ -11,6 +11,7 @@
 #include "ExecutionScreen.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
+#include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -229,7 +230,8 @@ void ExecutionLogScreen::BuildLogEntries() {
     ui_->next_iteration_button_->show();
     ui_->iterations_label_->show();
   }
-  for (const HtmlLogEntry& entry : entries_) AddPage()->setHtml(entry.html_);
+  for (const HtmlLogEntry& entry : entries_)
+    AddPage()->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
   ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) +
                                   QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +

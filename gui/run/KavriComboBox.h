@@ -18,6 +18,8 @@ class KAVRI_GUI_EXPORT KavriComboBox : public QComboBox {
   void showPopup() override;
 
   static constexpr int kMaximumVisibleRows = 10;
+  // The look of the run-count boxes of the tests and run-all screens.
+  static const char* const RUN_COUNT_STYLE;
 
  private slots:
   void onWorkAreaResized();

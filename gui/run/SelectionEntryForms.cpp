@@ -74,11 +74,12 @@ void TestSelectionEntry::Setup(QWidget* entry) {
   info_pushButton->setCursor(Qt::PointingHandCursor);
   info_pushButton->setToolTip(QString());
   info_pushButton->setText(QString());
+  // Scoped to the button, so that a tool tip (its child on X11) stays opaque.
   info_pushButton->setStyleSheet(QStringLiteral(
-      "margin-left: 2px; background: transparent; "
+      "QPushButton { margin-left: 2px; background: transparent; "
       "background-image: url(:/kavri/Resources/Images/Buttons/btnInfo.png); "
       "background-repeat: no-repeat; min-width: 16px; max-width: 16px; min-height: 16px; "
-      "max-height: 16px; border: none;"));
+      "max-height: 16px; border: none; }"));
   horizontalLayout->addWidget(info_pushButton);
   horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }

@@ -209,6 +209,10 @@ void BreadcrumbStepWidget::SetState(int state) {
     form_->icon_label_2->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 9px;"));
   }
   state_ = state;
+  // Qt restyles the children of a sheet's widget only once that widget is polished; the
+  // labels are polished early (their size is asked while the bar is laid out), so without
+  // this they would keep the colours of the first state they were measured in.
+  form_->content_stackedWidget->ensurePolished();
   form_->content_stackedWidget->setStyleSheet(StateStyle(state));
   update();
 }

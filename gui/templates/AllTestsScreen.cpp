@@ -44,21 +44,6 @@ namespace {
 
 QString Tr(const char* key) { return QCoreApplication::translate("AllTestsScreen", key); }
 
-const char* const kComboStyle =
-    "QComboBox { min-width: 52px; max-width: 52px; width: 52px; min-height: 28px; "
-    "max-height: 28px; height: 28px; border: 1px solid #B2B2B2; border-radius: 3px; "
-    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #D7D7D6, stop: 1 #FFFFFF); "
-    "selection-background-color: #1E73DE; padding-left: 4px; }\n"
-    "QComboBox:hover { border: 1px solid black; }\n"
-    "QComboBox:disabled { border: 1px solid #c7c7c7; background: #cccccc; }\n"
-    "QComboBox::drop-down { width: 25px; border: none; }\n"
-    "QComboBox::down-arrow { image: url(:/kavri/Resources/Images/General/img_DropDown.png); "
-    "margin-top: 3px; margin-left: 2px; }\n"
-    "QComboBox::down-arrow:disabled { "
-    "image: url(:/kavri/Resources/Images/General/img_DropDown_Disabled.png); }\n"
-    "QComboBox QAbstractItemView { selection-background-color: #1E73DE; outline: none; }\n"
-    "QComboBox QAbstractItemView::item { min-height: 25px; }";
-
 // The three rows: container, texts, key, checked at first.
 struct KindRow {
   QWidget* AllTestsScreenForm::*container;
@@ -148,7 +133,7 @@ void AllTestsScreenForm::Setup(QWidget* screen) {
   }
   iterations_number_comboBox->setCurrentIndex(0);
   iterations_number_comboBox->setAccessibleName(QString());
-  iterations_number_comboBox->setStyleSheet(QLatin1String(kComboStyle));
+  iterations_number_comboBox->setStyleSheet(QLatin1String(KavriComboBox::RUN_COUNT_STYLE));
   iterations_number_box->addWidget(iterations_number_comboBox);
   iterations_number_box->addItem(
       new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -4,8 +4,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "core/KavriDpi.h"
+
 CustomTemplateButton::CustomTemplateButton(QWidget* parent) : QPushButton(parent) {
-  setFixedSize(240, 69);
+  // Designed at 96 DPI; the caption's font grows with the DPI bucket, so the tile does too.
+  setFixedSize(qRound(240 * KavriDpi::ScaleFactor()), qRound(69 * KavriDpi::ScaleFactor()));
 }
 
 void CustomTemplateButton::SetTextAndImage(QString text, QString image_path) {
@@ -28,7 +31,8 @@ void CustomTemplateButton::paintEvent(QPaintEvent*) {
   font.setPointSize(static_cast<int>(font.pointSizeF() * 1.2));
   font.setWeight(87);
   painter.setFont(font);
-  painter.drawText(QRect(61, 0, 178, 69), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   text_);
-  if (!image_.isNull()) painter.drawImage(QRect(15, 15, 39, 39), image_);
+  // Right of the picture, which keeps its designed size and stays vertically centred.
+  painter.drawText(QRect(61, 0, width() - 62, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  if (!image_.isNull()) painter.drawImage(QRect(15, (height() - 39) / 2, 39, 39), image_);
 }

@@ -18,6 +18,7 @@
 #include "NoWheelTextEdit.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
+#include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -251,7 +252,7 @@ void ExecutionLogScreenAllTests::GroupEntriesByModules() {
       view->hide();
       view->setLineWrapMode(QTextEdit::WidgetWidth);
       view->setFrameShape(QFrame::NoFrame);
-      view->setHtml(entry.html_);
+      view->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
       view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       view->setTextInteractionFlags(Qt::TextSelectableByMouse);

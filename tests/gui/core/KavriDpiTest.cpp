@@ -134,4 +134,22 @@ TEST(KavriScreenTest, NewScreenHasNoStepAndIsNotLoaded) {
   EXPECT_FALSE(screen.HasStep());
 }
 
+// The log pages' headline sizes are pixels; they follow the bucket like the point sizes of
+// the rows under them, and stay as written at 96 DPI.
+TEST_F(KavriDpiTest, HtmlPixelFontSizesFollowTheBucket) {
+  const QString html = QStringLiteral(
+      "<td style='font-size:14px'><span style='font-size:18px;font-weight:bold'>T</span>"
+      "<pre style='font-family:F;font-size: 14px;'>C</pre><img width='50'></td>");
+  KavriDpi::SetPhysicalDpiForTesting(96);
+  EXPECT_EQ(KavriDpi::ScaleHtmlFontSizes(html), html);
+  KavriDpi::SetPhysicalDpiForTesting(192);
+  EXPECT_EQ(
+      KavriDpi::ScaleHtmlFontSizes(html),
+      QStringLiteral("<td style='font-size:28px'><span style='font-size:36px;font-weight:bold'>"
+                     "T</span><pre style='font-family:F;font-size: 28px;'>C</pre>"
+                     "<img width='50'></td>"));
+  KavriDpi::SetPhysicalDpiForTesting(120);
+  EXPECT_TRUE(KavriDpi::ScaleHtmlFontSizes(html).startsWith("<td style='font-size:18px'>"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The accordion's opening rule in each mode, its sections' headers, loading and hiding.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KavriDpi.h"
 #include "history/AccordionWidget.h"
 #include "shell/ElidedLabel.h"
 
@@ -192,6 +194,22 @@ TEST(SubAccordionWidget, HeaderIsATitleOrAMasterCheckBox) {
   EXPECT_EQ(bar->itemAt(0)->widget(), section.loading_label());
   EXPECT_EQ(bar->itemAt(1)->widget(), title);
   EXPECT_EQ(bar->itemAt(2)->widget(), section.header()->button());
+}
+
+// A section's header bar keeps room above and below its title at every bucket: the title's
+// font follows the bucket, and so does the bar.
+TEST(AccordionWidget, HeaderBarLeavesRoomAroundItsTitleAtEveryBucket) {
+  for (double dpi : {96.0, 192.0}) {
+    SCOPED_TRACE(dpi);
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    AccordionWidget accordion(nullptr, ACCORDION_ONE_OPEN);
+    accordion.AddSection(QStringLiteral("Processor"), false);
+    auto* title = accordion.Section(0)->header()->findChild<ElidedLabel*>();
+    ASSERT_NE(title, nullptr);
+    const int line = QFontMetrics(title->font(), title).height();
+    EXPECT_GE(accordion.Section(0)->header()->height(), 2 * line) << line;
+  }
+  KavriDpi::SetPhysicalDpiForTesting(0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The system information screen over fake modules scanned by the program's own scan
 // controller: the column, the pages, the export, with and without a BIOS record.
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include "HistoryTestSupport.h"
 #include "core/KavriContext.h"
+#include "core/KavriDpi.h"
 #include "history/AccordionWidget.h"
 #include "history/ClickableLabel.h"
 #include "history/ClickableLabelGroup.h"
@@ -249,6 +251,29 @@ TEST_F(SystemInformationScreenTest, AReportForAReaderThatIsNotThereIsIgnored) {
   }
   EXPECT_EQ(Column()->SectionCount(), sections);
   EXPECT_EQ(Column()->Section(2)->BodyWidgetCount(), 2);
+}
+
+// The export button stands inside the panel's box, clear of its right line, at every
+// resolution bucket.
+TEST_F(SystemInformationScreenTest, ExportButtonStandsInsideThePanel) {
+  for (double dpi : {96.0, 192.0}) {
+    SCOPED_TRACE(dpi);
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    MakeScreen();
+    controller_->resize(KavriDpi::ScaleSize(QSize(760, 450)));
+    controller_->show();
+    EnterAndWait();
+    QCoreApplication::processEvents();
+    auto* panel = screen_->findChild<QFrame*>("info_container");
+    auto* button = screen_->findChild<QPushButton*>("export_button");
+    const QRect inside = panel->contentsRect();
+    const QRect place(button->mapTo(panel, QPoint(0, 0)), button->size());
+    EXPECT_LT(place.right(), inside.right()) << place.right() << " " << inside.right();
+    EXPECT_GE(button->width(), button->minimumSizeHint().width());
+    screen_.reset();
+    controller_ = std::make_unique<KavriController>(nullptr);
+  }
+  KavriDpi::SetPhysicalDpiForTesting(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QResource>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
+#include "support/FakeModules.h"
 #include "support/Files.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
@@ -152,8 +154,8 @@ TEST_F(HtmlExportTest, EntriesSharingOneIdGetNumberedPagesAndAnIndex) {
             QStringList({"icn_Error16x16.png", "icn_OK16x16.png", "icn_OK_big.png"}));
   const QString index = ReadText(dir_ + "/all.html");
   EXPECT_TRUE(
-      index.contains("<body><p>3 result(s)</p>\n<ol>\n<li><a href='all_files/420.html'>"
-                     "<img src='./all_files/images/icn_OK16x16.png'></img>  A  "
+      index.contains("</h1><p>3 result(s)</p>\n<ol>\n<li><a href='all_files/420.html'>"
+                     "<img src='./all_files/images/icn_OK16x16.png'>  A  "
                      "5/1/2024 12:00:00 PM</a><br></li>\n"));
   EXPECT_TRUE(index.contains("  &lt;B&gt;  "));
   const QString page = ReadText(dir_ + "/all_files/421.html");
@@ -220,7 +222,7 @@ TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
   const QString page = ReadText(dir_ + "/system.html");
   EXPECT_TRUE(page.contains("<title>Harvel Diagnostics - SYSTEM_INFORMATION_HEADER</title>"));
   EXPECT_TRUE(
-      page.endsWith("<body><p><img src='./system_files/images/icn_OK16x16.png'>"
+      page.endsWith("</h1><p><img src='./system_files/images/icn_OK16x16.png'>"
                     "<span>x</span></p></body></html>"));
   EXPECT_EQ(Files(dir_ + "/system_files/images"), QStringList({"icn_OK16x16.png"}));
 }
@@ -284,6 +286,42 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
     QDir(dir_).removeRecursively();
     QDir().mkpath(dir_);
   }
+}
+
+// One page of each kind, built from what the screens export: a log entry alone, an index
+// with its entry pages, and the system information. Each is parsed as HTML: elements
+// closed in order, a head of head elements only, and every picture it names beside it.
+TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
+  HtmlGenerator generator;
+  const LogGroup group = logtest::SampleGroup();
+  QVector<HtmlLogEntry> entries;
+  ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+  ASSERT_EQ(entries.size(), 1);
+  answer_filter_ = "HTML files (*.html)";
+  answer_ = dir_ + "/one.html";
+  generator.ExportLogEntry(entries[0], 0, "x", "H", "OK", "E", "FAIL");
+  entries.append(entries[0]);
+  answer_ = dir_ + "/all.html";
+  generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
+
+  harvel_test::FakeModule module("TESTMODULE");
+  harvel_test::FakeDevice* disk = module.AddDevice("DISK");
+  disk->information_.details = {{"VENDOR", "ANGLE"}};
+  disk->resources_ = {{{{"START", "0x10"}}, "MEMORY"}};
+  QString system = generator.GenerateDeviceHeader(QStringLiteral("General"));
+  generator.ReadSystemComponentInformation(system, disk, true);
+  answer_ = dir_ + "/system.html";
+  generator.ExportHtml(system, "x", "H", "OK", "E", "FAIL", "SYSTEM_INFORMATION_HEADER");
+  ASSERT_EQ(dialogs_, "H/OK/1 H/OK/1 H/OK/1 ");
+
+  const QStringList pages = {dir_ + "/one.html", dir_ + "/all.html",
+                             dir_ + "/all_files/" + entries[0].id_ + "0.html",
+                             dir_ + "/system.html"};
+  QProcess check;
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(QStringLiteral("python3"), QStringList{QStringLiteral(CHECK_EXPORTED_HTML)} + pages);
+  ASSERT_TRUE(check.waitForFinished(30000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ static_assert(std::is_same<std::underlying_type_t<HtmlLogEntryStatus>, int32_t>:
               "HtmlLogEntryStatus needs a fixed 32-bit type");
 
 const QString kFont = QStringLiteral("Segoe UI, Liberation Sans, sans-serif");
-const qint64 kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
+using logtest::kNoon;
+using logtest::SampleGroup;
 const QString kNoonText = QStringLiteral("5/1/2024 12:00:00 PM");
 
 class HtmlGeneratorTest : public ::testing::Test {
@@ -76,7 +77,8 @@ QString TestsTableEnd() { return QStringLiteral("</table></td></tr></table>"); }
 QString Header(const QString& image, const QString& title, const QString& subtitle) {
   return "<table cellspacing='0' cellpadding='5'><tr><td width='0%' height='0%'><b><img src='" +
          image +
-         "' height='50' width='50'></td><td width='100%' valign='bottom' style='font-size:14px'>"
+         "' height='50' width='50'></b></td><td width='100%' valign='bottom' "
+         "style='font-size:14px'>"
          "<span style='font-size:18px;font-weight:bold'>" +
          title + "</span><br>" + subtitle + "</td></tr></table>";
 }
@@ -91,49 +93,6 @@ QString CodeCell(const QString& background, const QString& code) {
          background + ";'><pre style='font-family:" + kFont +
          ";font-size:14px;'><span style='font-weight: bold;'>Result code</span>:" + code +
          "</pre></td>";
-}
-
-LogGroup SampleGroup() {
-  LogGroup group;
-  group.number_ = kNoon;
-  LogModule module;
-  module.name_ = "TestModule";
-  module.status_ = LOG_STATUS_SUCCESS | LOG_STATUS_FAILED;
-  LogDevice device;
-  device.display_name_ = "DISK";
-  device.properties_ = {{"UDI", "disk0"}, {"Vendor", "ANGLE"}};
-  device.result_code_ = "0";
-  device.status_ = module.status_;
-  LogMessage device_message;
-  device_message.time_ = kNoon;
-  device_message.kind_ = "ERROR";
-  device_message.text_ = "DISK";
-  device_message.parameters_ = {"NOT_FOUND"};
-  device_message.code_ = "17";
-  device.messages_.push_back(device_message);
-  LogTest passed;
-  passed.name_ = "QUICK_TEST";
-  passed.start_time_ = kNoon;
-  passed.stop_time_ = kNoon + 2;
-  passed.seconds_ = 1.5;
-  passed.status_ = "SUCCESS";
-  LogMessage test_message;
-  test_message.time_ = kNoon + 1;
-  test_message.kind_ = "MESSAGE";
-  test_message.text_ = "READING";
-  test_message.parameters_ = {"SECTOR", "12"};
-  passed.messages_.push_back(test_message);
-  LogTest unfinished;
-  unfinished.name_ = "NEVER_STOPPED";
-  LogTest failed;
-  failed.name_ = "SLOW";
-  failed.start_time_ = kNoon + 3;
-  failed.seconds_ = 120.25;
-  failed.status_ = "FAILED";
-  device.tests_ = {passed, unfinished, failed};
-  module.devices_.emplace_back("disk0", device);
-  group.modules_.emplace_back("TestModule", module);
-  return group;
 }
 
 TEST_F(HtmlGeneratorTest, LogGroupBecomesOneEntryPerModuleWithTheExactPage) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "logs/LogFileParser.h"
+#include "logs/LogStatusBit.h"
 
 // Helpers of the log tests: a compact text form of parsed groups that a table of cases can
 // compare.
@@ -69,6 +70,53 @@ inline std::string Summary(const std::map<int64_t, LogGroup>& groups) {
     out << "}";
   }
   return out.str();
+}
+
+const int64_t kNoon = 1714564800;  // 2024-05-01 12:00:00 UTC
+
+// One group of one module with one device: a passed test with a message, one without
+// its stop line and a failed one, and a device message.
+inline LogGroup SampleGroup() {
+  LogGroup group;
+  group.number_ = kNoon;
+  LogModule module;
+  module.name_ = "TestModule";
+  module.status_ = LOG_STATUS_SUCCESS | LOG_STATUS_FAILED;
+  LogDevice device;
+  device.display_name_ = "DISK";
+  device.properties_ = {{"UDI", "disk0"}, {"Vendor", "ANGLE"}};
+  device.result_code_ = "0";
+  device.status_ = module.status_;
+  LogMessage device_message;
+  device_message.time_ = kNoon;
+  device_message.kind_ = "ERROR";
+  device_message.text_ = "DISK";
+  device_message.parameters_ = {"NOT_FOUND"};
+  device_message.code_ = "17";
+  device.messages_.push_back(device_message);
+  LogTest passed;
+  passed.name_ = "QUICK_TEST";
+  passed.start_time_ = kNoon;
+  passed.stop_time_ = kNoon + 2;
+  passed.seconds_ = 1.5;
+  passed.status_ = "SUCCESS";
+  LogMessage test_message;
+  test_message.time_ = kNoon + 1;
+  test_message.kind_ = "MESSAGE";
+  test_message.text_ = "READING";
+  test_message.parameters_ = {"SECTOR", "12"};
+  passed.messages_.push_back(test_message);
+  LogTest unfinished;
+  unfinished.name_ = "NEVER_STOPPED";
+  LogTest failed;
+  failed.name_ = "SLOW";
+  failed.start_time_ = kNoon + 3;
+  failed.seconds_ = 120.25;
+  failed.status_ = "FAILED";
+  device.tests_ = {passed, unfinished, failed};
+  module.devices_.emplace_back("disk0", device);
+  group.modules_.emplace_back("TestModule", module);
+  return group;
 }
 
 }  // namespace logtest

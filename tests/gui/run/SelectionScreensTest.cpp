@@ -2,7 +2,9 @@
 // the devices tree, the tests tree with its pre-checks and the plans they make, and the
 // scan controller's generations.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -10,7 +12,9 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QThread>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,6 +37,19 @@
 namespace {
 
 using harvel_test::FakeModule;
+
+// The contrast ratio of two colours, from their relative luminances.
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void Click(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -269,6 +286,29 @@ TEST_F(SelectionScreensTest, InfoButtonOfARebuiltListIsNeverTakenForTheOldOne) {
   EXPECT_EQ(screen.shown_info_button(), nullptr);
 }
 
+// On X11 a tool tip is a window of its own parented to its widget, so it takes the widget's
+// style sheet: a see-through background would show as a black box.
+TEST_F(SelectionScreensTest, DeviceInformationToolTipIsOpaque) {
+  module_.AddDevice("D1", "");
+  DevicesScreen screen(controller_.get());
+  screen.OnEnter();
+  screen.show();
+  ASSERT_EQ(screen.info_buttons().size(), 1);
+  QAbstractButton* info = screen.info_buttons().at(0);
+  ASSERT_FALSE(info->toolTip().isEmpty());
+  const QPoint middle = info->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, middle, info->mapToGlobal(middle));
+  QCoreApplication::sendEvent(info, &hover);
+  QWidget* tip = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+  }
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->palette().color(tip->backgroundRole()).alpha(), 255);
+  EXPECT_FALSE(tip->testAttribute(Qt::WA_TranslucentBackground));
+  QToolTip::hideText();
+}
+
 TEST_F(SelectionScreensTest, TestsTreePreChecksTheFirstDiagnosticWithATestPerDevice) {
   auto* first = module_.AddDevice("FIRST", "");
   auto* second = module_.AddDevice("SECOND", "");
@@ -356,6 +396,11 @@ TEST_F(SelectionScreensTest, ConfigurationModeShowsTheConfiguredRunCountDisabled
     screen.OnEnter();
     KavriComboBox* combo = screen.form()->iterations_number_comboBox;
     EXPECT_FALSE(combo->isEnabled());
+    // The configured value stays readable on the disabled box's #cccccc.
+    combo->ensurePolished();
+    EXPECT_GE(Contrast(combo->palette().color(QPalette::Disabled, QPalette::Text), "#cccccc"), 3.0);
+    EXPECT_GE(Contrast(combo->palette().color(QPalette::Disabled, QPalette::ButtonText), "#cccccc"),
+              3.0);
     if (!c.shown.isEmpty()) {
       EXPECT_EQ(combo->itemText(0), c.shown);
     } else {

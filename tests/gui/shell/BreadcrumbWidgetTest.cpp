@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "core/KavriDpi.h"
 #include "shell/BreadcrumbStepWidget.h"
 #include "shell/BreadcrumbWidget.h"
+#include "shell/KavriWindowForm.h"
 
 namespace {
 
@@ -275,3 +277,55 @@ TEST_F(FittedBreadcrumb, TheDpiBucketDoesNotShrinkNamesThatFit) {
 }
 
 }  // namespace
+
+// The bar as a flow first builds it: steps added while the bar is hidden under the window's
+// style sheet, then shown. Each step shows its state's colours from the first paint on, and
+// keeps following the state as the flow moves.
+TEST(BreadcrumbColours, EveryStepShowsTheColoursOfItsStateFromTheFirstPaint) {
+  QWidget window;
+  window.setStyleSheet(KavriWindowForm::WindowStyleSheet());
+  auto* window_layout = new QHBoxLayout(&window);
+  auto* frame = new QFrame(&window);
+  window_layout->addWidget(frame);
+  auto* frame_layout = new QHBoxLayout(frame);
+  auto* bar = new BreadcrumbWidget(frame);
+  frame_layout->addWidget(bar);
+  window.resize(800, 80);
+  window.show();
+  QCoreApplication::processEvents();
+  frame->hide();
+  for (const char* name : {"DIAGNOSTIC_SELECTION_STEP", "EXECUTION_STEP"}) {
+    bar->AddStep(QString::fromLatin1(name));
+    if (bar->StepCount() == 1) bar->Reset();
+    bar->UpdateSteps();
+  }
+  frame->show();
+  QCoreApplication::processEvents();
+
+  struct Look {
+    QColor text;
+    QColor background;
+  };
+  const Look current{QColor(30, 115, 220), QColor()};  // a gradient: not one colour
+  const Look next{QColor(167, 167, 167), QColor(238, 238, 238)};
+  const Look done{QColor(84, 84, 84), QColor(238, 238, 238)};
+  auto expect = [bar](int index, const Look& look) {
+    SCOPED_TRACE(index);
+    BreadcrumbStepWidget* step = bar->step(index);
+    QLabel* name = step->state() == STEP_DONE ? step->name_label() : step->compact_name_label();
+    EXPECT_EQ(name->palette().color(QPalette::WindowText).name(), look.text.name());
+    const QImage image = step->grab().toImage();
+    const QColor inside = image.pixelColor(6, step->height() / 2);
+    if (look.background.isValid()) {
+      EXPECT_EQ(inside.name(), look.background.name());
+    } else {
+      EXPECT_NE(inside.name(), QColor(Qt::white).name());
+    }
+  };
+  expect(0, current);
+  expect(1, next);
+  bar->NextStep();
+  QCoreApplication::processEvents();
+  expect(0, done);
+  expect(1, current);
+}

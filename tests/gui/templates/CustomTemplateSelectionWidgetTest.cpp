@@ -1,6 +1,7 @@
 // The template selection widgets: tri-state rules between select-all, module and test rows,
 // what the selection gives, read-only lists, label clicks and the picture button.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KavriDpi.h"
 #include "templates/CustomTemplateButton.h"
 #include "templates/CustomTemplateCheckBox.h"
 #include "templates/CustomTemplateSelectionWidget.h"
@@ -131,6 +133,26 @@ TEST(CustomTemplateButton, UpperCasesItsCaptionAndKeepsItsSize) {
   EXPECT_TRUE(button.image().isNull());
   EXPECT_EQ(button.size(), QSize(240, 69));
   button.grab();  // paints without an image
+}
+
+// At every DPI bucket the caption, in the font the tile paints it with at that resolution,
+// fits the room right of the picture.
+TEST(CustomTemplateButton, CaptionFitsItsTileAtEveryBucket) {
+  for (double dpi : {96.0, 120.0, 144.0, 192.0}) {
+    SCOPED_TRACE(dpi);
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    CustomTemplateButton button;
+    button.setFont(QFont(QStringLiteral("Segoe UI"), 8));  // the program's font
+    button.SetTextAndImage(QStringLiteral("Create Template"), QString());
+    QFont font = button.font();
+    font.setPixelSize(
+        qRound(static_cast<int>(font.pointSizeF() * 1.2) * KavriDpi::Instance()->dpi() / 72.0));
+    font.setWeight(87);
+    const QFontMetrics metrics(font);
+    EXPECT_LE(metrics.horizontalAdvance(button.caption()), button.width() - 62);
+    EXPECT_LE(metrics.height(), button.height());
+  }
+  KavriDpi::SetPhysicalDpiForTesting(0);
 }
 
 }  // namespace
