@@ -79,6 +79,9 @@ TEST_F(LogsScreenExportTest, ExportedPagesAreTheOnesEarlierVersionsWrote) {
   KavriController controller(nullptr);
   LogsScreen screen(&controller);
   controller.AddDefaultScreen(&screen);
+  controller.resize(800, 520);
+  controller.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller));
   controller.GoToScreen(&screen);
   const QDate day(2024, 5, 1);
   screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"))->setDate(day);
