@@ -415,7 +415,8 @@ void LogsScreen::FillSearchResults() {
   table->verticalHeader()->setDefaultSectionSize(table->rowHeight(0));
   table->setRowCount(n);
   table->setFocusProxy(first);
-  if (n > 1) MakeRow(n - 1);
+  ClickableQLabel* last = n > 1 ? MakeRow(n - 1) : first;
+  if (after_table_ != nullptr) QWidget::setTabOrder(last, after_table_);
   UpdateShownRows();
 }
 
@@ -453,13 +454,12 @@ ClickableQLabel* LogsScreen::MakeRow(int row) {
   layout->addWidget(link);
   layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
 
-  // In the focus chain between the made rows around it, so that Tab walks the list in order.
+  // In the focus chain right after the made row before it, and so before the one after it:
+  // Tab walks the list in order.
   auto next = made_rows_.lower_bound(row);
-  QWidget* after = next != made_rows_.end() ? next->second : after_table_.data();
   QWidget* before = next != made_rows_.begin() ? std::prev(next)->second : before_table_.data();
   made_rows_[row] = link;
   if (before != nullptr) QWidget::setTabOrder(before, link);
-  if (after != nullptr) QWidget::setTabOrder(link, after);
   if (row < table->rowCount()) table->setCellWidget(row, 0, container);
   return link;
 }
