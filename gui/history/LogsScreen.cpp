@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -365,39 +367,68 @@ void LogsScreen::FillSearchResults() {
   number_font_ = QFont(QApplication::font().family());
   number_font_.setWeight(75);
   number_font_.setPixelSize(static_cast<int>(14 * KavriDpi::ScaleFactor()));
-  const QFontMetrics number_metrics(number_font_);
-  number_width_ = 0;
+  // The widest number and the widest row decide the column. Texts are first measured the
+  // cheap way, as the sum of their characters' advances (module titles once each); the few
+  // that come within a pixel of the widest are then measured whole, the rows made once to
+  // measure them as the list shows them (with and without a status picture apart).
+  const QFontMetricsF number_metrics(number_font_);
+  QHash<QChar, qreal> number_chars;
+  auto char_sum = [](const QFontMetricsF& metrics, QHash<QChar, qreal>& widths,
+                     const QString& text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+      auto known = widths.find(c);
+      if (known == widths.end()) known = widths.insert(c, metrics.horizontalAdvance(c));
+      sum += known.value();
+    }
+    return sum;
+  };
+  QVector<qreal> number_widths(n);
+  qreal widest_number = 0;
   for (int i = 0; i < n; ++i) {
-    number_width_ =
-        std::max(number_width_,
-                 number_metrics.horizontalAdvance(QString::number(i + 1) + QStringLiteral(". ")));
+    number_widths[i] =
+        char_sum(number_metrics, number_chars, QString::number(i + 1) + QStringLiteral(". "));
+    widest_number = std::max(widest_number, number_widths[i]);
+  }
+  const QFontMetrics number_whole(number_font_);
+  number_width_ = 0;
+  QSet<qreal> measured_numbers;
+  for (int i = n - 1; i >= 0; --i) {
+    if (number_widths[i] + 1 < widest_number || measured_numbers.contains(number_widths[i]))
+      continue;
+    measured_numbers.insert(number_widths[i]);
+    number_width_ = std::max(number_width_, number_whole.horizontalAdvance(QString::number(i + 1) +
+                                                                           QStringLiteral(". ")));
   }
 
-  // The widest row decides the column: the texts are measured, and the rows whose texts
-  // come within a few pixels of the widest are made once to measure them as the list shows
-  // them (with and without a status picture apart).
   QFont link_font;
   {
     ClickableQLabel probe(QString(), nullptr);
     link_font = probe.font();
   }
-  const QFontMetrics link_metrics(link_font);
-  QVector<int> advances(n);
-  int widest_text[2] = {-1, -1};
+  const QFontMetricsF link_metrics(link_font);
+  QHash<QChar, qreal> link_chars;
+  QHash<QString, qreal> titles;
+  QVector<qreal> advances(n);
+  qreal widest_text[2] = {-1, -1};
   for (int i = 0; i < n; ++i) {
     const HtmlLogEntry& entry = entries_[i];
+    auto title = titles.find(entry.title_);
+    if (title == titles.end())
+      title = titles.insert(entry.title_, link_metrics.horizontalAdvance(entry.title_));
     advances[i] =
-        link_metrics.horizontalAdvance(entry.title_ + QStringLiteral(" - ") + entry.date_);
+        title.value() + char_sum(link_metrics, link_chars, QStringLiteral(" - ") + entry.date_);
     const bool pictured = entry.status_ >= 0 && entry.status_ < kStatusCount;
     widest_text[pictured] = std::max(widest_text[pictured], advances[i]);
   }
-  QSet<qint64> measured;
+  // Texts of the same cheap width are taken to be as wide as each other.
+  QSet<qreal> measured[2];
   int widest_rest = 0;
   for (int i = 0; i < n; ++i) {
     const bool pictured = entries_[i].status_ >= 0 && entries_[i].status_ < kStatusCount;
-    const qint64 key = advances[i] * 2 + (pictured ? 1 : 0);
-    if (advances[i] + 3 < widest_text[pictured] || measured.contains(key)) continue;
-    measured.insert(key);
+    if (advances[i] + 1 < widest_text[pictured] || measured[pictured].contains(advances[i]))
+      continue;
+    measured[pictured].insert(advances[i]);
     ClickableQLabel* label = MakeRow(i);  // not in the table yet: only measured
     QWidget* container = label->parentWidget();
     container->ensurePolished();

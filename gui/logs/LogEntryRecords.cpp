@@ -104,8 +104,8 @@ void PutReal(std::string& out, double value) {
   PutNumber(out, bits);
 }
 
-std::string Pack(const LogModule& module, int64_t number) {
-  std::string out;
+void Pack(std::string& out, const LogModule& module, int64_t number) {
+  out.clear();
   PutSigned(out, number);
   PutText(out, module.name_);
   PutSigned(out, module.status_);
@@ -139,14 +139,17 @@ std::string Pack(const LogModule& module, int64_t number) {
     PutSigned(out, device.status_);
     out.push_back(device.broken_ ? 1 : 0);
   }
-  out.shrink_to_fit();
-  return out;
 }
 
 }  // namespace
 
 void LogEntryRecords::Append(const LogGroup& group) {
-  for (const auto& module : group.modules_) packed_.push_back(Pack(module.second, group.number_));
+  // Packed in one buffer that keeps its size, then copied out at its exact length.
+  static thread_local std::string scratch;
+  for (const auto& module : group.modules_) {
+    Pack(scratch, module.second, group.number_);
+    packed_.emplace_back(scratch);
+  }
 }
 
 LogGroup LogEntryRecords::Group(int i) const {
