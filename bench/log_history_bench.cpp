@@ -46,6 +46,7 @@
 #include "shell/KavriController.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/ProcessStatus.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
@@ -108,17 +109,6 @@ uint64_t WriteLog(const std::string& path, uint64_t min_bytes, int64_t* last_run
   return written;
 }
 
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.compare(0, key.size(), key) == 0)
-      return std::strtol(line.c_str() + key.size(), nullptr, 10);
-  }
-  return -1;
-}
-
 // The first paint of a widget once `armed` answers true, on the clock of the measurement.
 class PaintWatch : public QObject {
  public:
@@ -147,6 +137,14 @@ class PaintWatch : public QObject {
   qint64 painted_ns_ = -1;
 };
 
+// The service's default log of the settings' system root becomes `log`, and the program's
+// pictures are registered as the program has them.
+bool UseLog(const harvel_test::TestSettings& settings, const std::string& log) {
+  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
+  return harvel_test::MakeFolders(folder) && harvel_test::LinkOrCopy(log, folder + "/mordu.log") &&
+         QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+}
+
 struct Figures {
   int rows = 0;
   double results_page_ms = 0;  // the search button to the results page
@@ -165,11 +163,7 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
-  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
-  if (!harvel_test::MakeFolders(folder) || !harvel_test::LinkOrCopy(log, folder + "/mordu.log"))
-    return 1;
-  // The pictures and the font, as the program has them.
-  if (!QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
+  if (!UseLog(settings, log)) return 1;
   KavriFonts::InstallSubstitution();
   QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
 
@@ -230,7 +224,7 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
     } else {
       figures.shown_ms = figures.built_ms;
     }
-    figures.peak_mb = StatusKb("VmHWM") / 1024.0;
+    figures.peak_mb = harvel_test::StatusKb("VmHWM") / 1024.0;
 
     if (figures.rows > 0) {
       // A row from the middle of the list, opened, then back to the same place.
@@ -277,10 +271,7 @@ int RunStop(int argc, char** argv, const std::string& log, QDate day) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
-  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
-  if (!harvel_test::MakeFolders(folder) || !harvel_test::LinkOrCopy(log, folder + "/mordu.log"))
-    return 1;
-  if (!QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
+  if (!UseLog(settings, log)) return 1;
   double stopped_ms = 0;
   {
     KavriController controller(nullptr);

@@ -127,6 +127,13 @@ class LogsScreenTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !screen_->isBusy(message); }));
     QCoreApplication::processEvents();
   }
+  // The screen in a window on screen, then a search of the day.
+  void ShowAndSearch(QDate day) {
+    controller_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_.get()));
+    controller_->GoToScreen(screen_.get());
+    Search(day, day);
+  }
   ClickableQLabel* Row(int i) {
     QWidget* cell = Table()->cellWidget(i, 0);
     return cell == nullptr ? nullptr : cell->findChild<ClickableQLabel*>();
@@ -453,10 +460,7 @@ TEST_F(LogsScreenTest, AListOfThousandsKeepsItsOrderNumbersIconsTabOrderAndEntri
     log += Block("M" + std::to_string(run), At(kDay, 0, 0, 0) + run * 5, results[run % 6]);
   }
   WriteLog(log);
-  controller_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_.get()));
-  controller_->GoToScreen(screen_.get());
-  Search(kDay, kDay);
+  ShowAndSearch(kDay);
   QTableWidget* table = Table();
   ASSERT_EQ(table->rowCount(), kRuns);
   EXPECT_EQ(table->rowHeight(kRuns - 1), table->rowHeight(0));
@@ -527,10 +531,7 @@ TEST_F(LogsScreenTest, TheListShowsWholeRowsAndKeepsItsEndInView) {
   std::string log;
   for (int run = 0; run < 40; ++run) log += Block("STORAGE", At(kDay, 8, 0, run), "SUCCESS");
   WriteLog(log);
-  controller_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_.get()));
-  controller_->GoToScreen(screen_.get());
-  Search(kDay, kDay);
+  ShowAndSearch(kDay);
   QTableWidget* table = Table();
   ASSERT_EQ(table->rowCount(), 40);
   const int row = table->rowHeight(0);
