@@ -11,7 +11,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "gui/logs/TestTranslations.h"
 #include "history/LogsScreen.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
@@ -21,6 +20,7 @@
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
+#include "support/TestTranslations.h"
 #include "support/WaitUntil.h"
 
 namespace {

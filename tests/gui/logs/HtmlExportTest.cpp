@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
-#include "TestTranslations.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
+#include "support/TestTranslations.h"
 
 namespace {
 
