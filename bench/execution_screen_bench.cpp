@@ -37,23 +37,13 @@
 #include "shell/KavriController.h"
 #include "shell/KavriWindow.h"
 #include "support/ChildProcess.h"
+#include "support/ProcessStatus.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
 
 using harvel_test::WaitUntil;
 
 namespace {
-
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.compare(0, key.size(), key) == 0)
-      return std::strtol(line.c_str() + key.size(), nullptr, 10);
-  }
-  return -1;
-}
 
 // Processor time of the GUI thread, which other work on a shared machine stretches less
 // than it stretches wall time.
@@ -114,7 +104,7 @@ int RunOne(int argc, char** argv, bool shown, int count) {
       QMetaObject::invokeMethod(
           executor, [&gate] { gate.acquire(); }, Qt::QueuedConnection);
     }
-    const long before_kb = StatusKb("VmHWM");
+    const long before_kb = harvel_test::StatusKb("VmHWM");
     QElapsedTimer timer;
     timer.start();
     const double cpu_start = ThreadCpuMs();
@@ -130,14 +120,14 @@ int RunOne(int argc, char** argv, bool shown, int count) {
     }
     const qint64 built = timer.nsecsElapsed();
     const double built_cpu = ThreadCpuMs() - cpu_start;
-    const long built_kb = StatusKb("VmHWM");
+    const long built_kb = harvel_test::StatusKb("VmHWM");
     gate.release();
     QString message;
     if (!WaitUntil([&] { return !screen.isBusy(message); }, 600000)) {
       result = 1;
     } else {
       const double run_ms = (timer.nsecsElapsed() - built) / 1e6;
-      const long run_kb = StatusKb("VmHWM");
+      const long run_kb = harvel_test::StatusKb("VmHWM");
       std::printf(
           "%6d rows, screen %-6s: page built in %8.1f ms (OnEnter %8.1f ms; %6.1f us a row;"
           " processor %8.1f ms); run %8.1f ms, %.3f ms per test; peak memory %5.1f MB after"

@@ -1,36 +1,63 @@
-// The log history over one large service log: how long a search takes until its results
-// page shows and until the list is built, and how long Stop takes to be answered while a
-// search reads the log.
+// The log history over one large service log. For searches of no run, one day, one week,
+// eight weeks and the whole log it reports the rows listed, the time from the search button
+// to the results page, to the end of the search (list built) and to the list painted on
+// screen, the peak memory of the program, the time to open an entry from the middle of the
+// list and to come back to the results (both until painted), and the time of Export All.
+// It also reports how long Stop takes to be answered while a search reads the log.
 //
-//   log_history_bench [megabytes=200] [-v]
+//   log_history_bench [--megabytes N] [--rounds N] [--no-export]
 //
-// Writes a log of at least the given size into the default log folder of a temporary system
-// root (runs of the three demo modules' shape, about 80 a day over a year), then searches
-// one day and one week of it as the screen does, three times each (best figure kept).
+// Writes a log of at least N megabytes (default 16) into the default log folder of a
+// temporary system root: runs of the three demo modules' shape, 80 a day, so 240 rows a day
+// from 2024-05-01 on. Every search runs in a process of its own, so that each peak memory is
+// its own; with --rounds each search runs that many times and the best figures are kept.
+// The search of no run is what reading the log costs; the per-row figure is the rest of the
+// time to the painted list, divided by the rows.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPushButton>
 #include <QResource>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "core/KavriFonts.h"
 #include "history/LogsScreen.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/ProcessStatus.h"
+#include "support/TempFolder.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
+
+using harvel_test::WaitUntil;
 
 namespace {
 
 constexpr int64_t kFirstRun = 1714521600;  // 2024-05-01 00:00:00 UTC
 constexpr int64_t kRunSpacing = 1080;      // 80 runs a day
+constexpr int kWaitMs = 3600000;
 
 std::string TimeToken(int64_t seconds) {
   const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
@@ -82,115 +109,342 @@ uint64_t WriteLog(const std::string& path, uint64_t min_bytes, int64_t* last_run
   return written;
 }
 
-struct Timing {
-  double results_page_ms = 1e30;  // the search button to the results page
-  double list_built_ms = 1e30;    // ... to the end of the search, list built
-  int rows = 0;
+// The first paint of a widget once `armed` answers true, on the clock of the measurement.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, const QElapsedTimer* clock) : clock_(clock) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && painted_ns_ < 0 && armed_ && armed_()) {
+      painted_ns_ = clock_->nsecsElapsed();
+    }
+    return false;
+  }
+  void Arm(std::function<bool()> armed) {
+    painted_ns_ = -1;
+    armed_ = std::move(armed);
+  }
+  // Waits for that paint; its time in ms, or -1 when none came within `timeout_ms`.
+  double WaitPainted(int timeout_ms) {
+    if (!WaitUntil([&] { return painted_ns_ >= 0; }, timeout_ms)) return -1;
+    return painted_ns_ / 1e6;
+  }
+
+ private:
+  const QElapsedTimer* clock_;
+  std::function<bool()> armed_;
+  qint64 painted_ns_ = -1;
 };
+
+// The service's default log of the settings' system root becomes `log`, and the program's
+// pictures are registered as the program has them.
+bool UseLog(const harvel_test::TestSettings& settings, const std::string& log) {
+  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
+  return harvel_test::MakeFolders(folder) && harvel_test::LinkOrCopy(log, folder + "/mordu.log") &&
+         QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+}
+
+struct Figures {
+  int rows = 0;
+  double results_page_ms = 0;  // the search button to the results page
+  double built_ms = 0;         // ... to the end of the search
+  double shown_ms = 0;         // ... to the list painted
+  double peak_mb = 0;          // peak memory of the program after the search
+  double open_ms = 0;          // a row's click to the entry painted
+  double back_ms = 0;          // Back to Results to the list painted
+  double export_ms = 0;        // Export All
+  bool scroll_kept = true;
+};
+
+// One search, in a process of its own: prints the figures as one line of numbers.
+int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate to_day,
+           bool with_export) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
+  if (!UseLog(settings, log)) return 1;
+  KavriFonts::InstallSubstitution();
+  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
+
+  harvel_test::TempFolder out;
+  const QString export_page = QString::fromStdString(out.path()) + QStringLiteral("/all.html");
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
+        if (chosen != nullptr) *chosen = QStringLiteral("HTML_FILES (*.html)");
+        return export_page;
+      });
+  bool export_ok = false;
+  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
+    export_ok = request.type_ == mordu_service::REQUEST_INFORMATION;
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+
+  Figures figures;
+  {
+    KavriController controller(nullptr);
+    LogsScreen screen(&controller);
+    controller.AddDefaultScreen(&screen);
+    controller.resize(1024, 768);
+    controller.show();
+    if (!QTest::qWaitForWindowExposed(&controller)) return 1;
+    controller.GoToScreen(&screen);
+    auto* from = screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
+    auto* to = screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
+    auto* search = screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"));
+    auto* pages = screen.findChild<QStackedWidget*>(QStringLiteral("logs_stackedWidget"));
+    auto* table = screen.findChild<QTableWidget*>(QStringLiteral("results_tableWidget"));
+    auto* text = screen.findChild<QTextEdit*>(QStringLiteral("log_entry_textEdit"));
+    to->setDate(QDate::currentDate());
+    from->setDate(from_day);
+    to->setDate(to_day);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    PaintWatch list_paints(table->viewport(), &clock);
+    PaintWatch entry_paints(text->viewport(), &clock);
+    QMetaObject::Connection watch =
+        QObject::connect(pages, &QStackedWidget::currentChanged, [&](int page) {
+          if (page == LogsScreen::RESULTS_PAGE && figures.results_page_ms == 0)
+            figures.results_page_ms = clock.nsecsElapsed() / 1e6;
+        });
+    QString message;
+    list_paints.Arm(
+        [&] { return pages->currentIndex() == LogsScreen::RESULTS_PAGE && table->rowCount() > 0; });
+    clock.start();
+    search->click();
+    if (!WaitUntil([&] { return !screen.isBusy(message); }, kWaitMs)) return 1;
+    const qint64 built = clock.nsecsElapsed();
+    figures.built_ms = built / 1e6;
+    QObject::disconnect(watch);
+    figures.rows = screen.entries().size();
+    if (figures.rows > 0) {
+      // A list that is never painted is a fault of its own: it is reported, not waited for.
+      figures.shown_ms = list_paints.WaitPainted(10000);
+    } else {
+      figures.shown_ms = figures.built_ms;
+    }
+    figures.peak_mb = harvel_test::StatusKb("VmHWM") / 1024.0;
+
+    if (figures.rows > 0) {
+      // A row from the middle of the list, opened, then back to the same place.
+      QScrollBar* bar = table->verticalScrollBar();
+      bar->setValue(bar->maximum() / 2);
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      const int position = bar->value();
+      const int row = std::max(0, table->rowAt(0));
+      QWidget* cell = table->cellWidget(row, 0);
+      ClickableQLabel* label = cell != nullptr ? cell->findChild<ClickableQLabel*>() : nullptr;
+      if (label == nullptr) return 1;
+      entry_paints.Arm([] { return true; });
+      qint64 start = clock.nsecsElapsed();
+      QTest::mouseClick(label, Qt::LeftButton);
+      double painted = entry_paints.WaitPainted(kWaitMs);
+      if (painted < 0 || screen.current_entry() != row) return 1;
+      figures.open_ms = painted - start / 1e6;
+
+      list_paints.Arm([] { return true; });
+      start = clock.nsecsElapsed();
+      screen.back_to_results_button()->click();
+      painted = list_paints.WaitPainted(kWaitMs);
+      if (painted < 0) return 1;
+      figures.back_ms = painted - start / 1e6;
+      figures.scroll_kept = bar->value() == position;
+
+      if (with_export) {
+        start = clock.nsecsElapsed();
+        screen.export_all_button()->click();
+        figures.export_ms = (clock.nsecsElapsed() - start) / 1e6;
+        if (!export_ok) return 1;
+      }
+    }
+    controller.RemoveDefaultScreen(&screen);
+  }
+  std::printf("%d %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", figures.rows, figures.results_page_ms,
+              figures.built_ms, figures.shown_ms, figures.peak_mb, figures.open_ms, figures.back_ms,
+              figures.export_ms, figures.scroll_kept ? 1 : 0);
+  return 0;
+}
+
+// Stop 100 ms into a search of one day: the time until Stopped comes, in a process of its own.
+int RunStop(int argc, char** argv, const std::string& log, QDate day) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
+  if (!UseLog(settings, log)) return 1;
+  double stopped_ms = 0;
+  {
+    KavriController controller(nullptr);
+    LogsScreen screen(&controller);
+    controller.AddDefaultScreen(&screen);
+    controller.GoToScreen(&screen);
+    bool stopped = false;
+    QObject::connect(&screen, &KavriScreen::Stopped, [&](KavriScreen*) { stopped = true; });
+    auto* from = screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
+    auto* to = screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
+    to->setDate(QDate::currentDate());
+    from->setDate(day);
+    to->setDate(day);
+    screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"))->click();
+    QElapsedTimer started;
+    started.start();
+    WaitUntil([&] { return started.elapsed() >= 100; });
+    QElapsedTimer timer;
+    timer.start();
+    screen.Stop();
+    if (!WaitUntil([&] { return stopped; }, kWaitMs)) return 1;
+    stopped_ms = timer.nsecsElapsed() / 1e6;
+    controller.RemoveDefaultScreen(&screen);
+  }
+  std::printf("%.1f\n", stopped_ms);
+  return 0;
+}
+
+// Runs this program again with `arguments`; its one line of output, or "" when it failed.
+std::string RunChild(const std::vector<std::string>& arguments) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return std::string();
+  self[length] = '\0';
+  std::vector<std::string> argv = {self};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  harvel_test::ChildProcess child(argv, harvel_test::ChildProcess::kInputNull);
+  const int code = child.Finish(kWaitMs);
+  return code == 0 ? child.out() : std::string();
+}
+
+QDate Day(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
+
+int Usage() {
+  std::fprintf(stderr, "usage: log_history_bench [--megabytes N] [--rounds N] [--no-export]\n");
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200;
-  const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
   setenv("TZ", "UTC", 1);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  // The program's pictures, so that the screen looks up what it shows.
-  QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+  if (argc == 6 && std::strcmp(argv[1], "--one") == 0) {
+    return RunOne(argc, argv, argv[2], Day(argv[3]), Day(argv[4]), std::atoi(argv[5]) != 0);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--stop") == 0) {
+    return RunStop(argc, argv, argv[2], Day(argv[3]));
+  }
+  uint64_t megabytes = 16;
+  int rounds = 1;
+  bool with_export = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--megabytes" && i + 1 < argc) {
+      megabytes = std::strtoull(argv[++i], nullptr, 10);
+    } else if (option == "--rounds" && i + 1 < argc) {
+      rounds = std::atoi(argv[++i]);
+    } else if (option == "--no-export") {
+      with_export = false;
+    } else {
+      return Usage();
+    }
+  }
+  if (megabytes == 0 || rounds <= 0) return Usage();
 
-  harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
-  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
-  if (!harvel_test::MakeFolders(folder)) return 1;
+  harvel_test::TempFolder folder;
+  const std::string log = folder / "mordu.log";
   int64_t last_run = kFirstRun;
-  const uint64_t bytes = WriteLog(folder + "/mordu.log", megabytes * 1024 * 1024, &last_run);
+  const uint64_t bytes = WriteLog(log, megabytes * 1024 * 1024, &last_run);
   const QDate first_day = QDateTime::fromSecsSinceEpoch(kFirstRun, Qt::UTC).date();
   const QDate last_day = QDateTime::fromSecsSinceEpoch(last_run, Qt::UTC).date();
-  printf("log size: %.1f MB, runs from %s to %s\n", bytes / (1024.0 * 1024.0),
-         first_day.toString(Qt::ISODate).toUtf8().constData(),
-         last_day.toString(Qt::ISODate).toUtf8().constData());
-
-  auto controller = std::make_unique<KavriController>(nullptr);
-  auto screen = std::make_unique<LogsScreen>(controller.get());
-  controller->AddDefaultScreen(screen.get());
-  controller->GoToScreen(screen.get());
-  auto* from = screen->findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
-  auto* to = screen->findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
-  auto* search = screen->findChild<QPushButton*>(QStringLiteral("search_pushButton"));
-  auto* pages = screen->findChild<QStackedWidget*>(QStringLiteral("logs_stackedWidget"));
-  QString message;
-  auto idle = [&] { return !screen->isBusy(message); };
+  const double log_mb = bytes / (1024.0 * 1024.0);
+  std::printf("log size: %.1f MB, runs from %s to %s; targets: peak memory under %.0f MB\n", log_mb,
+              first_day.toString(Qt::ISODate).toUtf8().constData(),
+              last_day.toString(Qt::ISODate).toUtf8().constData(), 3 * log_mb + 150);
 
   const QDate middle = first_day.addDays(first_day.daysTo(last_day) / 2);
-  struct Interval {
+  struct Search {
     const char* name;
     QDate from, to;
   };
-  const Interval intervals[] = {{"one day", middle, middle},
-                                {"one week", middle, middle.addDays(6)}};
-  for (const Interval& interval : intervals) {
-    Timing best;
-    for (int round = 0; round < 3; ++round) {
-      to->setDate(QDate::currentDate());
-      from->setDate(interval.from);
-      to->setDate(interval.to);
-      QElapsedTimer timer;
-      double page_ms = 0;
-      QMetaObject::Connection watch =
-          QObject::connect(pages, &QStackedWidget::currentChanged, [&](int page) {
-            if (page == LogsScreen::RESULTS_PAGE) page_ms = timer.nsecsElapsed() / 1e6;
-          });
-      timer.start();
-      search->click();
-      if (!harvel_test::WaitUntil(idle, 600000)) return 1;
-      const double built_ms = timer.nsecsElapsed() / 1e6;
-      QObject::disconnect(watch);
-      if (verbose) {
-        printf("  %s, round %d: results page %.0f ms, list built %.0f ms\n", interval.name, round,
-               page_ms, built_ms);
+  const Search searches[] = {
+      {"no run", first_day.addDays(-2), first_day.addDays(-1)},
+      {"one day", middle, middle},
+      {"one week", middle, middle.addDays(6)},
+      {"eight weeks", first_day, first_day.addDays(8 * 7 - 1)},
+      {"whole log", first_day, last_day},
+  };
+  double reading_ms = 0;
+  int result = 0;
+  for (const Search& search : searches) {
+    Figures best;
+    bool first = true;
+    bool failed = false;
+    for (int round = 0; round < rounds && !failed; ++round) {
+      const std::string line =
+          RunChild({"--one", log, search.from.toString(Qt::ISODate).toStdString(),
+                    search.to.toString(Qt::ISODate).toStdString(), with_export ? "1" : "0"});
+      Figures f;
+      int kept = 0;
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %d", &f.rows,
+                      &f.results_page_ms, &f.built_ms, &f.shown_ms, &f.peak_mb, &f.open_ms,
+                      &f.back_ms, &f.export_ms, &kept) != 9) {
+        failed = true;
+        break;
       }
-      best.results_page_ms = std::min(best.results_page_ms, page_ms);
-      best.list_built_ms = std::min(best.list_built_ms, built_ms);
-      best.rows = screen->entries().size();
+      f.scroll_kept = kept != 0;
+      if (first) {
+        best = f;
+        first = false;
+        continue;
+      }
+      best.results_page_ms = std::min(best.results_page_ms, f.results_page_ms);
+      best.built_ms = std::min(best.built_ms, f.built_ms);
+      // -1: not painted.
+      best.shown_ms = best.shown_ms < 0 ? f.shown_ms
+                      : f.shown_ms < 0  ? best.shown_ms
+                                        : std::min(best.shown_ms, f.shown_ms);
+      best.peak_mb = std::min(best.peak_mb, f.peak_mb);
+      best.open_ms = std::min(best.open_ms, f.open_ms);
+      best.back_ms = std::min(best.back_ms, f.back_ms);
+      best.export_ms = std::min(best.export_ms, f.export_ms);
+      best.scroll_kept = best.scroll_kept && f.scroll_kept;
     }
-    printf("search of %s (%d rows): results page after %.0f ms, list built after %.0f ms\n",
-           interval.name, best.rows, best.results_page_ms, best.list_built_ms);
+    if (failed) {
+      std::fprintf(stderr, "the search of %s failed\n", search.name);
+      result = 1;
+      continue;
+    }
+    if (best.rows == 0) {
+      reading_ms = best.built_ms;
+      std::printf(
+          "search of %-11s (%6d rows): search ended after %7.0f ms (reading the log);"
+          " peak memory %6.0f MB\n",
+          search.name, best.rows, best.built_ms, best.peak_mb);
+      continue;
+    }
+    char painted[96];
+    if (best.shown_ms < 0) {
+      std::snprintf(painted, sizeof(painted), "NOT PAINTED within 10 s");
+    } else {
+      std::snprintf(painted, sizeof(painted), "painted %7.0f ms (%6.1f us a row beyond reading)",
+                    best.shown_ms, (best.shown_ms - reading_ms) * 1e3 / best.rows);
+    }
+    std::printf(
+        "search of %-11s (%6d rows): results page %7.0f ms, list built %7.0f ms, %s; peak memory"
+        " %6.0f MB; open entry %6.0f ms, back to results %6.0f ms%s; export all %7.0f ms (%6.1f"
+        " us an entry)\n",
+        search.name, best.rows, best.results_page_ms, best.built_ms, painted, best.peak_mb,
+        best.open_ms, best.back_ms, best.scroll_kept ? "" : " (scroll position lost)",
+        best.export_ms, best.export_ms * 1e3 / best.rows);
   }
 
-  // Stop while the log is being read: Stopped comes when the reader has reported its end.
   double stop_best = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    bool stopped = false;
-    QMetaObject::Connection watch = QObject::connect(screen.get(), &KavriScreen::Stopped,
-                                                     [&](KavriScreen*) { stopped = true; });
-    to->setDate(QDate::currentDate());
-    from->setDate(middle);
-    to->setDate(middle);
-    search->click();
-    QElapsedTimer started;
-    started.start();
-    harvel_test::WaitUntil([&] { return started.elapsed() >= 100; });
-    QElapsedTimer timer;
-    timer.start();
-    screen->Stop();
-    if (!harvel_test::WaitUntil([&] { return stopped; }, 600000)) return 1;
-    stop_best = std::min(stop_best, timer.nsecsElapsed() / 1e6);
-    QObject::disconnect(watch);
-    if (verbose) printf("  stop, round %d: %.0f ms\n", round, timer.nsecsElapsed() / 1e6);
-    // The stopped screen keeps its loading page: a fresh one for the next round, entered
-    // before the old one goes.
-    auto next = std::make_unique<LogsScreen>(controller.get());
-    controller->AddDefaultScreen(next.get());
-    controller->GoToScreen(next.get());
-    controller->RemoveDefaultScreen(screen.get());
-    screen = std::move(next);
-    from = screen->findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
-    to = screen->findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
-    search = screen->findChild<QPushButton*>(QStringLiteral("search_pushButton"));
+  for (int round = 0; round < rounds; ++round) {
+    const std::string line = RunChild({"--stop", log, middle.toString(Qt::ISODate).toStdString()});
+    if (line.empty()) {
+      std::fprintf(stderr, "the stop failed\n");
+      return 1;
+    }
+    stop_best = std::min(stop_best, std::atof(line.c_str()));
   }
-  printf("stop 100 ms into a search: answered after %.0f ms\n", stop_best);
-  screen.reset();
-  controller.reset();
-  return 0;
+  std::printf("stop 100 ms into a search: answered after %.0f ms\n", stop_best);
+  return result;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "logs/LogFileParser.h"
+#include "support/ProcessStatus.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -146,17 +147,6 @@ double CpuSeconds() {
   return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.compare(0, key.size(), key) == 0)
-      return std::strtol(line.c_str() + key.size(), nullptr, 10);
-  }
-  return -1;
-}
-
 struct ParseResult {
   double seconds = 0;
   double cpu_seconds = 0;
@@ -227,7 +217,7 @@ int main(int argc, char** argv) {
       if (child == 0) {
         close(fds[0]);
         ParseResult results[2];
-        const long before_kb = StatusKb("VmRSS");
+        const long before_kb = harvel_test::StatusKb("VmRSS");
         for (ParseResult& result : results) {
           rusage usage_start{};
           getrusage(RUSAGE_SELF, &usage_start);
@@ -246,7 +236,7 @@ int main(int argc, char** argv) {
           result.faults = usage.ru_minflt - usage_start.ru_minflt;
           result.groups = parser.groups().size();
           result.pieces = parser.pieces_read();
-          result.peak_kb = StatusKb("VmHWM") - before_kb;
+          result.peak_kb = harvel_test::StatusKb("VmHWM") - before_kb;
         }
         if (write(fds[1], results, sizeof(results)) != sizeof(results)) _exit(1);
         _exit(0);

@@ -4,17 +4,23 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpacerItem>
 #include <QTableWidget>
 #include <QThread>
 #include <algorithm>
+#include <iterator>
 #include <ui_LogsScreen.h>  // generated from LogsScreen.ui
+#include <vector>
 
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
@@ -121,6 +127,10 @@ LogsScreen::LogsScreen(KavriController* controller)
   connect(export_entry_button_, &QPushButton::clicked, this, &LogsScreen::ExportCurrentEntry);
   connect(back_to_results_button_, &QPushButton::clicked, this, &LogsScreen::GoToEntriesList);
   ui_->results_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Rows get their widgets as they come into view.
+  connect(ui_->results_tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &LogsScreen::UpdateShownRows);
+  ui_->results_tableWidget->viewport()->installEventFilter(this);
 
   SetDateLimits();
   ui_->search_pushButton->setEnabled(true);
@@ -282,7 +292,9 @@ void LogsScreen::ClearResults() {
   ui_->results_tableWidget->clearContents();
   ui_->results_tableWidget->setRowCount(0);
   entries_.clear();
+  records_.Clear();
   entry_rows_.clear();
+  made_rows_.clear();
 }
 
 void LogsScreen::SetSearchControlsEnabled(bool enabled) {
@@ -297,6 +309,8 @@ void LogsScreen::StartLogsRead() {
   // counted keys no group could ever meet the date bounds.
   reader_ = new LogsReader(ui_->from_dateEdit->date(), ui_->to_dateEdit->date(), &entries_, 1, true,
                            true);
+  // The list keeps its entries' records and builds an entry's HTML when it is shown.
+  reader_->set_records(&records_);
   QThread* thread = new QThread();
   thread->setObjectName(QStringLiteral("KavriLogSearch"));
   reader_->moveToThread(thread);
@@ -340,69 +354,211 @@ void LogsScreen::FillSearchResults() {
   QTableWidget* table = ui_->results_tableWidget;
   const int n = entries_.size();
   entry_rows_.clear();
+  made_rows_.clear();
   table->setColumnCount(1);
-  table->setRowCount(n);
+  table->setRowCount(0);
   if (n == 0) return;
-  QWidget* before = table->previousInFocusChain();
-  QWidget* after = NextAfter(table);
+  before_table_ = table->previousInFocusChain();
+  after_table_ = NextAfter(table);
 
-  QPixmap pixmaps[kStatusCount];
-  for (int i = 0; i < kStatusCount; ++i) pixmaps[i] = QPixmap(QLatin1String(kStatusPixmaps[i]));
+  status_pixmaps_.clear();
+  for (const char* path : kStatusPixmaps) status_pixmaps_.append(QPixmap(QLatin1String(path)));
 
-  QFont number_font(QApplication::font().family());
-  number_font.setWeight(75);
-  number_font.setPixelSize(static_cast<int>(14 * KavriDpi::ScaleFactor()));
-  const QFontMetrics number_metrics(number_font);
-  int widest_number = 0;
-  int widest_rest = 0;
-  QVector<QLabel*> numbers;
-  numbers.reserve(n);
-  QWidget* previous = before;
-  ClickableQLabel* first = nullptr;
+  number_font_ = QFont(QApplication::font().family());
+  number_font_.setWeight(75);
+  number_font_.setPixelSize(static_cast<int>(14 * KavriDpi::ScaleFactor()));
+  // The widest number and the widest row decide the column. Texts are first measured the
+  // cheap way, as the sum of their characters' advances (module titles once each); the few
+  // that come within a pixel of the widest are then measured whole, the rows made once to
+  // measure them as the list shows them (with and without a status picture apart).
+  const QFontMetricsF number_metrics(number_font_);
+  QHash<QChar, qreal> number_chars;
+  auto char_sum = [](const QFontMetricsF& metrics, QHash<QChar, qreal>& widths,
+                     const QString& text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+      auto known = widths.find(c);
+      if (known == widths.end()) known = widths.insert(c, metrics.horizontalAdvance(c));
+      sum += known.value();
+    }
+    return sum;
+  };
+  QVector<qreal> number_widths(n);
+  qreal widest_number = 0;
+  for (int i = 0; i < n; ++i) {
+    number_widths[i] =
+        char_sum(number_metrics, number_chars, QString::number(i + 1) + QStringLiteral(". "));
+    widest_number = std::max(widest_number, number_widths[i]);
+  }
+  const QFontMetrics number_whole(number_font_);
+  number_width_ = 0;
+  QSet<qreal> measured_numbers;
+  for (int i = n - 1; i >= 0; --i) {
+    if (number_widths[i] + 1 < widest_number || measured_numbers.contains(number_widths[i]))
+      continue;
+    measured_numbers.insert(number_widths[i]);
+    number_width_ = std::max(number_width_, number_whole.horizontalAdvance(QString::number(i + 1) +
+                                                                           QStringLiteral(". ")));
+  }
+
+  QFont link_font;
+  {
+    ClickableQLabel probe(QString(), nullptr);
+    link_font = probe.font();
+  }
+  const QFontMetricsF link_metrics(link_font);
+  QHash<QChar, qreal> link_chars;
+  QHash<QString, qreal> titles;
+  QVector<qreal> advances(n);
+  qreal widest_text[2] = {-1, -1};
   for (int i = 0; i < n; ++i) {
     const HtmlLogEntry& entry = entries_[i];
-    QWidget* container = new QWidget();
-    QHBoxLayout* layout = new QHBoxLayout(container);
-    layout->setSpacing(5);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    QLabel* number = new QLabel(QString::number(i + 1) + QStringLiteral(". "), container);
-    number->setFont(number_font);
-    const int number_width = number_metrics.horizontalAdvance(number->text());
-    widest_number = std::max(widest_number, number_width);
-    numbers.append(number);
-
-    QLabel* status = new QLabel(container);
-    if (entry.status_ >= 0 && entry.status_ < kStatusCount)
-      status->setPixmap(pixmaps[entry.status_]);
-
-    ClickableQLabel* link =
-        new ClickableQLabel(entry.title_ + QStringLiteral(" - ") + entry.date_, container);
-    // Module names come from the log: text, never markup.
-    link->setTextFormat(Qt::PlainText);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setFocusPolicy(Qt::StrongFocus);
-    entry_rows_[link] = i;
-    connect(link, &ClickableQLabel::clicked, this, &LogsScreen::OnEntryClicked);
-    connect(link, &ClickableQLabel::aquiredFocus, this, &LogsScreen::LogEntryFocusChange);
-
-    layout->addWidget(number);
-    layout->addWidget(status);
-    layout->addWidget(link);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-    table->setCellWidget(i, 0, container);
-    // Without the number, which every row gets at the widest number's width below.
-    widest_rest = std::max(widest_rest, layout->sizeHint().width() - number->sizeHint().width());
-
-    if (previous != nullptr) QWidget::setTabOrder(previous, link);
-    previous = link;
-    if (first == nullptr) first = link;
+    auto title = titles.find(entry.title_);
+    if (title == titles.end())
+      title = titles.insert(entry.title_, link_metrics.horizontalAdvance(entry.title_));
+    advances[i] =
+        title.value() + char_sum(link_metrics, link_chars, QStringLiteral(" - ") + entry.date_);
+    const bool pictured = entry.status_ >= 0 && entry.status_ < kStatusCount;
+    widest_text[pictured] = std::max(widest_text[pictured], advances[i]);
   }
+  // Texts of the same cheap width are taken to be as wide as each other.
+  QSet<qreal> measured[2];
+  int widest_rest = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool pictured = entries_[i].status_ >= 0 && entries_[i].status_ < kStatusCount;
+    if (advances[i] + 1 < widest_text[pictured] || measured[pictured].contains(advances[i]))
+      continue;
+    measured[pictured].insert(advances[i]);
+    ClickableQLabel* label = MakeRow(i);  // not in the table yet: only measured
+    QWidget* container = label->parentWidget();
+    container->ensurePolished();
+    widest_rest = std::max(widest_rest, container->layout()->sizeHint().width() - number_width_);
+    entry_rows_.remove(label);
+    made_rows_.erase(i);
+    delete container;
+  }
+
+  // Every row is as high as the first, which is made first and measured as the table would.
+  table->setRowCount(1);
+  table->setColumnWidth(0, widest_rest + number_width_ + 1);
+  ClickableQLabel* first = MakeRow(0);
+  table->resizeRowToContents(0);
+  table->verticalHeader()->setDefaultSectionSize(table->rowHeight(0));
+  table->setRowCount(n);
   table->setFocusProxy(first);
-  if (after != nullptr) QWidget::setTabOrder(previous, after);
-  for (QLabel* number : numbers) number->setFixedWidth(widest_number);
-  table->setColumnWidth(0, widest_rest + widest_number + 1);
-  table->resizeRowsToContents();
+  ClickableQLabel* last = n > 1 ? MakeRow(n - 1) : first;
+  if (after_table_ != nullptr) QWidget::setTabOrder(last, after_table_);
+  UpdateShownRows();
+}
+
+ClickableQLabel* LogsScreen::MakeRow(int row) {
+  QTableWidget* table = ui_->results_tableWidget;
+  const HtmlLogEntry& entry = entries_[row];
+  // Made in the viewport, where the table keeps its cell widgets: moved there later, the
+  // row would be styled twice.
+  QWidget* container = new QWidget(table->viewport());
+  QHBoxLayout* layout = new QHBoxLayout(container);
+  layout->setSpacing(5);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  QLabel* number = new QLabel(QString::number(row + 1) + QStringLiteral(". "), container);
+  number->setFont(number_font_);
+  number->setFixedWidth(number_width_);
+
+  QLabel* status = new QLabel(container);
+  if (entry.status_ >= 0 && entry.status_ < status_pixmaps_.size())
+    status->setPixmap(status_pixmaps_[entry.status_]);
+
+  ClickableQLabel* link =
+      new ClickableQLabel(entry.title_ + QStringLiteral(" - ") + entry.date_, container);
+  // Module names come from the log: text, never markup.
+  link->setTextFormat(Qt::PlainText);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setFocusPolicy(Qt::StrongFocus);
+  link->installEventFilter(this);
+  entry_rows_[link] = row;
+  connect(link, &ClickableQLabel::clicked, this, &LogsScreen::OnEntryClicked);
+  connect(link, &ClickableQLabel::aquiredFocus, this, &LogsScreen::LogEntryFocusChange);
+
+  layout->addWidget(number);
+  layout->addWidget(status);
+  layout->addWidget(link);
+  layout->addItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+
+  // In the focus chain right after the made row before it, and so before the one after it:
+  // Tab walks the list in order.
+  auto next = made_rows_.lower_bound(row);
+  QWidget* before = next != made_rows_.begin() ? std::prev(next)->second : before_table_.data();
+  made_rows_[row] = link;
+  if (before != nullptr) QWidget::setTabOrder(before, link);
+  if (row < table->rowCount()) table->setCellWidget(row, 0, container);
+  return link;
+}
+
+void LogsScreen::DropRow(int row) {
+  const auto made = made_rows_.find(row);
+  if (made == made_rows_.end()) return;
+  entry_rows_.remove(made->second);
+  // Hidden at once, so that the focus chain passes over it until it is gone.
+  made->second->parentWidget()->hide();
+  made_rows_.erase(made);
+  ui_->results_tableWidget->removeCellWidget(row, 0);
+}
+
+void LogsScreen::UpdateShownRows() {
+  QTableWidget* table = ui_->results_tableWidget;
+  const int n = table->rowCount();
+  if (n == 0 || made_rows_.empty()) return;
+  const int height = table->viewport()->height();
+  int first = table->rowAt(0);
+  int last = table->rowAt(std::max(0, height - 1));
+  if (first < 0) first = 0;
+  if (last < 0) last = n - 1;
+  // A page either way is made ahead, so that scrolling by a page shows made rows; rows two
+  // pages away are dropped.
+  const int page = last - first + 1;
+  const int keep_from = std::max(0, first - 2 * page);
+  const int keep_to = std::min(n - 1, last + 2 * page);
+  const ClickableQLabel* focused = qobject_cast<ClickableQLabel*>(QApplication::focusWidget());
+  std::vector<int> far;
+  for (const auto& made : made_rows_) {
+    if (made.first >= keep_from && made.first <= keep_to) continue;
+    if (made.first == 0 || made.first == n - 1 || made.second == focused) continue;
+    far.push_back(made.first);
+  }
+  for (int row : far) DropRow(row);
+  for (int row = std::max(0, first - page); row <= std::min(n - 1, last + page); ++row) {
+    if (made_rows_.find(row) == made_rows_.end()) MakeRow(row);
+  }
+}
+
+bool LogsScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto row = entry_rows_.constFind(qobject_cast<ClickableQLabel*>(watched));
+    if (row != entry_rows_.constEnd()) {
+      // Tab goes on to the next row of the list, which is made first when it has no widgets.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const int next = key == Qt::Key_Tab       ? row.value() + 1
+                       : key == Qt::Key_Backtab ? row.value() - 1
+                                                : -1;
+      if (next >= 0 && next < entries_.size() && made_rows_.find(next) == made_rows_.end()) {
+        MakeRow(next);
+      }
+    }
+  } else if (watched == ui_->results_tableWidget->viewport() && event->type() == QEvent::Resize) {
+    UpdateShownRows();
+  }
+  return KavriScreen::eventFilter(watched, event);
+}
+
+HtmlLogEntry LogsScreen::Entry(int i) const {
+  if (i < 0 || i >= entries_.size()) return HtmlLogEntry();
+  if (i >= records_.size()) return entries_[i];
+  const LogGroup group = records_.Group(i);
+  QVector<HtmlLogEntry> built;
+  HtmlGenerator generator;
+  generator.ReadLogGroup(built, &group, 0, QStringLiteral("ALL"));
+  return built.isEmpty() ? entries_[i] : built.first();
 }
 
 void LogsScreen::NoLogsFoundOnInterval() {
@@ -454,7 +610,7 @@ void LogsScreen::OnEntryClicked() {
 void LogsScreen::DisplayLogEntry(int index) {
   const int n = entries_.size();
   if (index < 0 || index >= n) return;
-  const HtmlLogEntry& entry = entries_[index];
+  const HtmlLogEntry entry = Entry(index);
   ui_->logs_stackedWidget->setCurrentIndex(LOG_ENTRIES_PAGE);
   ui_->log_entry_navigator_container_widget->show();
   ui_->log_entry_header_label->setText(entry.title_ + QStringLiteral(" - ") + entry.date_);
@@ -475,7 +631,10 @@ void LogsScreen::DisplayPreviousEntry() {
   if (current_entry_ > 0) DisplayLogEntry(--current_entry_);
 }
 
-void LogsScreen::GoToEntriesList() { ui_->logs_stackedWidget->setCurrentIndex(RESULTS_PAGE); }
+void LogsScreen::GoToEntriesList() {
+  ui_->logs_stackedWidget->setCurrentIndex(RESULTS_PAGE);
+  UpdateShownRows();
+}
 
 void LogsScreen::LogEntryFocusChange(ClickableQLabel* e) {
   const auto row = entry_rows_.constFind(e);
@@ -502,14 +661,17 @@ void LogsScreen::AdjustSizeTableLog() {
 void LogsScreen::ExportCurrentEntry() {
   if (current_entry_ < 0 || current_entry_ >= entries_.size()) return;
   HtmlGenerator generator;
-  generator.ExportLogEntry(entries_[current_entry_], current_entry_, kDefaultFileName, kSavedTitle,
-                           kSavedText, kFailedTitle, kFailedText);
+  HtmlLogEntry entry = Entry(current_entry_);
+  generator.ExportLogEntry(entry, current_entry_, kDefaultFileName, kSavedTitle, kSavedText,
+                           kFailedTitle, kFailedText);
   ui_->results_frame->setFocus(Qt::OtherFocusReason);
 }
 
 void LogsScreen::ExportAllEntries() {
   HtmlGenerator generator;
-  generator.ExportAllLogEntries(entries_, kDefaultFileName, kSavedTitle, kSavedText, kFailedTitle,
-                                kFailedText);
+  // Each page's HTML is built when the page is written.
+  generator.ExportAllLogEntries(
+      entries_, [this](int n) { return Entry(n).html_; }, kDefaultFileName, kSavedTitle, kSavedText,
+      kFailedTitle, kFailedText);
   ui_->results_frame->setFocus(Qt::OtherFocusReason);
 }

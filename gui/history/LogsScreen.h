@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QFont>
 #include <QMap>
+#include <QPixmap>
 #include <QPointer>
 #include <QVector>
+#include <map>
 
 #include "core/KavriGuiExport.h"
 #include "logs/HtmlLogEntry.h"
+#include "logs/LogEntryRecords.h"
 #include "shell/KavriScreen.h"
 
 class ClickableQLabel;
@@ -41,7 +45,10 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   QPushButton* back_to_results_button() const { return back_to_results_button_; }
   QPushButton* export_entry_button() const { return export_entry_button_; }
   QPushButton* export_all_button() const { return export_all_button_; }
+  // The entries of the last search, without their HTML (see Entry).
   const QVector<HtmlLogEntry>& entries() const { return entries_; }
+  // Entry i with its HTML, built from the records the search kept.
+  HtmlLogEntry Entry(int i) const;
   int current_entry() const { return current_entry_; }
 
  public slots:
@@ -53,6 +60,7 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void OnEntryClicked();
@@ -75,6 +83,11 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
 
  private:
   void FillSearchResults();
+  // A row's widgets are made when the row comes into view (or the focus walks to it), and
+  // dropped again when it is far out of view: a list of any length costs the rows shown.
+  ClickableQLabel* MakeRow(int row);
+  void DropRow(int row);
+  void UpdateShownRows();
   void ClearResults();
   void SetSearchControlsEnabled(bool enabled);
   void SetDateLimits();
@@ -85,7 +98,18 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   QPushButton* export_entry_button_;
   QPushButton* export_all_button_;
   QVector<HtmlLogEntry> entries_;
+  // The records each entry's HTML is built from, in step with entries_.
+  LogEntryRecords records_;
+  // The label of each row that has its widgets, to its row, and the other way round.
   QMap<ClickableQLabel*, int> entry_rows_;
+  std::map<int, ClickableQLabel*> made_rows_;
+  // What every row of the list shares, fixed when the list is built.
+  QVector<QPixmap> status_pixmaps_;
+  QFont number_font_;
+  int number_width_ = 0;
+  // The focus chain's widgets before and after the table.
+  QPointer<QWidget> before_table_;
+  QPointer<QWidget> after_table_;
   int current_entry_;
   bool reading_;
   bool stop_requested_;

@@ -292,6 +292,15 @@ void HtmlGenerator::UpdateHtmlToFixResultCode(QString& html) {
 
 bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
                                  QString module_filter) {
+  return ReadLogGroupEntries(entries, group, time, module_filter, true);
+}
+
+bool HtmlGenerator::ReadLogGroupHeads(QVector<HtmlLogEntry>& entries, const LogGroup* group) {
+  return ReadLogGroupEntries(entries, group, 0, QStringLiteral("ALL"), false);
+}
+
+bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const LogGroup* group,
+                                        qint64 time, QString module_filter, bool with_html) {
   if (group == nullptr) return false;
   const QString saved_context = translation_context_;
   const QString filter = module_filter.toUpper();
@@ -316,6 +325,7 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
     if (selected) {
       entry.date_ = LocaleSafeTimeToString(group->number_);
       for (const auto& device_pair : module.devices_) {
+        if (!with_html) break;
         const LogDevice& device = device_pair.second;
         InsertDeviceHeader(
             body, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
@@ -385,8 +395,12 @@ bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup*
         BreakLines(body, 3);
       }
     }
-    CreateLogEntryHeader(entry, module.status_, false, QString(), QString());
-    entry.html_ += body;
+    if (with_html) {
+      CreateLogEntryHeader(entry, module.status_, false, QString(), QString());
+      entry.html_ += body;
+    } else if (const EntryStatusRow* row = EntryStatusOfResults(module.status_, entry.broken_)) {
+      entry.status_ = row->status;  // as the header would set it
+    }
     entries.append(entry);
   }
   translation_context_ = saved_context;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // One entry per module of `group`; false only for a null group.
   bool ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
                     QString module_filter);
+  // The entries ReadLogGroup gives with the filter "ALL", all but their html_, which stays
+  // empty: for lists that build an entry's HTML only when it is shown.
+  bool ReadLogGroupHeads(QVector<HtmlLogEntry>& entries, const LogGroup* group);
   // One entry joining the bodies of the given entries, each under its module caption.
   HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
   QString GenerateDeviceHeader(QString name);
@@ -77,6 +82,12 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
                            const QString& ok_title, const QString& ok_text,
                            const QString& error_title, const QString& error_text);
+  // The same for entries whose html_ is left empty: html(n) builds entry n's when its page is
+  // written, so that a long list is never held as HTML at once.
+  void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const std::function<QString(int)>& html,
+                           const QString& default_name, const QString& ok_title,
+                           const QString& ok_text, const QString& error_title,
+                           const QString& error_text);
   void ExportHtml(const QString& html, const QString& default_name, const QString& ok_title,
                   const QString& ok_text, const QString& error_title, const QString& error_text,
                   const QString& title_key);
@@ -94,6 +105,9 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
 
  private:
   friend class HtmlGeneratorTestAccess;
+
+  bool ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
+                           QString module_filter, bool with_html);
 
   QString GetTranslatedToken(const QString& key);
   QString GetTranslatedToken(const std::string& key);
@@ -122,13 +136,16 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   void UpdateHtmlToFixResultCode(QString& html);
 
   bool SaveSingleEntry(HtmlLogEntry& entry, QString path, int index);
+  // `copied`: the pictures already copied into images_folder by this export, kept up to date.
   bool SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder, QString images_prefix,
-                 int index, QString back_link);
-  bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path);
+                 int index, QString back_link, QSet<QString>* copied = nullptr);
+  bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
+                      const std::function<QString(int)>& html = nullptr);
   bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
   // The page from its doctype to the opened body with its heading.
   QString GenerateExportedHtmlHeader(QString title_key);
-  void UpdateHtmlToExternalImages(QString& html, QString images_folder, QString images_prefix);
+  void UpdateHtmlToExternalImages(QString& html, QString images_folder, QString images_prefix,
+                                  QSet<QString>* copied = nullptr);
   bool ExportImage(QString image_path, QString folder);
   bool FileAccessible(QString path);
 

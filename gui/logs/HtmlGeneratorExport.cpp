@@ -156,14 +156,19 @@ bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
 }
 
 void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_folder,
-                                               QString images_prefix) {
-  // The image folder and the companion folder that holds it.
-  if (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)) return;
+                                               QString images_prefix, QSet<QString>* copied) {
+  // The image folder and the companion folder that holds it, made once per export.
+  if ((copied == nullptr || copied->isEmpty()) &&
+      (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)))
+    return;
   for (const QString& image : ExportedImages()) {
     if (!html.contains(image)) continue;
+    // Once per export: the pages of all entries share one picture folder.
+    if (copied != nullptr && copied->contains(image)) continue;
     // A picture that cannot be copied leaves every link as it was: the page still works
     // inside the program.
     if (!ExportImage(image, images_folder)) return;
+    if (copied != nullptr) copied->insert(image);
   }
   html.replace(STATUS_ICONS_FOLDER, images_prefix);
 }
@@ -174,7 +179,8 @@ bool HtmlGenerator::FileAccessible(QString path) {
 }
 
 bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder,
-                              QString images_prefix, int index, QString back_link) {
+                              QString images_prefix, int index, QString back_link,
+                              QSet<QString>* copied) {
   // Checked before the file is opened, so that a bad call leaves no empty page behind.
   if (index < 0) return false;
   QFile file;
@@ -193,7 +199,7 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_
             QStringLiteral("</a>");
   }
   page += QStringLiteral("</font></body></html>");
-  UpdateHtmlToExternalImages(page, images_folder, images_prefix);
+  UpdateHtmlToExternalImages(page, images_folder, images_prefix, copied);
   UpdateHtmlToFixResultCode(page);
   return WriteUtf8(file, page);
 }
@@ -210,7 +216,8 @@ bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index
                    index, QString());
 }
 
-bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path) {
+bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
+                                   const std::function<QString(int)>& html) {
   const QString page_path = PagePath(path);
   QFile file;
   if (!OpenForWriting(file, page_path, QIODevice::WriteOnly | QIODevice::Text)) return false;
@@ -225,8 +232,14 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
   index += QStringLiteral("<p>") + QString::number(entries.size()) + QStringLiteral(" ") +
            KavriTranslate(TranslationKeys::RESULTS) + QStringLiteral("</p>") + QStringLiteral("\n");
   index += QStringLiteral("<ol>") + QStringLiteral("\n");
+  QSet<QString> copied;
   for (int n = 0; n < entries.size(); ++n) {
-    HtmlLogEntry& entry = entries[n];
+    HtmlLogEntry built;
+    if (html) {
+      built = entries[n];
+      built.html_ = html(n);
+    }
+    HtmlLogEntry& entry = html ? built : entries[n];
     const QString page_name = entry.id_ + QString::number(n) + kHtmlSuffix;
     const QString link = companion_name + QStringLiteral("/") + page_name;
     index += QStringLiteral("<li>");
@@ -238,14 +251,15 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path)
     index += QStringLiteral("</a><br>");
     index += QStringLiteral("</li>") + QStringLiteral("\n");
     if (!SaveEntry(entry, companion + QStringLiteral("/") + page_name, images_folder,
-                   QStringLiteral("./images/"), n, QStringLiteral("../") + index_name)) {
+                   QStringLiteral("./images/"), n, QStringLiteral("../") + index_name, &copied)) {
       return false;
     }
   }
   index += QStringLiteral("</ol>") + QStringLiteral("\n");
   index += QStringLiteral("</body></html>") + QStringLiteral("\n");
   UpdateHtmlToExternalImages(index, images_folder,
-                             QStringLiteral("./") + companion_name + QStringLiteral("/images/"));
+                             QStringLiteral("./") + companion_name + QStringLiteral("/images/"),
+                             &copied);
   UpdateHtmlToFixResultCode(index);
   const bool ok = WriteUtf8(file, index);
   return ok && ParentExists(companion);
@@ -299,6 +313,14 @@ void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString
 void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
                                         const QString& ok_title, const QString& ok_text,
                                         const QString& error_title, const QString& error_text) {
+  ExportAllLogEntries(entries, nullptr, default_name, ok_title, ok_text, error_title, error_text);
+}
+
+void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
+                                        const std::function<QString(int)>& html,
+                                        const QString& default_name, const QString& ok_title,
+                                        const QString& ok_text, const QString& error_title,
+                                        const QString& error_text) {
   QWidget* parent = ReportDialogs::DialogParent();
   const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
   QString selected_filter;
@@ -310,8 +332,8 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QS
     ShowResult(false, ok_title, ok_text, error_title, error_text);
     return;
   }
-  const bool ok =
-      selected_filter.startsWith(html_label) && SaveAllEntries(entries, name) && ParentExists(name);
+  const bool ok = selected_filter.startsWith(html_label) && SaveAllEntries(entries, name, html) &&
+                  ParentExists(name);
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 

@@ -61,6 +61,11 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
   HtmlGenerator generator;
   while (!abort_) {
     const LogGroup* group = parser.NextGroup(by_interval_);
+    if (records_ != nullptr) {
+      if (!generator.ReadLogGroupHeads(*entries_, group)) break;
+      records_->Append(*group);
+      continue;
+    }
     if (!generator.ReadLogGroup(*entries_, group, 0, QStringLiteral("ALL"))) break;
   }
   reading_ = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HtmlLogEntry.h"
+#include "LogEntryRecords.h"
 #include "core/KavriGuiExport.h"
 
 // Reads the service's text log into report entries: the runs of a time interval (newest
@@ -25,6 +26,10 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
              bool numbered_groups, bool by_interval);
 
   bool IsReading() const { return reading_; }
+  // When set before a read, the entries come without their HTML, and the records each entry
+  // is built from are appended to `records`, one for each entry appended: for lists long
+  // enough that their HTML would not fit in memory. Not owned.
+  void set_records(LogEntryRecords* records) { records_ = records; }
 
  signals:
   void LogFileNotFound();
@@ -53,4 +58,5 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
   QVector<HtmlLogEntry>* entries_;
   int32_t group_count_;
   bool numbered_groups_;
+  LogEntryRecords* records_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The log history against a fixture log in the service's default log folder: search by
 // days, the result list, paging, page states, stopping, exports and the DPI steps.
+#include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
@@ -125,6 +126,13 @@ class LogsScreenTest : public ::testing::Test {
     QString message;
     ASSERT_TRUE(WaitUntil([&] { return !screen_->isBusy(message); }));
     QCoreApplication::processEvents();
+  }
+  // The screen in a window on screen, then a search of the day.
+  void ShowAndSearch(QDate day) {
+    controller_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_.get()));
+    controller_->GoToScreen(screen_.get());
+    Search(day, day);
   }
   ClickableQLabel* Row(int i) {
     QWidget* cell = Table()->cellWidget(i, 0);
@@ -442,14 +450,88 @@ TEST_F(LogsScreenTest, DateControlsGrowWithThePhysicalVerticalDpi) {
   }
 }
 
+TEST_F(LogsScreenTest, AListOfThousandsKeepsItsOrderNumbersIconsTabOrderAndEntries) {
+  const char* results[] = {"SUCCESS", "FAILED", "NOT_APPLICABLE", "ABORTED", "WARNING", "INVALID"};
+  const char* icons[] = {"icn_OK16x16",      "icn_Error16x16",   "icn_Unsupported16x16",
+                         "icn_Aborted16x16", "icn_Warning16x16", "icn_Invalid_16x16"};
+  constexpr int kRuns = 3000;
+  std::string log;
+  for (int run = 0; run < kRuns; ++run) {
+    log += Block("M" + std::to_string(run), At(kDay, 0, 0, 0) + run * 5, results[run % 6]);
+  }
+  WriteLog(log);
+  ShowAndSearch(kDay);
+  QTableWidget* table = Table();
+  ASSERT_EQ(table->rowCount(), kRuns);
+  EXPECT_EQ(table->rowHeight(kRuns - 1), table->rowHeight(0));
+  QImage pictures[6];
+  for (int i = 0; i < 6; ++i) {
+    pictures[i] =
+        QPixmap(QStringLiteral(":/kavri/Resources/Images/Statuses/%1.png").arg(icons[i])).toImage();
+  }
+  // Row i shows run kRuns - 1 - i (newest first), its number, its picture and its text.
+  auto check_row = [&](int i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(table->cellWidget(i, 0), nullptr);
+    QList<QLabel*> labels = table->cellWidget(i, 0)->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    const int run = kRuns - 1 - i;
+    EXPECT_EQ(labels[0]->text(), QString::number(i + 1) + ". ");
+    EXPECT_EQ(labels[1]->pixmap(Qt::ReturnByValue).toImage(), pictures[run % 6]);
+    EXPECT_EQ(Row(i)->text(), "M" + QString::number(run) + " - " + screen_->entries()[i].date_);
+    EXPECT_EQ(labels[0]->width(), Table()->cellWidget(0, 0)->findChildren<QLabel*>()[0]->width());
+  };
+
+  // Tab walks the rows in order, each scrolled into view as it takes the focus, and Shift+Tab
+  // walks back.
+  Row(0)->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_EQ(QApplication::focusWidget(), Row(i)) << i;
+    check_row(i);
+    EXPECT_TRUE(table->viewport()->rect().contains(table->visualRect(table->model()->index(i, 0))));
+    QTest::keyClick(Row(i), Qt::Key_Tab);
+  }
+  QTest::keyClick(Row(120), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), Row(119));
+
+  // Anywhere in the list, a row opens its own entry, and the list comes back where it was.
+  QScrollBar* bar = table->verticalScrollBar();
+  for (int step : {2, 3, 5, 7}) {
+    bar->setValue(bar->maximum() * (step - 1) / step);
+    QCoreApplication::processEvents();
+    const int position = bar->value();
+    const int row = table->rowAt(table->viewport()->height() / 2);
+    check_row(row);
+    QTest::mouseClick(Row(row), Qt::LeftButton);
+    EXPECT_EQ(Label("log_entry_index_label"), QString("ENTRY: %1 OF %2").arg(row + 1).arg(kRuns));
+    EXPECT_EQ(Label("log_entry_header_label"), Row(row)->text());
+    // The run's device, "M<run>-0", is in the entry shown.
+    EXPECT_TRUE(Child<QTextEdit>("log_entry_textEdit")
+                    ->toPlainText()
+                    .contains("M" + QString::number(kRuns - 1 - row) + "-0"));
+    QTest::mouseClick(screen_->back_to_results_button(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), position);
+    check_row(row);
+  }
+  // The last row hands the focus on to what follows the list.
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  Row(kRuns - 1)->setFocus(Qt::TabFocusReason);
+  QWidget* after = NextTabStop(Row(kRuns - 1));
+  EXPECT_FALSE(table->isAncestorOf(after));
+  QTest::keyClick(Row(kRuns - 1), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  // Only the rows in and near view keep widgets.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_LT(table->viewport()->findChildren<ClickableQLabel*>().size(), 300);
+}
+
 TEST_F(LogsScreenTest, TheListShowsWholeRowsAndKeepsItsEndInView) {
   std::string log;
   for (int run = 0; run < 40; ++run) log += Block("STORAGE", At(kDay, 8, 0, run), "SUCCESS");
   WriteLog(log);
-  controller_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(controller_.get()));
-  controller_->GoToScreen(screen_.get());
-  Search(kDay, kDay);
+  ShowAndSearch(kDay);
   QTableWidget* table = Table();
   ASSERT_EQ(table->rowCount(), 40);
   const int row = table->rowHeight(0);

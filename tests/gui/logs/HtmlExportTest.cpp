@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "LogTestSupport.h"
-#include "TestTranslations.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
@@ -18,6 +17,7 @@
 #include "support/Files.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
+#include "support/TestTranslations.h"
 
 namespace {
 

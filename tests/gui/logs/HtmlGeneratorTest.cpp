@@ -7,12 +7,12 @@
 #include <type_traits>
 
 #include "LogTestSupport.h"
-#include "TestTranslations.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "support/TestTranslations.h"
 #include "vantor/Settings.h"
 
 // Reaches the generator's building blocks, whose exact output callers rely on.

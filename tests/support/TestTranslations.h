@@ -7,6 +7,7 @@
 
 #include "core/KavriTranslator.h"
 
+// The log and report tests' translations (their resource file is RUN_TEST_TRANSLATIONS_RCC).
 // Installs the test translations once per process: the program's context "Translations"
 // through the translator, and the context "TestModule" in the application only, so that
 // it answers when a generator asks for that context first.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "LogGroup.h"
+#include "core/KavriGuiExport.h"
+
+// The log records of a long list of entries, one module of one run each, packed into one
+// string per entry (lengths and numbers in a few bytes, times as numbers): a list of tens of
+// thousands of entries keeps about what the log itself holds of them, and an entry's HTML is
+// built from its records only when it is opened or exported.
+class KAVRI_GUI_EXPORT LogEntryRecords {
+ public:
+  // One entry per module of `group`, in the group's order.
+  void Append(const LogGroup& group);
+  // Entry i as a group of its one module, with the run's number.
+  LogGroup Group(int i) const;
+  int size() const { return static_cast<int>(packed_.size()); }
+  void Clear();
+
+ private:
+  std::vector<std::string> packed_;
+};
