@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ConfigKeys.h"
+#include "RegularFileToRead.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/TestView.h"
 #include "vantor/RegularFile.h"
@@ -240,8 +241,15 @@ IniParseResult ReadConfigFile(const std::string& path,
                               const std::vector<mordu_service::ModuleInterfaceView*>& modules,
                               IniDocument& document, ConfigIniGlobals& globals) {
   globals.Clear();
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return IniParseResult();
+  // Only a regular file is read (a link to one included): a FIFO would hold the window, and
+  // anything else reads as no file at all.
+  const int descriptor = OpenRegularFileToRead(path);
+  if (descriptor < 0) return IniParseResult();
+  QFile file;
+  if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    close(descriptor);
+    return IniParseResult();
+  }
   QTextStream stream(&file);
   stream.setCodec("UTF-8");
   IniParseResult result = SyntaxPass(stream, document);

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "core/ReadConfigFile.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -217,6 +221,51 @@ TEST_F(ConfigReader, LogFileNameOfAFifoOrALinkGives1117WithoutWaiting) {
     EXPECT_EQ(result.code(), 1117);
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("elsewhere.log")));
+}
+
+// Anything but a regular file reads as no file, and nothing waits on a FIFO: a FIFO
+// nobody writes is opened for writing here after a while, which lets a reader that waits
+// on it go on (and the test fail) instead of hanging.
+TEST_F(ConfigReader, ConfigThatIsNotARegularFileReadsAsNoFile) {
+  ASSERT_TRUE(harvel_test::WriteFile("real.ini", "[GLOBAL]\nRUN_TIMES=2\n"));
+  ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+  ASSERT_EQ(mkdir("folder.ini", 0700), 0);
+  ASSERT_EQ(symlink("real.ini", "linked.ini"), 0);
+  ASSERT_EQ(symlink("pipe.ini", "linked_pipe.ini"), 0);
+  ASSERT_EQ(symlink("absent.ini", "dangling.ini"), 0);
+  ASSERT_EQ(symlink("/dev/null", "device.ini"), 0);
+  const struct {
+    const char* path;
+    bool found;
+  } cases[] = {
+      {"pipe.ini", false},
+      {"linked_pipe.ini", false},
+      {"folder.ini", false},
+      {"dangling.ini", false},
+      {"device.ini", false},
+      // The operator may keep the file elsewhere and link it here.
+      {"linked.ini", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::atomic<bool> done(false);
+    IniParseResult result;
+    IniDocument document;
+    std::thread reader([&] {
+      result = ReadConfigFile(c.path, {}, document, globals_);
+      done = true;
+    });
+    const bool waited = !harvel_test::WaitUntil([&] { return done.load(); }, 2000);
+    if (waited) {
+      const int writer = open("pipe.ini", O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(result.file_found_, c.found);
+    EXPECT_FALSE(result.IsError());
+    EXPECT_EQ(globals_.HasRunTimes(), c.found);
+  }
 }
 
 TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {
