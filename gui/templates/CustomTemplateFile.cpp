@@ -7,14 +7,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "vantor/RegularFile.h"
 
 namespace {
 
-// Whole-string matches; white space as Unicode knows it, like the names a reader splits on.
+// Whole-string matches.
 const QRegularExpression& NamePattern() {
   static const QRegularExpression pattern(
       QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9]{1,20}")));
@@ -24,19 +26,6 @@ const QRegularExpression& NamePattern() {
 const QRegularExpression& FileNamePattern() {
   static const QRegularExpression pattern(
       QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9]{1,20}\\.cfg")));
-  return pattern;
-}
-
-const QRegularExpression& LinePattern() {
-  static const QRegularExpression pattern(
-      QRegularExpression::anchoredPattern(QStringLiteral("((\\+)|(\\-))(\\S)+")),
-      QRegularExpression::UseUnicodePropertiesOption);
-  return pattern;
-}
-
-const QRegularExpression& StructurePattern() {
-  static const QRegularExpression pattern(
-      QRegularExpression::anchoredPattern(QStringLiteral("((\\+)(\\-)+)+")));
   return pattern;
 }
 
@@ -137,10 +126,29 @@ int WriteTemplateFile(std::string name, std::string folder, std::vector<Template
   return WriteTextFile(BuildTemplatePath(name, folder), BuildTemplateText(kept));
 }
 
-bool IsValidTemplateLine(QString line) { return LinePattern().match(line).hasMatch(); }
+// Both rules are scans: a pattern that repeats a group per character gives up on long
+// lines and files, which are valid all the same. White space is what QChar calls space.
+bool IsValidTemplateLine(QString line) {
+  if (line.size() < 2) return false;
+  if (line[0] != QLatin1Char('+') && line[0] != QLatin1Char('-')) return false;
+  for (int i = 1; i < line.size(); ++i) {
+    if (line[i].isSpace()) return false;
+  }
+  return true;
+}
 
+// A module line first, and every module line followed by at least one test line.
 bool IsValidTemplateStructure(QString first_characters) {
-  return StructurePattern().match(first_characters).hasMatch();
+  const int size = first_characters.size();
+  if (size == 0 || first_characters[0] != QLatin1Char('+')) return false;
+  for (int i = 0; i < size; ++i) {
+    const QChar c = first_characters[i];
+    if (c == QLatin1Char('-')) continue;
+    if (c != QLatin1Char('+') || i + 1 == size || first_characters[i + 1] != QLatin1Char('-')) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int CheckTemplateLines(QIODevice* device) {
@@ -164,6 +172,9 @@ int CheckTemplateLines(QIODevice* device) {
 int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
   QStringList lines;
   if (!ReadLines(device, lines)) return CustomTemplateFile::RESULT_READ_FAILED;
+  // The names met so far, so that a file of many blocks or tests reads in linear time.
+  std::unordered_set<std::string> modules;
+  for (const TemplateEntry& entry : list) modules.insert(entry.name());
   int i = 0;
   while (i < lines.size()) {
     if (!lines[i].startsWith(QLatin1Char('+'))) {
@@ -172,12 +183,13 @@ int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
     }
     const std::string module = lines[i].mid(1).toUtf8().toStdString();
     std::vector<std::string> tests;
+    std::unordered_set<std::string> seen;
     for (++i; i < lines.size() && lines[i].startsWith(QLatin1Char('-')); ++i) {
-      const std::string test = lines[i].mid(1).toUtf8().toStdString();
-      if (!ContainsName(test, tests)) tests.push_back(test);
+      std::string test = lines[i].mid(1).toUtf8().toStdString();
+      if (seen.insert(test).second) tests.push_back(std::move(test));
     }
     // A later block of a module already listed is dropped whole.
-    if (!ContainsTemplateEntry(module, list)) list.emplace_back(module, tests);
+    if (modules.insert(module).second) list.emplace_back(module, std::move(tests));
   }
   return CustomTemplateFile::RESULT_OK;
 }
@@ -218,16 +230,11 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   return parsed;
 }
 
-bool ContainsName(std::string name, std::vector<std::string> names) {
-  for (const std::string& each : names) {
-    if (each == name) return true;
-  }
-  return false;
+bool ContainsName(const std::string& name, const std::vector<std::string>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool ContainsTemplateEntry(std::string name, std::vector<TemplateEntry> entries) {
-  for (const TemplateEntry& entry : entries) {
-    if (entry.name() == name) return true;
-  }
-  return false;
+bool ContainsTemplateEntry(const std::string& name, const std::vector<TemplateEntry>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&name](const TemplateEntry& entry) { return entry.name_ref() == name; });
 }

@@ -2,6 +2,7 @@
 // how it reads duplicates, and the writer never leaving a file its own reader refuses.
 #include <QBuffer>
 #include <QDir>
+#include <QRegExp>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -181,6 +182,60 @@ TEST(CustomTemplateFile, ReaderAcceptsTheGrammarOnly) {
     EXPECT_EQ(ReadTemplateFile(folder / "T.cfg", list), c.result) << c.what;
     const std::string expected = c.result == 0 ? "PRE:x" + std::string(" ") + c.entries : "PRE:x";
     EXPECT_EQ(Text(list), expected) << c.what;
+  }
+}
+
+// Every string of up to `length` characters over `alphabet`, the empty one included.
+std::vector<QString> AllStrings(const QString& alphabet, int length) {
+  std::vector<QString> strings = {QString()};
+  for (size_t from = 0; from < strings.size(); ++from) {
+    if (strings[from].size() == length) continue;
+    for (const QChar c : alphabet) strings.push_back(strings[from] + c);
+  }
+  return strings;
+}
+
+// The line and structure rules are exactly what their patterns accept as a whole string.
+TEST(CustomTemplateFile, LineAndStructureRulesAcceptWhatThePatternsAccept) {
+  QRegExp line_pattern(QStringLiteral("^((\\+)|(\\-))(\\S)+$"));
+  QRegExp structure_pattern(QStringLiteral("^((\\+)(\\-)+)+$"));
+  for (const QString& line : AllStrings(QStringLiteral("+-a \t"), 6)) {
+    ASSERT_EQ(IsValidTemplateLine(line), line_pattern.indexIn(line) == 0) << line.toStdString();
+  }
+  for (const QString& first : AllStrings(QStringLiteral("+-a"), 9)) {
+    ASSERT_EQ(IsValidTemplateStructure(first), structure_pattern.indexIn(first) == 0)
+        << first.toStdString();
+  }
+  // Which characters are white space, over the whole 16-bit range.
+  for (int code = 0; code <= 0xffff; ++code) {
+    const QString line = QStringLiteral("+a") + QChar(static_cast<ushort>(code));
+    ASSERT_EQ(IsValidTemplateLine(line), line_pattern.indexIn(line) == 0)
+        << "U+" << std::hex << code;
+  }
+  // Long lines and long files are no different.
+  EXPECT_TRUE(IsValidTemplateLine(QStringLiteral("-") + QString(300000, QLatin1Char('x'))));
+  EXPECT_FALSE(IsValidTemplateLine(QStringLiteral("-") + QString(300000, QLatin1Char('x')) +
+                                   QStringLiteral(" ")));
+  QString first;
+  for (int i = 0; i < 100000; ++i) first += QStringLiteral("+--");
+  EXPECT_TRUE(IsValidTemplateStructure(first));
+  EXPECT_FALSE(IsValidTemplateStructure(first + QStringLiteral("+")));
+}
+
+// Files far larger than the patterns could match read whole: many tests in one block, and
+// many blocks, as the writer writes them.
+TEST(CustomTemplateFile, LargeFilesWrittenReadBackWhole) {
+  TempFolder folder;
+  std::vector<std::string> tests;
+  for (int i = 0; i < 40000; ++i) tests.push_back("test" + std::to_string(i));
+  std::vector<TemplateEntry> many_blocks;
+  for (int i = 0; i < 30000; ++i) many_blocks.push_back({"M" + std::to_string(i), {"t", "u"}});
+  for (const std::vector<TemplateEntry>& entries :
+       {std::vector<TemplateEntry>{{"A", tests}}, many_blocks}) {
+    ASSERT_EQ(WriteTemplateFile("Big", folder.path(), entries), 0);
+    std::vector<TemplateEntry> read;
+    EXPECT_EQ(ReadTemplateFile(folder / "Big.cfg", read), 0);
+    EXPECT_TRUE(read == entries);
   }
 }
 
