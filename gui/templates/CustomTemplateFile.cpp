@@ -4,15 +4,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
-#include "vantor/RegularFile.h"
+#include "core/RegularFileToRead.h"
 
 namespace {
 
@@ -46,6 +48,18 @@ bool ReadLines(QIODevice* device, QStringList& lines) {
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
     lines << QString::fromUtf8(line);
+  }
+  return true;
+}
+
+// Every byte, or false (a full disk, a file size limit).
+bool WriteAll(int descriptor, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
   }
   return true;
 }
@@ -94,18 +108,42 @@ std::string BuildTemplateText(std::vector<TemplateEntry> entries) {
 }
 
 int WriteTextFile(std::string path, std::string text) {
-  QSaveFile file(QString::fromStdString(path));
-  // Unbuffered, so that a short write (a full disk) shows in the count written here
-  // rather than getting lost in the flush at commit.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  // The file is written beside the target and renamed over the name itself, so that an
+  // earlier file stays whole until the new one is complete, and a link at the name is
+  // replaced, never written through: a planted link would otherwise let a template replace
+  // (or, dangling, create) the file it leads to.
+  const size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return CustomTemplateFile::RESULT_WRITE_FAILED;
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+    temporary = "." + name + "." +
+                QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+    descriptor = openat(directory, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) {
+    close(directory);
     return CustomTemplateFile::RESULT_WRITE_FAILED;
   }
-  const QByteArray bytes = QByteArray::fromStdString(text);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return CustomTemplateFile::RESULT_WRITE_FAILED;
+  bool written = WriteAll(descriptor, text);
+  // An earlier regular file keeps its permissions; a link's target is never looked at.
+  struct stat earlier;
+  if (written && fstatat(directory, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(earlier.st_mode)) {
+    written = fchmod(descriptor, earlier.st_mode & 07777) == 0;
   }
-  return file.commit() ? CustomTemplateFile::RESULT_OK : CustomTemplateFile::RESULT_WRITE_FAILED;
+  written = written && fsync(descriptor) == 0;
+  written = close(descriptor) == 0 && written;
+  written = written && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
+  if (!written) unlinkat(directory, temporary.c_str(), 0);
+  close(directory);
+  return written ? CustomTemplateFile::RESULT_OK : CustomTemplateFile::RESULT_WRITE_FAILED;
 }
 
 int WriteTemplateFile(std::string name, std::string folder, std::vector<TemplateEntry> entries) {
@@ -197,8 +235,9 @@ int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
 int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   const QString file_path = NormalisedPath(path);
   if (!IsValidTemplateFileName(file_path)) return CustomTemplateFile::RESULT_INVALID_NAME;
-  // Only a regular file is read, so a FIFO or a device never makes the window wait.
-  const int descriptor = vantor::OpenRegularFile(file_path.toStdString(), O_RDONLY);
+  // Only a regular file is read, or one a link leads to (the user chose it), so a FIFO or a
+  // device never makes the window wait.
+  const int descriptor = OpenRegularFileToRead(file_path.toStdString());
   if (descriptor < 0) return CustomTemplateFile::RESULT_READ_FAILED;
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

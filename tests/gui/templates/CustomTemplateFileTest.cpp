@@ -130,6 +130,46 @@ TEST(CustomTemplateFile, WriterRefusesWhatItsReaderWouldReject) {
   EXPECT_EQ(ReadFile(folder / "Mixed.cfg"), "+B\n-t\n");
 }
 
+// Templates are saved in folders others may write: a link at the target is replaced by the
+// template, and neither the file it leads to nor, for a dangling one, its target is touched.
+TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
+  TempFolder shared;
+  TempFolder outside;
+  ASSERT_TRUE(WriteFile(outside / "victim.cfg", "+V\n-v\n"));
+  ASSERT_EQ(symlink((outside / "victim.cfg").c_str(), (shared / "x.cfg").c_str()), 0);
+  ASSERT_EQ(symlink((outside / "created.cfg").c_str(), (shared / "y.cfg").c_str()), 0);
+  const std::vector<TemplateEntry> entries = {{"A", {"t1"}}};
+  for (const char* name : {"x", "y"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(TemplateFileExists(name, shared.path()));
+    ASSERT_EQ(WriteTemplateFile(name, shared.path(), entries), 0);
+    struct stat info;
+    ASSERT_EQ(lstat((shared / (std::string(name) + ".cfg")).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    std::vector<TemplateEntry> read;
+    EXPECT_EQ(ReadTemplateFile(shared / (std::string(name) + ".cfg"), read), 0);
+    EXPECT_EQ(read, entries);
+  }
+  EXPECT_EQ(ReadFile(outside / "victim.cfg"), "+V\n-v\n");
+  EXPECT_FALSE(Exists(outside / "created.cfg"));
+
+  // A file replaced keeps its permissions; a new one gets the usual ones.
+  ASSERT_TRUE(WriteFile(shared / "kept.cfg", "+OLD\n-kept\n"));
+  ASSERT_EQ(chmod((shared / "kept.cfg").c_str(), 0600), 0);
+  ASSERT_EQ(WriteTemplateFile("kept", shared.path(), entries), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  for (const std::pair<const char*, mode_t>& file :
+       {std::make_pair("kept.cfg", mode_t(0600)), std::make_pair("x.cfg", 0666 & ~mask)}) {
+    struct stat info;
+    ASSERT_EQ(stat((shared / file.first).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, file.second) << file.first;
+  }
+  EXPECT_EQ(
+      QDir(QString::fromStdString(shared.path())).entryList(QDir::Files | QDir::Hidden),
+      (QStringList{QStringLiteral("kept.cfg"), QStringLiteral("x.cfg"), QStringLiteral("y.cfg")}));
+}
+
 TEST(CustomTemplateFile, FailedReplaceKeepsTheOldFile) {
   TempFolder folder;
   ASSERT_TRUE(WriteFile(folder / "Old.cfg", "+OLD\n-kept\n"));
@@ -245,14 +285,26 @@ TEST(CustomTemplateFile, ReaderChecksTheNameBeforeOpening) {
   ASSERT_TRUE(WriteFile(folder / "T.CFG", "+A\n-t\n"));
   EXPECT_EQ(ReadTemplateFile(folder / "T.CFG", list), 3);
   EXPECT_EQ(ReadTemplateFile(folder / "Missing.cfg", list), 2);
-  // A folder, a FIFO and a link are not template files, and nothing waits on the FIFO.
+  // A folder, a FIFO and a device are not template files, also behind a link, and nothing
+  // waits on the FIFO; a link to a regular file reads as that file.
   ASSERT_EQ(mkdir((folder / "dir.cfg").c_str(), 0700), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "dir.cfg", list), 2);
   ASSERT_EQ(mkfifo((folder / "fifo.cfg").c_str(), 0600), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "fifo.cfg", list), 2);
   ASSERT_TRUE(WriteFile(folder / "real.cfg", "+A\n-t\n"));
-  ASSERT_EQ(symlink((folder / "real.cfg").c_str(), (folder / "link.cfg").c_str()), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "link.cfg", list), 2);
+  const std::pair<const char*, const char*> links[] = {
+      {"linkdir.cfg", "dir.cfg"},     {"linkfifo.cfg", "fifo.cfg"}, {"linknull.cfg", "/dev/null"},
+      {"dangling.cfg", "absent.cfg"}, {"link.cfg", "real.cfg"},
+  };
+  for (const auto& link : links) {
+    ASSERT_EQ(symlink(link.second, (folder / link.first).c_str()), 0);
+  }
+  for (const char* name :
+       {"dir.cfg", "fifo.cfg", "linkdir.cfg", "linkfifo.cfg", "linknull.cfg", "dangling.cfg"}) {
+    EXPECT_EQ(ReadTemplateFile(folder / name, list), 2) << name;
+  }
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(ReadTemplateFile(folder / "link.cfg", list), 0);
+  EXPECT_EQ(Text(list), "A:t");
+  list.clear();
   // A file too large for a template is refused unread.
   ASSERT_TRUE(WriteFile(folder / "big.cfg",
                         "+A\n" + std::string(CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE, 'x')));
