@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,16 +41,56 @@ QString NormalisedPath(const std::string& path) {
   return normalised;
 }
 
-// The lines of the device from its start, each without its LF and one CR before it.
-bool ReadLines(QIODevice* device, QStringList& lines) {
+// Calls `each(bytes, size)` for every line of the device from its start, without its LF
+// and one CR before it, until `each` answers false; false when the device is not open or
+// cannot be rewound.
+template <typename Each>
+bool ForEachLine(QIODevice* device, Each each) {
   if (device == nullptr || !device->isOpen() || !device->reset()) return false;
-  while (!device->atEnd()) {
-    QByteArray line = device->readLine();
-    if (line.endsWith('\n')) line.chop(1);
-    if (line.endsWith('\r')) line.chop(1);
-    lines << QString::fromUtf8(line);
+  const QByteArray data = device->readAll();
+  const char* line = data.constData();
+  const char* const end = line + data.size();
+  while (line < end) {
+    const char* feed = static_cast<const char*>(memchr(line, '\n', end - line));
+    const char* stop = feed != nullptr ? feed : end;
+    if (stop > line && stop[-1] == '\r') --stop;
+    if (!each(line, static_cast<int>(stop - line))) break;
+    line = feed != nullptr ? feed + 1 : end;
   }
   return true;
+}
+
+bool IsAscii(const char* bytes, int size) {
+  for (int i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// A line as the reader sees it: its first character (0 for an empty line), the name after
+// it and whether it keeps the line rule. An ASCII line is taken byte for byte, which is what
+// the way through UTF-16 gives it; any other line goes that way.
+struct TemplateLine {
+  QChar sign;
+  std::string name;
+  bool valid = false;
+};
+
+TemplateLine ReadLine(const char* bytes, int size, bool with_name) {
+  TemplateLine line;
+  if (IsAscii(bytes, size)) {
+    if (size > 0) line.sign = QLatin1Char(bytes[0]);
+    line.valid = size >= 2 && (bytes[0] == '+' || bytes[0] == '-') &&
+                 std::none_of(bytes + 1, bytes + size,
+                              [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    if (with_name && size > 0) line.name.assign(bytes + 1, size - 1);
+    return line;
+  }
+  const QString text = QString::fromUtf8(bytes, size);
+  if (!text.isEmpty()) line.sign = text[0];
+  line.valid = IsValidTemplateLine(text);
+  if (with_name && !text.isEmpty()) line.name = text.mid(1).toUtf8().toStdString();
+  return line;
 }
 
 // Every byte, or false (a full disk, a file size limit).
@@ -190,17 +231,16 @@ bool IsValidTemplateStructure(QString first_characters) {
 }
 
 int CheckTemplateLines(QIODevice* device) {
-  QStringList lines;
-  if (!ReadLines(device, lines)) return CustomTemplateFile::RESULT_READ_FAILED;
   QString first_characters;
-  for (const QString& line : lines) {
-    first_characters += line.left(1);
-    if (!IsValidTemplateLine(line)) {
-      device->close();
-      return CustomTemplateFile::RESULT_INVALID_FORMAT;
-    }
-  }
-  if (!IsValidTemplateStructure(first_characters)) {
+  bool valid = true;
+  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
+    const TemplateLine line = ReadLine(bytes, size, false);
+    if (!line.sign.isNull()) first_characters += line.sign;
+    valid = line.valid;
+    return valid;
+  });
+  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
+  if (!valid || !IsValidTemplateStructure(first_characters)) {
     device->close();
     return CustomTemplateFile::RESULT_INVALID_FORMAT;
   }
@@ -208,27 +248,35 @@ int CheckTemplateLines(QIODevice* device) {
 }
 
 int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
-  QStringList lines;
-  if (!ReadLines(device, lines)) return CustomTemplateFile::RESULT_READ_FAILED;
   // The names met so far, so that a file of many blocks or tests reads in linear time.
   std::unordered_set<std::string> modules;
-  for (const TemplateEntry& entry : list) modules.insert(entry.name());
-  int i = 0;
-  while (i < lines.size()) {
-    if (!lines[i].startsWith(QLatin1Char('+'))) {
-      ++i;  // not reached on a checked device; skipping keeps the walk finite
-      continue;
-    }
-    const std::string module = lines[i].mid(1).toUtf8().toStdString();
-    std::vector<std::string> tests;
-    std::unordered_set<std::string> seen;
-    for (++i; i < lines.size() && lines[i].startsWith(QLatin1Char('-')); ++i) {
-      std::string test = lines[i].mid(1).toUtf8().toStdString();
-      if (seen.insert(test).second) tests.push_back(std::move(test));
-    }
+  for (const TemplateEntry& entry : list) modules.insert(entry.name_ref());
+  bool in_block = false;
+  std::string module;
+  std::vector<std::string> tests;
+  std::unordered_set<std::string> seen;
+  const auto end_block = [&] {
     // A later block of a module already listed is dropped whole.
-    if (modules.insert(module).second) list.emplace_back(module, std::move(tests));
-  }
+    if (in_block && modules.insert(module).second) list.emplace_back(module, std::move(tests));
+    in_block = false;
+    tests.clear();
+    seen.clear();
+  };
+  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
+    TemplateLine line = ReadLine(bytes, size, true);
+    if (line.sign == QLatin1Char('+')) {
+      end_block();
+      module = std::move(line.name);
+      in_block = true;
+    } else if (line.sign == QLatin1Char('-') && in_block) {
+      if (seen.insert(line.name).second) tests.push_back(std::move(line.name));
+    } else {
+      end_block();  // not reached on a checked device
+    }
+    return true;
+  });
+  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
+  end_block();
   return CustomTemplateFile::RESULT_OK;
 }
 
@@ -265,7 +313,7 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   if (checked != CustomTemplateFile::RESULT_OK) return checked;
   std::vector<TemplateEntry> read = list;
   const int parsed = ParseTemplate(&buffer, read);
-  if (parsed == CustomTemplateFile::RESULT_OK) list = read;
+  if (parsed == CustomTemplateFile::RESULT_OK) list.swap(read);
   return parsed;
 }
 
