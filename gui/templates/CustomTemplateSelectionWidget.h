@@ -9,6 +9,7 @@
 
 class CustomTemplateCheckBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
 
 // The widgets of a template selection, by object name.
@@ -38,12 +39,20 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
 
   const CustomTemplateSelectionWidgetForm* form() const { return ui_; }
   CustomTemplateCheckBox* select_all() const;
-  // The module rows in the order added.
+  // The module rows that can be ticked, in the order added.
   std::vector<CustomTemplateCheckBox*> module_rows() const;
+  // The read-only module rows in the order added, each as "module(test test)" of the texts
+  // shown.
+  std::vector<std::string> ReadOnlyRows() const;
 
  signals:
   void Toggled();
 
  private:
+  void AddReadOnlyModule(const std::string& module, const std::vector<std::string>& tests);
+  void ExpandAdded(QTreeWidgetItem* module_item);
+
   CustomTemplateSelectionWidgetForm* ui_;
+  // The user folded a module: the next module added expands the whole tree again.
+  bool folded_ = false;
 };
