@@ -179,6 +179,14 @@ bool CustomTemplateSelectionWidget::HasSelection() const {
   return ui_->select_all_checkBox->checkState() != Qt::Unchecked;
 }
 
+bool CustomTemplateSelectionWidget::HasSelectedTest() const {
+  // A module row with test rows is unchecked exactly when none of them is checked.
+  for (CustomTemplateCheckBox* row : module_rows()) {
+    if (!row->children().isEmpty() && row->checkState() != Qt::Unchecked) return true;
+  }
+  return false;
+}
+
 void CustomTemplateSelectionWidget::HideSelectAll() { ui_->select_all_checkBox->hide(); }
 
 void CustomTemplateSelectionWidget::Clear() {

@@ -34,6 +34,8 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   // Per checked module, in the order added, its checked tests in order.
   std::vector<TemplateEntry> SelectedEntries() const;
   bool HasSelection() const;
+  // Whether a test row is checked: a module row without tests alone gives nothing to save.
+  bool HasSelectedTest() const;
   void HideSelectAll();
   void Clear();
 
