@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "ConfigKeys.h"
-#include "RegularFileToRead.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/TestView.h"
 #include "vantor/RegularFile.h"
@@ -358,7 +357,7 @@ IniParseResult ReadConfigFile(const std::string& path,
   globals.Clear();
   // Only a regular file is read (a link to one included): a FIFO would hold the window, and
   // anything else reads as no file at all.
-  const int descriptor = OpenRegularFileToRead(path);
+  const int descriptor = vantor::OpenRegularFileFollowingLink(path, O_RDONLY);
   if (descriptor < 0) return IniParseResult();
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#include "core/RegularFileToRead.h"
+#include "vantor/RegularFile.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   if (!IsValidTemplateFileName(file_path)) return CustomTemplateFile::RESULT_INVALID_NAME;
   // Only a regular file is read, or one a link leads to (the user chose it), so a FIFO or a
   // device never makes the window wait.
-  const int descriptor = OpenRegularFileToRead(file_path.toStdString());
+  const int descriptor = vantor::OpenRegularFileFollowingLink(file_path.toStdString(), O_RDONLY);
   if (descriptor < 0) return CustomTemplateFile::RESULT_READ_FAILED;
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -15,6 +15,24 @@ int NotRegularError(mode_t mode) {
   return EINVAL;
 }
 
+// The descriptor of an open that did not wait, when it is a regular file; -1 otherwise.
+int KeptIfRegular(int fd) {
+  if (fd < 0) return -1;
+  struct stat info;
+  const int error = fstat(fd, &info) != 0   ? errno
+                    : S_ISREG(info.st_mode) ? 0
+                                            : NotRegularError(info.st_mode);
+  if (error != 0) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  // Regular files never block; callers get an ordinary descriptor.
+  const int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
@@ -29,20 +47,17 @@ int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mod
     errno = NotRegularError(info.st_mode);
     return -1;
   }
-  const int fd = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) return -1;
-  const int error = fstat(fd, &info) != 0   ? errno
-                    : S_ISREG(info.st_mode) ? 0
-                                            : NotRegularError(info.st_mode);
-  if (error != 0) {
-    close(fd);
-    errno = error;
+  return KeptIfRegular(
+      openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+}
+
+int OpenRegularFileFollowingLink(const std::string& path, int flags) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = NotRegularError(info.st_mode);
     return -1;
   }
-  // Regular files never block; callers get an ordinary descriptor.
-  const int status = fcntl(fd, F_GETFL);
-  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  return fd;
+  return KeptIfRegular(open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
 }
 
 }  // namespace vantor

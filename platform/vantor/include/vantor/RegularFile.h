@@ -14,5 +14,8 @@ namespace vantor {
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
 // The same for `name` inside the open folder `folder` (a descriptor, or AT_FDCWD).
 int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mode = 0644);
+// The same for reading a file the user chose by name (a template, the configuration): a
+// final link is followed when it leads to a regular file.
+int OpenRegularFileFollowingLink(const std::string& path, int flags);
 
 }  // namespace vantor
