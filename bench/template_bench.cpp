@@ -28,6 +28,7 @@
 #include "core/KavriContext.h"
 #include "shell/KavriController.h"
 #include "shell/KavriWindow.h"
+#include "support/BenchSupport.h"
 #include "support/ChildProcess.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
@@ -71,14 +72,6 @@ std::string TemplateText(const std::string& shape, int lines) {
   return text;
 }
 
-// Processor time of the calling thread, which other work on a shared machine stretches less
-// than it stretches wall time.
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 long PeakKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -97,9 +90,9 @@ int Read(const std::string& path, const std::string& shape) {
     std::vector<TemplateEntry> list;
     QElapsedTimer timer;
     timer.start();
-    const double cpu = ThreadCpuMs();
+    const double cpu = harvel_test::ThreadCpuMs();
     result = ReadTemplateFile(path, list);
-    best_cpu = std::min(best_cpu, ThreadCpuMs() - cpu);
+    best_cpu = std::min(best_cpu, harvel_test::ThreadCpuMs() - cpu);
     best = std::min(best, timer.nsecsElapsed() / 1e6);
     entries = list.size();
   }
@@ -113,9 +106,7 @@ int Open(int argc, char** argv, const std::string& path, const std::string& shap
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   if (settings.root().empty()) return 1;
-  if (!QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
-  QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
-  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
+  if (!harvel_test::UseProgramLook(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
   harvel_test::FakeModule loaded;
   loaded.Setup("LOADED", nullptr);
   mordu_service::SystemComponentView* device = loaded.AddDevice("d0");
@@ -141,7 +132,7 @@ int Open(int argc, char** argv, const std::string& path, const std::string& shap
     const long before_kb = PeakKb();
     QElapsedTimer timer;
     timer.start();
-    const double cpu = ThreadCpuMs();
+    const double cpu = harvel_test::ThreadCpuMs();
     screen->form()->search_cfg_pushButton->click();
     const bool shown = WaitUntil(
         [&] {
@@ -152,7 +143,7 @@ int Open(int argc, char** argv, const std::string& path, const std::string& shap
     QCoreApplication::sendPostedEvents();
     screen->repaint();
     const double ms = timer.nsecsElapsed() / 1e6;
-    const double cpu_ms = ThreadCpuMs() - cpu;
+    const double cpu_ms = harvel_test::ThreadCpuMs() - cpu;
     if (!shown) {
       std::printf("%-6s open: no result page\n", shape.c_str());
       result = 1;

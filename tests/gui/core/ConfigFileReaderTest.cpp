@@ -16,6 +16,7 @@
 
 #include "app/Kavri.h"
 #include "core/ReadConfigFile.h"
+#include "support/AllStrings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -297,16 +298,6 @@ int DiagnosisByPatterns(const QString& line) {
   return 0;
 }
 
-// Every string of up to `length` characters over `alphabet`, the empty one included.
-std::vector<QString> AllStrings(const QString& alphabet, int length) {
-  std::vector<QString> strings = {QString()};
-  for (size_t from = 0; from < strings.size(); ++from) {
-    if (strings[from].size() == length) continue;
-    for (const QChar c : alphabet) strings.push_back(strings[from] + c);
-  }
-  return strings;
-}
-
 TEST(ConfigLineDiagnosis, EachLineHasTheCodeOfTheFirstRuleItBreaks) {
   const std::pair<const char*, int> cases[] = {
       {"abc", 1010},         {"[A", 1007},        {"A]", 1008},         {"[ ]", 1011},
@@ -328,7 +319,7 @@ TEST(ConfigLineDiagnosis, EachLineHasTheCodeOfTheFirstRuleItBreaks) {
 
 TEST(ConfigLineDiagnosis, AgreesWithThePatternsOnEveryShortLine) {
   // Every arrangement of the tokens, a word character, a blank and another character.
-  for (const QString& line : AllStrings(QStringLiteral("[]=a ."), 6)) {
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("[]=a ."), 6)) {
     ASSERT_EQ(DiagnoseConfigLine(line), DiagnosisByPatterns(line)) << line.toStdString();
   }
   // Which characters count as word characters and as blanks, over the whole 16-bit range:
@@ -348,7 +339,7 @@ TEST(ConfigLineDiagnosis, AgreesWithThePatternsOnEveryShortLine) {
 TEST(ConfigLineDiagnosis, HeadsKeysAndValuesAreWhatThePatternsCapture) {
   QRegExp head(QStringLiteral("\\[([\\w\\s*]+)\\]"));
   QRegExp pair(QStringLiteral("([\\w]+)\\s*=\\s*(\\S+)"));
-  for (const QString& line : AllStrings(QStringLiteral("[]=a *."), 6)) {
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("[]=a *."), 6)) {
     QString name;
     const bool has_head = FindConfigSectionHead(line, &name);
     ASSERT_EQ(has_head, head.indexIn(line, 0) != -1) << line.toStdString();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/AllStrings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "templates/CustomTemplateFile.h"
@@ -225,24 +226,14 @@ TEST(CustomTemplateFile, ReaderAcceptsTheGrammarOnly) {
   }
 }
 
-// Every string of up to `length` characters over `alphabet`, the empty one included.
-std::vector<QString> AllStrings(const QString& alphabet, int length) {
-  std::vector<QString> strings = {QString()};
-  for (size_t from = 0; from < strings.size(); ++from) {
-    if (strings[from].size() == length) continue;
-    for (const QChar c : alphabet) strings.push_back(strings[from] + c);
-  }
-  return strings;
-}
-
 // The line and structure rules are exactly what their patterns accept as a whole string.
 TEST(CustomTemplateFile, LineAndStructureRulesAcceptWhatThePatternsAccept) {
   QRegExp line_pattern(QStringLiteral("^((\\+)|(\\-))(\\S)+$"));
   QRegExp structure_pattern(QStringLiteral("^((\\+)(\\-)+)+$"));
-  for (const QString& line : AllStrings(QStringLiteral("+-a \t"), 6)) {
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("+-a \t"), 6)) {
     ASSERT_EQ(IsValidTemplateLine(line), line_pattern.indexIn(line) == 0) << line.toStdString();
   }
-  for (const QString& first : AllStrings(QStringLiteral("+-a"), 9)) {
+  for (const QString& first : harvel_test::AllStrings(QStringLiteral("+-a"), 9)) {
     ASSERT_EQ(IsValidTemplateStructure(first), structure_pattern.indexIn(first) == 0)
         << first.toStdString();
   }
