@@ -36,6 +36,7 @@
 #include "run/ExecutionScreen.h"
 #include "shell/KavriController.h"
 #include "shell/KavriWindow.h"
+#include "support/BenchSupport.h"
 #include "support/ChildProcess.h"
 #include "support/ProcessStatus.h"
 #include "support/TestSettings.h"
@@ -45,23 +46,12 @@ using harvel_test::WaitUntil;
 
 namespace {
 
-// Processor time of the GUI thread, which other work on a shared machine stretches less
-// than it stretches wall time.
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 int RunOne(int argc, char** argv, bool shown, int count) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   if (settings.root().empty()) return 1;
-  // The pictures, the loading animation and the font, as the program has them.
-  if (!QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
-  QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
-  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 8));
+  if (!harvel_test::UseProgramLook(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) return 1;
   int result = 0;
   {
     KavriWindow window(QStringLiteral("kavri"), nullptr);
@@ -107,7 +97,7 @@ int RunOne(int argc, char** argv, bool shown, int count) {
     const long before_kb = harvel_test::StatusKb("VmHWM");
     QElapsedTimer timer;
     timer.start();
-    const double cpu_start = ThreadCpuMs();
+    const double cpu_start = harvel_test::ThreadCpuMs();
     screen.OnEnter();  // builds the page, then starts the run
     const qint64 entered = timer.nsecsElapsed();
     if (shown) {
@@ -119,7 +109,7 @@ int RunOne(int argc, char** argv, bool shown, int count) {
       screen.repaint();
     }
     const qint64 built = timer.nsecsElapsed();
-    const double built_cpu = ThreadCpuMs() - cpu_start;
+    const double built_cpu = harvel_test::ThreadCpuMs() - cpu_start;
     const long built_kb = harvel_test::StatusKb("VmHWM");
     gate.release();
     QString message;

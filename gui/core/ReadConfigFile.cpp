@@ -19,10 +19,85 @@ const std::string kDefaultLogName = "mordu";
 const std::string kLogExtension = ".log";
 const std::string kErrorLogSuffix = "_errors";
 
-bool Found(const QString& pattern, const QString& line) {
-  QRegExp expression(pattern);
-  return expression.indexIn(line, 0) != -1;
-}
+// Character classes of the line rules, as QRegExp has them: "\w" letters, digits, marks and
+// "_", "\s" white space.
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_'); }
+
+bool IsBlankChar(QChar c) { return c.isSpace(); }
+
+// The line rules are searches anywhere in the line. Each is checked in one pass: every scan
+// starts at a token ("[", "]" or "=") and stops at the first character that cannot continue
+// it, which is never a token, so no character is looked at from more than a few tokens.
+class LineScan {
+ public:
+  explicit LineScan(const QString& line) : text_(line.constData()), size_(line.size()) {}
+
+  bool IsToken(int i, QChar token) const { return i < size_ && text_[i] == token; }
+  bool IsBracket(int i) const {
+    return i < size_ && (text_[i] == QLatin1Char('[') || text_[i] == QLatin1Char(']'));
+  }
+  bool IsWord(int i) const { return i < size_ && IsWordChar(text_[i]); }
+  int SkipBlanks(int i) const {
+    while (i < size_ && IsBlankChar(text_[i])) ++i;
+    return i;
+  }
+  int SkipWord(int i) const {
+    while (i < size_ && IsWordChar(text_[i])) ++i;
+    return i;
+  }
+
+  // token, blanks, one or more word characters, token again; or the token twice.
+  bool Repeated(QChar token) const {
+    for (int i = 0; i < size_; ++i) {
+      if (text_[i] != token) continue;
+      if (IsToken(i + 1, token)) return true;
+      const int word = SkipBlanks(i + 1);
+      const int end = SkipWord(word);
+      if (end > word && IsToken(end, token)) return true;
+    }
+    return false;
+  }
+  // "=" and a bracket, or a bracket and "=", with only word characters between.
+  bool TwoTokens() const {
+    for (int i = 0; i < size_; ++i) {
+      if (text_[i] == QLatin1Char('=') && IsBracket(SkipWord(i + 1))) return true;
+      if (IsBracket(i) && IsToken(SkipWord(i + 1), QLatin1Char('='))) return true;
+    }
+    return false;
+  }
+  // `token` directly before a word character, or a word character directly before it.
+  bool Touches(QChar token) const {
+    for (int i = 0; i < size_; ++i) {
+      if (text_[i] == token && (IsWord(i + 1) || (i > 0 && IsWordChar(text_[i - 1])))) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // `first`, then only the characters `skip` passes over, then `second`.
+  bool Pair(QChar first, int (LineScan::*skip)(int) const, QChar second) const {
+    for (int i = 0; i < size_; ++i) {
+      if (text_[i] == first && IsToken((this->*skip)(i + 1), second)) return true;
+    }
+    return false;
+  }
+  // From the start: blanks, "=", blanks, a word character.
+  bool StartsWithEqualAndWord() const {
+    const int equal = SkipBlanks(0);
+    return IsToken(equal, QLatin1Char('=')) && IsWord(SkipBlanks(equal + 1));
+  }
+  // The whole line: a word, blanks, "=", blanks.
+  bool IsKeyWithoutValue() const {
+    const int end = SkipWord(0);
+    if (end == 0) return false;
+    const int equal = SkipBlanks(end);
+    return IsToken(equal, QLatin1Char('=')) && SkipBlanks(equal + 1) == size_;
+  }
+
+ private:
+  const QChar* text_;
+  int size_;
+};
 
 IniParseResult Error(int code, int line, const std::string& key, const std::string& section) {
   IniParseResult result;
@@ -52,27 +127,28 @@ IniParseResult SyntaxPass(QTextStream& stream, IniDocument& document) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const int comment = line.indexOf(QLatin1Char(';'));
     if (comment != -1) line.truncate(comment);
-    if (QRegExp(QStringLiteral("^\\s*$")).indexIn(line) != -1) continue;
+    if (LineScan(line).SkipBlanks(0) == line.size()) continue;
 
     const int code = DiagnoseConfigLine(line);
     if (code != 0) return Error(code, number, std::string(), std::string());
 
-    QRegExp head(QStringLiteral("\\[([\\w\\s*]+)\\]"));
-    if (head.indexIn(line, 0) != -1) {
-      const std::string name = Upper(head.cap(1));
+    QString head;
+    if (FindConfigSectionHead(line, &head)) {
+      const std::string name = Upper(head);
       if (document.HasSection(name)) {
         return Error(CONFIG_REPEATED_SECTION, number, std::string(), name);
       }
       document.AddSection(name);
       section = name;
     }
-    QRegExp pair(QStringLiteral("([\\w]+)\\s*=\\s*(\\S+)"));
-    if (pair.indexIn(line, 0) != -1) {
-      const std::string key = Upper(pair.cap(1));
+    QString key_text;
+    QString value;
+    if (FindConfigKeyValue(line, &key_text, &value)) {
+      const std::string key = Upper(key_text);
       if (document.HasKey(section, key)) {
         return Error(CONFIG_REPEATED_KEY, number, key, section);
       }
-      document.AddKey(section, key, pair.cap(2).toStdString(), number);
+      document.AddKey(section, key, value.toStdString(), number);
     }
   }
   return Passed();
@@ -209,39 +285,85 @@ IniParseResult ModulePass(const std::vector<mordu_service::ModuleInterfaceView*>
 }  // namespace
 
 int DiagnoseConfigLine(const QString& line) {
-  if (!line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char(']')) &&
-      !line.contains(QLatin1Char('='))) {
-    return CONFIG_NO_TOKEN;
+  const LineScan scan(line);
+  const bool has_open = line.contains(QLatin1Char('['));
+  const bool has_close = line.contains(QLatin1Char(']'));
+  if (!has_open && !has_close && !line.contains(QLatin1Char('='))) return CONFIG_NO_TOKEN;
+  if (scan.Repeated(QLatin1Char('['))) return CONFIG_REPEATED_SECTION_BEGIN;
+  if (scan.Repeated(QLatin1Char(']'))) return CONFIG_REPEATED_SECTION_END;
+  if (scan.Repeated(QLatin1Char('='))) return CONFIG_REPEATED_EQUAL;
+  if (scan.TwoTokens()) return CONFIG_TWO_TOKENS_ON_LINE;
+  if (!has_close && scan.Touches(QLatin1Char('['))) return CONFIG_MISSING_SECTION_END;
+  if (!has_open && scan.Touches(QLatin1Char(']'))) return CONFIG_MISSING_SECTION_BEGIN;
+  if (scan.Pair(QLatin1Char(']'), &LineScan::SkipWord, QLatin1Char('['))) {
+    return CONFIG_EXCHANGED_SECTION_TOKENS;
   }
-  if (Found(QStringLiteral("(\\[\\s*\\w+\\[)|(\\[\\[)"), line))
-    return CONFIG_REPEATED_SECTION_BEGIN;
-  if (Found(QStringLiteral("(\\]\\s*\\w+\\])|(\\]\\])"), line)) return CONFIG_REPEATED_SECTION_END;
-  if (Found(QStringLiteral("(=\\s*\\w+=)|(==)"), line)) return CONFIG_REPEATED_EQUAL;
-  if (Found(QStringLiteral("((=\\w+(\\[|\\]))|((\\[|\\]))\\w+=)|(\\[=)|(\\]=)|(=\\[)|(=\\])"),
-            line)) {
-    return CONFIG_TWO_TOKENS_ON_LINE;
+  if (scan.Pair(QLatin1Char('['), &LineScan::SkipBlanks, QLatin1Char(']'))) {
+    return CONFIG_EMPTY_SECTION_NAME;
   }
-  if (Found(QStringLiteral("(\\[\\]{0}[\\w]+)|(\\]{0}[\\w]+\\[+)"), line) &&
-      !line.contains(QLatin1Char(']'))) {
-    return CONFIG_MISSING_SECTION_END;
-  }
-  if (Found(QStringLiteral("(\\[{0}[\\w]+\\]+)|(\\]\\[{0}[\\w]+)"), line) &&
-      !line.contains(QLatin1Char('['))) {
-    return CONFIG_MISSING_SECTION_BEGIN;
-  }
-  if (Found(QStringLiteral("(\\]\\w+\\[)|(\\]\\[)"), line)) return CONFIG_EXCHANGED_SECTION_TOKENS;
-  if (Found(QStringLiteral("\\[\\s*\\]+"), line)) return CONFIG_EMPTY_SECTION_NAME;
-  if (Found(QStringLiteral("^\\s*=\\s*[\\w]+"), line)) return CONFIG_EMPTY_KEY_NAME;
-  if (Found(QStringLiteral("^[\\w]+\\s*=\\s*$"), line)) return CONFIG_EMPTY_VALUE;
+  if (scan.StartsWithEqualAndWord()) return CONFIG_EMPTY_KEY_NAME;
+  if (scan.IsKeyWithoutValue()) return CONFIG_EMPTY_VALUE;
   return CONFIG_NO_ERROR;
+}
+
+bool FindConfigSectionHead(const QString& line, QString* name) {
+  const int size = line.size();
+  for (int i = 0; i < size; ++i) {
+    if (line[i] != QLatin1Char('[')) continue;
+    int end = i + 1;
+    while (end < size &&
+           (IsWordChar(line[end]) || IsBlankChar(line[end]) || line[end] == QLatin1Char('*'))) {
+      ++end;
+    }
+    if (end > i + 1 && end < size && line[end] == QLatin1Char(']')) {
+      *name = line.mid(i + 1, end - i - 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindConfigKeyValue(const QString& line, QString* key, QString* value) {
+  const LineScan scan(line);
+  const int size = line.size();
+  int i = 0;
+  while (i < size) {
+    if (!IsWordChar(line[i])) {
+      ++i;
+      continue;
+    }
+    // Only a whole word can be the key: the character before a shorter one is a word
+    // character, which can neither be a blank nor "=".
+    const int end = scan.SkipWord(i);
+    const int equal = scan.SkipBlanks(end);
+    if (scan.IsToken(equal, QLatin1Char('='))) {
+      const int start = scan.SkipBlanks(equal + 1);
+      if (start < size) {
+        int stop = start;
+        while (stop < size && !IsBlankChar(line[stop])) ++stop;
+        *key = line.mid(i, end - i);
+        *value = line.mid(start, stop - start);
+        return true;
+      }
+    }
+    i = end;
+  }
+  return false;
 }
 
 IniParseResult ReadConfigFile(const std::string& path,
                               const std::vector<mordu_service::ModuleInterfaceView*>& modules,
                               IniDocument& document, ConfigIniGlobals& globals) {
   globals.Clear();
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return IniParseResult();
+  // Only a regular file is read (a link to one included): a FIFO would hold the window, and
+  // anything else reads as no file at all.
+  const int descriptor = vantor::OpenRegularFileFollowingLink(path, O_RDONLY);
+  if (descriptor < 0) return IniParseResult();
+  QFile file;
+  if (!file.open(descriptor, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    close(descriptor);
+    return IniParseResult();
+  }
   QTextStream stream(&file);
   stream.setCodec("UTF-8");
   IniParseResult result = SyntaxPass(stream, document);

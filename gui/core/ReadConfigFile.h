@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,9 @@ KAVRI_GUI_EXPORT IniParseResult ReadConfigFile(
 
 // The error code of one non-empty, comment-free line, 0 when it passes.
 KAVRI_GUI_EXPORT int DiagnoseConfigLine(const QString& line);
+// The first section head of a line that passed: "[", then letters, digits, "_", blanks or
+// "*", then "]". `name` gets what stands between the brackets, as written.
+KAVRI_GUI_EXPORT bool FindConfigSectionHead(const QString& line, QString* name);
+// The first "key = value" of a line that passed: a word, "=" between blanks, and the value
+// up to the next blank.
+KAVRI_GUI_EXPORT bool FindConfigKeyValue(const QString& line, QString* key, QString* value);

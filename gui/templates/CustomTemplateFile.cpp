@@ -4,17 +4,22 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "vantor/RegularFile.h"
 
 namespace {
 
-// Whole-string matches; white space as Unicode knows it, like the names a reader splits on.
+// Whole-string matches.
 const QRegularExpression& NamePattern() {
   static const QRegularExpression pattern(
       QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9]{1,20}")));
@@ -27,19 +32,6 @@ const QRegularExpression& FileNamePattern() {
   return pattern;
 }
 
-const QRegularExpression& LinePattern() {
-  static const QRegularExpression pattern(
-      QRegularExpression::anchoredPattern(QStringLiteral("((\\+)|(\\-))(\\S)+")),
-      QRegularExpression::UseUnicodePropertiesOption);
-  return pattern;
-}
-
-const QRegularExpression& StructurePattern() {
-  static const QRegularExpression pattern(
-      QRegularExpression::anchoredPattern(QStringLiteral("((\\+)(\\-)+)+")));
-  return pattern;
-}
-
 // Paths the user gives may use either separator: runs of "/" and "\" become one "/".
 QString NormalisedPath(const std::string& path) {
   QString normalised = QString::fromStdString(path);
@@ -49,14 +41,66 @@ QString NormalisedPath(const std::string& path) {
   return normalised;
 }
 
-// The lines of the device from its start, each without its LF and one CR before it.
-bool ReadLines(QIODevice* device, QStringList& lines) {
+// Calls `each(bytes, size)` for every line of the device from its start, without its LF
+// and one CR before it, until `each` answers false; false when the device is not open or
+// cannot be rewound.
+template <typename Each>
+bool ForEachLine(QIODevice* device, Each each) {
   if (device == nullptr || !device->isOpen() || !device->reset()) return false;
-  while (!device->atEnd()) {
-    QByteArray line = device->readLine();
-    if (line.endsWith('\n')) line.chop(1);
-    if (line.endsWith('\r')) line.chop(1);
-    lines << QString::fromUtf8(line);
+  const QByteArray data = device->readAll();
+  const char* line = data.constData();
+  const char* const end = line + data.size();
+  while (line < end) {
+    const char* feed = static_cast<const char*>(memchr(line, '\n', end - line));
+    const char* stop = feed != nullptr ? feed : end;
+    if (stop > line && stop[-1] == '\r') --stop;
+    if (!each(line, static_cast<int>(stop - line))) break;
+    line = feed != nullptr ? feed + 1 : end;
+  }
+  return true;
+}
+
+bool IsAscii(const char* bytes, int size) {
+  for (int i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// A line as the reader sees it: its first character (0 for an empty line), the name after
+// it and whether it keeps the line rule. An ASCII line is taken byte for byte, which is what
+// the way through UTF-16 gives it; any other line goes that way.
+struct TemplateLine {
+  QChar sign;
+  std::string name;
+  bool valid = false;
+};
+
+TemplateLine ReadLine(const char* bytes, int size, bool with_name) {
+  TemplateLine line;
+  if (IsAscii(bytes, size)) {
+    if (size > 0) line.sign = QLatin1Char(bytes[0]);
+    line.valid = size >= 2 && (bytes[0] == '+' || bytes[0] == '-') &&
+                 std::none_of(bytes + 1, bytes + size,
+                              [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    if (with_name && size > 0) line.name.assign(bytes + 1, size - 1);
+    return line;
+  }
+  const QString text = QString::fromUtf8(bytes, size);
+  if (!text.isEmpty()) line.sign = text[0];
+  line.valid = IsValidTemplateLine(text);
+  if (with_name && !text.isEmpty()) line.name = text.mid(1).toUtf8().toStdString();
+  return line;
+}
+
+// Every byte, or false (a full disk, a file size limit).
+bool WriteAll(int descriptor, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
   }
   return true;
 }
@@ -105,18 +149,42 @@ std::string BuildTemplateText(std::vector<TemplateEntry> entries) {
 }
 
 int WriteTextFile(std::string path, std::string text) {
-  QSaveFile file(QString::fromStdString(path));
-  // Unbuffered, so that a short write (a full disk) shows in the count written here
-  // rather than getting lost in the flush at commit.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  // The file is written beside the target and renamed over the name itself, so that an
+  // earlier file stays whole until the new one is complete, and a link at the name is
+  // replaced, never written through: a planted link would otherwise let a template replace
+  // (or, dangling, create) the file it leads to.
+  const size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return CustomTemplateFile::RESULT_WRITE_FAILED;
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+    temporary = "." + name + "." +
+                QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+    descriptor = openat(directory, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) {
+    close(directory);
     return CustomTemplateFile::RESULT_WRITE_FAILED;
   }
-  const QByteArray bytes = QByteArray::fromStdString(text);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return CustomTemplateFile::RESULT_WRITE_FAILED;
+  bool written = WriteAll(descriptor, text);
+  // An earlier regular file keeps its permissions; a link's target is never looked at.
+  struct stat earlier;
+  if (written && fstatat(directory, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(earlier.st_mode)) {
+    written = fchmod(descriptor, earlier.st_mode & 07777) == 0;
   }
-  return file.commit() ? CustomTemplateFile::RESULT_OK : CustomTemplateFile::RESULT_WRITE_FAILED;
+  written = written && fsync(descriptor) == 0;
+  written = close(descriptor) == 0 && written;
+  written = written && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
+  if (!written) unlinkat(directory, temporary.c_str(), 0);
+  close(directory);
+  return written ? CustomTemplateFile::RESULT_OK : CustomTemplateFile::RESULT_WRITE_FAILED;
 }
 
 int WriteTemplateFile(std::string name, std::string folder, std::vector<TemplateEntry> entries) {
@@ -137,24 +205,42 @@ int WriteTemplateFile(std::string name, std::string folder, std::vector<Template
   return WriteTextFile(BuildTemplatePath(name, folder), BuildTemplateText(kept));
 }
 
-bool IsValidTemplateLine(QString line) { return LinePattern().match(line).hasMatch(); }
+// Both rules are scans: a pattern that repeats a group per character gives up on long
+// lines and files, which are valid all the same. White space is what QChar calls space.
+bool IsValidTemplateLine(QString line) {
+  if (line.size() < 2) return false;
+  if (line[0] != QLatin1Char('+') && line[0] != QLatin1Char('-')) return false;
+  for (int i = 1; i < line.size(); ++i) {
+    if (line[i].isSpace()) return false;
+  }
+  return true;
+}
 
+// A module line first, and every module line followed by at least one test line.
 bool IsValidTemplateStructure(QString first_characters) {
-  return StructurePattern().match(first_characters).hasMatch();
+  const int size = first_characters.size();
+  if (size == 0 || first_characters[0] != QLatin1Char('+')) return false;
+  for (int i = 0; i < size; ++i) {
+    const QChar c = first_characters[i];
+    if (c == QLatin1Char('-')) continue;
+    if (c != QLatin1Char('+') || i + 1 == size || first_characters[i + 1] != QLatin1Char('-')) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int CheckTemplateLines(QIODevice* device) {
-  QStringList lines;
-  if (!ReadLines(device, lines)) return CustomTemplateFile::RESULT_READ_FAILED;
   QString first_characters;
-  for (const QString& line : lines) {
-    first_characters += line.left(1);
-    if (!IsValidTemplateLine(line)) {
-      device->close();
-      return CustomTemplateFile::RESULT_INVALID_FORMAT;
-    }
-  }
-  if (!IsValidTemplateStructure(first_characters)) {
+  bool valid = true;
+  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
+    const TemplateLine line = ReadLine(bytes, size, false);
+    if (!line.sign.isNull()) first_characters += line.sign;
+    valid = line.valid;
+    return valid;
+  });
+  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
+  if (!valid || !IsValidTemplateStructure(first_characters)) {
     device->close();
     return CustomTemplateFile::RESULT_INVALID_FORMAT;
   }
@@ -162,31 +248,44 @@ int CheckTemplateLines(QIODevice* device) {
 }
 
 int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
-  QStringList lines;
-  if (!ReadLines(device, lines)) return CustomTemplateFile::RESULT_READ_FAILED;
-  int i = 0;
-  while (i < lines.size()) {
-    if (!lines[i].startsWith(QLatin1Char('+'))) {
-      ++i;  // not reached on a checked device; skipping keeps the walk finite
-      continue;
-    }
-    const std::string module = lines[i].mid(1).toUtf8().toStdString();
-    std::vector<std::string> tests;
-    for (++i; i < lines.size() && lines[i].startsWith(QLatin1Char('-')); ++i) {
-      const std::string test = lines[i].mid(1).toUtf8().toStdString();
-      if (!ContainsName(test, tests)) tests.push_back(test);
-    }
+  // The names met so far, so that a file of many blocks or tests reads in linear time.
+  std::unordered_set<std::string> modules;
+  for (const TemplateEntry& entry : list) modules.insert(entry.name_ref());
+  bool in_block = false;
+  std::string module;
+  std::vector<std::string> tests;
+  std::unordered_set<std::string> seen;
+  const auto end_block = [&] {
     // A later block of a module already listed is dropped whole.
-    if (!ContainsTemplateEntry(module, list)) list.emplace_back(module, tests);
-  }
+    if (in_block && modules.insert(module).second) list.emplace_back(module, std::move(tests));
+    in_block = false;
+    tests.clear();
+    seen.clear();
+  };
+  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
+    TemplateLine line = ReadLine(bytes, size, true);
+    if (line.sign == QLatin1Char('+')) {
+      end_block();
+      module = std::move(line.name);
+      in_block = true;
+    } else if (line.sign == QLatin1Char('-') && in_block) {
+      if (seen.insert(line.name).second) tests.push_back(std::move(line.name));
+    } else {
+      end_block();  // not reached on a checked device
+    }
+    return true;
+  });
+  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
+  end_block();
   return CustomTemplateFile::RESULT_OK;
 }
 
 int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   const QString file_path = NormalisedPath(path);
   if (!IsValidTemplateFileName(file_path)) return CustomTemplateFile::RESULT_INVALID_NAME;
-  // Only a regular file is read, so a FIFO or a device never makes the window wait.
-  const int descriptor = vantor::OpenRegularFile(file_path.toStdString(), O_RDONLY);
+  // Only a regular file is read, or one a link leads to (the user chose it), so a FIFO or a
+  // device never makes the window wait.
+  const int descriptor = vantor::OpenRegularFileFollowingLink(file_path.toStdString(), O_RDONLY);
   if (descriptor < 0) return CustomTemplateFile::RESULT_READ_FAILED;
   QFile file;
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -214,20 +313,15 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   if (checked != CustomTemplateFile::RESULT_OK) return checked;
   std::vector<TemplateEntry> read = list;
   const int parsed = ParseTemplate(&buffer, read);
-  if (parsed == CustomTemplateFile::RESULT_OK) list = read;
+  if (parsed == CustomTemplateFile::RESULT_OK) list.swap(read);
   return parsed;
 }
 
-bool ContainsName(std::string name, std::vector<std::string> names) {
-  for (const std::string& each : names) {
-    if (each == name) return true;
-  }
-  return false;
+bool ContainsName(const std::string& name, const std::vector<std::string>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool ContainsTemplateEntry(std::string name, std::vector<TemplateEntry> entries) {
-  for (const TemplateEntry& entry : entries) {
-    if (entry.name() == name) return true;
-  }
-  return false;
+bool ContainsTemplateEntry(const std::string& name, const std::vector<TemplateEntry>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&name](const TemplateEntry& entry) { return entry.name_ref() == name; });
 }

@@ -51,5 +51,7 @@ KAVRI_GUI_EXPORT int CheckTemplateLines(QIODevice* device);
 KAVRI_GUI_EXPORT int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list);
 // 0, 2, 3 or 5; the list is changed only on 0.
 KAVRI_GUI_EXPORT int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list);
-KAVRI_GUI_EXPORT bool ContainsName(std::string name, std::vector<std::string> names);
-KAVRI_GUI_EXPORT bool ContainsTemplateEntry(std::string name, std::vector<TemplateEntry> entries);
+// Exact comparisons; the lists are looked at where they are, never copied.
+KAVRI_GUI_EXPORT bool ContainsName(const std::string& name, const std::vector<std::string>& names);
+KAVRI_GUI_EXPORT bool ContainsTemplateEntry(const std::string& name,
+                                            const std::vector<TemplateEntry>& entries);

@@ -288,9 +288,12 @@ void CustomTemplateNewScreen::ShowLoadModuleError() {
 }
 
 void CustomTemplateNewScreen::UpdateGenerateButtonState() {
+  // A template holds tests: with only modules without a test ticked there is nothing the
+  // writer could save, so the button waits for a test.
   generate_button_->setEnabled(!ui_->file_name_lineEdit->text().isEmpty() &&
                                !ui_->directory_search_lineEdit->text().isEmpty() &&
-                               ui_->selection_widget->HasSelection());
+                               ui_->selection_widget->HasSelection() &&
+                               ui_->selection_widget->HasSelectedTest());
 }
 
 void CustomTemplateNewScreen::GoToPreviousScreen() {

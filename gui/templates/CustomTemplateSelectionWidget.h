@@ -9,6 +9,7 @@
 
 class CustomTemplateCheckBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
 
 // The widgets of a template selection, by object name.
@@ -33,17 +34,27 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   // Per checked module, in the order added, its checked tests in order.
   std::vector<TemplateEntry> SelectedEntries() const;
   bool HasSelection() const;
+  // Whether a test row is checked: a module row without tests alone gives nothing to save.
+  bool HasSelectedTest() const;
   void HideSelectAll();
   void Clear();
 
   const CustomTemplateSelectionWidgetForm* form() const { return ui_; }
   CustomTemplateCheckBox* select_all() const;
-  // The module rows in the order added.
+  // The module rows that can be ticked, in the order added.
   std::vector<CustomTemplateCheckBox*> module_rows() const;
+  // The read-only module rows in the order added, each as "module(test test)" of the texts
+  // shown.
+  std::vector<std::string> ReadOnlyRows() const;
 
  signals:
   void Toggled();
 
  private:
+  void AddReadOnlyModule(const std::string& module, const std::vector<std::string>& tests);
+  void ExpandAdded(QTreeWidgetItem* module_item);
+
   CustomTemplateSelectionWidgetForm* ui_;
+  // The user folded a module: the next module added expands the whole tree again.
+  bool folded_ = false;
 };

@@ -15,6 +15,9 @@ class KAVRI_GUI_EXPORT TemplateEntry {
 
   std::string name() const { return name_; }
   std::vector<std::string> tests() const { return tests_; }
+  // The same without a copy, for searches through long lists.
+  const std::string& name_ref() const { return name_; }
+  const std::vector<std::string>& tests_ref() const { return tests_; }
 
   bool operator==(const TemplateEntry& other) const {
     return name_ == other.name_ && tests_ == other.tests_;

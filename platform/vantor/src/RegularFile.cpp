@@ -19,17 +19,10 @@ bool Accepted(mode_t mode, bool character_device) {
   return S_ISREG(mode) || (character_device && S_ISCHR(mode));
 }
 
-int Open(int folder, const std::string& name, int flags, mode_t mode, bool character_device) {
-  // Looked at first, so that a device is not even opened in the usual case; the open and
-  // fstat below decide, since the name may change in between.
-  struct stat info;
-  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !Accepted(info.st_mode, character_device)) {
-    errno = NotRegularError(info.st_mode);
-    return -1;
-  }
-  const int fd = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+// The descriptor of an open that did not wait, when it is of a kind taken; -1 otherwise.
+int KeptIfAccepted(int fd, bool character_device) {
   if (fd < 0) return -1;
+  struct stat info;
   const int error = fstat(fd, &info) != 0                      ? errno
                     : Accepted(info.st_mode, character_device) ? 0
                                                                : NotRegularError(info.st_mode);
@@ -44,6 +37,20 @@ int Open(int folder, const std::string& name, int flags, mode_t mode, bool chara
   return fd;
 }
 
+int Open(int folder, const std::string& name, int flags, mode_t mode, bool character_device) {
+  // Looked at first, so that a device is not even opened in the usual case; the open and
+  // fstat below decide, since the name may change in between.
+  struct stat info;
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !Accepted(info.st_mode, character_device)) {
+    errno = NotRegularError(info.st_mode);
+    return -1;
+  }
+  return KeptIfAccepted(
+      openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode),
+      character_device);
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
@@ -56,6 +63,15 @@ int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mod
 
 int OpenRegularFileOrDevice(const std::string& path, int flags, mode_t mode) {
   return Open(AT_FDCWD, path, flags, mode, true);
+}
+
+int OpenRegularFileFollowingLink(const std::string& path, int flags) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = NotRegularError(info.st_mode);
+    return -1;
+  }
+  return KeptIfAccepted(open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC), false);
 }
 
 }  // namespace vantor

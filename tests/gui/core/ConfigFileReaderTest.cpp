@@ -3,17 +3,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegExp>
 #include <QString>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "app/Kavri.h"
 #include "core/ReadConfigFile.h"
+#include "support/AllStrings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -217,6 +223,164 @@ TEST_F(ConfigReader, LogFileNameOfAFifoOrALinkGives1117WithoutWaiting) {
     EXPECT_EQ(result.code(), 1117);
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("elsewhere.log")));
+}
+
+// Anything but a regular file reads as no file, and nothing waits on a FIFO: a FIFO
+// nobody writes is opened for writing here after a while, which lets a reader that waits
+// on it go on (and the test fail) instead of hanging.
+TEST_F(ConfigReader, ConfigThatIsNotARegularFileReadsAsNoFile) {
+  ASSERT_TRUE(harvel_test::WriteFile("real.ini", "[GLOBAL]\nRUN_TIMES=2\n"));
+  ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+  ASSERT_EQ(mkdir("folder.ini", 0700), 0);
+  ASSERT_EQ(symlink("real.ini", "linked.ini"), 0);
+  ASSERT_EQ(symlink("pipe.ini", "linked_pipe.ini"), 0);
+  ASSERT_EQ(symlink("absent.ini", "dangling.ini"), 0);
+  ASSERT_EQ(symlink("/dev/null", "device.ini"), 0);
+  const struct {
+    const char* path;
+    bool found;
+  } cases[] = {
+      {"pipe.ini", false},
+      {"linked_pipe.ini", false},
+      {"folder.ini", false},
+      {"dangling.ini", false},
+      {"device.ini", false},
+      // The operator may keep the file elsewhere and link it here.
+      {"linked.ini", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::atomic<bool> done(false);
+    IniParseResult result;
+    IniDocument document;
+    std::thread reader([&] {
+      result = ReadConfigFile(c.path, {}, document, globals_);
+      done = true;
+    });
+    const bool waited = !harvel_test::WaitUntil([&] { return done.load(); }, 2000);
+    if (waited) {
+      const int writer = open("pipe.ini", O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+    reader.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(result.file_found_, c.found);
+    EXPECT_FALSE(result.IsError());
+    EXPECT_EQ(globals_.HasRunTimes(), c.found);
+  }
+}
+
+// The diagnosis of one line, exactly as the line rules give it: the patterns searched
+// anywhere in the line with QRegExp, in their fixed order. Slow on long lines, so only
+// used on short ones.
+int DiagnosisByPatterns(const QString& line) {
+  const auto found = [&line](const char* pattern) {
+    return QRegExp(QString::fromLatin1(pattern)).indexIn(line, 0) != -1;
+  };
+  if (!line.contains(QLatin1Char('[')) && !line.contains(QLatin1Char(']')) &&
+      !line.contains(QLatin1Char('='))) {
+    return 1010;
+  }
+  if (found("(\\[\\s*\\w+\\[)|(\\[\\[)")) return 1001;
+  if (found("(\\]\\s*\\w+\\])|(\\]\\])")) return 1002;
+  if (found("(=\\s*\\w+=)|(==)")) return 1003;
+  if (found("((=\\w+(\\[|\\]))|((\\[|\\]))\\w+=)|(\\[=)|(\\]=)|(=\\[)|(=\\])")) return 1006;
+  if (found("(\\[\\]{0}[\\w]+)|(\\]{0}[\\w]+\\[+)") && !line.contains(QLatin1Char(']'))) {
+    return 1007;
+  }
+  if (found("(\\[{0}[\\w]+\\]+)|(\\]\\[{0}[\\w]+)") && !line.contains(QLatin1Char('['))) {
+    return 1008;
+  }
+  if (found("(\\]\\w+\\[)|(\\]\\[)")) return 1009;
+  if (found("\\[\\s*\\]+")) return 1011;
+  if (found("^\\s*=\\s*[\\w]+")) return 1012;
+  if (found("^[\\w]+\\s*=\\s*$")) return 1014;
+  return 0;
+}
+
+TEST(ConfigLineDiagnosis, EachLineHasTheCodeOfTheFirstRuleItBreaks) {
+  const std::pair<const char*, int> cases[] = {
+      {"abc", 1010},         {"[A", 1007},        {"A]", 1008},         {"[ ]", 1011},
+      {"[]", 1011},          {"= value", 1012},   {"  =\tx", 1012},     {"KEY =", 1014},
+      {"K=\t", 1014},        {"[A][B]", 1009},    {"]x[", 1009},        {"[[A]", 1001},
+      {"[ A[", 1001},        {"[A]]", 1002},      {"] A]", 1002},       {"[ ]]", 1002},
+      {"A == 1", 1003},      {"=a=", 1003},       {"= a =", 1012},      {"[A]KEY=1", 1006},
+      {"KEY=[x", 1006},      {"x=a]", 1006},      {"]=", 1006},         {"a[", 1007},
+      {"]a", 1008},          {"KEY = value", 0},  {"[SECTION]", 0},     {"[S] K=V", 0},
+      {"[a b]", 0},          {"[*]", 0},          {"[ [", 0},           {"x = [ y", 0},
+      {"a_b = \xc3\xa9", 0}, {"\xc3\xa9=", 1014}, {"=\xc3\xa9[", 1006},
+  };
+  for (const auto& c : cases) {
+    const QString line = QString::fromUtf8(c.first);
+    EXPECT_EQ(DiagnoseConfigLine(line), c.second) << c.first;
+    EXPECT_EQ(DiagnosisByPatterns(line), c.second) << c.first;
+  }
+}
+
+TEST(ConfigLineDiagnosis, AgreesWithThePatternsOnEveryShortLine) {
+  // Every arrangement of the tokens, a word character, a blank and another character.
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("[]=a ."), 6)) {
+    ASSERT_EQ(DiagnoseConfigLine(line), DiagnosisByPatterns(line)) << line.toStdString();
+  }
+  // Which characters count as word characters and as blanks, over the whole 16-bit range:
+  // "=c[" breaks a rule only when c is a word character, "[c]" only when c is a blank.
+  for (int code = 0; code <= 0xffff; ++code) {
+    const QChar c(static_cast<ushort>(code));
+    if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('=')) continue;
+    for (const QString& line : {QStringLiteral("=") + c + QStringLiteral("["),
+                                QStringLiteral("[") + c + QStringLiteral("]")}) {
+      ASSERT_EQ(DiagnoseConfigLine(line), DiagnosisByPatterns(line)) << "U+" << std::hex << code;
+    }
+  }
+}
+
+// The section head and the key and value of a line, as the patterns of the syntax pass
+// give them.
+TEST(ConfigLineDiagnosis, HeadsKeysAndValuesAreWhatThePatternsCapture) {
+  QRegExp head(QStringLiteral("\\[([\\w\\s*]+)\\]"));
+  QRegExp pair(QStringLiteral("([\\w]+)\\s*=\\s*(\\S+)"));
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("[]=a *."), 6)) {
+    QString name;
+    const bool has_head = FindConfigSectionHead(line, &name);
+    ASSERT_EQ(has_head, head.indexIn(line, 0) != -1) << line.toStdString();
+    if (has_head) {
+      ASSERT_EQ(name, head.cap(1)) << line.toStdString();
+    }
+    QString key;
+    QString value;
+    const bool has_pair = FindConfigKeyValue(line, &key, &value);
+    ASSERT_EQ(has_pair, pair.indexIn(line, 0) != -1) << line.toStdString();
+    if (has_pair) {
+      ASSERT_EQ(key, pair.cap(1)) << line.toStdString();
+      ASSERT_EQ(value, pair.cap(2)) << line.toStdString();
+    }
+  }
+}
+
+// Lines long enough that a diagnosis retried from every position would not end within the
+// test's time: each shape drives one of the rules across the whole line.
+TEST_F(ConfigReader, LongLinesKeepTheirCodes) {
+  const std::string word(200000, 'a');
+  const std::string blanks(200000, ' ');
+  const std::pair<std::string, int> cases[] = {
+      {"[" + word, 1007},
+      {word + "]", 1008},
+      {word, 1010},
+      {"[" + blanks + word + "]" + word + "[", 1009},
+      {"KEY=" + word, 0},
+      {"[" + word + "] " + word + " = " + word, 0},
+      {"[" + blanks + "]", 1011},
+      {word + blanks + "=" + blanks, 1014},
+      {"=" + word + "=", 1003},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.substr(0, 12) + "... " + std::to_string(c.first.size()));
+    const IniParseResult result = Read(c.first + "\n");
+    EXPECT_EQ(result.code(), c.second);
+  }
+  // The section, key and value of a long line are read whole.
+  ASSERT_FALSE(Read("[" + word + "] " + word + " = " + word + " more\n").IsError());
+  EXPECT_EQ(document_.sections()[std::string(200000, 'A')][std::string(200000, 'A')], word);
 }
 
 TEST(ConfigErrorText, KeysAndCompositionOfEveryCode) {

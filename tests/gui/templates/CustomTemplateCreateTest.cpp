@@ -130,6 +130,31 @@ TEST_F(CustomTemplateCreateTest, ListsSupportedTestsByModuleNameAndWritesTheSele
             KavriTranslate("CUSTOM_TEMPLATE_SUCCESS"));
 }
 
+// A module row without tests gives nothing to save: the writer would refuse it, so the
+// button waits until a test is ticked.
+TEST_F(CustomTemplateCreateTest, GenerateWaitsForATestNotJustAModuleWithout) {
+  FakeModule bare;
+  bare.Setup("Bare", nullptr);
+  bare.AddDevice("b0");
+  bare.AddDiagnostic("Q", {bare.AddTest("none", {})});
+  context_->available_modules_ << &bare;
+  CustomTemplateNewScreen* screen = Open();
+  const CustomTemplateSelectionWidget* selection = screen->form()->selection_widget;
+  ASSERT_EQ(Rows(selection), "Alpha(a1 a2) Bare() Zeta(z1)");
+  Fill(screen, "Mine");
+  selection->module_rows()[1]->form()->checkBox->click();
+  EXPECT_TRUE(selection->HasSelection());
+  EXPECT_FALSE(screen->generate_button()->isEnabled());
+  selection->module_rows()[2]->children()[0]->form()->checkBox->click();
+  EXPECT_TRUE(screen->generate_button()->isEnabled());
+  selection->module_rows()[2]->children()[0]->form()->checkBox->click();
+  EXPECT_FALSE(screen->generate_button()->isEnabled());
+  // Select-all ticks the tests too.
+  selection->select_all()->form()->checkBox->click();
+  EXPECT_TRUE(screen->generate_button()->isEnabled());
+  context_->available_modules_.removeAll(&bare);
+}
+
 TEST_F(CustomTemplateCreateTest, OverwriteAsksFirstAndNoKeepsTheFile) {
   CustomTemplateNewScreen* screen = Open();
   screen->form()->selection_widget->select_all()->form()->checkBox->click();

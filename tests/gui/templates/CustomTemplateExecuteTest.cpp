@@ -146,6 +146,21 @@ class CustomTemplateExecuteTest : public ::testing::Test {
   FakeModule a_, c_, lower_;
 };
 
+// A template of many modules lists every one of them: filling the lists once took minutes
+// for a few thousand modules.
+TEST_F(CustomTemplateExecuteTest, LargeTemplateListsEveryModule) {
+  CustomTemplateExecuteSelectFileScreen* screen = Open();
+  std::string text = "+A\n-t1\n";
+  for (int i = 0; i < 5000; ++i) text += "+M" + std::to_string(i) + "\n-x\n-y\n";
+  Choose(screen, Template(text));
+  ASSERT_EQ(screen->form()->tests_stackedWidget->currentWidget(), screen->form()->success_page);
+  const std::vector<std::string> missing = screen->form()->invalid_modules_widget->ReadOnlyRows();
+  ASSERT_EQ(missing.size(), 5000u);
+  EXPECT_EQ(missing.front(), "M0(x y)");
+  EXPECT_EQ(missing.back(), "M4999(x y)");
+  EXPECT_EQ(screen->form()->modules_widget->ReadOnlyRows(), std::vector<std::string>{"A(t1)"});
+}
+
 TEST_F(CustomTemplateExecuteTest, ReadErrorsShowTheirTextAndKeepTheScreenUsable) {
   CustomTemplateExecuteSelectFileScreen* screen = Open();
   harvel_test::WriteFile(folder_ / "Upper.CFG", "+A\n-t1\n");
@@ -180,6 +195,10 @@ TEST_F(CustomTemplateExecuteTest, MatchListsRunnableAndMissingTestsAndOrdersByTe
   EXPECT_EQ(Entries(screen->available_entries()), "C:c1, A:t1,");
   EXPECT_EQ(Entries(screen->unavailable_entries()), "B:b1,b2, A:t2,");
   EXPECT_EQ(Entries(screen->not_loaded_entries()), "B:b1,b2,");
+  EXPECT_EQ(screen->form()->modules_widget->ReadOnlyRows(),
+            (std::vector<std::string>{"C(c1)", "A(t1)"}));
+  EXPECT_EQ(screen->form()->invalid_modules_widget->ReadOnlyRows(),
+            (std::vector<std::string>{"B(b1 b2)", "A(t2)"}));
   // A test in two diagnostics runs in both, once per device it applies to; no parameters.
   EXPECT_EQ(Plan(screen->ordered_suites()), "C[c0:Q(c1 )]A[a0:Q(t1 )E(t1 )]A[a1:Q(t1 )E(t1 )]");
   EXPECT_TRUE(screen->form()->invalid_modules_widget->isVisibleTo(screen));

@@ -2,6 +2,7 @@
 // how it reads duplicates, and the writer never leaving a file its own reader refuses.
 #include <QBuffer>
 #include <QDir>
+#include <QRegExp>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/AllStrings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "templates/CustomTemplateFile.h"
@@ -129,6 +131,46 @@ TEST(CustomTemplateFile, WriterRefusesWhatItsReaderWouldReject) {
   EXPECT_EQ(ReadFile(folder / "Mixed.cfg"), "+B\n-t\n");
 }
 
+// Templates are saved in folders others may write: a link at the target is replaced by the
+// template, and neither the file it leads to nor, for a dangling one, its target is touched.
+TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
+  TempFolder shared;
+  TempFolder outside;
+  ASSERT_TRUE(WriteFile(outside / "victim.cfg", "+V\n-v\n"));
+  ASSERT_EQ(symlink((outside / "victim.cfg").c_str(), (shared / "x.cfg").c_str()), 0);
+  ASSERT_EQ(symlink((outside / "created.cfg").c_str(), (shared / "y.cfg").c_str()), 0);
+  const std::vector<TemplateEntry> entries = {{"A", {"t1"}}};
+  for (const char* name : {"x", "y"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(TemplateFileExists(name, shared.path()));
+    ASSERT_EQ(WriteTemplateFile(name, shared.path(), entries), 0);
+    struct stat info;
+    ASSERT_EQ(lstat((shared / (std::string(name) + ".cfg")).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    std::vector<TemplateEntry> read;
+    EXPECT_EQ(ReadTemplateFile(shared / (std::string(name) + ".cfg"), read), 0);
+    EXPECT_EQ(read, entries);
+  }
+  EXPECT_EQ(ReadFile(outside / "victim.cfg"), "+V\n-v\n");
+  EXPECT_FALSE(Exists(outside / "created.cfg"));
+
+  // A file replaced keeps its permissions; a new one gets the usual ones.
+  ASSERT_TRUE(WriteFile(shared / "kept.cfg", "+OLD\n-kept\n"));
+  ASSERT_EQ(chmod((shared / "kept.cfg").c_str(), 0600), 0);
+  ASSERT_EQ(WriteTemplateFile("kept", shared.path(), entries), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  for (const std::pair<const char*, mode_t>& file :
+       {std::make_pair("kept.cfg", mode_t(0600)), std::make_pair("x.cfg", 0666 & ~mask)}) {
+    struct stat info;
+    ASSERT_EQ(stat((shared / file.first).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, file.second) << file.first;
+  }
+  EXPECT_EQ(
+      QDir(QString::fromStdString(shared.path())).entryList(QDir::Files | QDir::Hidden),
+      (QStringList{QStringLiteral("kept.cfg"), QStringLiteral("x.cfg"), QStringLiteral("y.cfg")}));
+}
+
 TEST(CustomTemplateFile, FailedReplaceKeepsTheOldFile) {
   TempFolder folder;
   ASSERT_TRUE(WriteFile(folder / "Old.cfg", "+OLD\n-kept\n"));
@@ -184,20 +226,76 @@ TEST(CustomTemplateFile, ReaderAcceptsTheGrammarOnly) {
   }
 }
 
+// The line and structure rules are exactly what their patterns accept as a whole string.
+TEST(CustomTemplateFile, LineAndStructureRulesAcceptWhatThePatternsAccept) {
+  QRegExp line_pattern(QStringLiteral("^((\\+)|(\\-))(\\S)+$"));
+  QRegExp structure_pattern(QStringLiteral("^((\\+)(\\-)+)+$"));
+  for (const QString& line : harvel_test::AllStrings(QStringLiteral("+-a \t"), 6)) {
+    ASSERT_EQ(IsValidTemplateLine(line), line_pattern.indexIn(line) == 0) << line.toStdString();
+  }
+  for (const QString& first : harvel_test::AllStrings(QStringLiteral("+-a"), 9)) {
+    ASSERT_EQ(IsValidTemplateStructure(first), structure_pattern.indexIn(first) == 0)
+        << first.toStdString();
+  }
+  // Which characters are white space, over the whole 16-bit range.
+  for (int code = 0; code <= 0xffff; ++code) {
+    const QString line = QStringLiteral("+a") + QChar(static_cast<ushort>(code));
+    ASSERT_EQ(IsValidTemplateLine(line), line_pattern.indexIn(line) == 0)
+        << "U+" << std::hex << code;
+  }
+  // Long lines and long files are no different.
+  EXPECT_TRUE(IsValidTemplateLine(QStringLiteral("-") + QString(300000, QLatin1Char('x'))));
+  EXPECT_FALSE(IsValidTemplateLine(QStringLiteral("-") + QString(300000, QLatin1Char('x')) +
+                                   QStringLiteral(" ")));
+  QString first;
+  for (int i = 0; i < 100000; ++i) first += QStringLiteral("+--");
+  EXPECT_TRUE(IsValidTemplateStructure(first));
+  EXPECT_FALSE(IsValidTemplateStructure(first + QStringLiteral("+")));
+}
+
+// Files far larger than the patterns could match read whole: many tests in one block, and
+// many blocks, as the writer writes them.
+TEST(CustomTemplateFile, LargeFilesWrittenReadBackWhole) {
+  TempFolder folder;
+  std::vector<std::string> tests;
+  for (int i = 0; i < 40000; ++i) tests.push_back("test" + std::to_string(i));
+  std::vector<TemplateEntry> many_blocks;
+  for (int i = 0; i < 30000; ++i) many_blocks.push_back({"M" + std::to_string(i), {"t", "u"}});
+  for (const std::vector<TemplateEntry>& entries :
+       {std::vector<TemplateEntry>{{"A", tests}}, many_blocks}) {
+    ASSERT_EQ(WriteTemplateFile("Big", folder.path(), entries), 0);
+    std::vector<TemplateEntry> read;
+    EXPECT_EQ(ReadTemplateFile(folder / "Big.cfg", read), 0);
+    EXPECT_TRUE(read == entries);
+  }
+}
+
 TEST(CustomTemplateFile, ReaderChecksTheNameBeforeOpening) {
   TempFolder folder;
   std::vector<TemplateEntry> list;
   ASSERT_TRUE(WriteFile(folder / "T.CFG", "+A\n-t\n"));
   EXPECT_EQ(ReadTemplateFile(folder / "T.CFG", list), 3);
   EXPECT_EQ(ReadTemplateFile(folder / "Missing.cfg", list), 2);
-  // A folder, a FIFO and a link are not template files, and nothing waits on the FIFO.
+  // A folder, a FIFO and a device are not template files, also behind a link, and nothing
+  // waits on the FIFO; a link to a regular file reads as that file.
   ASSERT_EQ(mkdir((folder / "dir.cfg").c_str(), 0700), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "dir.cfg", list), 2);
   ASSERT_EQ(mkfifo((folder / "fifo.cfg").c_str(), 0600), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "fifo.cfg", list), 2);
   ASSERT_TRUE(WriteFile(folder / "real.cfg", "+A\n-t\n"));
-  ASSERT_EQ(symlink((folder / "real.cfg").c_str(), (folder / "link.cfg").c_str()), 0);
-  EXPECT_EQ(ReadTemplateFile(folder / "link.cfg", list), 2);
+  const std::pair<const char*, const char*> links[] = {
+      {"linkdir.cfg", "dir.cfg"},     {"linkfifo.cfg", "fifo.cfg"}, {"linknull.cfg", "/dev/null"},
+      {"dangling.cfg", "absent.cfg"}, {"link.cfg", "real.cfg"},
+  };
+  for (const auto& link : links) {
+    ASSERT_EQ(symlink(link.second, (folder / link.first).c_str()), 0);
+  }
+  for (const char* name :
+       {"dir.cfg", "fifo.cfg", "linkdir.cfg", "linkfifo.cfg", "linknull.cfg", "dangling.cfg"}) {
+    EXPECT_EQ(ReadTemplateFile(folder / name, list), 2) << name;
+  }
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(ReadTemplateFile(folder / "link.cfg", list), 0);
+  EXPECT_EQ(Text(list), "A:t");
+  list.clear();
   // A file too large for a template is refused unread.
   ASSERT_TRUE(WriteFile(folder / "big.cfg",
                         "+A\n" + std::string(CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE, 'x')));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -110,20 +111,29 @@ TEST_F(SelectionWidgetTest, LabelReleaseTogglesOnlyOnItsText) {
 TEST(SelectionWidget, ReadOnlyRowsShowNoBoxAndStaySilent) {
   CustomTemplateSelectionWidget widget;
   QSignalSpy toggled(&widget, &CustomTemplateSelectionWidget::Toggled);
-  widget.AddModule("<b>M</b>", {"t"}, true);
+  widget.AddModule("<b>M</b>", {"t", "u"}, true);
+  widget.AddModule("N", {"v"}, true);
   widget.HideSelectAll();
   widget.show();
-  CustomTemplateCheckBox* row = widget.module_rows()[0];
-  EXPECT_FALSE(row->form()->checkBox->isVisible());
   EXPECT_FALSE(widget.select_all()->isVisible());
-  // Names are plain text, never markup.
-  EXPECT_EQ(row->form()->label->textFormat(), Qt::PlainText);
-  EXPECT_EQ(row->form()->label->text(), QStringLiteral("<b>M</b>"));
-  QLabel* label = row->form()->label;
-  QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-  QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  // Rows the tree draws itself: no box, nothing to tick, names as plain text.
+  EXPECT_TRUE(widget.module_rows().empty());
+  EXPECT_EQ(widget.ReadOnlyRows(), (std::vector<std::string>{"<b>M</b>(t u)", "N(v)"}));
+  EXPECT_TRUE(widget.HasModule("N"));
+  QTreeWidget* tree = widget.form()->selection_treeWidget;
+  EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree->visualItemRect(tree->topLevelItem(0)->child(0)).center());
   EXPECT_EQ(toggled.count(), 0);
   EXPECT_EQ(widget.select_all()->checkState(), Qt::Unchecked);
+  // A module folded by the user is unfolded again with the next module added.
+  tree->collapseItem(tree->topLevelItem(0));
+  widget.AddModule("O", {"w"}, true);
+  EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(tree->topLevelItem(2)->isExpanded());
+  widget.Clear();
+  EXPECT_TRUE(widget.ReadOnlyRows().empty());
 }
 
 TEST(CustomTemplateButton, UpperCasesItsCaptionAndKeepsItsSize) {

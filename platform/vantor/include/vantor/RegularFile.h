@@ -18,5 +18,8 @@ int OpenRegularFileAt(int folder, const std::string& name, int flags, mode_t mod
 // for output a user names, where writing to a device is the usual way to discard it. Links,
 // FIFOs, sockets and block devices are still refused.
 int OpenRegularFileOrDevice(const std::string& path, int flags, mode_t mode = 0644);
+// The same for reading a file the user chose by name (a template, the configuration): a
+// final link is followed when it leads to a regular file.
+int OpenRegularFileFollowingLink(const std::string& path, int flags);
 
 }  // namespace vantor
