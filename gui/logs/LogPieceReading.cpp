@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AllocatorTuning.h"
 #include "LogFileParser.h"
 #include "LogFileParserInternal.h"
 #include "LogReadingPool.h"
