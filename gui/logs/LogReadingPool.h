@@ -37,10 +37,3 @@ class LogReadingPool {
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
-
-// Makes the calling thread's heap ready to hold about `bytes` of new records: that much is
-// taken from its heap at once, marked for huge pages, and given back, so that the records
-// that follow are placed in memory the kernel maps 2 MiB at a time rather than 4 KiB at a
-// time (on a large log, first touching the records' memory page by page costs as much as
-// parsing it).
-void PrepareHeapForRecords(uint64_t bytes);
