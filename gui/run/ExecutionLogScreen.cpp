@@ -20,14 +20,6 @@
 #include "shell/KavriLook.h"
 #include "shell/NoZoomTextEdit.h"
 
-namespace {
-
-const char* const kGradient =
-    "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
-    "stop:1 #CCCCCC);";
-
-}  // namespace
-
 ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
     : KavriScreen(controller),
       stop_requested_(false),
@@ -76,8 +68,7 @@ void ExecutionLogScreen::SetupForm() {
   QWidget* header = new QWidget(main_widget);
   header->setObjectName(QStringLiteral("widget"));
   header->setAttribute(Qt::WA_StyledBackground, true);
-  const QString look = QStringLiteral("font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); ") +
-                       QLatin1String(kGradient);
+  const QString look = KavriLook::HeaderTitleLook();
   header->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(look));
   QHBoxLayout* header_layout = new QHBoxLayout(header);
   header_layout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -101,8 +92,7 @@ void ExecutionLogScreen::SetupForm() {
   ui_->iterations_label_ = new QLabel(header);
   ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
   ui_->iterations_label_->setMinimumWidth(70);
-  ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") +
-                                        QLatin1String(kGradient));
+  ui_->iterations_label_->setStyleSheet(KavriLook::HeaderColours());
   ui_->iterations_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(ui_->iterations_label_);
   ui_->next_iteration_button_ = KavriLook::SmallArrowButton(

@@ -29,10 +29,6 @@ using mordu_service::ModuleInterfaceView;
 
 namespace {
 
-const char* const kHeaderColours =
-    "color: rgb(0, 0, 0);\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
-    "y2:1,stop:1 #CCCCCC, stop:0 #F1F1F1);";
-
 // The context of the export's labels; module names are looked up in their own contexts.
 const char* const kExportContext = "RUN_ALL_TESTS";
 
@@ -72,8 +68,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   widget = new QWidget(execution_screen_main_widget);
   widget->setObjectName(QStringLiteral("widget"));
   widget->setAttribute(Qt::WA_StyledBackground, true);
-  widget->setStyleSheet(QStringLiteral(".QWidget { \nfont-weight: bold; font-size: 10pt;\n") +
-                        QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  widget->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(KavriLook::HeaderTitleLook()));
   horizontalLayout = new QHBoxLayout(widget);
   horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
   horizontalLayout->setSpacing(0);
@@ -84,9 +79,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   bold.setPointSize(10);
   bold.setBold(true);
   execution_label->setFont(bold);
-  execution_label->setStyleSheet(
-      QStringLiteral(".QLabel { \nfont-weight: bold; font-size: 10pt;\n") +
-      QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  execution_label->setStyleSheet(QStringLiteral(".QLabel{%1}").arg(KavriLook::HeaderTitleLook()));
   execution_label->setMargin(0);
   execution_label->setIndent(10);
   execution_label->setText(
@@ -99,7 +92,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   iteration_label = new QLabel(widget);
   iteration_label->setObjectName(QStringLiteral("iteration_label"));
   iteration_label->setMinimumWidth(70);
-  iteration_label->setStyleSheet(QLatin1String(kHeaderColours));
+  iteration_label->setStyleSheet(KavriLook::HeaderColours());
   iteration_label->setAlignment(Qt::AlignCenter);
   horizontalLayout->addWidget(iteration_label);
   next_iteration_pushButton = KavriLook::SmallArrowButton(
