@@ -139,14 +139,13 @@ ExecutionLogScreenAllTests::ExecutionLogScreenAllTests(KavriController* controll
       stop_requested_(false) {
   ui_->Setup(this);
   ui_->verticalLayout_3->setAlignment(Qt::AlignTop);
-  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
-  connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreenAllTests::ExportLog);
-  connect(ui_->previous_iteration_pushButton, &QPushButton::clicked, this,
-          &ExecutionLogScreenAllTests::PreviousIteration);
-  connect(ui_->next_iteration_pushButton, &QPushButton::clicked, this,
-          &ExecutionLogScreenAllTests::NextIteration);
-  connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
-          &ExecutionLogScreenAllTests::UpdateIterationButtons);
+  buttons_ = {back_button_,
+              export_button_,
+              ui_->previous_iteration_pushButton,
+              ui_->next_iteration_pushButton,
+              ui_->iteration_label,
+              ui_->iterations_log_stackedWidget};
+  buttons_.Wire(this, controller_, [this] { ExportLogAction(); });
   connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
           &ExecutionLogScreenAllTests::AdjustSizelogsComponents);
 }
@@ -168,8 +167,7 @@ int ExecutionLogScreenAllTests::IterationCount() const {
 }
 
 void ExecutionLogScreenAllTests::OnEnter() {
-  controller_->AddAndShowActionWidget(back_button_);
-  controller_->AddAndShowActionWidget(export_button_);
+  buttons_.AddToActionBar(controller_);
   controller_->ShowActionBar();
   controller_->ShowModuleName();
   if (hide_breadcrumb_) {
@@ -179,9 +177,7 @@ void ExecutionLogScreenAllTests::OnEnter() {
   }
   KavriContext* context = controller_->execution_context();
   if (!loaded_) {
-    ui_->previous_iteration_pushButton->hide();
-    ui_->next_iteration_pushButton->hide();
-    ui_->iteration_label->hide();
+    buttons_.ShowPaging(false);
     export_button_->hide();
     entries_.clear();
     ReadExecutionLog();
@@ -191,10 +187,7 @@ void ExecutionLogScreenAllTests::OnEnter() {
   }
 }
 
-void ExecutionLogScreenAllTests::OnExit() {
-  controller_->RemoveAndHideActionWidget(back_button_);
-  controller_->RemoveAndHideActionWidget(export_button_);
-}
+void ExecutionLogScreenAllTests::OnExit() { buttons_.RemoveFromActionBar(controller_); }
 
 bool ExecutionLogScreenAllTests::isBusy(QString&) { return false; }
 
@@ -278,11 +271,7 @@ void ExecutionLogScreenAllTests::BuildLogEntries() {
   KavriContext* context = controller_->execution_context();
   const int started = context->iteration_start_times_.size();
   const int iterations = IterationCount();
-  if (iterations > 1) {
-    ui_->previous_iteration_pushButton->show();
-    ui_->next_iteration_pushButton->show();
-    ui_->iteration_label->show();
-  }
+  if (iterations > 1) buttons_.ShowPaging(true);
   GroupEntriesByModules();
   std::stable_sort(module_logs_.begin(), module_logs_.end(),
                    [](const QPair<ModuleInterfaceView*, QVector<NoWheelTextEdit*>>& a,
@@ -333,28 +322,6 @@ void ExecutionLogScreenAllTests::LogFileNotFound() {
   ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND);
 }
 
-void ExecutionLogScreenAllTests::UpdateIterationButtons() {
-  const int index = ui_->iterations_log_stackedWidget->currentIndex();
-  const int count = ui_->iterations_log_stackedWidget->count();
-  ui_->previous_iteration_pushButton->setEnabled(index != 1);
-  ui_->next_iteration_pushButton->setEnabled(count != index + 1);
-  ui_->iteration_label->setText(QString::number(index) + QLatin1Char(' ') +
-                                KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
-                                QString::number(count - 1));
-}
-
-void ExecutionLogScreenAllTests::NextIteration() {
-  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
-  stack->setCurrentIndex(stack->currentIndex() + 1);
-  controller_->execution_context()->current_iteration_ += 1;
-}
-
-void ExecutionLogScreenAllTests::PreviousIteration() {
-  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
-  stack->setCurrentIndex(stack->currentIndex() - 1);
-  controller_->execution_context()->current_iteration_ -= 1;
-}
-
 void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {
   if (index <= 0) return;
   for (const auto& module : module_logs_) {
@@ -366,8 +333,6 @@ void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {
     document->setPageSize(QSizeF(view->width(), height));
   }
 }
-
-void ExecutionLogScreenAllTests::ExportLog() { ExportLogAction(); }
 
 void ExecutionLogScreenAllTests::ExportLogAction() {
   HtmlGenerator generator;
