@@ -13,10 +13,8 @@
 
 class DescriptionPopup;
 class GroupableCheckBox;
-class KavriComboBox;
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -13,12 +13,8 @@
 #include "run/SelectionEntryForms.h"
 
 class ExecutionLogScreenAllTests;
-class GroupableCheckBox;
-class KavriComboBox;
 class QCheckBox;
 class QFrame;
-class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
