@@ -7,20 +7,11 @@
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
+#include "HtmlPropertyCells.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
 #include "core/TranslationKeys.h"
-
-namespace {
-
-const QString kWidth40 = QStringLiteral("width='40%'");
-const QString kWidth60 = QStringLiteral("width='60%'");
-const QString kWidth100 = QStringLiteral("width='100%'");
-const QString kWidth0 = QStringLiteral("width='0%'");
-const QString kWhite = QStringLiteral("#FFFFFF");
-
-}  // namespace
 
 // Pages are also read by browsers without the program's font substitution.
 HtmlGenerator::HtmlGenerator()

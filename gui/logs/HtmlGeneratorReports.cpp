@@ -5,18 +5,13 @@
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlGenerator.h"
+#include "HtmlPropertyCells.h"
 #include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
 #include "mordu_service/SystemComponentView.h"
 #include "vantor/BiosInformation.h"
 
 namespace {
-
-const QString kWidth40 = QStringLiteral("width='40%'");
-const QString kWidth60 = QStringLiteral("width='60%'");
-const QString kWidth100 = QStringLiteral("width='100%'");
-const QString kWidth0 = QStringLiteral("width='0%'");
-const QString kWhite = QStringLiteral("#FFFFFF");
 
 // The result bit a tool status stands for; anything unknown shows as invalid, so a tool
 // report never carries the broken header.

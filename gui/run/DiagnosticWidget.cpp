@@ -12,6 +12,7 @@
 #include "TestWidget.h"
 #include "TestsTableWidget.h"
 #include "core/KavriDpi.h"
+#include "shell/KavriLook.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ DiagnosticWidget::DiagnosticWidget(QString title, QWidget* parent)
   header_->setAccessibleName(QStringLiteral("device_header_widget"));
   header_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
   header_->setAttribute(Qt::WA_StyledBackground, true);
-  header_->setStyleSheet(QStringLiteral(
-      "#device_header_widget { color: black; background-color: qlineargradient(spread:pad, "
-      "x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC); } QLabel { color: black; "
-      "background: transparent; }"));
+  header_->setStyleSheet(QStringLiteral("#device_header_widget { color: black; ") +
+                         KavriLook::HEADER_GRADIENT +
+                         QStringLiteral(" } QLabel { color: black; background: transparent; }"));
   QHBoxLayout* header_layout = new QHBoxLayout(header_);
   header_layout->setObjectName(QStringLiteral("horizontalLayout"));
   header_layout->setSpacing(2);

@@ -21,14 +21,6 @@
 #include "shell/KavriLook.h"
 #include "shell/NoZoomTextEdit.h"
 
-namespace {
-
-const char* const kGradient =
-    "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
-    "stop:1 #CCCCCC);";
-
-}  // namespace
-
 ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
     : KavriScreen(controller),
       stop_requested_(false),
@@ -38,14 +30,13 @@ ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
                                              TranslationKeys::EXPORT_ENTRY_TOOLTIP)),
       ui_(new ExecutionLogScreenForm()) {
   SetupForm();
-  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
-  connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreen::ExportLog);
-  connect(ui_->previous_iteration_button_, &QPushButton::clicked, this,
-          &ExecutionLogScreen::PreviousIteration);
-  connect(ui_->next_iteration_button_, &QPushButton::clicked, this,
-          &ExecutionLogScreen::NextIteration);
-  connect(ui_->iterations_stack_, &QStackedWidget::currentChanged, this,
-          &ExecutionLogScreen::UpdateIterationButtons);
+  buttons_ = {back_button_,
+              export_button_,
+              ui_->previous_iteration_button_,
+              ui_->next_iteration_button_,
+              ui_->iterations_label_,
+              ui_->iterations_stack_};
+  buttons_.Wire(this, controller_, [this] { ExportLogAction(); });
 }
 
 ExecutionLogScreen::~ExecutionLogScreen() {
@@ -77,8 +68,7 @@ void ExecutionLogScreen::SetupForm() {
   QWidget* header = new QWidget(main_widget);
   header->setObjectName(QStringLiteral("widget"));
   header->setAttribute(Qt::WA_StyledBackground, true);
-  const QString look = QStringLiteral("font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); ") +
-                       QLatin1String(kGradient);
+  const QString look = KavriLook::HeaderTitleLook();
   header->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(look));
   QHBoxLayout* header_layout = new QHBoxLayout(header);
   header_layout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -102,8 +92,7 @@ void ExecutionLogScreen::SetupForm() {
   ui_->iterations_label_ = new QLabel(header);
   ui_->iterations_label_->setObjectName(QStringLiteral("iterations_label"));
   ui_->iterations_label_->setMinimumWidth(70);
-  ui_->iterations_label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);") +
-                                        QLatin1String(kGradient));
+  ui_->iterations_label_->setStyleSheet(KavriLook::HeaderColours());
   ui_->iterations_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(ui_->iterations_label_);
   ui_->next_iteration_button_ = KavriLook::SmallArrowButton(
@@ -139,8 +128,7 @@ void ExecutionLogScreen::SetupForm() {
 ConfigIniGlobals ExecutionLogScreen::Globals() { return ExecutionScreen::Globals(); }
 
 void ExecutionLogScreen::OnEnter() {
-  controller_->AddAndShowActionWidget(back_button_);
-  controller_->AddAndShowActionWidget(export_button_);
+  buttons_.AddToActionBar(controller_);
   controller_->ShowActionBar();
   controller_->ShowModuleName();
   controller_->ShowBreadcrumb();
@@ -150,19 +138,14 @@ void ExecutionLogScreen::OnEnter() {
       ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
     return;
   }
-  ui_->previous_iteration_button_->hide();
-  ui_->next_iteration_button_->hide();
-  ui_->iterations_label_->hide();
+  buttons_.ShowPaging(false);
   export_button_->hide();
   entries_.clear();
   ReadExecutionLog();
   loaded_ = true;
 }
 
-void ExecutionLogScreen::OnExit() {
-  controller_->RemoveAndHideActionWidget(back_button_);
-  controller_->RemoveAndHideActionWidget(export_button_);
-}
+void ExecutionLogScreen::OnExit() { buttons_.RemoveFromActionBar(controller_); }
 
 bool ExecutionLogScreen::isBusy(QString&) { return false; }
 
@@ -225,11 +208,7 @@ QTextEdit* ExecutionLogScreen::AddPage() {
 void ExecutionLogScreen::BuildLogEntries() {
   setFocus(Qt::ActiveWindowFocusReason);
   KavriContext* context = controller_->execution_context();
-  if (entries_.size() > 1) {
-    ui_->previous_iteration_button_->show();
-    ui_->next_iteration_button_->show();
-    ui_->iterations_label_->show();
-  }
+  if (entries_.size() > 1) buttons_.ShowPaging(true);
   for (const HtmlLogEntry& entry : entries_)
     AddPage()->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
@@ -239,26 +218,6 @@ void ExecutionLogScreen::BuildLogEntries() {
                                   QString::number(context->iteration_start_times_.size()));
   export_button_->show();
   if (stop_requested_) emit Stopped(this);
-}
-
-void ExecutionLogScreen::UpdateIterationButtons() {
-  const int index = ui_->iterations_stack_->currentIndex();
-  const int count = ui_->iterations_stack_->count();
-  ui_->previous_iteration_button_->setEnabled(index != 1);
-  ui_->next_iteration_button_->setEnabled(index + 1 != count);
-  ui_->iterations_label_->setText(QString::number(index) + QLatin1Char(' ') +
-                                  KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
-                                  QString::number(count - 1));
-}
-
-void ExecutionLogScreen::NextIteration() {
-  ui_->iterations_stack_->setCurrentIndex(ui_->iterations_stack_->currentIndex() + 1);
-  controller_->execution_context()->current_iteration_ += 1;
-}
-
-void ExecutionLogScreen::PreviousIteration() {
-  ui_->iterations_stack_->setCurrentIndex(ui_->iterations_stack_->currentIndex() - 1);
-  controller_->execution_context()->current_iteration_ -= 1;
 }
 
 void ExecutionLogScreen::ShowMessage(const std::string& key) {
@@ -272,8 +231,6 @@ void ExecutionLogScreen::NoLogsFoundInInterval() {
 }
 
 void ExecutionLogScreen::LogFileNotFound() { ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND); }
-
-void ExecutionLogScreen::ExportLog() { ExportLogAction(); }
 
 void ExecutionLogScreen::ExportLogAction() {
   KavriContext* context = controller_->execution_context();
@@ -299,9 +256,7 @@ void ExecutionLogScreen::ExportLogAction() {
 }
 
 QTextEdit* ExecutionLogScreen::CreateTextEditAreaForSingleIteration() {
-  ui_->previous_iteration_button_->hide();
-  ui_->next_iteration_button_->hide();
-  ui_->iterations_label_->hide();
+  buttons_.ShowPaging(false);
   QTextEdit* page = AddPage();
   ui_->iterations_stack_->setCurrentWidget(page);
   export_button_->show();

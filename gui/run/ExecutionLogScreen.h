@@ -2,6 +2,7 @@
 
 #include <QVector>
 
+#include "ExecutionLogButtons.h"
 #include "core/ConfigIniGlobals.h"
 #include "core/KavriGuiExport.h"
 #include "logs/HtmlLogEntry.h"
@@ -50,10 +51,6 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   virtual void ExportLogAction();
 
  private slots:
-  void ExportLog();
-  void UpdateIterationButtons();
-  void NextIteration();
-  void PreviousIteration();
   void BuildLogEntries();
   void NoLogsFoundInInterval();
   void LogFileNotFound();
@@ -68,6 +65,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   QPushButton* back_button_;
   QPushButton* export_button_;
   ExecutionLogScreenForm* ui_;
+  ExecutionLogButtons buttons_{};
   QVector<HtmlLogEntry> entries_;
 
  private:

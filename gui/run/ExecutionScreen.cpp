@@ -39,10 +39,6 @@ namespace {
 bool has_test_globals = false;
 ConfigIniGlobals test_globals;
 
-const char* const kHeaderLook =
-    "font-weight: bold; font-size: 10pt; color: rgb(0, 0, 0); background-color: "
-    "qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC);";
-
 KavriTestStatus RowStateOf(int status) {
   switch (status) {
     case mordu_service::TEST_PASSED:
@@ -126,7 +122,7 @@ void ExecutionScreen::SetupForm() {
   form_->header_->setObjectName(QStringLiteral("widget"));
   form_->header_->setMinimumSize(0, 0);
   form_->header_->setAttribute(Qt::WA_StyledBackground, true);
-  form_->header_->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(QLatin1String(kHeaderLook)));
+  form_->header_->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(KavriLook::HeaderTitleLook()));
   QHBoxLayout* header_layout = new QHBoxLayout(form_->header_);
   header_layout->setObjectName(QStringLiteral("horizontalLayout"));
   header_layout->setSpacing(0);
@@ -140,7 +136,7 @@ void ExecutionScreen::SetupForm() {
   bold.setItalic(false);
   form_->running_tests_label_->setFont(bold);
   form_->running_tests_label_->setStyleSheet(
-      QStringLiteral(".QLabel{%1}").arg(QLatin1String(kHeaderLook)));
+      QStringLiteral(".QLabel{%1}").arg(KavriLook::HeaderTitleLook()));
   form_->running_tests_label_->setMargin(0);
   form_->running_tests_label_->setIndent(10);
   form_->running_tests_label_->setText(tr("RUNNING_TESTS"));
@@ -155,9 +151,7 @@ void ExecutionScreen::SetupForm() {
   form_->iteration_label_->setObjectName(QStringLiteral("iteration_label"));
   form_->iteration_label_->setMinimumWidth(70);
   form_->iteration_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-  form_->iteration_label_->setStyleSheet(QStringLiteral(
-      "color: rgb(0, 0, 0); background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
-      "y2:1, stop:0 #F1F1F1, stop:1 #CCCCCC);"));
+  form_->iteration_label_->setStyleSheet(KavriLook::HeaderColours());
   form_->iteration_label_->setAlignment(Qt::AlignCenter);
   header_layout->addWidget(form_->iteration_label_);
 

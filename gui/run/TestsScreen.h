@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QVector>
 
+#include "SelectionEntryForms.h"
 #include "core/KavriGuiExport.h"
 #include "mordu_service/DiagnosticView.h"
 #include "mordu_service/SystemComponentView.h"
@@ -12,25 +13,16 @@
 
 class DescriptionPopup;
 class GroupableCheckBox;
-class KavriComboBox;
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 
 // The widgets of the tests screen, by object name.
-struct TestsScreenForm {
+struct TestsScreenForm : SelectionControlBarForm {
   QVBoxLayout* verticalLayout = nullptr;
-  QWidget* controls_container_widget = nullptr;
-  QHBoxLayout* horizontalLayout_2 = nullptr;
-  QVBoxLayout* selct_all_box = nullptr;  // the name the style sheets know
-  GroupableCheckBox* select_all_checkbox = nullptr;
-  QLabel* iterations_label = nullptr;
-  QVBoxLayout* iterations_number_box = nullptr;
-  KavriComboBox* iterations_number_comboBox = nullptr;
   QHBoxLayout* tree_layout = nullptr;
   QTreeWidget* tests_treeWidget = nullptr;
   void Setup(QWidget* screen);

@@ -26,6 +26,14 @@ QString KavriLook::ActionStyleSheet(ActionStyle style) {
   return QString();
 }
 
+QString KavriLook::HeaderColours() {
+  return QStringLiteral("color: rgb(0, 0, 0); ") + HEADER_GRADIENT;
+}
+
+QString KavriLook::HeaderTitleLook() {
+  return QStringLiteral("font-weight: bold; font-size: 10pt; ") + HeaderColours();
+}
+
 QPushButton* KavriLook::ActionButton(ActionStyle style) {
   QPushButton* button = new QPushButton(nullptr);
   button->setAccessibleName(WHITE_BUTTON);

@@ -55,6 +55,16 @@ class KAVRI_GUI_EXPORT KavriLook {
   };
 
   static QString ActionStyleSheet(ActionStyle style);
+
+  // The light grey gradient of the execution and execution-log headers and of the module and
+  // device boxes below them.
+  static constexpr QLatin1String HEADER_GRADIENT = KavriLatin1(
+      "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 #F1F1F1, "
+      "stop:1 #CCCCCC);");
+  // Black text on that gradient: the iteration counter, a box's header.
+  static QString HeaderColours();
+  // The header's bold 10-point title on the gradient.
+  static QString HeaderTitleLook();
   // A "white_button" without parent and text, with the given sheet: the screen adds it to
   // the action bar on entry and deletes it itself.
   static QPushButton* ActionButton(ActionStyle style);

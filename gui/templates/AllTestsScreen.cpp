@@ -1,6 +1,5 @@
 #include "AllTestsScreen.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,8 +40,6 @@ using mordu_service::TestList;
 using mordu_service::TestView;
 
 namespace {
-
-QString Tr(const char* key) { return QCoreApplication::translate("AllTestsScreen", key); }
 
 // The three rows: container, texts, key, checked at first.
 struct KindRow {
@@ -92,53 +89,9 @@ void AllTestsScreenForm::Setup(QWidget* screen) {
   verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
   verticalLayout->setContentsMargins(0, 0, 0, 0);
 
-  controls_container_widget = new QWidget(screen);
-  controls_container_widget->setObjectName(QStringLiteral("controls_container_widget"));
-  controls_container_widget->setFixedHeight(35);
-  controls_container_widget->setAttribute(Qt::WA_StyledBackground, true);
-  controls_container_widget->setStyleSheet(QStringLiteral(
-      "#controls_container_widget { background-color: white; border-bottom: 1px solid gray; }"));
-  horizontalLayout_2 = new QHBoxLayout(controls_container_widget);
-  horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-  horizontalLayout_2->setSpacing(5);
-  horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
-  selct_all_box = new QVBoxLayout();
-  selct_all_box->setObjectName(QStringLiteral("selct_all_box"));
-  selct_all_box->setSpacing(0);
-  select_all_checkbox = new GroupableCheckBox(controls_container_widget);
-  select_all_checkbox->setObjectName(QStringLiteral("select_all_checkbox"));
-  select_all_checkbox->setStyleSheet(
+  SetupControlBar(
+      screen, verticalLayout, "AllTestsScreen",
       QStringLiteral(".QLabel { \n  font-size: 8pt;\n  font-weight: bold;\n  spacing: 5px;\n}"));
-  select_all_checkbox->setText(Tr("SELECT_ALL"));
-  select_all_checkbox->setToolTip(Tr("SELECT_ALL_TOOLTIP"));
-  selct_all_box->addWidget(select_all_checkbox);
-  selct_all_box->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  horizontalLayout_2->addLayout(selct_all_box);
-  horizontalLayout_2->addItem(
-      new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  iterations_label = new QLabel(controls_container_widget);
-  iterations_label->setObjectName(QStringLiteral("iterations_label"));
-  iterations_label->setStyleSheet(QStringLiteral(".QLabel { font-weight: bold; font-size: 8pt;}"));
-  iterations_label->setText(Tr("NUMBER_OF_TIMES_TO_RUN"));
-  horizontalLayout_2->addWidget(iterations_label);
-  iterations_number_box = new QVBoxLayout();
-  iterations_number_box->setObjectName(QStringLiteral("iterations_number_box"));
-  iterations_number_box->setSpacing(0);
-  iterations_number_comboBox = new KavriComboBox(controls_container_widget);
-  iterations_number_comboBox->setObjectName(QStringLiteral("iterations_number_comboBox"));
-  iterations_number_comboBox->setEnabled(true);
-  iterations_number_comboBox->setFixedSize(54, 30);
-  for (const char* count : {"1", "2", "3", "4", "5", "10", "15", "20"}) {
-    iterations_number_comboBox->addItem(QLatin1String(count));
-  }
-  iterations_number_comboBox->setCurrentIndex(0);
-  iterations_number_comboBox->setAccessibleName(QString());
-  iterations_number_comboBox->setStyleSheet(QLatin1String(KavriComboBox::RUN_COUNT_STYLE));
-  iterations_number_box->addWidget(iterations_number_comboBox);
-  iterations_number_box->addItem(
-      new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  horizontalLayout_2->addLayout(iterations_number_box);
-  verticalLayout->addWidget(controls_container_widget);
 
   scrollArea = new QScrollArea(screen);
   scrollArea->setObjectName(QStringLiteral("scrollArea"));

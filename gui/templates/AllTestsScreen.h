@@ -10,28 +10,18 @@
 #include "core/KavriGuiExport.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "run/ForkScreen.h"
+#include "run/SelectionEntryForms.h"
 
 class ExecutionLogScreenAllTests;
-class GroupableCheckBox;
-class KavriComboBox;
 class QCheckBox;
 class QFrame;
-class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 // The widgets of the run-all screen, by object name.
-struct AllTestsScreenForm {
+struct AllTestsScreenForm : SelectionControlBarForm {
   QVBoxLayout* verticalLayout = nullptr;
-  QWidget* controls_container_widget = nullptr;
-  QHBoxLayout* horizontalLayout_2 = nullptr;
-  QVBoxLayout* selct_all_box = nullptr;
-  GroupableCheckBox* select_all_checkbox = nullptr;
-  QLabel* iterations_label = nullptr;
-  QVBoxLayout* iterations_number_box = nullptr;
-  KavriComboBox* iterations_number_comboBox = nullptr;
   QScrollArea* scrollArea = nullptr;
   QWidget* scrollAreaWidgetContents_3 = nullptr;
   QVBoxLayout* verticalLayout_4 = nullptr;

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "shell/KavriLook.h"
+
 namespace {
 
 const char* const kContainerStyle =
@@ -55,9 +57,7 @@ void ContainerWidget::Setup(QWidget* container) {
   header_widget->setMinimumHeight(28);
   header_widget->setAccessibleName(QStringLiteral("device_header_widget"));
   header_widget->setAttribute(Qt::WA_StyledBackground, true);
-  header_widget->setStyleSheet(QStringLiteral(
-      "color: rgb(0, 0, 0);\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
-      "y2:1,stop:1 #CCCCCC, stop:0 #F1F1F1);"));
+  header_widget->setStyleSheet(KavriLook::HeaderColours());
   horizontalLayout = new QHBoxLayout(header_widget);
   horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
   horizontalLayout->setSpacing(2);

@@ -30,10 +30,6 @@ using mordu_service::ModuleInterfaceView;
 
 namespace {
 
-const char* const kHeaderColours =
-    "color: rgb(0, 0, 0);\nbackground-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
-    "y2:1,stop:1 #CCCCCC, stop:0 #F1F1F1);";
-
 // The context of the export's labels; module names are looked up in their own contexts.
 const char* const kExportContext = "RUN_ALL_TESTS";
 
@@ -73,8 +69,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   widget = new QWidget(execution_screen_main_widget);
   widget->setObjectName(QStringLiteral("widget"));
   widget->setAttribute(Qt::WA_StyledBackground, true);
-  widget->setStyleSheet(QStringLiteral(".QWidget { \nfont-weight: bold; font-size: 10pt;\n") +
-                        QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  widget->setStyleSheet(QStringLiteral(".QWidget{%1}").arg(KavriLook::HeaderTitleLook()));
   horizontalLayout = new QHBoxLayout(widget);
   horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
   horizontalLayout->setSpacing(0);
@@ -85,9 +80,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   bold.setPointSize(10);
   bold.setBold(true);
   execution_label->setFont(bold);
-  execution_label->setStyleSheet(
-      QStringLiteral(".QLabel { \nfont-weight: bold; font-size: 10pt;\n") +
-      QLatin1String(kHeaderColours) + QStringLiteral("\n}"));
+  execution_label->setStyleSheet(QStringLiteral(".QLabel{%1}").arg(KavriLook::HeaderTitleLook()));
   execution_label->setMargin(0);
   execution_label->setIndent(10);
   execution_label->setText(
@@ -100,7 +93,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   iteration_label = new QLabel(widget);
   iteration_label->setObjectName(QStringLiteral("iteration_label"));
   iteration_label->setMinimumWidth(70);
-  iteration_label->setStyleSheet(QLatin1String(kHeaderColours));
+  iteration_label->setStyleSheet(KavriLook::HeaderColours());
   iteration_label->setAlignment(Qt::AlignCenter);
   horizontalLayout->addWidget(iteration_label);
   next_iteration_pushButton = KavriLook::SmallArrowButton(
@@ -147,14 +140,13 @@ ExecutionLogScreenAllTests::ExecutionLogScreenAllTests(KavriController* controll
       stop_requested_(false) {
   ui_->Setup(this);
   ui_->verticalLayout_3->setAlignment(Qt::AlignTop);
-  connect(back_button_, &QPushButton::clicked, controller_, &KavriController::GoToPreviousScreen);
-  connect(export_button_, &QPushButton::clicked, this, &ExecutionLogScreenAllTests::ExportLog);
-  connect(ui_->previous_iteration_pushButton, &QPushButton::clicked, this,
-          &ExecutionLogScreenAllTests::PreviousIteration);
-  connect(ui_->next_iteration_pushButton, &QPushButton::clicked, this,
-          &ExecutionLogScreenAllTests::NextIteration);
-  connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
-          &ExecutionLogScreenAllTests::UpdateIterationButtons);
+  buttons_ = {back_button_,
+              export_button_,
+              ui_->previous_iteration_pushButton,
+              ui_->next_iteration_pushButton,
+              ui_->iteration_label,
+              ui_->iterations_log_stackedWidget};
+  buttons_.Wire(this, controller_, [this] { ExportLogAction(); });
   connect(ui_->iterations_log_stackedWidget, &QStackedWidget::currentChanged, this,
           &ExecutionLogScreenAllTests::AdjustSizelogsComponents);
 }
@@ -176,8 +168,7 @@ int ExecutionLogScreenAllTests::IterationCount() const {
 }
 
 void ExecutionLogScreenAllTests::OnEnter() {
-  controller_->AddAndShowActionWidget(back_button_);
-  controller_->AddAndShowActionWidget(export_button_);
+  buttons_.AddToActionBar(controller_);
   controller_->ShowActionBar();
   controller_->ShowModuleName();
   if (hide_breadcrumb_) {
@@ -187,9 +178,7 @@ void ExecutionLogScreenAllTests::OnEnter() {
   }
   KavriContext* context = controller_->execution_context();
   if (!loaded_) {
-    ui_->previous_iteration_pushButton->hide();
-    ui_->next_iteration_pushButton->hide();
-    ui_->iteration_label->hide();
+    buttons_.ShowPaging(false);
     export_button_->hide();
     entries_.clear();
     ReadExecutionLog();
@@ -199,10 +188,7 @@ void ExecutionLogScreenAllTests::OnEnter() {
   }
 }
 
-void ExecutionLogScreenAllTests::OnExit() {
-  controller_->RemoveAndHideActionWidget(back_button_);
-  controller_->RemoveAndHideActionWidget(export_button_);
-}
+void ExecutionLogScreenAllTests::OnExit() { buttons_.RemoveFromActionBar(controller_); }
 
 bool ExecutionLogScreenAllTests::isBusy(QString&) { return false; }
 
@@ -286,11 +272,7 @@ void ExecutionLogScreenAllTests::BuildLogEntries() {
   KavriContext* context = controller_->execution_context();
   const int started = context->iteration_start_times_.size();
   const int iterations = IterationCount();
-  if (iterations > 1) {
-    ui_->previous_iteration_pushButton->show();
-    ui_->next_iteration_pushButton->show();
-    ui_->iteration_label->show();
-  }
+  if (iterations > 1) buttons_.ShowPaging(true);
   GroupEntriesByModules();
   std::stable_sort(module_logs_.begin(), module_logs_.end(),
                    [](const QPair<ModuleInterfaceView*, QVector<NoWheelTextEdit*>>& a,
@@ -341,28 +323,6 @@ void ExecutionLogScreenAllTests::LogFileNotFound() {
   ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND);
 }
 
-void ExecutionLogScreenAllTests::UpdateIterationButtons() {
-  const int index = ui_->iterations_log_stackedWidget->currentIndex();
-  const int count = ui_->iterations_log_stackedWidget->count();
-  ui_->previous_iteration_pushButton->setEnabled(index != 1);
-  ui_->next_iteration_pushButton->setEnabled(count != index + 1);
-  ui_->iteration_label->setText(QString::number(index) + QLatin1Char(' ') +
-                                KavriTranslate(TranslationKeys::OF) + QLatin1Char(' ') +
-                                QString::number(count - 1));
-}
-
-void ExecutionLogScreenAllTests::NextIteration() {
-  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
-  stack->setCurrentIndex(stack->currentIndex() + 1);
-  controller_->execution_context()->current_iteration_ += 1;
-}
-
-void ExecutionLogScreenAllTests::PreviousIteration() {
-  QStackedWidget* stack = ui_->iterations_log_stackedWidget;
-  stack->setCurrentIndex(stack->currentIndex() - 1);
-  controller_->execution_context()->current_iteration_ -= 1;
-}
-
 void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {
   if (index <= 0) return;
   for (const auto& module : module_logs_) {
@@ -374,8 +334,6 @@ void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {
     document->setPageSize(QSizeF(view->width(), height));
   }
 }
-
-void ExecutionLogScreenAllTests::ExportLog() { ExportLogAction(); }
 
 void ExecutionLogScreenAllTests::ExportLogAction() {
   HtmlGenerator generator;

@@ -7,6 +7,7 @@
 #include "core/KavriGuiExport.h"
 #include "logs/HtmlLogEntry.h"
 #include "mordu_service/ModuleInterfaceView.h"
+#include "run/ExecutionLogButtons.h"
 #include "shell/KavriScreen.h"
 
 class LogsReader;
@@ -78,10 +79,6 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
 
  private slots:
   void BuildLogEntries();
-  void ExportLog();
-  void UpdateIterationButtons();
-  void NextIteration();
-  void PreviousIteration();
   void NoLogsFoundInInterval();
   void LogFileNotFound();
   void AdjustSizelogsComponents(int index);
@@ -105,6 +102,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   LogsReader* reader_;
   QPushButton* back_button_;
   QPushButton* export_button_;
+  ExecutionLogButtons buttons_{};
   bool stop_requested_;
   QVector<HtmlLogEntry> entries_;
   QVector<mordu_service::ModuleInterfaceView*> used_modules_;
