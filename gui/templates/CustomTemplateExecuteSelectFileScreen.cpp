@@ -272,7 +272,7 @@ void CustomTemplateExecuteSelectFileScreen::OpenTemplateFile() {
     ShowError(ReadErrorText(result));
     return;
   }
-  template_entries_ = entries;
+  template_entries_ = std::move(entries);
   ui_->search_cfg_pushButton->setEnabled(false);
   run_button_->setEnabled(false);
   back_button_->setEnabled(false);
@@ -349,13 +349,9 @@ void CustomTemplateExecuteSelectFileScreen::ModuleScanFinish() {
   SplitTemplateEntries();
   has_unavailable_ = !unavailable_entries_.empty();
   ui_->modules_widget->Clear();
-  for (const TemplateEntry& entry : available_entries_) {
-    ui_->modules_widget->AddModule(entry.name(), entry.tests(), true);
-  }
+  ui_->modules_widget->AddReadOnlyModules(available_entries_);
   ui_->invalid_modules_widget->Clear();
-  for (const TemplateEntry& entry : unavailable_entries_) {
-    ui_->invalid_modules_widget->AddModule(entry.name(), entry.tests(), true);
-  }
+  ui_->invalid_modules_widget->AddReadOnlyModules(unavailable_entries_);
   ShowMatchResult();
 }
 

@@ -1,26 +1,38 @@
 #include "CustomTemplateSelectionWidget.h"
 
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "CustomTemplateCheckBox.h"
+#include "TemplateEntriesModel.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
 namespace {
 
-// A module's own texts come first: another context may hold the same key with another
-// meaning (a device row called like the module, for instance).
-QString RowText(const std::string& module, const std::string& key) {
-  const QString text = KavriTranslate(module, key);
-  return text != QString::fromStdString(key) ? text : KavriTranslate(key);
-}
-
 void ShowModuleText(CustomTemplateCheckBox* row, const std::string& module,
                     const std::string& key) {
+  // A module's own texts come first: another context may hold the same key with another
+  // meaning (a device row called like the module, for instance).
   const QString text = KavriTranslate(module, key);
   if (text != QString::fromStdString(key)) row->SetText(text);
+}
+
+// The settings both lists share, so that read-only rows look as the tree's own.
+void SetUpTree(QTreeView* tree) {
+  tree->setFrameShape(QFrame::NoFrame);
+  tree->setFrameShadow(QFrame::Plain);
+  tree->setLineWidth(0);
+  tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setDropIndicatorShown(false);
+  tree->setSelectionMode(QAbstractItemView::NoSelection);
+  tree->setExpandsOnDoubleClick(false);
+  tree->setHeaderHidden(true);
+  // Read-only names wrap as a row's label does.
+  tree->setWordWrap(true);
 }
 
 }  // namespace
@@ -40,28 +52,28 @@ void CustomTemplateSelectionWidgetForm::Setup(QWidget* widget) {
   selection_treeWidget->setObjectName(QStringLiteral("selection_treeWidget"));
   selection_treeWidget->setStyleSheet(
       QStringLiteral(".QTreeWidget {\n\tbackground-color: white;\n}"));
-  selection_treeWidget->setFrameShape(QFrame::NoFrame);
-  selection_treeWidget->setFrameShadow(QFrame::Plain);
-  selection_treeWidget->setLineWidth(0);
-  selection_treeWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  selection_treeWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  selection_treeWidget->setDropIndicatorShown(false);
-  selection_treeWidget->setSelectionMode(QAbstractItemView::NoSelection);
-  selection_treeWidget->setExpandsOnDoubleClick(false);
-  selection_treeWidget->setHeaderHidden(true);
+  SetUpTree(selection_treeWidget);
   selection_treeWidget->setColumnCount(1);
-  // Read-only rows are the tree's own items; their names wrap as a row's label does.
-  selection_treeWidget->setWordWrap(true);
   verticalLayout->addWidget(selection_treeWidget);
+  read_only_treeView = new QTreeView(widget);
+  read_only_treeView->setObjectName(QStringLiteral("read_only_treeView"));
+  read_only_treeView->setStyleSheet(QStringLiteral(".QTreeView {\n\tbackground-color: white;\n}"));
+  SetUpTree(read_only_treeView);
+  read_only_treeView->hide();
+  verticalLayout->addWidget(read_only_treeView);
 }
 
 CustomTemplateSelectionWidget::CustomTemplateSelectionWidget(QWidget* parent)
-    : QWidget(parent), ui_(new CustomTemplateSelectionWidgetForm()) {
+    : QWidget(parent),
+      ui_(new CustomTemplateSelectionWidgetForm()),
+      read_only_model_(new TemplateEntriesModel(this)) {
   ui_->Setup(this);
+  ui_->read_only_treeView->setModel(read_only_model_);
   connect(ui_->select_all_checkBox, &CustomTemplateCheckBox::stateChanged, this,
           &CustomTemplateSelectionWidget::Toggled);
   ui_->select_all_checkBox->SetText(KavriTranslate(TranslationKeys::SELECT_ALL));
   connect(ui_->selection_treeWidget, &QTreeWidget::itemCollapsed, this, [this] { folded_ = true; });
+  connect(ui_->read_only_treeView, &QTreeView::collapsed, this, [this] { folded_ = true; });
 }
 
 CustomTemplateSelectionWidget::~CustomTemplateSelectionWidget() { delete ui_; }
@@ -72,11 +84,11 @@ CustomTemplateCheckBox* CustomTemplateSelectionWidget::select_all() const {
 
 void CustomTemplateSelectionWidget::AddModule(std::string module, std::vector<std::string> tests,
                                               bool read_only) {
-  QTreeWidget* tree = ui_->selection_treeWidget;
   if (read_only) {
-    AddReadOnlyModule(module, tests);
+    AddReadOnlyModules({TemplateEntry(std::move(module), std::move(tests))});
     return;
   }
+  QTreeWidget* tree = ui_->selection_treeWidget;
   CustomTemplateCheckBox* module_row = new CustomTemplateCheckBox(module, read_only);
   ShowModuleText(module_row, module, module);
   connect(module_row, &CustomTemplateCheckBox::stateChanged, this,
@@ -95,26 +107,34 @@ void CustomTemplateSelectionWidget::AddModule(std::string module, std::vector<st
     tree->setItemWidget(test_item, 0, test_row);
   }
   ExpandAdded(module_item);
+  ShowFilledList();
 }
 
-void CustomTemplateSelectionWidget::AddReadOnlyModule(const std::string& module,
-                                                      const std::vector<std::string>& tests) {
-  // A list that only shows may hold every line of a large template: its rows are the tree's
-  // own items, drawn by the tree, since a widget per row makes the window crawl once there
-  // are thousands. They look like read-only rows: the translated name, wrapped, no box.
-  const auto row = [&module](const std::string& name) {
-    QTreeWidgetItem* item = new QTreeWidgetItem(QStringList(RowText(module, name)));
-    item->setTextAlignment(0, Qt::AlignJustify | Qt::AlignVCenter);
-    item->setData(0, Qt::UserRole, QString::fromStdString(name));
-    return item;
-  };
-  QTreeWidgetItem* module_item = row(module);
-  QList<QTreeWidgetItem*> test_items;
-  test_items.reserve(static_cast<int>(tests.size()));
-  for (const std::string& test : tests) test_items.append(row(test));
-  module_item->addChildren(test_items);
-  ui_->selection_treeWidget->addTopLevelItem(module_item);
-  ExpandAdded(module_item);
+void CustomTemplateSelectionWidget::AddReadOnlyModules(const std::vector<TemplateEntry>& entries) {
+  // A list that only shows may hold every line of a large template: its rows come from a
+  // model and are translated when drawn, since an item or a widget per row makes opening
+  // such a template crawl. They look like read-only rows: the translated name, wrapped, no
+  // box.
+  TemplateEntriesModel* model = read_only_model_;
+  QTreeView* view = ui_->read_only_treeView;
+  const int first = model->rowCount();
+  model->Append(entries);
+  // The whole list is shown expanded. One module is expanded alone; many at once, or after
+  // the user folded one, in a single pass over the list.
+  if (folded_ || entries.size() > 1) {
+    view->expandAll();
+    folded_ = false;
+  } else {
+    for (int row = first; row < model->rowCount(); ++row) view->expand(model->index(row, 0));
+  }
+  ShowFilledList();
+}
+
+void CustomTemplateSelectionWidget::ShowFilledList() {
+  const bool read_only = read_only_model_->rowCount() > 0;
+  ui_->read_only_treeView->setVisible(read_only);
+  ui_->selection_treeWidget->setVisible(!read_only ||
+                                        ui_->selection_treeWidget->topLevelItemCount() > 0);
 }
 
 void CustomTemplateSelectionWidget::ExpandAdded(QTreeWidgetItem* module_item) {
@@ -139,6 +159,9 @@ std::vector<CustomTemplateCheckBox*> CustomTemplateSelectionWidget::module_rows(
 }
 
 bool CustomTemplateSelectionWidget::HasModule(std::string name) const {
+  for (int i = 0; i < read_only_model_->rowCount(); ++i) {
+    if (read_only_model_->name(read_only_model_->index(i, 0)) == name) return true;
+  }
   const QTreeWidget* tree = ui_->selection_treeWidget;
   const QString wanted = QString::fromStdString(name);
   for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -149,13 +172,12 @@ bool CustomTemplateSelectionWidget::HasModule(std::string name) const {
 
 std::vector<std::string> CustomTemplateSelectionWidget::ReadOnlyRows() const {
   std::vector<std::string> rows;
-  const QTreeWidget* tree = ui_->selection_treeWidget;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* module = tree->topLevelItem(i);
-    if (tree->itemWidget(const_cast<QTreeWidgetItem*>(module), 0) != nullptr) continue;
-    std::string row = module->text(0).toStdString() + "(";
-    for (int j = 0; j < module->childCount(); ++j) {
-      row += (j == 0 ? "" : " ") + module->child(j)->text(0).toStdString();
+  const TemplateEntriesModel* model = read_only_model_;
+  for (int i = 0; i < model->rowCount(); ++i) {
+    const QModelIndex module = model->index(i, 0);
+    std::string row = module.data().toString().toStdString() + "(";
+    for (int j = 0; j < model->rowCount(module); ++j) {
+      row += (j == 0 ? "" : " ") + model->index(j, 0, module).data().toString().toStdString();
     }
     rows.push_back(row + ")");
   }
@@ -193,4 +215,6 @@ void CustomTemplateSelectionWidget::Clear() {
   // The select-all row forgets its children before their widgets go with the items.
   ui_->select_all_checkBox->ClearChildren();
   ui_->selection_treeWidget->clear();
+  read_only_model_->Clear();
+  ShowFilledList();
 }

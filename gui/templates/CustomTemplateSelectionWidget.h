@@ -8,15 +8,19 @@
 #include "core/KavriGuiExport.h"
 
 class CustomTemplateCheckBox;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class TemplateEntriesModel;
 
 // The widgets of a template selection, by object name.
 struct CustomTemplateSelectionWidgetForm {
   QVBoxLayout* verticalLayout = nullptr;
   CustomTemplateCheckBox* select_all_checkBox = nullptr;
   QTreeWidget* selection_treeWidget = nullptr;
+  // Read-only rows: drawn from a model over the entries, in the tree's look.
+  QTreeView* read_only_treeView = nullptr;
   void Setup(QWidget* widget);
 };
 
@@ -30,6 +34,9 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   ~CustomTemplateSelectionWidget() override;
 
   void AddModule(std::string module, std::vector<std::string> tests, bool read_only);
+  // The same as AddModule(read only) for each entry in order, in one step: a list of many
+  // thousand modules fills in linear time.
+  void AddReadOnlyModules(const std::vector<TemplateEntry>& entries);
   bool HasModule(std::string name) const;
   // Per checked module, in the order added, its checked tests in order.
   std::vector<TemplateEntry> SelectedEntries() const;
@@ -51,10 +58,12 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   void Toggled();
 
  private:
-  void AddReadOnlyModule(const std::string& module, const std::vector<std::string>& tests);
   void ExpandAdded(QTreeWidgetItem* module_item);
+  // Shows the read-only list while it has rows, the tree of ticked rows otherwise.
+  void ShowFilledList();
 
   CustomTemplateSelectionWidgetForm* ui_;
+  TemplateEntriesModel* read_only_model_;
   // The user folded a module: the next module added expands the whole tree again.
   bool folded_ = false;
 };

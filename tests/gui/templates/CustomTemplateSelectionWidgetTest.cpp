@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -120,20 +121,56 @@ TEST(SelectionWidget, ReadOnlyRowsShowNoBoxAndStaySilent) {
   EXPECT_TRUE(widget.module_rows().empty());
   EXPECT_EQ(widget.ReadOnlyRows(), (std::vector<std::string>{"<b>M</b>(t u)", "N(v)"}));
   EXPECT_TRUE(widget.HasModule("N"));
-  QTreeWidget* tree = widget.form()->selection_treeWidget;
-  EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
-  EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+  QTreeView* tree = widget.form()->read_only_treeView;
+  const QAbstractItemModel* model = tree->model();
+  const auto module = [model](int row) { return model->index(row, 0); };
+  EXPECT_TRUE(tree->isExpanded(module(0)));
+  EXPECT_TRUE(tree->isExpanded(module(1)));
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    tree->visualItemRect(tree->topLevelItem(0)->child(0)).center());
+                    tree->visualRect(model->index(0, 0, module(0))).center());
   EXPECT_EQ(toggled.count(), 0);
   EXPECT_EQ(widget.select_all()->checkState(), Qt::Unchecked);
   // A module folded by the user is unfolded again with the next module added.
-  tree->collapseItem(tree->topLevelItem(0));
+  tree->collapse(module(0));
   widget.AddModule("O", {"w"}, true);
-  EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
-  EXPECT_TRUE(tree->topLevelItem(2)->isExpanded());
+  EXPECT_TRUE(tree->isExpanded(module(0)));
+  EXPECT_TRUE(tree->isExpanded(module(2)));
   widget.Clear();
   EXPECT_TRUE(widget.ReadOnlyRows().empty());
+}
+
+// Counts the texts asked for, and gives every module's "t0" a text of its own.
+class CountingTranslator : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    ++asked;
+    return QByteArray(context) == "M0" && QByteArray(source) == "t0" ? QStringLiteral("first")
+                                                                     : QString();
+  }
+  mutable int asked = 0;
+};
+
+// Opening a large template once froze the window: every row of a read-only list was
+// translated, and made an item, as it was added. Only the rows drawn are translated now.
+TEST(SelectionWidget, ReadOnlyListTranslatesOnlyTheRowsItDraws) {
+  CountingTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  CustomTemplateSelectionWidget widget;
+  for (int i = 0; i < 2000; ++i)
+    widget.AddModule("M" + std::to_string(i), {"t0", "t1", "t2"}, true);
+  widget.resize(300, 200);
+  widget.show();
+  QCoreApplication::processEvents();
+  widget.repaint();
+  EXPECT_LT(translator.asked, 200);
+  // The module's own context first, then the key as it stands.
+  const std::vector<std::string> rows = widget.ReadOnlyRows();
+  ASSERT_EQ(rows.size(), 2000u);
+  EXPECT_EQ(rows.front(), "M0(first t1 t2)");
+  EXPECT_EQ(rows.back(), "M1999(t0 t1 t2)");
+  EXPECT_TRUE(widget.HasModule("M1999"));
+  QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(CustomTemplateButton, UpperCasesItsCaptionAndKeepsItsSize) {
