@@ -157,10 +157,9 @@ bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
 
 void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_folder,
                                                QString images_prefix, QSet<QString>* copied) {
-  // The image folder and the companion folder that holds it, made once per export.
-  if ((copied == nullptr || copied->isEmpty()) &&
-      (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)))
-    return;
+  // The image folder and the companion folder that holds it, checked for every page so
+  // that a folder swapped for a link between pages is never written into.
+  if (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)) return;
   for (const QString& image : ExportedImages()) {
     if (!html.contains(image)) continue;
     // Once per export: the pages of all entries share one picture folder.
