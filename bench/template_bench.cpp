@@ -5,15 +5,20 @@
 //   "mixed"         blocks of ten tests, every tenth of a loaded module.
 // Reading is `ReadTemplateFile` alone (best of three). Opening is the screen's search button
 // until the result page is shown and painted, the module scans included (the scans of fake
-// modules answer at once). Each shape is opened in a process of its own, so that no peak is
-// another's.
+// modules answer at once). Each opening runs in a process of its own, so that no peak is
+// another's and every one starts cold, as the program's first does; each shape is opened
+// three times, and the best and the slowest are given.
 //
 //   template_bench [lines]
 //   template_bench --one read|open shape lines
+//   template_bench --shot folder shape lines   the result page, then with its first module
+//                                               folded by a click on its arrow, as pictures
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <QResource>
 #include <QStackedWidget>
 #include <cstdio>
@@ -38,6 +43,7 @@
 #include "templates/CustomTemplateButton.h"
 #include "templates/CustomTemplateExecuteSelectFileScreen.h"
 #include "templates/CustomTemplateFile.h"
+#include "templates/CustomTemplateSelectionWidget.h"
 #include "templates/CustomTemplateScreen.h"
 #include "templates/TemplateDialogs.h"
 
@@ -60,6 +66,11 @@ std::string TemplateText(const std::string& shape, int lines) {
   if (shape == "one") {
     text += "+LOADED\n";
     for (int i = 1; i < lines; ++i) text += "-t" + Number(i - 1) + "\n";
+  } else if (shape == "long") {
+    // For the pictures only: names longer than the list is wide.
+    const std::string words = "Averylongtestnamethatgoesonandon";
+    text += "+LOADED\n-t000000\n-" + words + words + words + words + "\n-t000001\n";
+    text += "+" + words + words + words + words + "\n-t\n-u\n+M\n-v\n";
   } else if (shape == "many") {
     for (int i = 0; i + 4 <= lines; i += 2) text += "+M" + Number(i) + "\n-t\n";
     text += "+LOADED\n-t000000\n";
@@ -101,8 +112,26 @@ int Read(const std::string& path, const std::string& shape) {
   return result == 0 ? 0 : 1;
 }
 
-int Open(int argc, char** argv, const std::string& path, const std::string& shape) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+// Saves the window, and the window again with the first module of the list of tests that
+// can run folded by a click on its arrow.
+bool SaveShots(QWidget* window, CustomTemplateExecuteSelectFileScreen* screen,
+               const std::string& folder, const std::string& shape) {
+  const QString base = QString::fromStdString(folder + "/" + shape);
+  if (!window->grab().save(base + "-open.png")) return false;
+  QTreeView* tree = screen->form()->modules_widget->form()->read_only_treeView;
+  const QRect first = tree->visualRect(tree->model()->index(0, 0));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(tree->indentation() / 2, first.center().y()));
+  QCoreApplication::processEvents();
+  return window->grab().save(base + "-folded.png");
+}
+
+int Open(int argc, char** argv, const std::string& path, const std::string& shape,
+         const std::string& shots) {
+  // Pictures may be taken on a display of their own (QT_QPA_PLATFORM=xcb).
+  if (shots.empty() || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   if (settings.root().empty()) return 1;
@@ -152,6 +181,7 @@ int Open(int argc, char** argv, const std::string& path, const std::string& shap
           "%-6s open: result page painted in %9.1f ms (GUI thread processor %9.1f ms);"
           " peak memory %6.1f MB (%6.1f MB of it the opening's)\n",
           shape.c_str(), ms, cpu_ms, PeakKb() / 1024.0, (PeakKb() - before_kb) / 1024.0);
+      if (!shots.empty() && !SaveShots(&window, screen, shots, shape)) result = 1;
     }
     TemplateDialogs::SetFileChooserForTesting(nullptr);
     controller->GoToScreen(&entry);
@@ -168,7 +198,13 @@ int main(int argc, char** argv) {
     const std::string path = folder / "Bench.cfg";
     if (!harvel_test::WriteFile(path, TemplateText(argv[3], std::atoi(argv[4])))) return 1;
     if (std::strcmp(argv[2], "read") == 0) return Read(path, argv[3]);
-    return Open(argc, argv, path, argv[3]);
+    return Open(argc, argv, path, argv[3], std::string());
+  }
+  if (argc == 5 && std::strcmp(argv[1], "--shot") == 0) {
+    const harvel_test::TempFolder folder;
+    const std::string path = folder / "Bench.cfg";
+    if (!harvel_test::WriteFile(path, TemplateText(argv[3], std::atoi(argv[4])))) return 1;
+    return Open(argc, argv, path, argv[3], argv[2]);
   }
   const std::string lines = argc > 1 ? argv[1] : "100000";
   if (std::atoi(lines.c_str()) <= 0) {
@@ -181,18 +217,36 @@ int main(int argc, char** argv) {
   self[length] = '\0';
   std::printf("template files of %s lines\n", lines.c_str());
   int failures = 0;
+  std::vector<std::string> summary;
   for (const char* kind : {"read", "open"}) {
+    const bool open = std::strcmp(kind, "open") == 0;
     for (const char* shape : kShapes) {
-      harvel_test::ChildProcess child({self, "--one", kind, shape, lines},
-                                      harvel_test::ChildProcess::kInputNull);
-      const int code = child.Finish(1200000);
-      std::fputs(child.out().c_str(), stdout);
-      std::fflush(stdout);
-      if (code != 0) {
-        std::fprintf(stderr, "%s of the %s shape ended with %d\n", kind, shape, code);
-        ++failures;
+      double best = 1e12;
+      double slowest = 0;
+      for (int round = 0; round < (open ? 3 : 1); ++round) {
+        harvel_test::ChildProcess child({self, "--one", kind, shape, lines},
+                                        harvel_test::ChildProcess::kInputNull);
+        const int code = child.Finish(1200000);
+        std::fputs(child.out().c_str(), stdout);
+        std::fflush(stdout);
+        if (code != 0) {
+          std::fprintf(stderr, "%s of the %s shape ended with %d\n", kind, shape, code);
+          ++failures;
+        }
+        const size_t at = child.out().find("painted in");
+        if (at == std::string::npos) continue;
+        const double ms = std::atof(child.out().c_str() + at + std::strlen("painted in"));
+        best = std::min(best, ms);
+        slowest = std::max(slowest, ms);
+      }
+      if (open && slowest > 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-6s open: best %7.1f ms, slowest %7.1f ms (target 100)",
+                      shape, best, slowest);
+        summary.push_back(line);
       }
     }
   }
+  for (const std::string& line : summary) std::printf("%s\n", line.c_str());
   return failures == 0 ? 0 : 1;
 }
