@@ -1,19 +1,18 @@
 #include "CustomTemplateFile.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 #include "vantor/RegularFile.h"
 
@@ -41,15 +40,12 @@ QString NormalisedPath(const std::string& path) {
   return normalised;
 }
 
-// Calls `each(bytes, size)` for every line of the device from its start, without its LF
-// and one CR before it, until `each` answers false; false when the device is not open or
-// cannot be rewound.
+// Calls `each(bytes, size)` for every line of the text, without its LF and one CR before
+// it, until `each` answers false.
 template <typename Each>
-bool ForEachLine(QIODevice* device, Each each) {
-  if (device == nullptr || !device->isOpen() || !device->reset()) return false;
-  const QByteArray data = device->readAll();
-  const char* line = data.constData();
-  const char* const end = line + data.size();
+void ForEachLine(const char* text, size_t size, Each each) {
+  const char* line = text;
+  const char* const end = text + size;
   while (line < end) {
     const char* feed = static_cast<const char*>(memchr(line, '\n', end - line));
     const char* stop = feed != nullptr ? feed : end;
@@ -57,8 +53,67 @@ bool ForEachLine(QIODevice* device, Each each) {
     if (!each(line, static_cast<int>(stop - line))) break;
     line = feed != nullptr ? feed + 1 : end;
   }
+}
+
+// The whole content of an open device from its start; false when it is not open or cannot
+// be rewound.
+bool ReadDevice(QIODevice* device, QByteArray* data) {
+  if (device == nullptr || !device->isOpen() || !device->reset()) return false;
+  *data = device->readAll();
   return true;
 }
+
+// Up to `limit` bytes of a descriptor, in one read when the file is as large as it says.
+bool ReadDescriptor(int descriptor, size_t limit, std::string* data) {
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) return false;
+  // One byte more than the file holds, so that its end is met without a second block.
+  const size_t expected = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 4096;
+  data->resize(std::min(expected, limit));
+  size_t done = 0;
+  while (done < limit) {
+    if (done == data->size()) data->resize(std::min(limit, data->size() * 2));
+    const ssize_t count = read(descriptor, &(*data)[done], data->size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    done += static_cast<size_t>(count);
+  }
+  data->resize(done);
+  return true;
+}
+
+// Distinct names, each found by its hash in one table of positions into the list that holds
+// it: a set that allocates nothing per name. `name_at(position)` gives a listed name.
+template <typename NameAt>
+class NameTable {
+ public:
+  explicit NameTable(NameAt name_at) : name_at_(name_at) {}
+
+  // Empties the table and makes room for `count` names.
+  void Reset(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, kFree);
+  }
+
+  // True when the name was not there yet, and is now listed at `position`.
+  bool Insert(const std::string& name, uint32_t position) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = std::hash<std::string>()(name) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == kFree) {
+        slots_[slot] = position;
+        return true;
+      }
+      if (name_at_(slots_[slot]) == name) return false;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kFree = UINT32_MAX;
+  NameAt name_at_;
+  std::vector<uint32_t> slots_;
+};
 
 bool IsAscii(const char* bytes, int size) {
   for (int i = 0; i < size; ++i) {
@@ -230,17 +285,89 @@ bool IsValidTemplateStructure(QString first_characters) {
   return true;
 }
 
-int CheckTemplateLines(QIODevice* device) {
-  QString first_characters;
+namespace {
+
+// The line and structure rules over a whole text, in one pass: the structure rule is kept
+// line by line (a module line first, and no module line without a test line after it).
+bool IsValidTemplateText(const char* text, size_t size) {
+  QChar previous;
   bool valid = true;
-  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
-    const TemplateLine line = ReadLine(bytes, size, false);
-    if (!line.sign.isNull()) first_characters += line.sign;
-    valid = line.valid;
+  ForEachLine(text, size, [&](const char* bytes, int length) {
+    const TemplateLine line = ReadLine(bytes, length, false);
+    valid = line.valid &&
+            (line.sign == QLatin1Char('+') ? previous != QLatin1Char('+') : !previous.isNull());
+    previous = line.sign;
     return valid;
   });
-  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
-  if (!valid || !IsValidTemplateStructure(first_characters)) {
+  return valid && previous == QLatin1Char('-');
+}
+
+// The number of test lines of each block, so that every list is made once at its size.
+std::vector<uint32_t> BlockSizes(const char* text, size_t size) {
+  std::vector<uint32_t> sizes;
+  ForEachLine(text, size, [&](const char* bytes, int length) {
+    if (length > 0 && bytes[0] == '+') {
+      sizes.push_back(0);
+    } else if (!sizes.empty()) {
+      ++sizes.back();
+    }
+    return true;
+  });
+  return sizes;
+}
+
+// Appends the blocks of a checked text to the list.
+void ParseTemplateText(const char* text, size_t size, std::vector<TemplateEntry>& list) {
+  const std::vector<uint32_t> block_sizes = BlockSizes(text, size);
+  list.reserve(list.size() + block_sizes.size());
+  // The module names met so far: the list's own, then each block's as it ends.
+  NameTable modules([&list](uint32_t i) -> const std::string& { return list[i].name_ref(); });
+  modules.Reset(list.size() + block_sizes.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    modules.Insert(list[i].name_ref(), static_cast<uint32_t>(i));
+  }
+  std::string module;
+  std::vector<std::string> tests;
+  NameTable seen([&tests](uint32_t i) -> const std::string& { return tests[i]; });
+  size_t block = 0;
+  bool in_block = false;
+  const auto end_block = [&] {
+    // A later block of a module already listed is dropped whole.
+    if (in_block && modules.Insert(module, static_cast<uint32_t>(list.size()))) {
+      list.emplace_back(std::move(module), std::move(tests));
+    }
+    in_block = false;
+    tests.clear();
+  };
+  ForEachLine(text, size, [&](const char* bytes, int length) {
+    TemplateLine line = ReadLine(bytes, length, true);
+    if (line.sign == QLatin1Char('+')) {
+      end_block();
+      module = std::move(line.name);
+      in_block = true;
+      const size_t count = block < block_sizes.size() ? block_sizes[block] : 0;
+      ++block;
+      tests = std::vector<std::string>();
+      tests.reserve(count);
+      seen.Reset(count);
+    } else if (line.sign == QLatin1Char('-') && in_block) {
+      if (seen.Insert(line.name, static_cast<uint32_t>(tests.size()))) {
+        tests.push_back(std::move(line.name));
+      }
+    } else {
+      end_block();  // not reached on a checked text
+    }
+    return true;
+  });
+  end_block();
+}
+
+}  // namespace
+
+int CheckTemplateLines(QIODevice* device) {
+  QByteArray data;
+  if (!ReadDevice(device, &data)) return CustomTemplateFile::RESULT_READ_FAILED;
+  if (!IsValidTemplateText(data.constData(), static_cast<size_t>(data.size()))) {
     device->close();
     return CustomTemplateFile::RESULT_INVALID_FORMAT;
   }
@@ -248,35 +375,9 @@ int CheckTemplateLines(QIODevice* device) {
 }
 
 int ParseTemplate(QIODevice* device, std::vector<TemplateEntry>& list) {
-  // The names met so far, so that a file of many blocks or tests reads in linear time.
-  std::unordered_set<std::string> modules;
-  for (const TemplateEntry& entry : list) modules.insert(entry.name_ref());
-  bool in_block = false;
-  std::string module;
-  std::vector<std::string> tests;
-  std::unordered_set<std::string> seen;
-  const auto end_block = [&] {
-    // A later block of a module already listed is dropped whole.
-    if (in_block && modules.insert(module).second) list.emplace_back(module, std::move(tests));
-    in_block = false;
-    tests.clear();
-    seen.clear();
-  };
-  const bool read = ForEachLine(device, [&](const char* bytes, int size) {
-    TemplateLine line = ReadLine(bytes, size, true);
-    if (line.sign == QLatin1Char('+')) {
-      end_block();
-      module = std::move(line.name);
-      in_block = true;
-    } else if (line.sign == QLatin1Char('-') && in_block) {
-      if (seen.insert(line.name).second) tests.push_back(std::move(line.name));
-    } else {
-      end_block();  // not reached on a checked device
-    }
-    return true;
-  });
-  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
-  end_block();
+  QByteArray data;
+  if (!ReadDevice(device, &data)) return CustomTemplateFile::RESULT_READ_FAILED;
+  ParseTemplateText(data.constData(), static_cast<size_t>(data.size()), list);
   return CustomTemplateFile::RESULT_OK;
 }
 
@@ -287,34 +388,20 @@ int ReadTemplateFile(std::string path, std::vector<TemplateEntry>& list) {
   // device never makes the window wait.
   const int descriptor = vantor::OpenRegularFileFollowingLink(file_path.toStdString(), O_RDONLY);
   if (descriptor < 0) return CustomTemplateFile::RESULT_READ_FAILED;
-  QFile file;
-  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(descriptor);
-    return CustomTemplateFile::RESULT_READ_FAILED;
-  }
   // Read once: the check and the parse work on the same bytes, whatever happens to the
-  // file meanwhile.
-  // In pieces, so that a small file costs a small buffer and a growing one stops at the limit.
-  QByteArray data;
-  while (data.size() <= CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE) {
-    const QByteArray piece = file.read(64 * 1024);
-    if (piece.isEmpty()) break;
-    data += piece;
-  }
-  const bool failed = file.error() != QFileDevice::NoError;
-  file.close();
-  if (failed) return CustomTemplateFile::RESULT_READ_FAILED;
-  if (data.size() > CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE) {
+  // file meanwhile. A file that grows past the limit is read only up to it.
+  std::string data;
+  const size_t limit = static_cast<size_t>(CustomTemplateFile::MAX_TEMPLATE_FILE_SIZE) + 1;
+  const bool read = ReadDescriptor(descriptor, limit, &data);
+  ::close(descriptor);
+  if (!read) return CustomTemplateFile::RESULT_READ_FAILED;
+  if (data.size() >= limit || !IsValidTemplateText(data.data(), data.size())) {
     return CustomTemplateFile::RESULT_INVALID_FORMAT;
   }
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  const int checked = CheckTemplateLines(&buffer);
-  if (checked != CustomTemplateFile::RESULT_OK) return checked;
-  std::vector<TemplateEntry> read = list;
-  const int parsed = ParseTemplate(&buffer, read);
-  if (parsed == CustomTemplateFile::RESULT_OK) list.swap(read);
-  return parsed;
+  std::vector<TemplateEntry> entries = list;
+  ParseTemplateText(data.data(), data.size(), entries);
+  list.swap(entries);
+  return CustomTemplateFile::RESULT_OK;
 }
 
 bool ContainsName(const std::string& name, const std::vector<std::string>& names) {

@@ -253,6 +253,47 @@ TEST(CustomTemplateFile, LineAndStructureRulesAcceptWhatThePatternsAccept) {
   EXPECT_FALSE(IsValidTemplateStructure(first + QStringLiteral("+")));
 }
 
+// The reader keeps both rules in one pass over the text: it accepts a text exactly when every
+// line keeps the line rule and their first characters keep the structure rule.
+TEST(CustomTemplateFile, CheckKeepsBothRulesOverEveryShortText) {
+  for (const QString& text : harvel_test::AllStrings(QStringLiteral("+-a\n"), 8)) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    bool lines_valid = true;
+    QString first;
+    for (const QString& line : lines) {
+      lines_valid = lines_valid && IsValidTemplateLine(line);
+      if (!line.isEmpty()) first += line[0];
+    }
+    const bool expected = !text.isEmpty() && lines_valid && IsValidTemplateStructure(first);
+    QByteArray data = text.toUtf8();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_EQ(CheckTemplateLines(&buffer), expected ? 0 : 5) << text.toStdString();
+  }
+}
+
+// Repeated tests and repeated modules are dropped as in a small file, however many there are.
+TEST(CustomTemplateFile, RepeatsInLargeFilesKeepTheirFirstPlace) {
+  std::string text = "+A\n";
+  for (int i = 0; i < 20000; ++i) text += "-t" + std::to_string((i * 7) % 100) + "\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "+M" + std::to_string(i % 50) + "\n-u" + std::to_string(i) + "\n";
+  QByteArray data = QByteArray::fromStdString(text);
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<TemplateEntry> list;
+  ASSERT_EQ(ParseTemplate(&buffer, list), 0);
+  ASSERT_EQ(list.size(), 51u);
+  std::vector<std::string> first_tests;
+  for (int i = 0; i < 100; ++i) first_tests.push_back("t" + std::to_string((i * 7) % 100));
+  EXPECT_EQ(list[0].tests(), first_tests);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(list[1 + i].name(), "M" + std::to_string(i));
+    EXPECT_EQ(list[1 + i].tests(), std::vector<std::string>{"u" + std::to_string(i)});
+  }
+}
+
 // Files far larger than the patterns could match read whole: many tests in one block, and
 // many blocks, as the writer writes them.
 TEST(CustomTemplateFile, LargeFilesWrittenReadBackWhole) {
