@@ -17,10 +17,10 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPushButton>
-#include <QTest>
-#include <QTreeView>
 #include <QResource>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +43,10 @@
 #include "templates/CustomTemplateButton.h"
 #include "templates/CustomTemplateExecuteSelectFileScreen.h"
 #include "templates/CustomTemplateFile.h"
-#include "templates/CustomTemplateSelectionWidget.h"
 #include "templates/CustomTemplateScreen.h"
+#include "templates/CustomTemplateSelectionWidget.h"
 #include "templates/TemplateDialogs.h"
+#include "templates/TemplateEntriesView.h"
 
 using harvel_test::WaitUntil;
 

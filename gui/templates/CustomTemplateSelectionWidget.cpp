@@ -1,12 +1,12 @@
 #include "CustomTemplateSelectionWidget.h"
 
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "CustomTemplateCheckBox.h"
 #include "TemplateEntriesModel.h"
+#include "TemplateEntriesView.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
@@ -55,7 +55,7 @@ void CustomTemplateSelectionWidgetForm::Setup(QWidget* widget) {
   SetUpTree(selection_treeWidget);
   selection_treeWidget->setColumnCount(1);
   verticalLayout->addWidget(selection_treeWidget);
-  read_only_treeView = new QTreeView(widget);
+  read_only_treeView = new TemplateEntriesView(widget);
   read_only_treeView->setObjectName(QStringLiteral("read_only_treeView"));
   read_only_treeView->setStyleSheet(QStringLiteral(".QTreeView {\n\tbackground-color: white;\n}"));
   SetUpTree(read_only_treeView);
@@ -68,12 +68,11 @@ CustomTemplateSelectionWidget::CustomTemplateSelectionWidget(QWidget* parent)
       ui_(new CustomTemplateSelectionWidgetForm()),
       read_only_model_(new TemplateEntriesModel(this)) {
   ui_->Setup(this);
-  ui_->read_only_treeView->setModel(read_only_model_);
+  ui_->read_only_treeView->SetEntriesModel(read_only_model_);
   connect(ui_->select_all_checkBox, &CustomTemplateCheckBox::stateChanged, this,
           &CustomTemplateSelectionWidget::Toggled);
   ui_->select_all_checkBox->SetText(KavriTranslate(TranslationKeys::SELECT_ALL));
   connect(ui_->selection_treeWidget, &QTreeWidget::itemCollapsed, this, [this] { folded_ = true; });
-  connect(ui_->read_only_treeView, &QTreeView::collapsed, this, [this] { folded_ = true; });
 }
 
 CustomTemplateSelectionWidget::~CustomTemplateSelectionWidget() { delete ui_; }
@@ -110,23 +109,12 @@ void CustomTemplateSelectionWidget::AddModule(std::string module, std::vector<st
   ShowFilledList();
 }
 
-void CustomTemplateSelectionWidget::AddReadOnlyModules(const std::vector<TemplateEntry>& entries) {
+void CustomTemplateSelectionWidget::AddReadOnlyModules(std::vector<TemplateEntry> entries) {
   // A list that only shows may hold every line of a large template: its rows come from a
   // model and are translated when drawn, since an item or a widget per row makes opening
   // such a template crawl. They look like read-only rows: the translated name, wrapped, no
-  // box.
-  TemplateEntriesModel* model = read_only_model_;
-  QTreeView* view = ui_->read_only_treeView;
-  const int first = model->rowCount();
-  model->Append(entries);
-  // The whole list is shown expanded. One module is expanded alone; many at once, or after
-  // the user folded one, in a single pass over the list.
-  if (folded_ || entries.size() > 1) {
-    view->expandAll();
-    folded_ = false;
-  } else {
-    for (int row = first; row < model->rowCount(); ++row) view->expand(model->index(row, 0));
-  }
+  // box. The model shows the whole list unfolded again.
+  read_only_model_->Append(std::move(entries));
   ShowFilledList();
 }
 
@@ -159,8 +147,8 @@ std::vector<CustomTemplateCheckBox*> CustomTemplateSelectionWidget::module_rows(
 }
 
 bool CustomTemplateSelectionWidget::HasModule(std::string name) const {
-  for (int i = 0; i < read_only_model_->rowCount(); ++i) {
-    if (read_only_model_->name(read_only_model_->index(i, 0)) == name) return true;
+  for (size_t i = 0; i < read_only_model_->module_count(); ++i) {
+    if (read_only_model_->module(i).name_ref() == name) return true;
   }
   const QTreeWidget* tree = ui_->selection_treeWidget;
   const QString wanted = QString::fromStdString(name);
@@ -173,15 +161,19 @@ bool CustomTemplateSelectionWidget::HasModule(std::string name) const {
 std::vector<std::string> CustomTemplateSelectionWidget::ReadOnlyRows() const {
   std::vector<std::string> rows;
   const TemplateEntriesModel* model = read_only_model_;
-  for (int i = 0; i < model->rowCount(); ++i) {
-    const QModelIndex module = model->index(i, 0);
-    std::string row = module.data().toString().toStdString() + "(";
-    for (int j = 0; j < model->rowCount(module); ++j) {
-      row += (j == 0 ? "" : " ") + model->index(j, 0, module).data().toString().toStdString();
+  for (size_t i = 0; i < model->module_count(); ++i) {
+    std::string row = model->Text({i, TemplateEntriesModel::kModuleRow}).toStdString() + "(";
+    const int tests = static_cast<int>(model->module(i).tests_ref().size());
+    for (int j = 0; j < tests; ++j) {
+      row += (j == 0 ? "" : " ") + model->Text({i, j}).toStdString();
     }
     rows.push_back(row + ")");
   }
   return rows;
+}
+
+const std::vector<TemplateEntry>& CustomTemplateSelectionWidget::read_only_entries() const {
+  return read_only_model_->modules();
 }
 
 std::vector<TemplateEntry> CustomTemplateSelectionWidget::SelectedEntries() const {

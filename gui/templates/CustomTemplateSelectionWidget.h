@@ -8,11 +8,11 @@
 #include "core/KavriGuiExport.h"
 
 class CustomTemplateCheckBox;
-class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class TemplateEntriesModel;
+class TemplateEntriesView;
 
 // The widgets of a template selection, by object name.
 struct CustomTemplateSelectionWidgetForm {
@@ -20,7 +20,7 @@ struct CustomTemplateSelectionWidgetForm {
   CustomTemplateCheckBox* select_all_checkBox = nullptr;
   QTreeWidget* selection_treeWidget = nullptr;
   // Read-only rows: drawn from a model over the entries, in the tree's look.
-  QTreeView* read_only_treeView = nullptr;
+  TemplateEntriesView* read_only_treeView = nullptr;
   void Setup(QWidget* widget);
 };
 
@@ -36,7 +36,7 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   void AddModule(std::string module, std::vector<std::string> tests, bool read_only);
   // The same as AddModule(read only) for each entry in order, in one step: a list of many
   // thousand modules fills in linear time.
-  void AddReadOnlyModules(const std::vector<TemplateEntry>& entries);
+  void AddReadOnlyModules(std::vector<TemplateEntry> entries);
   bool HasModule(std::string name) const;
   // Per checked module, in the order added, its checked tests in order.
   std::vector<TemplateEntry> SelectedEntries() const;
@@ -51,8 +51,10 @@ class KAVRI_GUI_EXPORT CustomTemplateSelectionWidget : public QWidget {
   // The module rows that can be ticked, in the order added.
   std::vector<CustomTemplateCheckBox*> module_rows() const;
   // The read-only module rows in the order added, each as "module(test test)" of the texts
-  // shown.
+  // shown, folded or not.
   std::vector<std::string> ReadOnlyRows() const;
+  // The read-only modules with their tests, in the order added.
+  const std::vector<TemplateEntry>& read_only_entries() const;
 
  signals:
   void Toggled();

@@ -1,11 +1,10 @@
 #include "TemplateEntriesModel.h"
 
+#include <algorithm>
+
 #include "core/KavriTranslator.h"
 
 namespace {
-
-// A top-level row has the id 0; a test row the number of its module row plus one.
-quintptr ModuleId(int module_row) { return static_cast<quintptr>(module_row) + 1; }
 
 // A module's own texts come first: another context may hold the same key with another
 // meaning (a device row called like the module, for instance).
@@ -16,85 +15,106 @@ QString RowText(const std::string& module, const std::string& key) {
 
 }  // namespace
 
-TemplateEntriesModel::TemplateEntriesModel(QObject* parent) : QAbstractItemModel(parent) {}
+TemplateEntriesModel::TemplateEntriesModel(QObject* parent) : QAbstractListModel(parent) {}
 
 TemplateEntriesModel::~TemplateEntriesModel() = default;
 
-void TemplateEntriesModel::Append(const std::vector<TemplateEntry>& entries) {
-  if (entries.empty()) return;
-  const int first = static_cast<int>(modules_.size());
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(entries.size()) - 1);
-  modules_.insert(modules_.end(), entries.begin(), entries.end());
-  size_t rows = texts_.size();
-  first_text_.reserve(modules_.size());
-  for (const TemplateEntry& entry : entries) {
-    first_text_.push_back(rows);
-    rows += 1 + entry.tests_ref().size();
+void TemplateEntriesModel::Append(std::vector<TemplateEntry> entries) {
+  for (size_t module = 0; module < modules_.size(); ++module) {
+    if (folded_[module]) SetFolded(module, false);
   }
-  texts_.resize(rows);
+  if (entries.empty()) return;
+  size_t added = 0;
+  for (const TemplateEntry& entry : entries) added += 1 + entry.tests_ref().size();
+  beginInsertRows(QModelIndex(), static_cast<int>(rows_), static_cast<int>(rows_ + added - 1));
+  const size_t first = modules_.size();
+  if (modules_.empty()) {
+    modules_ = std::move(entries);
+  } else {
+    modules_.insert(modules_.end(), entries.begin(), entries.end());
+  }
+  first_row_.reserve(modules_.size());
+  first_text_.reserve(modules_.size());
+  for (size_t module = first; module < modules_.size(); ++module) {
+    // Nothing is folded, so a module's row is also its place among the texts.
+    first_row_.push_back(rows_);
+    first_text_.push_back(rows_);
+    rows_ += 1 + modules_[module].tests_ref().size();
+  }
+  folded_.resize(modules_.size(), false);
   endInsertRows();
 }
 
 void TemplateEntriesModel::Clear() {
   beginResetModel();
   modules_.clear();
+  first_row_.clear();
   first_text_.clear();
+  folded_.clear();
+  rows_ = 0;
   texts_.clear();
   endResetModel();
 }
 
+TemplateEntriesModel::Row TemplateEntriesModel::RowAt(int row) const {
+  const size_t at = static_cast<size_t>(row);
+  const size_t module =
+      static_cast<size_t>(std::upper_bound(first_row_.begin(), first_row_.end(), at) -
+                          first_row_.begin()) -
+      1;
+  return Row{module, static_cast<int>(at - first_row_[module]) - 1};
+}
+
+void TemplateEntriesModel::SetFolded(size_t module, bool folded) {
+  if (folded_[module] == folded) return;
+  const size_t tests = modules_[module].tests_ref().size();
+  folded_[module] = folded;
+  if (tests == 0) return;
+  const int first = ModuleRow(module) + 1;
+  const int last = first + static_cast<int>(tests) - 1;
+  if (folded) {
+    beginRemoveRows(QModelIndex(), first, last);
+  } else {
+    beginInsertRows(QModelIndex(), first, last);
+  }
+  for (size_t later = module + 1; later < modules_.size(); ++later) {
+    first_row_[later] = folded ? first_row_[later] - tests : first_row_[later] + tests;
+  }
+  rows_ = folded ? rows_ - tests : rows_ + tests;
+  if (folded) {
+    endRemoveRows();
+  } else {
+    endInsertRows();
+  }
+}
+
 const std::string& TemplateEntriesModel::name(const QModelIndex& index) const {
-  if (index.internalId() == 0) return modules_[static_cast<size_t>(index.row())].name_ref();
-  const TemplateEntry& module = modules_[static_cast<size_t>(index.internalId() - 1)];
-  return module.tests_ref()[static_cast<size_t>(index.row())];
+  const Row row = RowAt(index.row());
+  const TemplateEntry& entry = modules_[row.module];
+  return row.test == kModuleRow ? entry.name_ref()
+                                : entry.tests_ref()[static_cast<size_t>(row.test)];
 }
 
-size_t TemplateEntriesModel::TextRow(const QModelIndex& index) const {
-  if (index.internalId() == 0) return first_text_[static_cast<size_t>(index.row())];
-  return first_text_[static_cast<size_t>(index.internalId() - 1)] + 1 +
-         static_cast<size_t>(index.row());
-}
-
-const QString& TemplateEntriesModel::Text(const QModelIndex& index) const {
-  QString& text = texts_[TextRow(index)];
+const QString& TemplateEntriesModel::Text(const Row& row) const {
+  QString& text = texts_[first_text_[row.module] + static_cast<size_t>(row.test + 1)];
   if (text.isNull()) {
-    const size_t module = static_cast<size_t>(
-        index.internalId() == 0 ? static_cast<quintptr>(index.row()) : index.internalId() - 1);
-    text = RowText(modules_[module].name_ref(), name(index));
+    const TemplateEntry& entry = modules_[row.module];
+    text = RowText(entry.name_ref(), row.test == kModuleRow
+                                         ? entry.name_ref()
+                                         : entry.tests_ref()[static_cast<size_t>(row.test)]);
   }
   return text;
 }
 
-QModelIndex TemplateEntriesModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return QModelIndex();
-  if (!parent.isValid()) {
-    if (row >= static_cast<int>(modules_.size())) return QModelIndex();
-    return createIndex(row, 0, quintptr(0));
-  }
-  if (parent.internalId() != 0) return QModelIndex();
-  const TemplateEntry& module = modules_[static_cast<size_t>(parent.row())];
-  if (row >= static_cast<int>(module.tests_ref().size())) return QModelIndex();
-  return createIndex(row, 0, ModuleId(parent.row()));
-}
-
-QModelIndex TemplateEntriesModel::parent(const QModelIndex& child) const {
-  if (!child.isValid() || child.internalId() == 0) return QModelIndex();
-  return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
-}
-
 int TemplateEntriesModel::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) return static_cast<int>(modules_.size());
-  if (parent.column() != 0 || parent.internalId() != 0) return 0;
-  return static_cast<int>(modules_[static_cast<size_t>(parent.row())].tests_ref().size());
+  return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
-
-int TemplateEntriesModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant TemplateEntriesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   switch (role) {
     case Qt::DisplayRole:
-      return Text(index);
+      return Text(RowAt(index.row()));
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignJustify | Qt::AlignVCenter);
     case Qt::UserRole:
@@ -106,5 +126,6 @@ QVariant TemplateEntriesModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TemplateEntriesModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  // Saying so spares a view the search for children on every row.
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }

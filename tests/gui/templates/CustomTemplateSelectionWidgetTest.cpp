@@ -2,8 +2,11 @@
 // what the selection gives, read-only lists, label clicks and the picture button.
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QResource>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
@@ -15,6 +18,7 @@
 #include "templates/CustomTemplateButton.h"
 #include "templates/CustomTemplateCheckBox.h"
 #include "templates/CustomTemplateSelectionWidget.h"
+#include "templates/TemplateEntriesView.h"
 
 namespace {
 
@@ -109,6 +113,21 @@ TEST_F(SelectionWidgetTest, LabelReleaseTogglesOnlyOnItsText) {
   EXPECT_EQ(Test(0, 0)->checkState(), Qt::Checked);
 }
 
+// The texts of the rows a read-only list shows, in order.
+std::vector<std::string> Shown(const QAbstractItemView* view) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < view->model()->rowCount(); ++i) {
+    rows.push_back(view->model()->index(i, 0).data().toString().toStdString());
+  }
+  return rows;
+}
+
+// Where a module row's arrow lies, in the view's viewport.
+QPoint Arrow(const QTreeView* view, int row) {
+  const QRect cell = view->visualRect(view->model()->index(row, 0));
+  return QPoint(cell.left() - view->indentation() / 2, cell.center().y());
+}
+
 TEST(SelectionWidget, ReadOnlyRowsShowNoBoxAndStaySilent) {
   CustomTemplateSelectionWidget widget;
   QSignalSpy toggled(&widget, &CustomTemplateSelectionWidget::Toggled);
@@ -121,22 +140,129 @@ TEST(SelectionWidget, ReadOnlyRowsShowNoBoxAndStaySilent) {
   EXPECT_TRUE(widget.module_rows().empty());
   EXPECT_EQ(widget.ReadOnlyRows(), (std::vector<std::string>{"<b>M</b>(t u)", "N(v)"}));
   EXPECT_TRUE(widget.HasModule("N"));
-  QTreeView* tree = widget.form()->read_only_treeView;
-  const QAbstractItemModel* model = tree->model();
-  const auto module = [model](int row) { return model->index(row, 0); };
-  EXPECT_TRUE(tree->isExpanded(module(0)));
-  EXPECT_TRUE(tree->isExpanded(module(1)));
+  TemplateEntriesView* tree = widget.form()->read_only_treeView;
+  EXPECT_EQ(Shown(tree), (std::vector<std::string>{"<b>M</b>", "t", "u", "N", "v"}));
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    tree->visualRect(model->index(0, 0, module(0))).center());
+                    tree->visualRect(tree->model()->index(1, 0)).center());
   EXPECT_EQ(toggled.count(), 0);
   EXPECT_EQ(widget.select_all()->checkState(), Qt::Unchecked);
+  // A click on a module's arrow folds it and another unfolds it.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, Arrow(tree, 3));
+  EXPECT_EQ(Shown(tree), (std::vector<std::string>{"<b>M</b>", "t", "u", "N"}));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, Arrow(tree, 0));
+  EXPECT_EQ(Shown(tree), (std::vector<std::string>{"<b>M</b>", "N"}));
+  EXPECT_EQ(widget.ReadOnlyRows(), (std::vector<std::string>{"<b>M</b>(t u)", "N(v)"}));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, Arrow(tree, 1));
+  EXPECT_EQ(Shown(tree), (std::vector<std::string>{"<b>M</b>", "N", "v"}));
   // A module folded by the user is unfolded again with the next module added.
-  tree->collapse(module(0));
   widget.AddModule("O", {"w"}, true);
-  EXPECT_TRUE(tree->isExpanded(module(0)));
-  EXPECT_TRUE(tree->isExpanded(module(2)));
+  EXPECT_EQ(Shown(tree), (std::vector<std::string>{"<b>M</b>", "t", "u", "N", "v", "O", "w"}));
+  EXPECT_EQ(toggled.count(), 0);
   widget.Clear();
   EXPECT_TRUE(widget.ReadOnlyRows().empty());
+  EXPECT_EQ(tree->model()->rowCount(), 0);
+}
+
+// The texts of the rows a tree shows, top to bottom, and which is current ("*").
+std::string Visible(const QTreeView* view) {
+  std::string text;
+  for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row)) {
+    text += (row == view->currentIndex() ? "*" : "") + row.data().toString().toStdString() + " ";
+  }
+  return text;
+}
+
+// The keys that fold a tree's rows fold a read-only list's modules.
+TEST(SelectionWidget, ReadOnlyModulesFoldWithTheKeysOfATree) {
+  CustomTemplateSelectionWidget widget;
+  widget.AddReadOnlyModules({TemplateEntry("M", {"t", "u"}), TemplateEntry("N", {"v"})});
+  widget.show();
+  TemplateEntriesView* view = widget.form()->read_only_treeView;
+  view->setCurrentIndex(view->model()->index(2, 0));  // u
+  ASSERT_EQ(Visible(view), "M t *u N v ");
+  const bool arrows_move =
+      view->style()->styleHint(QStyle::SH_ItemView_ArrowKeysNavigateIntoChildren, nullptr, view);
+  // Left on a test goes to its module where the style has the arrows move into a tree.
+  QTest::keyClick(view, Qt::Key_Left);
+  ASSERT_EQ(Visible(view), arrows_move ? "*M t u N v " : "M t *u N v ");
+  view->setCurrentIndex(view->model()->index(0, 0));
+  const struct {
+    Qt::Key key;
+    const char* shown;
+  } steps[] = {
+      {Qt::Key_Left, "*M N v "},
+      {Qt::Key_Down, "M *N v "},
+      {Qt::Key_Up, "*M N v "},
+      {Qt::Key_Right, "*M t u N v "},
+      {Qt::Key_Minus, "*M N v "},
+      {Qt::Key_Plus, "*M t u N v "},
+      {Qt::Key_Left, "*M N v "},
+      {Qt::Key_Asterisk, "*M t u N v "},
+      {Qt::Key_Right, arrows_move ? "M *t u N v " : "*M t u N v "},
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(view, step.key);
+    ASSERT_EQ(Visible(view), step.shown) << QTest::toString(step.key);
+  }
+  // Folding the module of the current test row by its arrow makes the module's row current.
+  view->setCurrentIndex(view->model()->index(4, 0));  // v
+  ASSERT_EQ(Visible(view), "M t u N *v ");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Arrow(view, 3));
+  EXPECT_EQ(Visible(view), "M t u *N ");
+}
+
+QImage Picture(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Read-only rows are one flat list drawn as a tree: they must look as the same entries in a
+// tree of modules over tests, unfolded and with a module folded, with the style's arrows and
+// with the program's.
+TEST(SelectionWidget, ReadOnlyListLooksAsATreeOfTheSameEntries) {
+  ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
+  QWidget window;
+  window.setStyleSheet(QStringLiteral(
+      "QTreeView::branch{border-image: none; image: none;}"
+      "QTreeView::branch:has-children:closed{image: url(:/kavri/Resources/Images/General/"
+      "imgArrowRight.png);}"
+      "QTreeView::branch:has-children:open{image: url(:/kavri/Resources/Images/General/"
+      "imgArrowDown.png);}"));
+  for (const char* sheet : {"", "window"}) {
+    SCOPED_TRACE(sheet);
+    CustomTemplateSelectionWidget widget(*sheet != 0 ? &window : nullptr);
+    const std::vector<TemplateEntry> entries = {
+        TemplateEntry("Module", {"first", "second"}), TemplateEntry("Other", {"third"}),
+        TemplateEntry("Last", {"fourth", "fifth", "sixth"})};
+    widget.AddReadOnlyModules(entries);
+    widget.resize(300, 220);
+    TemplateEntriesView* view = widget.form()->read_only_treeView;
+    QStandardItemModel items;
+    for (const TemplateEntry& entry : entries) {
+      QStandardItem* module = new QStandardItem(QString::fromStdString(entry.name()));
+      for (const std::string& test : entry.tests()) {
+        module->appendRow(new QStandardItem(QString::fromStdString(test)));
+      }
+      items.appendRow(module);
+    }
+    QTreeView reference(*sheet != 0 ? &window : nullptr);
+    reference.setModel(&items);
+    for (QTreeView* tree : {static_cast<QTreeView*>(view), &reference}) {
+      tree->setFrameShape(QFrame::NoFrame);
+      tree->setHeaderHidden(true);
+      tree->setSelectionMode(QAbstractItemView::NoSelection);
+      tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      tree->setStyleSheet(QStringLiteral(".QTreeView {background-color: white;}"));
+    }
+    reference.expandAll();
+    widget.show();
+    reference.resize(view->size());
+    reference.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Picture(view), Picture(&reference));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Arrow(view, 3));
+    reference.collapse(items.index(1, 0));
+    EXPECT_EQ(Picture(view), Picture(&reference));
+  }
 }
 
 // Counts the texts asked for, and gives every module's "t0" a text of its own.
