@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "CustomTemplateExecutionScreen.h"
 #include "CustomTemplateFile.h"
@@ -75,9 +78,24 @@ QString ReadErrorText(int result) {
 
 const TemplateEntry* FindEntry(const std::vector<TemplateEntry>& entries, const std::string& name) {
   for (const TemplateEntry& entry : entries) {
-    if (entry.name() == name) return &entry;
+    if (entry.name_ref() == name) return &entry;
   }
   return nullptr;
+}
+
+// The module's tests that the entry names. The entry may name many thousand tests, the module
+// has a few: one pass over the entry's names finds them among the module's.
+std::unordered_set<std::string> WantedTests(ModuleInterfaceView* module,
+                                            const TemplateEntry& entry) {
+  std::unordered_set<std::string> own;
+  for (DiagnosticView* diagnostic : *module->diagnostics()) {
+    for (TestView* test : *diagnostic->tests()) own.insert(test->name());
+  }
+  std::unordered_set<std::string> wanted;
+  for (const std::string& name : entry.tests_ref()) {
+    if (own.count(name) != 0) wanted.insert(name);
+  }
+  return wanted;
 }
 
 }  // namespace
@@ -305,7 +323,7 @@ void CustomTemplateExecuteSelectFileScreen::OnScanFinish(ModuleInterfaceView* mo
   if (!pending_modules_.removeOne(module)) return;
   const TemplateEntry* entry = FindEntry(template_entries_, module->name());
   if (entry != nullptr) {
-    const std::vector<std::string> wanted = entry->tests();
+    const std::unordered_set<std::string> wanted = WantedTests(module, *entry);
     std::vector<std::string> found;
     QVector<DiagnosticsSuite*> suites;
     for (SystemComponentView* device : *module->system_components()) {
@@ -314,7 +332,7 @@ void CustomTemplateExecuteSelectFileScreen::OnScanFinish(ModuleInterfaceView* mo
         TestList tests;
         for (TestView* test : *diagnostic->tests()) {
           const std::string name = test->name();
-          if (!ContainsName(name, wanted) || !test->AppliesTo(device)) continue;
+          if (wanted.count(name) == 0 || !test->AppliesTo(device)) continue;
           tests.emplace_back(test, mordu_service::TestParameters());
           if (!ContainsName(name, found)) found.push_back(name);
         }
@@ -346,45 +364,72 @@ void CustomTemplateExecuteSelectFileScreen::ModuleScanFinish() {
     return;
   }
   OrderSuitesByTemplate();
-  SplitTemplateEntries();
-  has_unavailable_ = !unavailable_entries_.empty();
+  std::vector<TemplateEntry> available, unavailable;
+  SplitTemplateEntries(&available, &unavailable);
+  has_unavailable_ = !unavailable.empty();
+  // The lists keep the split.
   ui_->modules_widget->Clear();
-  ui_->modules_widget->AddReadOnlyModules(available_entries_);
+  ui_->modules_widget->AddReadOnlyModules(std::move(available));
   ui_->invalid_modules_widget->Clear();
-  ui_->invalid_modules_widget->AddReadOnlyModules(unavailable_entries_);
+  ui_->invalid_modules_widget->AddReadOnlyModules(std::move(unavailable));
   ShowMatchResult();
 }
 
-void CustomTemplateExecuteSelectFileScreen::SplitTemplateEntries() {
-  available_entries_.clear();
-  unavailable_entries_.clear();
+void CustomTemplateExecuteSelectFileScreen::SplitTemplateEntries(
+    std::vector<TemplateEntry>* available_entries,
+    std::vector<TemplateEntry>* unavailable_entries) {
+  // Entries share their lists of tests, so an entry that goes whole to one list costs
+  // nothing of its tests. Only modules that matched have tests that can run.
+  available_entries->reserve(found_entries_.size());
+  unavailable_entries->reserve(template_entries_.size());
   for (const TemplateEntry& entry : template_entries_) {
-    const TemplateEntry* found = FindEntry(found_entries_, entry.name());
+    const TemplateEntry* found = FindEntry(found_entries_, entry.name_ref());
     if (found == nullptr) {
-      unavailable_entries_.push_back(entry);
+      unavailable_entries->push_back(entry);
       continue;
     }
-    const std::vector<std::string> found_tests = found->tests();
+    const std::unordered_set<std::string> found_tests(found->tests_ref().begin(),
+                                                      found->tests_ref().end());
     std::vector<std::string> available, unavailable;
-    for (const std::string& test : entry.tests()) {
-      (ContainsName(test, found_tests) ? available : unavailable).push_back(test);
+    unavailable.reserve(entry.tests_ref().size());
+    for (const std::string& test : entry.tests_ref()) {
+      (found_tests.count(test) != 0 ? available : unavailable).push_back(test);
     }
-    if (!available.empty()) available_entries_.emplace_back(entry.name(), available);
-    if (!unavailable.empty()) unavailable_entries_.emplace_back(entry.name(), unavailable);
+    // A module that matched has at least one of its template tests found.
+    if (unavailable.empty()) {
+      available_entries->push_back(entry);
+    } else {
+      available_entries->emplace_back(entry.name(), std::move(available));
+      unavailable_entries->emplace_back(entry.name(), std::move(unavailable));
+    }
   }
   not_loaded_entries_.clear();
-  for (const TemplateEntry& entry : unavailable_entries_) {
-    if (!ContainsTemplateEntry(entry.name(), available_entries_)) {
+  not_loaded_entries_.reserve(unavailable_entries->size());
+  for (const TemplateEntry& entry : *unavailable_entries) {
+    if (!ContainsTemplateEntry(entry.name_ref(), *available_entries)) {
       not_loaded_entries_.push_back(entry);
     }
   }
 }
 
+const std::vector<TemplateEntry>& CustomTemplateExecuteSelectFileScreen::available_entries() const {
+  return ui_->modules_widget->read_only_entries();
+}
+
+const std::vector<TemplateEntry>& CustomTemplateExecuteSelectFileScreen::unavailable_entries()
+    const {
+  return ui_->invalid_modules_widget->read_only_entries();
+}
+
 void CustomTemplateExecuteSelectFileScreen::OrderSuitesByTemplate() {
   ordered_suites_.clear();
+  std::vector<std::string> names;
+  for (const auto& pair : matched_suites_) names.push_back(pair.first->name());
   for (const TemplateEntry& entry : template_entries_) {
-    for (const auto& pair : matched_suites_) {
-      if (pair.first->name() == entry.name()) ordered_suites_.append(pair);
+    for (int i = 0; i < matched_suites_.size(); ++i) {
+      if (names[static_cast<size_t>(i)] == entry.name_ref()) {
+        ordered_suites_.append(matched_suites_[i]);
+      }
     }
   }
 }

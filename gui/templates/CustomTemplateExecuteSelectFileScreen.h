@@ -73,8 +73,9 @@ class KAVRI_GUI_EXPORT CustomTemplateExecuteSelectFileScreen : public KavriScree
   const std::vector<TemplateEntry>& template_entries() const { return template_entries_; }
   const std::vector<TemplateEntry>& found_entries() const { return found_entries_; }
   const std::vector<TemplateEntry>& not_loaded_entries() const { return not_loaded_entries_; }
-  const std::vector<TemplateEntry>& available_entries() const { return available_entries_; }
-  const std::vector<TemplateEntry>& unavailable_entries() const { return unavailable_entries_; }
+  // The split of the last match, as the two lists show it.
+  const std::vector<TemplateEntry>& available_entries() const;
+  const std::vector<TemplateEntry>& unavailable_entries() const;
   const ModulesSuites& ordered_suites() const { return ordered_suites_; }
   const QVector<mordu_service::ModuleInterfaceView*>& used_modules() const { return used_modules_; }
   QString file_name() const { return file_name_; }
@@ -98,7 +99,10 @@ class KAVRI_GUI_EXPORT CustomTemplateExecuteSelectFileScreen : public KavriScree
  private:
   void ScanAvailableModules();
   void ModuleScanFinish();
-  void SplitTemplateEntries();
+  // The template's tests that can run and those that cannot, each list in file order; also
+  // fills not_loaded_entries_.
+  void SplitTemplateEntries(std::vector<TemplateEntry>* available,
+                            std::vector<TemplateEntry>* unavailable);
   void OrderSuitesByTemplate();
   void ShowMatchResult();
   void ShowError(const QString& text);
@@ -118,8 +122,6 @@ class KAVRI_GUI_EXPORT CustomTemplateExecuteSelectFileScreen : public KavriScree
   std::vector<TemplateEntry> template_entries_;
   std::vector<TemplateEntry> found_entries_;
   std::vector<TemplateEntry> not_loaded_entries_;
-  std::vector<TemplateEntry> available_entries_;
-  std::vector<TemplateEntry> unavailable_entries_;
   bool has_unavailable_;
   QString file_name_;
   QVector<mordu_service::ModuleInterfaceView*> used_modules_;
