@@ -163,7 +163,8 @@ bool WriteAll(int descriptor, const std::string& text) {
 // A name the reader gives back byte for byte on a line of its own.
 bool IsWritableName(char sign, const std::string& name) {
   const QByteArray bytes = QByteArray::fromStdString(name);
-  const QString text = QString::fromUtf8(bytes);
+  // With its size: a name may hold a NUL, which the reader reads as any other character.
+  const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
   return text.toUtf8() == bytes && IsValidTemplateLine(QLatin1Char(sign) + text);
 }
 

@@ -94,6 +94,13 @@ TEST(CustomTemplateFile, WritesExactBytesAndReadsThemBack) {
   read.clear();
   EXPECT_EQ(ReadTemplateFile(folder / "Accents.cfg", read), 0);
   EXPECT_EQ(read, accents);
+
+  // A NUL is no white space: the reader takes it inside a name, and so does the writer.
+  const std::vector<TemplateEntry> nul = {{std::string("A\0B", 3), {std::string("\0t", 2)}}};
+  ASSERT_EQ(WriteTemplateFile("Nul", folder.path(), nul), 0);
+  read.clear();
+  EXPECT_EQ(ReadTemplateFile(folder / "Nul.cfg", read), 0);
+  EXPECT_EQ(read, nul);
 }
 
 TEST(CustomTemplateFile, WriterRefusesWhatItsReaderWouldReject) {
