@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
 #include <cerrno>
@@ -271,11 +272,26 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
   QTextDocument document(nullptr);
   document.setHtml(text);
+  // The printer opens its file by name, and would follow a link planted there: it prints
+  // into a folder of the program's own, and the file goes to the chosen name as a page does.
+  const QTemporaryDir folder;
+  if (!folder.isValid()) return false;
+  const QString printed = folder.filePath(QStringLiteral("export.pdf"));
   QPrinter printer(QPrinter::ScreenResolution);
-  printer.setOutputFileName(path);
+  printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
   document.print(&printer);
-  return printer.printerState() != QPrinter::Aborted && printer.printerState() != QPrinter::Error;
+  if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
+    return false;
+  }
+  QFile source(printed);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  const QByteArray pdf = source.readAll();
+  QFile file;
+  if (!OpenForWriting(file, path, QIODevice::WriteOnly)) return false;
+  const bool ok = file.write(pdf) == pdf.size() && file.flush();
+  file.close();
+  return ok;
 }
 
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,

@@ -228,11 +228,11 @@ TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
 }
 
 // The program runs as root and the user may export into a folder others can write: what
-// someone planted there never makes an export write elsewhere. A planted page or folder
+// someone planted there never makes an export write elsewhere. A planted page, PDF or folder
 // fails the export with its error dialog; a planted picture or picture folder only leaves
 // the pictures as they are in the program, as any picture that cannot be copied does.
 TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
-  enum Export { ONE, ALL, BODY };
+  enum Export { ONE, ALL, BODY, PDF };
   struct Case {
     const char* what;
     Export kind;
@@ -252,6 +252,8 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
       {"entry page", ALL, "x_files/70.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
       {"body page", BODY, "x.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
       {"body's companion folder", BODY, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"PDF", PDF, "x", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"dangling PDF", PDF, "x", "made", "ERROR/LOG_SAVE_FAILED/3 "},
   };
   for (const Case& c : cases) {
     TempFolder elsewhere;
@@ -265,9 +267,9 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
         << c.what;
     dialogs_.clear();
     answer_ = dir_ + "/x";
-    answer_filter_ = "HTML files (*.html)";
+    answer_filter_ = c.kind == PDF ? "PDF files (*.pdf)" : "HTML files (*.html)";
     HtmlGenerator generator;
-    if (c.kind == ONE) {
+    if (c.kind == ONE || c.kind == PDF) {
       HtmlLogEntry entry = OkEntry("7", "Disk");
       generator.ExportLogEntry(entry, 0, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
                                "LOG_SAVE_FAILED");
