@@ -34,11 +34,8 @@ void TemplateEntriesModel::Append(std::vector<TemplateEntry> entries) {
     modules_.insert(modules_.end(), entries.begin(), entries.end());
   }
   first_row_.reserve(modules_.size());
-  first_text_.reserve(modules_.size());
   for (size_t module = first; module < modules_.size(); ++module) {
-    // Nothing is folded, so a module's row is also its place among the texts.
     first_row_.push_back(rows_);
-    first_text_.push_back(rows_);
     rows_ += 1 + modules_[module].tests_ref().size();
   }
   folded_.resize(modules_.size(), false);
@@ -49,7 +46,6 @@ void TemplateEntriesModel::Clear() {
   beginResetModel();
   modules_.clear();
   first_row_.clear();
-  first_text_.clear();
   folded_.clear();
   rows_ = 0;
   texts_.clear();
@@ -96,7 +92,7 @@ const std::string& TemplateEntriesModel::name(const QModelIndex& index) const {
 }
 
 const QString& TemplateEntriesModel::Text(const Row& row) const {
-  QString& text = texts_[first_text_[row.module] + static_cast<size_t>(row.test + 1)];
+  QString& text = texts_[qMakePair(static_cast<quint64>(row.module), row.test)];
   if (text.isNull()) {
     const TemplateEntry& entry = modules_[row.module];
     text = RowText(entry.name_ref(), row.test == kModuleRow

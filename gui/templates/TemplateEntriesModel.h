@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <string>
 #include <vector>
@@ -53,12 +54,10 @@ class KAVRI_GUI_EXPORT TemplateEntriesModel : public QAbstractListModel {
 
  private:
   std::vector<TemplateEntry> modules_;
-  // Per module: the row of its own line, and its place among all texts, folded or not (its
-  // tests' texts follow it).
+  // Per module: the row of its own line.
   std::vector<size_t> first_row_;
-  std::vector<size_t> first_text_;
   std::vector<bool> folded_;
   size_t rows_ = 0;
-  // Texts shown so far, by their place among all texts: only the rows drawn are looked up.
-  mutable QHash<size_t, QString> texts_;
+  // Texts shown so far, by module and test: only the rows drawn are looked up.
+  mutable QHash<QPair<quint64, int>, QString> texts_;
 };
