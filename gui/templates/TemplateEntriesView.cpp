@@ -91,9 +91,11 @@ int TemplateEntriesView::ModuleArrowAt(const QPoint& point) const {
 
 void TemplateEntriesView::Fold(size_t module, bool folded) {
   const QModelIndex current = currentIndex();
-  const bool inside = folded && current.isValid() &&
-                      model_->RowAt(current.row()).test != TemplateEntriesModel::kModuleRow &&
-                      model_->RowAt(current.row()).module == module;
+  bool inside = false;
+  if (folded && current.isValid()) {
+    const TemplateEntriesModel::Row row = model_->RowAt(current.row());
+    inside = row.module == module && row.test != TemplateEntriesModel::kModuleRow;
+  }
   model_->SetFolded(module, folded);
   if (inside) {
     selectionModel()->setCurrentIndex(model_->index(model_->ModuleRow(module)),
