@@ -229,11 +229,13 @@ int WriteTextFile(std::string path, std::string text) {
     return CustomTemplateFile::RESULT_WRITE_FAILED;
   }
   bool written = WriteAll(descriptor, text);
-  // An earlier regular file keeps its permissions; a link's target is never looked at.
+  // An earlier regular file keeps its permissions; a link's target is never looked at. Only
+  // the permission bits: set-uid, set-gid and sticky bits of a file someone else planted at
+  // the name must not pass to the new file, which its writer owns.
   struct stat earlier;
   if (written && fstatat(directory, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(earlier.st_mode)) {
-    written = fchmod(descriptor, earlier.st_mode & 07777) == 0;
+    written = fchmod(descriptor, earlier.st_mode & 0777) == 0;
   }
   written = written && fsync(descriptor) == 0;
   written = close(descriptor) == 0 && written;

@@ -161,21 +161,32 @@ TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
   EXPECT_EQ(ReadFile(outside / "victim.cfg"), "+V\n-v\n");
   EXPECT_FALSE(Exists(outside / "created.cfg"));
 
-  // A file replaced keeps its permissions; a new one gets the usual ones.
-  ASSERT_TRUE(WriteFile(shared / "kept.cfg", "+OLD\n-kept\n"));
-  ASSERT_EQ(chmod((shared / "kept.cfg").c_str(), 0600), 0);
-  ASSERT_EQ(WriteTemplateFile("kept", shared.path(), entries), 0);
+  // A file replaced keeps its permissions, never the set-uid, set-gid or sticky bits of one
+  // planted there; a new one gets the usual ones.
+  const std::pair<const char*, mode_t> earlier[] = {{"kept", 0600}, {"Suid", 07777}};
+  for (const auto& file : earlier) {
+    const std::string path = shared / (std::string(file.first) + ".cfg");
+    ASSERT_TRUE(WriteFile(path, "+OLD\n-kept\n"));
+    ASSERT_EQ(chmod(path.c_str(), file.second), 0);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    if (file.second & 07000) {
+      ASSERT_NE(info.st_mode & 07000, 0u) << "bits not planted";
+    }
+    ASSERT_EQ(WriteTemplateFile(file.first, shared.path(), entries), 0);
+  }
   const mode_t mask = umask(0);
   umask(mask);
   for (const std::pair<const char*, mode_t>& file :
-       {std::make_pair("kept.cfg", mode_t(0600)), std::make_pair("x.cfg", 0666 & ~mask)}) {
+       {std::make_pair("kept.cfg", mode_t(0600)), std::make_pair("Suid.cfg", mode_t(0777)),
+        std::make_pair("x.cfg", 0666 & ~mask)}) {
     struct stat info;
     ASSERT_EQ(stat((shared / file.first).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, file.second) << file.first;
   }
-  EXPECT_EQ(
-      QDir(QString::fromStdString(shared.path())).entryList(QDir::Files | QDir::Hidden),
-      (QStringList{QStringLiteral("kept.cfg"), QStringLiteral("x.cfg"), QStringLiteral("y.cfg")}));
+  EXPECT_EQ(QDir(QString::fromStdString(shared.path())).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("kept.cfg"), QStringLiteral("Suid.cfg"),
+                         QStringLiteral("x.cfg"), QStringLiteral("y.cfg")}));
 }
 
 TEST(CustomTemplateFile, FailedReplaceKeepsTheOldFile) {
