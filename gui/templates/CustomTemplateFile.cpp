@@ -84,7 +84,8 @@ bool ReadDescriptor(int descriptor, size_t limit, std::string* data) {
 }
 
 // Distinct names, each found by its hash in one table of positions into the list that holds
-// it: a set that allocates nothing per name. `name_at(position)` gives a listed name.
+// it: a set that allocates nothing per name. `name_at(position)` gives a listed name. The
+// table is made at the size its caller counted, and grows should more names come.
 template <typename NameAt>
 class NameTable {
  public:
@@ -95,24 +96,42 @@ class NameTable {
     size_t size = 16;
     while (size < 2 * count) size *= 2;
     slots_.assign(size, kFree);
+    used_ = 0;
   }
 
   // True when the name was not there yet, and is now listed at `position`.
   bool Insert(const std::string& name, uint32_t position) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t slot = std::hash<std::string>()(name) & mask;; slot = (slot + 1) & mask) {
-      if (slots_[slot] == kFree) {
-        slots_[slot] = position;
-        return true;
-      }
-      if (name_at_(slots_[slot]) == name) return false;
-    }
+    // At most half full, so that a free slot always ends a probe.
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t slot = Find(name);
+    if (slots_[slot] != kFree) return false;
+    slots_[slot] = position;
+    ++used_;
+    return true;
   }
 
  private:
   static constexpr uint32_t kFree = UINT32_MAX;
+
+  // The slot that lists `name`, or the free slot where it would go.
+  size_t Find(const std::string& name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = std::hash<std::string>()(name) & mask;
+    while (slots_[slot] != kFree && name_at_(slots_[slot]) != name) slot = (slot + 1) & mask;
+    return slot;
+  }
+
+  void Grow() {
+    std::vector<uint32_t> old(std::max<size_t>(slots_.size() * 2, 16), kFree);
+    old.swap(slots_);
+    for (const uint32_t position : old) {
+      if (position != kFree) slots_[Find(name_at_(position))] = position;
+    }
+  }
+
   NameAt name_at_;
   std::vector<uint32_t> slots_;
+  size_t used_ = 0;
 };
 
 bool IsAscii(const char* bytes, int size) {
@@ -122,27 +141,60 @@ bool IsAscii(const char* bytes, int size) {
   return true;
 }
 
-// A line as the reader sees it: its first character (0 for an empty line), the name after
-// it and whether it keeps the line rule. An ASCII line is taken byte for byte, which is what
-// the way through UTF-16 gives it; any other line goes that way.
+// A line's characters, every byte-order mark among them kept as U+FEFF: fromUtf8 drops one
+// at the start of what it is given, which would make a marked line pass for the line after
+// the mark. Only the file's own first mark is not part of a line (see SkipByteOrderMark).
+QString DecodeLine(const char* bytes, int size) {
+  QString text;
+  while (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+    text += QChar(0xFEFF);
+    bytes += 3;
+    size -= 3;
+  }
+  text += QString::fromUtf8(bytes, size);
+  return text;
+}
+
+// Some editors start a file with a byte-order mark; the file reads as it would without it.
+void SkipByteOrderMark(const char*& text, size_t& size) {
+  if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
+}
+
+// What a line starts with, the one place that decides it for the check, the counting and the
+// parse. DecodeLine keeps every character where it is, so the first character is a sign
+// exactly when the first byte is one.
+enum class LineSign { kEmpty, kModule, kTest, kOther };
+
+LineSign SignOf(const char* bytes, int size) {
+  if (size == 0) return LineSign::kEmpty;
+  if (bytes[0] == '+') return LineSign::kModule;
+  if (bytes[0] == '-') return LineSign::kTest;
+  return LineSign::kOther;
+}
+
+// A line as the reader sees it: its sign, the name after it and whether it keeps the line
+// rule. An ASCII line is taken byte for byte, which is what the way through UTF-16 gives it;
+// any other line goes that way.
 struct TemplateLine {
-  QChar sign;
+  LineSign sign = LineSign::kEmpty;
   std::string name;
   bool valid = false;
 };
 
 TemplateLine ReadLine(const char* bytes, int size, bool with_name) {
   TemplateLine line;
+  line.sign = SignOf(bytes, size);
   if (IsAscii(bytes, size)) {
-    if (size > 0) line.sign = QLatin1Char(bytes[0]);
-    line.valid = size >= 2 && (bytes[0] == '+' || bytes[0] == '-') &&
+    line.valid = size >= 2 && (line.sign == LineSign::kModule || line.sign == LineSign::kTest) &&
                  std::none_of(bytes + 1, bytes + size,
                               [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
     if (with_name && size > 0) line.name.assign(bytes + 1, size - 1);
     return line;
   }
-  const QString text = QString::fromUtf8(bytes, size);
-  if (!text.isEmpty()) line.sign = text[0];
+  const QString text = DecodeLine(bytes, size);
   line.valid = IsValidTemplateLine(text);
   if (with_name && !text.isEmpty()) line.name = text.mid(1).toUtf8().toStdString();
   return line;
@@ -164,7 +216,7 @@ bool WriteAll(int descriptor, const std::string& text) {
 bool IsWritableName(char sign, const std::string& name) {
   const QByteArray bytes = QByteArray::fromStdString(name);
   // With its size: a name may hold a NUL, which the reader reads as any other character.
-  const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
+  const QString text = DecodeLine(bytes.constData(), bytes.size());
   return text.toUtf8() == bytes && IsValidTemplateLine(QLatin1Char(sign) + text);
 }
 
@@ -293,23 +345,24 @@ namespace {
 // The line and structure rules over a whole text, in one pass: the structure rule is kept
 // line by line (a module line first, and no module line without a test line after it).
 bool IsValidTemplateText(const char* text, size_t size) {
-  QChar previous;
+  SkipByteOrderMark(text, size);
+  LineSign previous = LineSign::kEmpty;
   bool valid = true;
   ForEachLine(text, size, [&](const char* bytes, int length) {
     const TemplateLine line = ReadLine(bytes, length, false);
-    valid = line.valid &&
-            (line.sign == QLatin1Char('+') ? previous != QLatin1Char('+') : !previous.isNull());
+    valid = line.valid && (line.sign == LineSign::kModule ? previous != LineSign::kModule
+                                                          : previous != LineSign::kEmpty);
     previous = line.sign;
     return valid;
   });
-  return valid && previous == QLatin1Char('-');
+  return valid && previous == LineSign::kTest;
 }
 
 // The number of test lines of each block, so that every list is made once at its size.
 std::vector<uint32_t> BlockSizes(const char* text, size_t size) {
   std::vector<uint32_t> sizes;
   ForEachLine(text, size, [&](const char* bytes, int length) {
-    if (length > 0 && bytes[0] == '+') {
+    if (SignOf(bytes, length) == LineSign::kModule) {
       sizes.push_back(0);
     } else if (!sizes.empty()) {
       ++sizes.back();
@@ -321,6 +374,7 @@ std::vector<uint32_t> BlockSizes(const char* text, size_t size) {
 
 // Appends the blocks of a checked text to the list.
 void ParseTemplateText(const char* text, size_t size, std::vector<TemplateEntry>& list) {
+  SkipByteOrderMark(text, size);
   const std::vector<uint32_t> block_sizes = BlockSizes(text, size);
   list.reserve(list.size() + block_sizes.size());
   // The module names met so far: the list's own, then each block's as it ends.
@@ -344,7 +398,7 @@ void ParseTemplateText(const char* text, size_t size, std::vector<TemplateEntry>
   };
   ForEachLine(text, size, [&](const char* bytes, int length) {
     TemplateLine line = ReadLine(bytes, length, true);
-    if (line.sign == QLatin1Char('+')) {
+    if (line.sign == LineSign::kModule) {
       end_block();
       module = std::move(line.name);
       in_block = true;
@@ -353,7 +407,7 @@ void ParseTemplateText(const char* text, size_t size, std::vector<TemplateEntry>
       tests = std::vector<std::string>();
       tests.reserve(count);
       seen.Reset(count);
-    } else if (line.sign == QLatin1Char('-') && in_block) {
+    } else if (line.sign == LineSign::kTest && in_block) {
       if (seen.Insert(line.name, static_cast<uint32_t>(tests.size()))) {
         tests.push_back(std::move(line.name));
       }

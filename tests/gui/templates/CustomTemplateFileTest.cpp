@@ -234,6 +234,19 @@ TEST(CustomTemplateFile, ReaderAcceptsTheGrammarOnly) {
       {"other first character", "#A\n-t\n", 5, ""},
       {"empty file", "", 5, ""},
       {"lone CR as a line", "+A\n-t\n\r\n", 5, ""},
+      // A byte-order mark starts a file without being part of its first line; anywhere else
+      // it is a character as any other: not a sign, not a blank.
+      {"mark at the start", "\xEF\xBB\xBF+A\n-t1\n+B\n-t2\n", 0, "A:t1 B:t2"},
+      {"mark before a later module line", "+A\n-t1\n\xEF\xBB\xBF+B\n-t2\n", 5, ""},
+      {"mark before a test line", "\xEF\xBB\xBF+A\n\xEF\xBB\xBF-t1\n", 5, ""},
+      {"second mark at the start", "\xEF\xBB\xBF\xEF\xBB\xBF+A\n-t1\n", 5, ""},
+      {"mark alone", "\xEF\xBB\xBF", 5, ""},
+      {"mark inside names",
+       "+A\xEF\xBB\xBF\n-t\xEF\xBB\xBF"
+       "1\n",
+       0,
+       "A\xEF\xBB\xBF:t\xEF\xBB\xBF"
+       "1"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteFile(folder / "T.cfg", c.content));
@@ -309,6 +322,47 @@ TEST(CustomTemplateFile, RepeatsInLargeFilesKeepTheirFirstPlace) {
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(list[1 + i].name(), "M" + std::to_string(i));
     EXPECT_EQ(list[1 + i].tests(), std::vector<std::string>{"u" + std::to_string(i)});
+  }
+}
+
+// A file that starts with a byte-order mark reads as the same file without it, whatever the
+// size of its blocks: the counting that sizes each block's tables sees the same lines as the
+// parse does.
+TEST(CustomTemplateFile, MarkAtTheStartReadsAsTheFileWithout) {
+  TempFolder folder;
+  const auto block = [](const std::string& module, int tests) {
+    std::string text = "+" + module + "\n";
+    for (int i = 0; i < tests; ++i) text += "-t" + std::to_string(i) + "\n";
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"16 tests", block("A", 16)},
+      {"17 tests", block("A", 17)},
+      {"200 tests", block("A", 200)},
+      {"several blocks", block("A", 3) + block("B", 17) + block("A", 40) + block("C", 200)},
+      {"non-ASCII names", block("\xC3\xA9", 17) + block("B\xE2\x80\x8B", 33)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TemplateEntry> plain;
+    ASSERT_TRUE(WriteFile(folder / "Plain.cfg", c.text));
+    ASSERT_EQ(ReadTemplateFile(folder / "Plain.cfg", plain), 0);
+    const std::string marked = "\xEF\xBB\xBF" + c.text;
+    std::vector<TemplateEntry> read;
+    ASSERT_TRUE(WriteFile(folder / "Marked.cfg", marked));
+    EXPECT_EQ(ReadTemplateFile(folder / "Marked.cfg", read), 0);
+    EXPECT_EQ(read, plain);
+    // The same through an open device, as the selection widget reads.
+    QByteArray data = QByteArray::fromStdString(marked);
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ASSERT_EQ(CheckTemplateLines(&buffer), 0);
+    std::vector<TemplateEntry> parsed;
+    ASSERT_EQ(ParseTemplate(&buffer, parsed), 0);
+    EXPECT_EQ(parsed, plain);
   }
 }
 
