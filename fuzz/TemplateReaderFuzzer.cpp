@@ -48,7 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> modules;
   for (const TemplateEntry& entry : read) {
     if (!modules.insert(entry.name()).second) Fail("a module twice");
-    if (!IsValidTemplateLine(QStringLiteral("+") + QString::fromStdString(entry.name()))) {
+    // Decoded with its sign, as the reader decodes a line: a name may start with a
+    // byte-order mark, which fromUtf8 drops at the start of what it is given (and may
+    // hold a NUL, so with its size).
+    const std::string line = "+" + entry.name();
+    if (!IsValidTemplateLine(QString::fromUtf8(line.data(), static_cast<int>(line.size())))) {
       Fail("a module name the line rule refuses");
     }
     if (entry.tests().empty()) Fail("a block without tests");
