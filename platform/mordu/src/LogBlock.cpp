@@ -2,11 +2,30 @@
 
 namespace mordu_service {
 
+namespace {
+
+// A C1 control in its UTF-8 form starts at `i`: C2 followed by 80 to 9F.
+bool IsC1At(const std::string& text, size_t i) {
+  if (static_cast<unsigned char>(text[i]) != 0xc2 || i + 1 >= text.size()) return false;
+  const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+  return next >= 0x80 && next <= 0x9f;
+}
+
+}  // namespace
+
 std::string LogBlock::Token(const std::string& text) {
   std::string token;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    token += (u <= 0x20 || u == 0x7f) ? '_' : c;
+  token.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    if (u <= 0x20 || u == 0x7f) {
+      token += '_';
+    } else if (IsC1At(text, i)) {
+      token += '_';
+      ++i;
+    } else {
+      token += text[i];
+    }
   }
   return token.empty() ? "-" : token;
 }
@@ -23,10 +42,9 @@ std::string LogBlock::Blanked(const std::string& text) {
   blanked.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char u = static_cast<unsigned char>(text[i]);
-    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if (u < 0x20 || u == 0x7f) {
       blanked += ' ';
-    } else if (u == 0xc2 && next >= 0x80 && next <= 0x9f) {
+    } else if (IsC1At(text, i)) {
       blanked += ' ';  // a C1 control in its UTF-8 form
       ++i;
     } else {

@@ -46,7 +46,8 @@ class LogBlock {
 
   const std::string& text() const { return text_; }
 
-  // One token: blanks and control characters become "_"; empty becomes "-".
+  // One token: blanks and control characters (C1 ones in their UTF-8 form included) become
+  // "_"; empty becomes "-".
   static std::string Token(const std::string& text);
   // A device or resource line's name: a token without ":".
   static std::string Name(const std::string& text);

@@ -22,19 +22,28 @@ struct FormatError : std::runtime_error {
 };
 
 // The error is one line of the error log and of the console: the names it quotes come from
-// the file, so their control characters are written as \xNN.
+// the file, so their control characters are written as \xNN (a C1 control in its UTF-8
+// form as its two bytes).
 std::string OneLine(const std::string& text) {
   static const char kHex[] = "0123456789abcdef";
   std::string line;
   line.reserve(text.size());
-  for (const char c : text) {
-    const unsigned char code = static_cast<unsigned char>(c);
+  const auto escape = [&line](unsigned char code) {
+    line += "\\x";
+    line += kHex[code >> 4];
+    line += kHex[code & 0xF];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char code = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if (code < 0x20 || code == 0x7F) {
-      line += "\\x";
-      line += kHex[code >> 4];
-      line += kHex[code & 0xF];
+      escape(code);
+    } else if (code == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      escape(code);
+      escape(next);
+      ++i;
     } else {
-      line += c;
+      line += text[i];
     }
   }
   return line;

@@ -115,10 +115,10 @@ TEST_F(MorduLoading, MalformedModuleFilesAreSkippedWithAClearLine) {
           "epsilon_reserved_detail.json skipped: device 0: a detail may not be named \"UDI\""),
       std::string::npos)
       << errors;
-  // A name the file spells with control characters cannot break the line or reach the
-  // terminal as an escape sequence.
+  // A name the file spells with control characters (C1 ones too) cannot break the line or
+  // reach the terminal as an escape sequence.
   EXPECT_NE(errors.find("zeta_control_name.json skipped: diagnostic QUICK: names an unknown test "
-                        "\"TWO\\x0aLINES\\x1b[31m\"\n"),
+                        "\"TWO\\x0aLINES\\x1b[31m\\xc2\\x9b\"\n"),
             std::string::npos)
       << errors;
 }

@@ -67,6 +67,48 @@ TEST_F(MorduTextLog, MessageLinesCarryNoControlCharacters) {
   EXPECT_EQ(LogText(), expected);
 }
 
+// What a module file spells (device, UDI, details, resources, messages) reaches both text
+// logs without a C1 control: each becomes "_" in a token or name, a blank in a value.
+TEST_F(MorduTextLog, ModuleTextsReachBothLogsWithoutC1Controls) {
+  const std::string folder = root_ + "/modules";
+  harvel_test::MakeFolders(folder);
+  // \u0085 is NEL and \u009b CSI; JSON gives them in their UTF-8 form.
+  WriteFile(folder + "/c1.json", R"({
+    "name": "CONTROLS",
+    "devices": [{"id": "0", "udi": "u\u009b0", "name": "DEV\u0085ICE", "classes": ["disk"],
+      "details": [["MO\u009bDEL", "va\u0085lue"]],
+      "resources": [{"type": "IO", "values": [["ST\u009bART", "0x\u00850"]]}]}],
+    "tests": [{"name": "T", "status": 2, "messages": [
+      {"kind": "ERROR", "text": "te\u0085xt", "parameters": ["p\u009b1"], "code": "1\u00857"}]}],
+    "diagnostics": [{"name": "QUICK", "kind": 1, "tests": ["T"]}]
+  })");
+  SetModuleFolderForTesting(folder);
+  service_->LoadModules(false);
+  ModuleInterfaceView* module = Module("CONTROLS");
+  ASSERT_NE(module, nullptr);
+  ASSERT_TRUE(module->Scan());
+  ASSERT_FALSE(module->system_components()->empty());
+  service_->Execute(module, module->system_components()->at(0), List(module, "QUICK", {"T"}), 5);
+  const std::string log = LogText();
+  std::string errors_path = service_->log_path();
+  errors_path.replace(errors_path.size() - 4, 4, "_errors.log");
+  const std::string errors = ReadFile(errors_path);
+  const auto has_c1 = [](const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if (static_cast<unsigned char>(text[i]) == 0xc2 && next >= 0x80 && next <= 0x9f) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(has_c1(log)) << log;
+  EXPECT_FALSE(has_c1(errors)) << errors;
+  for (const char* text : {"UDI: u 0\n", "DISPLAY_NAME: DEV ICE\n", "MO_DEL: va lue\n",
+                           "ST_ART: 0x 0\n", " ERROR te_xt p_1 CODE 1_7\n"}) {
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  }
+  EXPECT_NE(errors.find(" CONTROLS u_0 T ERROR te_xt p_1 CODE 1_7\n"), std::string::npos) << errors;
+}
+
 TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {
   service_->set_log_path("");
   EXPECT_EQ(service_->log_path(), root_ + "/var/lib/harvel/mordu/mordu.log");
