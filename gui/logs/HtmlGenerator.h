@@ -92,6 +92,12 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
                   const QString& ok_text, const QString& error_title, const QString& error_text,
                   const QString& title_key);
 
+  // The moments of an HTML export at which a test may change what lies on disk: the folder
+  // named has just been checked (made when missing), and nothing has been written into it.
+  enum ExportStep { EXPORT_COMPANION_FOLDER_READY, EXPORT_IMAGES_FOLDER_READY };
+  // One process-wide hook, called at every step; an empty function removes it.
+  static void SetExportStepHookForTesting(std::function<void(ExportStep)> hook);
+
   // Device and BIOS information.
   bool ReadSystemComponentInformation(QString& html, mordu_service::SystemComponentView* component,
                                       bool with_header);

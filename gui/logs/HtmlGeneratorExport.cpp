@@ -107,6 +107,15 @@ bool WriteUtf8(QFile& file, const QString& text) {
   return ok;
 }
 
+std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
+  static std::function<void(HtmlGenerator::ExportStep)> hook;
+  return hook;
+}
+
+void Step(HtmlGenerator::ExportStep step) {
+  if (StepHook()) StepHook()(step);
+}
+
 void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
                 const QString& error_title, const QString& error_text) {
   mordu_service::InputRequest request(
@@ -117,6 +126,10 @@ void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
 }
 
 }  // namespace
+
+void HtmlGenerator::SetExportStepHookForTesting(std::function<void(ExportStep)> hook) {
+  StepHook() = std::move(hook);
+}
 
 QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
   const QString title = GetTranslatedToken(title_key);
@@ -138,6 +151,7 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
 
 bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
   if (!IsOwnFolder(folder)) return false;
+  Step(EXPORT_IMAGES_FOLDER_READY);
   QImage image(image_path);
   if (image.isNull()) return false;
   QString name = image_path;
@@ -160,7 +174,9 @@ void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_fol
                                                QString images_prefix, QSet<QString>* copied) {
   // The image folder and the companion folder that holds it, checked for every page so
   // that a folder swapped for a link between pages is never written into.
-  if (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)) return;
+  if (!MakeOwnFolder(QFileInfo(images_folder).path())) return;
+  Step(EXPORT_COMPANION_FOLDER_READY);
+  if (!MakeOwnFolder(images_folder)) return;
   for (const QString& image : ExportedImages()) {
     if (!html.contains(image)) continue;
     // Once per export: the pages of all entries share one picture folder.
@@ -224,6 +240,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
   const QString companion = Stem(page_path) + kFilesSuffix;
   if (!ParentExists(companion)) return false;
   if (!MakeOwnFolder(companion)) return false;
+  Step(EXPORT_COMPANION_FOLDER_READY);
   const QString companion_name = QFileInfo(companion).fileName();
   const QString index_name = QFileInfo(page_path).fileName();
   const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
