@@ -541,18 +541,21 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
-  ExportTarget target(PagePath(name));
-  bool ok = target.Open();
-  if (ok) {
-    const QString prefix = QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
-                           EXPORT_IMAGES_FOLDER + QStringLiteral("/");
-    QString body = html;
-    ok = UpdateHtmlToExternalImages(body, target, prefix);
-    UpdateHtmlToFixResultCode(body);
-    ok = ok &&
-         target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
-                        QStringLiteral("</body></html>")) &&
-         target.Commit();
+  bool ok = false;
+  {
+    // Whatever a failed export made is gone before the result shows.
+    ExportTarget target(PagePath(name));
+    if (target.Open()) {
+      const QString prefix = QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
+                             EXPORT_IMAGES_FOLDER + QStringLiteral("/");
+      QString body = html;
+      ok = UpdateHtmlToExternalImages(body, target, prefix);
+      UpdateHtmlToFixResultCode(body);
+      ok = ok &&
+           target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
+                          QStringLiteral("</body></html>")) &&
+           target.Commit();
+    }
   }
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
