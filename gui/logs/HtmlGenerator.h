@@ -92,6 +92,12 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
                   const QString& ok_text, const QString& error_title, const QString& error_text,
                   const QString& title_key);
 
+  // The moments of an HTML export at which a test may change what lies on disk: the folder
+  // named has just been opened (made when missing), and nothing has been written into it.
+  enum ExportStep { EXPORT_COMPANION_FOLDER_READY, EXPORT_IMAGES_FOLDER_READY };
+  // One process-wide hook, called at every step; an empty function removes it.
+  static void SetExportStepHookForTesting(std::function<void(ExportStep)> hook);
+
   // Device and BIOS information.
   bool ReadSystemComponentInformation(QString& html, mordu_service::SystemComponentView* component,
                                       bool with_header);
@@ -135,18 +141,26 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   void EndModuleTable(QString& html);
   void UpdateHtmlToFixResultCode(QString& html);
 
+  // The folders and files of one HTML export.
+  class ExportTarget;
+
   bool SaveSingleEntry(HtmlLogEntry& entry, QString path, int index);
-  // `copied`: the pictures already copied into images_folder by this export, kept up to date.
-  bool SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder, QString images_prefix,
-                 int index, QString back_link, QSet<QString>* copied = nullptr);
+  // The page of one entry: the export's page when page_name is empty, else a page of that
+  // name in the companion folder. `copied`: the pictures this export has already written,
+  // kept up to date.
+  bool SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString page_name,
+                 QString images_prefix, int index, QString back_link,
+                 QSet<QString>* copied = nullptr);
   bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
                       const std::function<QString(int)>& html = nullptr);
   bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
   // The page from its doctype to the opened body with its heading.
   QString GenerateExportedHtmlHeader(QString title_key);
-  void UpdateHtmlToExternalImages(QString& html, QString images_folder, QString images_prefix,
+  // Writes the pictures `html` names into the picture folder and points its links there.
+  // False when a picture cannot be written; a picture the program cannot read leaves the
+  // links as they are.
+  bool UpdateHtmlToExternalImages(QString& html, ExportTarget& target, QString images_prefix,
                                   QSet<QString>* copied = nullptr);
-  bool ExportImage(QString image_path, QString folder);
   bool FileAccessible(QString path);
 
   QStringList findMediaCurrentlyMount(QString folder, QString marker);

@@ -6,13 +6,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTextStream>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
@@ -71,9 +72,8 @@ QString Stem(const QString& page_path) {
 // The folder that holds `path` exists.
 bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
 
-// The program runs as root and the user may export into a folder that others can write:
-// a page or picture is never written through a link planted at its name, and only into a
-// regular file. `mode` is the QIODevice mode the file is then used in.
+// The program runs as root and the user may export into a folder that others can write: a
+// PDF is never written through a link planted at its name, and only into a regular file.
 bool OpenForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode) {
   const int fd = vantor::OpenRegularFile(QFile::encodeName(path).toStdString(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -83,28 +83,56 @@ bool OpenForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode) 
   return false;
 }
 
-// `path` is a folder itself, not a link to one elsewhere.
-bool IsOwnFolder(const QString& path) {
-  struct stat info;
-  return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+// A descriptor that closes itself.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  ~Descriptor() { Reset(-1); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// `name` inside the open folder `folder` is still the file open as `fd`.
+bool StillAt(int folder, const QByteArray& name, int fd) {
+  struct stat at, open;
+  return fstatat(folder, name.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &open) == 0 && at.st_dev == open.st_dev && at.st_ino == open.st_ino;
 }
 
-// Makes the folder when it is missing. False when it cannot be made, or when a link or
-// anything but a folder stands at its name: what the export writes there would land
-// elsewhere.
-bool MakeOwnFolder(const QString& path) {
-  if (mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) return false;
-  return IsOwnFolder(path);
+// Nothing or a regular file at `name`: what an export may put a file in place of. A link or
+// anything else is left alone.
+bool MayReplace(int folder, const QByteArray& name, struct stat* earlier, bool* exists) {
+  *exists = fstatat(folder, name.constData(), earlier, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!*exists) return errno == ENOENT;
+  return S_ISREG(earlier->st_mode);
 }
 
-bool WriteUtf8(QFile& file, const QString& text) {
-  QTextStream stream(&file);
-  stream.setCodec("UTF-8");
-  stream << text;
-  stream.flush();
-  const bool ok = file.flush() && stream.status() == QTextStream::Ok;
-  file.close();
-  return ok;
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qint64 done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = write(fd, bytes.constData() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += count;
+  }
+  return true;
+}
+
+std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
+  static std::function<void(HtmlGenerator::ExportStep)> hook;
+  return hook;
+}
+
+void Step(HtmlGenerator::ExportStep step) {
+  if (StepHook()) StepHook()(step);
 }
 
 void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
@@ -117,6 +145,174 @@ void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
 }
 
 }  // namespace
+
+// The files of one HTML export. The chosen folder, the companion folder and its picture
+// folder are each opened once, the last two without following a link, and every file is
+// made relative to them: a folder swapped for a link while the export runs is never written
+// through. Each file is written beside its name and renamed over it only when all are
+// written and both folders still stand at their names, the page last; until then an earlier
+// export of the same name is left whole, and an export that does not get that far takes
+// away what it made.
+class HtmlGenerator::ExportTarget {
+ public:
+  explicit ExportTarget(const QString& page_path)
+      : chosen_path_(QFile::encodeName(QFileInfo(page_path).path())),
+        page_name_(QFileInfo(page_path).fileName()),
+        companion_name_(QFileInfo(Stem(page_path) + kFilesSuffix).fileName()) {}
+  ~ExportTarget() { Discard(); }
+  ExportTarget(const ExportTarget&) = delete;
+  ExportTarget& operator=(const ExportTarget&) = delete;
+
+  // The chosen folder, and the companion and picture folders, made when missing. False when
+  // the chosen folder is missing, when anything but a regular file stands at the page's name,
+  // or when a folder is not a real folder of a trusted owner.
+  bool Open() {
+    chosen_.Reset(open(chosen_path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat chosen, earlier;
+    bool exists = false;
+    if (chosen_.get() < 0 || fstat(chosen_.get(), &chosen) != 0 ||
+        !MayReplace(chosen_.get(), QFile::encodeName(page_name_), &earlier, &exists)) {
+      return false;
+    }
+    chosen_owner_ = chosen.st_uid;
+    if (!OpenFolder(chosen_.get(), QFile::encodeName(companion_name_), companion_,
+                    made_companion_)) {
+      return false;
+    }
+    Step(EXPORT_COMPANION_FOLDER_READY);
+    if (!OpenFolder(companion_.get(), images_name_, images_, made_images_)) return false;
+    Step(EXPORT_IMAGES_FOLDER_READY);
+    return true;
+  }
+
+  const QString& companion_name() const { return companion_name_; }
+  const QString& page_name() const { return page_name_; }
+
+  bool AddPicture(const QString& name, const QByteArray& bytes) {
+    return Add(images_.get(), name, bytes);
+  }
+  bool AddEntryPage(const QString& name, const QString& text) {
+    return Add(companion_.get(), name, text.toUtf8());
+  }
+  bool AddPage(const QString& text) { return Add(chosen_.get(), page_name_, text.toUtf8()); }
+
+  // The number of files written so far.
+  size_t written() const { return pending_.size(); }
+  // Puts every file written so far in place, in the order written.
+  bool Commit() { return Commit(pending_.size()); }
+  // Puts the first `count` files written in place; the others go when the export ends. False,
+  // with nothing put in place, when a folder no longer stands at its name: the pages would
+  // not be where their links say.
+  bool Commit(size_t count) {
+    if (!StillAt(chosen_.get(), QFile::encodeName(companion_name_), companion_.get()) ||
+        !StillAt(companion_.get(), images_name_, images_.get())) {
+      return false;
+    }
+    size_t done = 0;
+    for (; done < count && done < pending_.size(); ++done) {
+      const Pending& file = pending_[done];
+      struct stat earlier;
+      bool exists = false;
+      if (!MayReplace(file.folder, file.name, &earlier, &exists) ||
+          renameat(file.folder, file.temporary.constData(), file.folder, file.name.constData()) !=
+              0) {
+        break;
+      }
+      kept_ = true;
+    }
+    const bool all = done == count;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+    return all;
+  }
+
+ private:
+  struct Pending {
+    int folder;
+    QByteArray temporary;
+    QByteArray name;
+  };
+
+  // A folder inside `parent` that only a trusted owner can have changed: the export's own
+  // user, root, or the owner of the chosen folder, who can change all of it anyway.
+  bool OpenFolder(int parent, const QByteArray& name, Descriptor& folder, bool& made) {
+    made = mkdirat(parent, name.constData(), 0777) == 0;
+    if (!made && errno != EEXIST) return false;
+    folder.Reset(openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (folder.get() >= 0 && fstat(folder.get(), &info) == 0 &&
+        (info.st_uid == geteuid() || info.st_uid == 0 || info.st_uid == chosen_owner_)) {
+      return true;
+    }
+    folder.Reset(-1);
+    made = false;
+    return false;
+  }
+
+  bool Add(int folder, const QString& name, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(name);
+    struct stat earlier;
+    bool exists = false;
+    // A name is one name in its folder, never a path that leads out of it.
+    if (folder < 0 || target.isEmpty() || target.contains('/') ||
+        !MayReplace(folder, target, &earlier, &exists)) {
+      return false;
+    }
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+      temporary =
+          "." + target + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+      fd = openat(folder, temporary.constData(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, bytes);
+    // A file that replaces an earlier one keeps its permissions, and is on the disk before
+    // it takes the earlier one's place.
+    if (written && exists) {
+      written = fchmod(fd, earlier.st_mode & 0777) == 0 && fsync(fd) == 0;
+    }
+    written = close(fd) == 0 && written;
+    if (!written) {
+      unlinkat(folder, temporary.constData(), 0);
+      return false;
+    }
+    pending_.push_back({folder, temporary, target});
+    return true;
+  }
+
+  void Discard() {
+    for (const Pending& file : pending_) unlinkat(file.folder, file.temporary.constData(), 0);
+    pending_.clear();
+    if (kept_) return;
+    // A folder is taken away only while it still stands where the export made it, and only
+    // when empty.
+    if (made_images_ && StillAt(companion_.get(), images_name_, images_.get())) {
+      unlinkat(companion_.get(), images_name_, AT_REMOVEDIR);
+    }
+    const QByteArray companion = QFile::encodeName(companion_name_);
+    if (made_companion_ && StillAt(chosen_.get(), companion, companion_.get())) {
+      unlinkat(chosen_.get(), companion.constData(), AT_REMOVEDIR);
+    }
+  }
+
+  const QByteArray images_name_ = QFile::encodeName(EXPORT_IMAGES_FOLDER);
+  const QByteArray chosen_path_;
+  const QString page_name_;
+  const QString companion_name_;
+  Descriptor chosen_, companion_, images_;
+  uid_t chosen_owner_ = 0;
+  bool made_companion_ = false;
+  bool made_images_ = false;
+  // Something was put in place: the folders hold it.
+  bool kept_ = false;
+  std::vector<Pending> pending_;
+};
+
+void HtmlGenerator::SetExportStepHookForTesting(std::function<void(ExportStep)> hook) {
+  StepHook() = std::move(hook);
+}
 
 QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
   const QString title = GetTranslatedToken(title_key);
@@ -136,41 +332,29 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
   return header;
 }
 
-bool HtmlGenerator::ExportImage(QString image_path, QString folder) {
-  if (!IsOwnFolder(folder)) return false;
-  QImage image(image_path);
-  if (image.isNull()) return false;
-  QString name = image_path;
-  name.remove(STATUS_ICONS_FOLDER);
-  // Encoded first and then written as every exported file is, never through a link.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, QFileInfo(name).suffix().toLatin1().constData())) return false;
-  QFile file;
-  if (!OpenForWriting(file, folder + QStringLiteral("/") + name, QIODevice::WriteOnly)) {
-    return false;
-  }
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  file.close();
-  return written;
-}
-
-void HtmlGenerator::UpdateHtmlToExternalImages(QString& html, QString images_folder,
+bool HtmlGenerator::UpdateHtmlToExternalImages(QString& html, ExportTarget& target,
                                                QString images_prefix, QSet<QString>* copied) {
-  // The image folder and the companion folder that holds it, checked for every page so
-  // that a folder swapped for a link between pages is never written into.
-  if (!MakeOwnFolder(QFileInfo(images_folder).path()) || !MakeOwnFolder(images_folder)) return;
   for (const QString& image : ExportedImages()) {
     if (!html.contains(image)) continue;
     // Once per export: the pages of all entries share one picture folder.
     if (copied != nullptr && copied->contains(image)) continue;
-    // A picture that cannot be copied leaves every link as it was: the page still works
-    // inside the program.
-    if (!ExportImage(image, images_folder)) return;
+    QString name = image;
+    name.remove(STATUS_ICONS_FOLDER);
+    const QImage picture(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // A picture the program cannot read or encode leaves every link as it was: the page
+    // still works inside the program.
+    if (picture.isNull() ||
+        !picture.save(&buffer, QFileInfo(name).suffix().toLatin1().constData())) {
+      return true;
+    }
+    if (!target.AddPicture(name, bytes)) return false;
     if (copied != nullptr) copied->insert(image);
   }
   html.replace(STATUS_ICONS_FOLDER, images_prefix);
+  return true;
 }
 
 bool HtmlGenerator::FileAccessible(QString path) {
@@ -178,14 +362,10 @@ bool HtmlGenerator::FileAccessible(QString path) {
   return info.exists() && info.isFile() && info.isReadable() && info.isWritable();
 }
 
-bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_folder,
+bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString page_name,
                               QString images_prefix, int index, QString back_link,
                               QSet<QString>* copied) {
-  // Checked before the file is opened, so that a bad call leaves no empty page behind.
   if (index < 0) return false;
-  QFile file;
-  if (!OpenForWriting(file, path, QIODevice::WriteOnly | QIODevice::Text)) return false;
-
   QString page = GenerateExportedHtmlHeader(kLogTitleKey);
   page += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
   const QString back_text = KavriTranslate(TranslationKeys::BACK_TO_RESULTS);
@@ -199,34 +379,29 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, QString path, QString images_
             QStringLiteral("</a>");
   }
   page += QStringLiteral("</font></body></html>");
-  UpdateHtmlToExternalImages(page, images_folder, images_prefix, copied);
+  if (!UpdateHtmlToExternalImages(page, target, images_prefix, copied)) return false;
   UpdateHtmlToFixResultCode(page);
-  return WriteUtf8(file, page);
+  return page_name.isEmpty() ? target.AddPage(page) : target.AddEntryPage(page_name, page);
 }
 
 bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index) {
-  const QString page_path = PagePath(path);
-  const QString companion = Stem(page_path) + kFilesSuffix;
-  if (!ParentExists(companion)) return false;
-  if (!MakeOwnFolder(companion)) return false;
-  const QString companion_name = QFileInfo(companion).fileName();
-  return SaveEntry(entry, page_path, companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER,
-                   QStringLiteral("./") + companion_name + QStringLiteral("/") +
+  // Checked first, so that a bad call makes no folder.
+  if (index < 0) return false;
+  ExportTarget target(PagePath(path));
+  return target.Open() &&
+         SaveEntry(entry, target, QString(),
+                   QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
                        EXPORT_IMAGES_FOLDER + QStringLiteral("/"),
-                   index, QString());
+                   index, QString()) &&
+         target.Commit();
 }
 
 bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
                                    const std::function<QString(int)>& html) {
   const QString page_path = PagePath(path);
-  QFile file;
-  if (!OpenForWriting(file, page_path, QIODevice::WriteOnly | QIODevice::Text)) return false;
-  const QString companion = Stem(page_path) + kFilesSuffix;
-  if (!ParentExists(companion)) return false;
-  if (!MakeOwnFolder(companion)) return false;
-  const QString companion_name = QFileInfo(companion).fileName();
-  const QString index_name = QFileInfo(page_path).fileName();
-  const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
+  ExportTarget target(page_path);
+  if (!target.Open()) return false;
+  const QString companion_name = target.companion_name();
 
   QString index = GenerateExportedHtmlHeader(kLogTitleKey);
   index += QStringLiteral("<p>") + QString::number(entries.size()) + QStringLiteral(" ") +
@@ -250,19 +425,24 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     index += QStringLiteral("  ") + HtmlEscaped(entry.title_) + QStringLiteral("  ") + entry.date_;
     index += QStringLiteral("</a><br>");
     index += QStringLiteral("</li>") + QStringLiteral("\n");
-    if (!SaveEntry(entry, companion + QStringLiteral("/") + page_name, images_folder,
-                   QStringLiteral("./images/"), n, QStringLiteral("../") + index_name, &copied)) {
+    const size_t before = target.written();
+    if (!SaveEntry(entry, target, page_name, QStringLiteral("./images/"), n,
+                   QStringLiteral("../") + target.page_name(), &copied)) {
+      // The pages written before stay, with their pictures, but not the index that would list
+      // them.
+      target.Commit(before);
       return false;
     }
   }
   index += QStringLiteral("</ol>") + QStringLiteral("\n");
   index += QStringLiteral("</body></html>") + QStringLiteral("\n");
-  UpdateHtmlToExternalImages(index, images_folder,
-                             QStringLiteral("./") + companion_name + QStringLiteral("/images/"),
-                             &copied);
+  if (!UpdateHtmlToExternalImages(
+          index, target, QStringLiteral("./") + companion_name + QStringLiteral("/images/"),
+          &copied)) {
+    return false;
+  }
   UpdateHtmlToFixResultCode(index);
-  const bool ok = WriteUtf8(file, index);
-  return ok && ParentExists(companion);
+  return target.AddPage(index) && target.Commit() && ParentExists(Stem(page_path) + kFilesSuffix);
 }
 
 bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
@@ -361,23 +541,21 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
-  const QString page_path = PagePath(name);
-  const QString companion = Stem(page_path) + kFilesSuffix;
-  QFile file;
-  // A link at the companion folder's name would take the pictures elsewhere: the export
-  // fails before anything is written.
-  if (QFileInfo(companion).isSymLink() ||
-      !OpenForWriting(file, page_path, QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ShowResult(false, ok_title, ok_text, error_title, error_text);
-    return;
+  bool ok = false;
+  {
+    // Whatever a failed export made is gone before the result shows.
+    ExportTarget target(PagePath(name));
+    if (target.Open()) {
+      const QString prefix = QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
+                             EXPORT_IMAGES_FOLDER + QStringLiteral("/");
+      QString body = html;
+      ok = UpdateHtmlToExternalImages(body, target, prefix);
+      UpdateHtmlToFixResultCode(body);
+      ok = ok &&
+           target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
+                          QStringLiteral("</body></html>")) &&
+           target.Commit();
+    }
   }
-  const QString images_folder = companion + QStringLiteral("/") + EXPORT_IMAGES_FOLDER;
-  const QString prefix = QStringLiteral("./") + companion.section(QLatin1Char('/'), -1) +
-                         QStringLiteral("/") + EXPORT_IMAGES_FOLDER + QStringLiteral("/");
-  QString body = html;
-  UpdateHtmlToExternalImages(body, images_folder, prefix);
-  UpdateHtmlToFixResultCode(body);
-  const bool ok = WriteUtf8(
-      file, GenerateExportedHtmlHeader(title_key) + body + QStringLiteral("</body></html>"));
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }

@@ -1,11 +1,15 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QResource>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LogTestSupport.h"
@@ -19,6 +23,14 @@
 #include "support/TempFolder.h"
 #include "support/TestTranslations.h"
 
+// Failures show the texts themselves.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
 namespace {
 
 using harvel_test::ReadText;
@@ -29,6 +41,17 @@ const QString kOkSmall = QStringLiteral(":/kavri/Resources/Images/Statuses/icn_O
 
 QStringList Files(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Everything under `folder`, hidden names included, as paths relative to it in name order,
+// one blank between; links are listed, not followed.
+std::string Tree(const QString& folder, QDir::Filters kinds = QDir::AllEntries) {
+  QStringList names;
+  QDirIterator it(folder, kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+  names.sort();
+  return names.join(QLatin1Char(' ')).toStdString();
 }
 
 HtmlLogEntry OkEntry(const QString& id, const QString& title) {
@@ -191,6 +214,7 @@ TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {
   QVector<HtmlLogEntry> entries = {OkEntry("1", "A"), OkEntry("2", "B"), OkEntry("3", "C")};
   // A folder where the second page should be makes that page fail.
   QDir().mkpath(dir_ + "/all_files/21.html");
+  ASSERT_TRUE(harvel_test::WriteFile(temp_ / "all.html", "earlier"));
   answer_ = dir_ + "/all.html";
   answer_filter_ = "HTML files (*.html)";
   HtmlGenerator generator;
@@ -198,7 +222,11 @@ TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {
   EXPECT_EQ(dialogs_, "E/FAIL/3 ");
   EXPECT_TRUE(QFileInfo(dir_ + "/all_files/10.html").isFile());
   EXPECT_FALSE(QFileInfo::exists(dir_ + "/all_files/32.html"));
-  EXPECT_EQ(QFileInfo(dir_ + "/all.html").size(), 0);
+  // The index of an earlier export under that name is left whole.
+  EXPECT_EQ(ReadText(dir_ + "/all.html"), "earlier");
+  EXPECT_EQ(Tree(dir_, QDir::Files),
+            "all.html all_files/10.html all_files/images/icn_OK16x16.png "
+            "all_files/images/icn_OK_big.png");
 }
 
 TEST_F(HtmlExportTest, NegativeIndexLeavesNoFileBehind) {
@@ -228,9 +256,9 @@ TEST_F(HtmlExportTest, ReadyBodyBecomesOnePageWithItsImages) {
 }
 
 // The program runs as root and the user may export into a folder others can write: what
-// someone planted there never makes an export write elsewhere. A planted page, PDF or folder
-// fails the export with its error dialog; a planted picture or picture folder only leaves
-// the pictures as they are in the program, as any picture that cannot be copied does.
+// someone planted there never makes an export write elsewhere. Anything planted in the
+// export's way fails it with its error dialog, and the failed export leaves nothing of its
+// own behind.
 TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
   enum Export { ONE, ALL, BODY, PDF };
   struct Case {
@@ -244,9 +272,11 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
       {"dangling page", ONE, "x.html", "made", "ERROR/LOG_SAVE_FAILED/3 "},
       {"companion folder", ONE, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
       {"dangling companion folder", ONE, "x_files", "made", "ERROR/LOG_SAVE_FAILED/3 "},
-      {"picture folder", ONE, "x_files/images", "", "LOG_SAVED_HEADER/LOG_SAVED_OK/1 "},
-      {"picture", ONE, "x_files/images/icn_OK_big.png", "private",
-       "LOG_SAVED_HEADER/LOG_SAVED_OK/1 "},
+      {"picture folder", ONE, "x_files/images", "", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"picture", ONE, "x_files/images/icn_OK_big.png", "private", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"entries' picture folder", ALL, "x_files/images", "", "ERROR/LOG_SAVE_FAILED/3 "},
+      {"body's picture", BODY, "x_files/images/icn_OK16x16.png", "private",
+       "ERROR/LOG_SAVE_FAILED/3 "},
       {"index", ALL, "x.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
       {"entries' folder", ALL, "x_files", "", "ERROR/LOG_SAVE_FAILED/3 "},
       {"entry page", ALL, "x_files/70.html", "private", "ERROR/LOG_SAVE_FAILED/3 "},
@@ -285,8 +315,107 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
     EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
+    // Only the link and the folders it was planted in.
+    QStringList planted;
+    for (QString path = c.link; path != "."; path = QFileInfo(path).path()) planted << path;
+    planted.sort();
+    EXPECT_EQ(Tree(dir_), planted.join(' ').toStdString()) << c.what;
     QDir(dir_).removeRecursively();
     QDir().mkpath(dir_);
+  }
+}
+
+// Someone racing the export in a shared folder swaps a folder it has just opened for a
+// link (an exchange, so that the name never goes missing): nothing is written where the link
+// leads, the export fails, an earlier page of the chosen name is left as it was, and the
+// folder the export made, now under the other name, is left empty.
+TEST_F(HtmlExportTest, FolderSwappedForALinkDuringTheExportFailsIt) {
+  enum Export { ONE, ALL, BODY };
+  const auto companion = HtmlGenerator::EXPORT_COMPANION_FOLDER_READY;
+  const auto images = HtmlGenerator::EXPORT_IMAGES_FOLDER_READY;
+  struct Case {
+    const char* what;
+    Export kind;
+    HtmlGenerator::ExportStep step;
+    const char* folder;
+  } cases[] = {
+      {"entry's companion folder", ONE, companion, "x_files"},
+      {"entry's picture folder", ONE, images, "x_files/images"},
+      {"entries' folder", ALL, companion, "x_files"},
+      {"entries' picture folder", ALL, images, "x_files/images"},
+      {"body's companion folder", BODY, companion, "x_files"},
+      {"body's picture folder", BODY, images, "x_files/images"},
+  };
+  for (const Case& c : cases) {
+    TempFolder elsewhere;
+    const QString other = QString::fromStdString(elsewhere.path());
+    ASSERT_TRUE(harvel_test::WriteFile(elsewhere / "private", "secret"));
+    ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x.html", "earlier"));
+    const QByteArray folder = QFile::encodeName(dir_ + "/" + c.folder);
+    const QByteArray aside = QFile::encodeName(QFileInfo(dir_ + "/" + c.folder).path() + "/aside");
+    bool swapped = false;
+    HtmlGenerator::SetExportStepHookForTesting([&](HtmlGenerator::ExportStep step) {
+      if (swapped || step != c.step) return;
+      swapped = symlink(QFile::encodeName(other).constData(), aside.constData()) == 0 &&
+                renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(),
+                          RENAME_EXCHANGE) == 0;
+    });
+    dialogs_.clear();
+    answer_ = dir_ + "/x";
+    answer_filter_ = "HTML files (*.html)";
+    HtmlGenerator generator;
+    if (c.kind == ONE) {
+      HtmlLogEntry entry = OkEntry("7", "Disk");
+      generator.ExportLogEntry(entry, 0, "x", "H", "OK", "ERROR", "LOG_SAVE_FAILED");
+    } else if (c.kind == ALL) {
+      QVector<HtmlLogEntry> entries = {OkEntry("7", "A"), OkEntry("8", "B")};
+      generator.ExportAllLogEntries(entries, "x", "H", "OK", "ERROR", "LOG_SAVE_FAILED");
+    } else {
+      generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "H", "OK", "ERROR",
+                           "LOG_SAVE_FAILED", "SYSTEM_INFORMATION_HEADER");
+    }
+    HtmlGenerator::SetExportStepHookForTesting(nullptr);
+    ASSERT_TRUE(swapped) << c.what;
+    EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ") << c.what;
+    EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
+    EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
+    EXPECT_EQ(ReadText(dir_ + "/x.html"), "earlier") << c.what;
+    EXPECT_EQ(Tree(QFile::decodeName(aside)), "") << c.what;
+    EXPECT_EQ(Tree(dir_, QDir::Files), "x.html") << c.what;
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+  }
+}
+
+// A companion folder already there, such as an earlier export's, is used as it is, and an
+// earlier page is replaced whole, keeping its permissions; a folder that another user made
+// is not written into: its owner could swap what is inside.
+TEST_F(HtmlExportTest, ExistingCompanionFolderIsUsedOnlyWhenItIsTheUsersOwn) {
+  ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x_files/notes.txt", "mine"));
+  ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x.html", "earlier"));
+  ASSERT_EQ(chmod((temp_ / "x.html").c_str(), 0640), 0);
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  ExportOne(entry, "x", "HTML files (*.html)");
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  EXPECT_TRUE(ReadText(dir_ + "/x.html").startsWith("<!DOCTYPE html>"));
+  struct stat page;
+  ASSERT_EQ(stat((temp_ / "x.html").c_str(), &page), 0);
+  EXPECT_EQ(page.st_mode & 0777, 0640u);
+  EXPECT_EQ(Tree(dir_ + "/x_files"),
+            "images images/icn_OK16x16.png images/icn_OK_big.png notes.txt");
+  EXPECT_EQ(ReadText(dir_ + "/x_files/notes.txt"), "mine");
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  for (const char* folder : {"y_files", "y_files/images"}) {
+    const QByteArray path = QFile::encodeName(dir_ + "/" + folder);
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(path)));
+    ASSERT_EQ(chown(path.constData(), 65534, 65534), 0);
+    dialogs_.clear();
+    ExportOne(entry, "y", "HTML files (*.html)");
+    EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ") << folder;
+    EXPECT_FALSE(QFileInfo::exists(dir_ + "/y.html")) << folder;
+    EXPECT_EQ(Tree(dir_ + "/y_files", QDir::Files), "") << folder;
+    QDir(dir_ + "/y_files").removeRecursively();
   }
 }
 
