@@ -13,6 +13,98 @@ double g_dpi_override = 0.0;
 double g_dpi_y_override = 0.0;
 QRect g_geometry_override;
 
+// Tags of a page as the program writes them: every text between them is escaped, so that
+// the first '<' after a text opens a tag, and a quoted attribute value may hold a '>'.
+int TagEnd(const QString& html, int from) {
+  QChar quote;
+  for (int i = from + 1; i < html.size(); ++i) {
+    const QChar c = html[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('>')) {
+      return i + 1;
+    }
+  }
+  return html.size();
+}
+
+bool OpensStyleElement(const QStringRef& tag) {
+  static const QString kStyle = QStringLiteral("<style");
+  if (!tag.startsWith(kStyle, Qt::CaseInsensitive) || tag.size() <= kStyle.size()) return false;
+  const QChar after = tag.at(kStyle.size());
+  return after == QLatin1Char('>') || after.isSpace();
+}
+
+// Declarations or a style sheet with every pixel font size scaled.
+void AppendScaledStyle(QString& scaled, const QStringRef& style, double factor) {
+  static const QRegularExpression size(QStringLiteral("(font-size:\\s*)(\\d+)px"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  int from = 0;
+  for (auto it = size.globalMatch(style); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    scaled += style.mid(from, match.capturedStart() - from);
+    scaled += match.capturedRef(1);
+    scaled += QString::number(qRound(match.capturedRef(2).toInt() * factor));
+    scaled += QStringLiteral("px");
+    from = match.capturedEnd();
+  }
+  scaled += style.mid(from);
+}
+
+bool IsNameEnd(QChar c) {
+  return c.isSpace() || c == QLatin1Char('=') || c == QLatin1Char('>') || c == QLatin1Char('/');
+}
+
+// The tag with the font sizes of its style attribute scaled, and every other attribute as
+// it is.
+void AppendScaledTag(QString& scaled, const QStringRef& tag, double factor) {
+  static const QString kFontSize = QStringLiteral("font-size");
+  if (!tag.contains(kFontSize, Qt::CaseInsensitive)) {
+    scaled += tag;
+    return;
+  }
+  const int n = tag.size();
+  int i = 1;
+  while (i < n && !IsNameEnd(tag.at(i))) ++i;  // the element's name
+  int copied = 0;
+  while (i < n) {
+    while (i < n && (tag.at(i).isSpace() || tag.at(i) == QLatin1Char('/'))) ++i;
+    const int name_start = i;
+    while (i < n && !IsNameEnd(tag.at(i))) ++i;
+    const QStringRef name = tag.mid(name_start, i - name_start);
+    if (name.isEmpty()) {
+      ++i;  // a stray '=' or the closing '>'
+      continue;
+    }
+    int j = i;
+    while (j < n && tag.at(j).isSpace()) ++j;
+    if (j >= n || tag.at(j) != QLatin1Char('=')) continue;  // an attribute without a value
+    ++j;
+    while (j < n && tag.at(j).isSpace()) ++j;
+    int value_start = j;
+    int value_end = j;
+    if (j < n && (tag.at(j) == QLatin1Char('\'') || tag.at(j) == QLatin1Char('"'))) {
+      const QChar quote = tag.at(j);
+      value_start = j + 1;
+      value_end = tag.indexOf(quote, value_start);
+      if (value_end < 0) value_end = n;
+      i = std::min(value_end + 1, n);
+    } else {
+      while (value_end < n && !tag.at(value_end).isSpace() && tag.at(value_end) != QLatin1Char('>'))
+        ++value_end;
+      i = value_end;
+    }
+    if (name.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0) {
+      scaled += tag.mid(copied, value_start - copied);
+      AppendScaledStyle(scaled, tag.mid(value_start, value_end - value_start), factor);
+      copied = value_end;
+    }
+  }
+  scaled += tag.mid(copied);
+}
+
 }  // namespace
 
 KavriDpi::KavriDpi() : dpi_(BucketFor(ScreenPhysicalDpi())) {}
@@ -108,16 +200,28 @@ QSize KavriDpi::ScaleSize(QSize design) {
 QString KavriDpi::ScaleHtmlFontSizes(const QString& html) {
   const double factor = ScaleFactor();
   if (factor == 1.0) return html;
-  static const QRegularExpression size(QStringLiteral("(font-size:\\s*)(\\d+)px"));
+  // Only the page's own styles: the texts between its tags are logged or translated ones,
+  // shown as they are even when they read like a style.
   QString scaled;
-  int from = 0;
-  for (auto it = size.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    scaled += html.midRef(from, match.capturedStart() - from);
-    scaled += match.captured(1) + QString::number(qRound(match.captured(2).toInt() * factor)) +
-              QStringLiteral("px");
-    from = match.capturedEnd();
+  scaled.reserve(html.size() + 16);
+  int i = 0;
+  while (i < html.size()) {
+    const int open = html.indexOf(QLatin1Char('<'), i);
+    if (open < 0) {
+      scaled += html.midRef(i);
+      break;
+    }
+    scaled += html.midRef(i, open - i);
+    const int end = TagEnd(html, open);
+    const QStringRef tag = html.midRef(open, end - open);
+    AppendScaledTag(scaled, tag, factor);
+    i = end;
+    if (OpensStyleElement(tag)) {
+      int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
+      if (close < 0) close = html.size();
+      AppendScaledStyle(scaled, html.midRef(end, close - end), factor);
+      i = close;
+    }
   }
-  scaled += html.midRef(from);
   return scaled;
 }

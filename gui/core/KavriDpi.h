@@ -38,9 +38,10 @@ class KAVRI_GUI_EXPORT KavriDpi {
   // A size designed for the 800 x 600 window, scaled to the window's size.
   static QSize ScaleSize(QSize design);
 
-  // HTML for a text view of the program: its pixel font sizes (written for 96 DPI, and
-  // for exported pages) scaled by the bucket, so that they keep their size against the
-  // point sizes around them. Unchanged at 96 DPI.
+  // HTML for a text view of the program: the pixel font sizes of its style attributes and
+  // style elements (written for 96 DPI, and for exported pages) scaled by the bucket, so
+  // that they keep their size against the point sizes around them. The texts between tags
+  // are left as they are. Unchanged at 96 DPI.
   static QString ScaleHtmlFontSizes(const QString& html);
 
   // The bucket of a physical horizontal resolution.

@@ -13,6 +13,98 @@
 #include "core/LogVocabulary.h"
 #include "core/TranslationKeys.h"
 
+namespace {
+
+// One past the '>' that closes the tag opened at `from`; a quoted attribute value may hold
+// a '>' of its own.
+int TagEnd(const QString& html, int from) {
+  QChar quote;
+  for (int i = from + 1; i < html.size(); ++i) {
+    const QChar c = html[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('>')) {
+      return i + 1;
+    }
+  }
+  return html.size();
+}
+
+// The content of a style element is a style sheet, not text of the page.
+bool OpensStyleElement(const QString& html, int from, int end) {
+  static const QString kStyle = QStringLiteral("<style");
+  if (html.midRef(from, kStyle.size()).compare(kStyle, Qt::CaseInsensitive) != 0) return false;
+  const int after = from + kStyle.size();
+  return after < end && (html[after] == QLatin1Char('>') || html[after].isSpace());
+}
+
+bool IsAsciiAlnum(QChar c) {
+  const ushort u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// How many characters of the text from `i` stand for one logged character: an entity such
+// as "&amp;" or "&#39;", a surrogate pair, or one.
+int LoggedCharLength(const QString& html, int i, int end) {
+  const QChar c = html[i];
+  if (c == QLatin1Char('&')) {
+    for (int j = i + 1; j < end && j - i <= 12; ++j) {
+      if (html[j] == QLatin1Char(';')) return j > i + 1 ? j - i + 1 : 1;
+      if (!IsAsciiAlnum(html[j]) && html[j] != QLatin1Char('#')) break;
+    }
+    return 1;
+  }
+  if (c.isHighSurrogate() && i + 1 < end && html[i + 1].isLowSurrogate()) return 2;
+  return 1;
+}
+
+// Where the view may already wrap a line.
+bool IsBlank(QChar c) {
+  const ushort u = c.unicode();
+  return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0x200B;
+}
+
+// A break must not part a combining mark or a joined sequence from the character before.
+bool MayBreakBefore(const QString& html, int i, int from) {
+  const QChar c = html[i];
+  if (c.isMark() || c.unicode() == 0x200C || c.unicode() == 0x200D) return false;
+  return i == from || html[i - 1].unicode() != 0x200D;
+}
+
+// The text html[from, end) (between two tags) as shown: see SHOWN_WORD_LENGTH.
+void AppendShownText(QString& shown, const QString& html, int from, int end) {
+  static const QChar kBreak(0x200B);
+  int word = 0;
+  int count = 0;
+  int i = from;
+  while (i < end) {
+    if (count == SHOWN_TEXT_LENGTH) {
+      int left = 0;
+      for (; i < end; i += LoggedCharLength(html, i, end)) ++left;
+      shown += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(left)) +
+               QStringLiteral("</i>");
+      return;
+    }
+    const int length = LoggedCharLength(html, i, end);
+    if (IsBlank(html[i])) {
+      word = 0;
+    } else {
+      if (word >= SHOWN_WORD_LENGTH && MayBreakBefore(html, i, from)) {
+        shown += kBreak;
+        word = 0;
+      }
+      ++word;
+    }
+    shown.append(html.constData() + i, length);
+    ++count;
+    i += length;
+  }
+}
+
+}  // namespace
+
 // Pages are also read by browsers without the program's font substitution.
 HtmlGenerator::HtmlGenerator()
     : font_family_(KavriFonts::CssFamilyList(QGuiApplication::font().family())) {}
@@ -113,6 +205,32 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
   html += QStringLiteral("<td width='100%' height='0%'><b>");
   html += name;
   html += QStringLiteral("</b></td></tr></table><br>");
+}
+
+QString HtmlGenerator::ShownHtml(const QString& html) {
+  QString shown;
+  shown.reserve(html.size() + html.size() / SHOWN_WORD_LENGTH);
+  int i = 0;
+  while (i < html.size()) {
+    if (html[i] == QLatin1Char('<')) {
+      const int end = TagEnd(html, i);
+      shown.append(html.constData() + i, end - i);
+      if (OpensStyleElement(html, i, end)) {
+        int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
+        if (close < 0) close = html.size();
+        shown.append(html.constData() + end, close - end);
+        i = close;
+      } else {
+        i = end;
+      }
+      continue;
+    }
+    int end = html.indexOf(QLatin1Char('<'), i);
+    if (end < 0) end = html.size();
+    AppendShownText(shown, html, i, end);
+    i = end;
+  }
+  return shown;
 }
 
 QString HtmlGenerator::GenerateDeviceHeader(QString name) {

@@ -45,6 +45,17 @@ inline const QString SPAN_CLOSE_TAG = QStringLiteral("span>");
 inline const QString STATUS_ICONS_FOLDER = QStringLiteral(":/kavri/Resources/Images/Statuses/");
 inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 
+// What a screen shows of a page (ShownHtml). The text view lays one unbroken word out in a
+// time that grows with its square, so a word of a logged text longer than SHOWN_WORD_LENGTH
+// characters gets a zero-width space after each such stretch. Even broken, a text of a
+// megabyte takes seconds, so one longer than SHOWN_TEXT_LENGTH characters is shown up to
+// there, followed by SHOWN_TEXT_CUT_MARK in italics with the number of characters left out
+// (%1). Exports write every text as logged.
+inline constexpr int SHOWN_WORD_LENGTH = 200;
+inline constexpr int SHOWN_TEXT_LENGTH = 150000;
+inline const QString SHOWN_TEXT_CUT_MARK =
+    QStringLiteral(" ... (value cut: %1 characters not shown; an export keeps them)");
+
 class HtmlGeneratorTestAccess;
 
 // Turns what the service logged, device and BIOS information and tool reports into the
@@ -73,6 +84,9 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // One entry joining the bodies of the given entries, each under its module caption.
   HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
   QString GenerateDeviceHeader(QString name);
+  // The page `html` (an entry's html_) as the log screens show it: see SHOWN_WORD_LENGTH.
+  // Only the texts between tags change; tags, their attributes and entities stay whole.
+  static QString ShownHtml(const QString& html);
 
   // Exports; each asks for the file name, writes and shows the result with the caller's
   // translation keys. A cancelled chooser does nothing.

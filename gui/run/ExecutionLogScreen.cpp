@@ -210,7 +210,7 @@ void ExecutionLogScreen::BuildLogEntries() {
   KavriContext* context = controller_->execution_context();
   if (entries_.size() > 1) buttons_.ShowPaging(true);
   for (const HtmlLogEntry& entry : entries_)
-    AddPage()->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
+    AddPage()->setHtml(KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_)));
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
   ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) +
                                   QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +

@@ -238,7 +238,7 @@ void ExecutionLogScreenAllTests::GroupEntriesByModules() {
       view->hide();
       view->setLineWrapMode(QTextEdit::WidgetWidth);
       view->setFrameShape(QFrame::NoFrame);
-      view->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
+      view->setHtml(KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_)));
       view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       view->setTextInteractionFlags(Qt::TextSelectableByMouse);

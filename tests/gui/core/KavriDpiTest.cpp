@@ -152,4 +152,31 @@ TEST_F(KavriDpiTest, HtmlPixelFontSizesFollowTheBucket) {
   EXPECT_TRUE(KavriDpi::ScaleHtmlFontSizes(html).startsWith("<td style='font-size:18px'>"));
 }
 
+// Only the styles of the page's own tags scale: a text between tags, even one that reads
+// like a style, and any other attribute are shown as they are.
+TEST_F(KavriDpiTest, HtmlFontSizesScaleOnlyInStyles) {
+  const struct {
+    const char* html;
+    const char* scaled;
+  } cases[] = {
+      {"<td style='font-size:14px'>font-size:10px</td>",
+       "<td style='font-size:28px'>font-size:10px</td>"},
+      {"<p style=\"color:red; FONT-SIZE: 9px\" title='font-size:10px'>a font-size:10px b</p>",
+       "<p style=\"color:red; FONT-SIZE: 18px\" title='font-size:10px'>a font-size:10px b</p>"},
+      {"<img alt='x>y font-size:10px' style='font-size:5px'>&lt;b style=&#39;font-size:10px&#39;",
+       "<img alt='x>y font-size:10px' style='font-size:10px'>&lt;b style=&#39;font-size:10px&#39;"},
+      {"<span data-style='font-size:10px' style=font-size:7px>",
+       "<span data-style='font-size:10px' style=font-size:14px>"},
+      {"<style>td{font-size:12px}</style>font-size:10px",
+       "<style>td{font-size:24px}</style>font-size:10px"},
+      {"font-size:10px", "font-size:10px"},
+      {"<b style='font-size:3px'", "<b style='font-size:6px'"},
+  };
+  KavriDpi::SetPhysicalDpiForTesting(192);
+  for (const auto& c : cases) {
+    EXPECT_EQ(KavriDpi::ScaleHtmlFontSizes(QString::fromUtf8(c.html)).toStdString(), c.scaled)
+        << c.html;
+  }
+}
+
 }  // namespace

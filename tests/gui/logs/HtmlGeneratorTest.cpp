@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -7,10 +8,14 @@
 #include <type_traits>
 
 #include "LogTestSupport.h"
+#include "core/KavriDpi.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
+#include "support/QtFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestTranslations.h"
 #include "vantor/Settings.h"
@@ -308,6 +313,132 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   EXPECT_EQ(joined.html_, caption("One") + "<p>1</p></table></td></tr><br>" + caption("Two") +
                               "<p>2</p></table></td></tr><br>");
   EXPECT_TRUE(generator.CreateLogEntryAllModules({}).html_.isEmpty());
+}
+
+// The shown page breaks long words and cuts very long texts, between tags only.
+TEST_F(HtmlGeneratorTest, ShownPageBreaksLongWordsOfItsTextsOnly) {
+  const QString zw(QChar(0x200B));
+  auto n = [](const QString& unit, int count) { return unit.repeated(count); };
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  const int w = SHOWN_WORD_LENGTH;
+  struct Case {
+    const char* what;
+    QString html;
+    QString shown;
+  } cases[] = {
+      {"a word of the limit", "<td>" + n("a", w) + "</td>", "<td>" + n("a", w) + "</td>"},
+      {"longer words", "<td>" + n("a", 2 * w + 50) + "</td><td>" + n("b", w + 1) + "</td>",
+       "<td>" + n("a", w) + zw + n("a", w) + zw + n("a", 50) + "</td><td>" + n("b", w) + zw +
+           "b</td>"},
+      {"blanks and lines end words", n(n("a", w - 1) + " ", 3) + n("a", w) + "\n" + n("a", w),
+       n(n("a", w - 1) + " ", 3) + n("a", w) + "\n" + n("a", w)},
+      {"each text between tags counts alone", n("a", w) + "<b></b>" + n("a", w),
+       n("a", w) + "<b></b>" + n("a", w)},
+      {"an entity is one character and stays whole", n("&amp;", w + 1) + "&#39;",
+       n("&amp;", w) + zw + "&amp;&#39;"},
+      {"a lone ampersand is a character", n("&", w) + "&;", n("&", w) + zw + "&;"},
+      {"a surrogate pair stays whole", n(smile, w + 1), n(smile, w) + zw + smile},
+      {"a combining mark stays with its letter", n("a", w) + QChar(0x301) + "b",
+       n("a", w) + QChar(0x301) + zw + "b"},
+      {"tags and attributes stay whole",
+       "<td title='" + n("x", 3 * w) + "' alt=\"a>" + n("y", 3 * w) + "\">",
+       "<td title='" + n("x", 3 * w) + "' alt=\"a>" + n("y", 3 * w) + "\">"},
+      {"a style sheet is no text", "<style>" + n("z", 3 * w) + "</style>",
+       "<style>" + n("z", 3 * w) + "</style>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HtmlGenerator::ShownHtml(c.html).toStdString(), c.shown.toStdString()) << c.what;
+  }
+
+  // A text just over the limit is cut with the mark, one of the limit is not.
+  const QString limit = n("ab ", SHOWN_TEXT_LENGTH / 3) + n("c", SHOWN_TEXT_LENGTH % 3);
+  EXPECT_EQ(HtmlGenerator::ShownHtml("<td>" + limit + "</td>"), "<td>" + limit + "</td>");
+  EXPECT_EQ(HtmlGenerator::ShownHtml("<td>" + limit + "d&lt;e</td><td>f</td>"),
+            "<td>" + limit + "<i>" + SHOWN_TEXT_CUT_MARK.arg(3) + "</i></td><td>f</td>");
+}
+
+// The length of the longest text of `html` that the view cannot wrap.
+int LongestUnbrokenText(const QString& html) {
+  int longest = 0;
+  int run = 0;
+  bool in_tag = false;
+  for (const QChar c : html) {
+    if (c == QLatin1Char('<')) in_tag = true;
+    if (in_tag || c.isSpace() || c.unicode() == 0x200B) {
+      run = 0;
+    } else {
+      longest = std::max(longest, ++run);
+    }
+    if (c == QLatin1Char('>')) in_tag = false;
+  }
+  return longest;
+}
+
+// A module or a damaged log may write a value of megabytes without a blank: the screens show
+// it broken and cut, an exported page keeps it as logged.
+TEST_F(HtmlGeneratorTest, LongValueIsShownBrokenAndCutButExportedWhole) {
+  std::string value;
+  for (int i = 0; i < 1024 * 1024; ++i) value += "0123456789ABCDEF"[i % 16];
+  LogGroup group = SampleGroup();
+  group.modules_[0].second.devices_[0].second.properties_.emplace_back("DUMP", value);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  ASSERT_EQ(entries.size(), 1);
+  HtmlLogEntry& entry = entries[0];
+  const QString logged = QString::fromStdString(value);
+  ASSERT_TRUE(entry.html_.contains(">" + logged + "<"));
+
+  const QString shown = HtmlGenerator::ShownHtml(entry.html_);
+  EXPECT_LE(LongestUnbrokenText(shown), SHOWN_WORD_LENGTH);
+  EXPECT_FALSE(shown.contains(logged.left(SHOWN_WORD_LENGTH + 1)));
+  EXPECT_TRUE(shown.contains(
+      SHOWN_TEXT_CUT_MARK.arg(static_cast<int>(value.size()) - SHOWN_TEXT_LENGTH) + "</i></td>"));
+  EXPECT_LT(shown.size(), 2 * SHOWN_TEXT_LENGTH);
+  // The rest of the page is as the generator wrote it.
+  const int value_at = entry.html_.indexOf(logged);
+  EXPECT_TRUE(shown.startsWith(entry.html_.left(value_at)));
+  EXPECT_TRUE(shown.endsWith(entry.html_.mid(value_at + logged.size())));
+
+  harvel_test::TempFolder temp;
+  const QString page = QString::fromStdString(temp / "long.html");
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        if (selected != nullptr) *selected = QStringLiteral("HTML files (*.html)");
+        return page;
+      });
+  ReportDialogs::SetResultDialogForTesting([](QWidget*, mordu_service::InputRequest& request) {
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+  generator.ExportLogEntry(entry, 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                           "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+  ReportDialogs::SetResultDialogForTesting(nullptr);
+  const QString exported = harvel_test::ReadText(page);
+  EXPECT_TRUE(exported.contains(">" + logged + "<"));
+  EXPECT_FALSE(exported.contains(QChar(0x200B)));
+  EXPECT_FALSE(exported.contains("value cut"));
+}
+
+// At 192 DPI the page's own pixel sizes double; a logged text that reads like a style is
+// shown as logged.
+TEST_F(HtmlGeneratorTest, ShownPageScalesOnlyItsOwnFontSizes) {
+  LogGroup group = SampleGroup();
+  group.modules_[0].second.devices_[0].second.properties_.emplace_back(
+      "STYLE", "<b style='font-size:10px'>font-size:10px</b>");
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  ASSERT_EQ(entries.size(), 1);
+  KavriDpi::SetPhysicalDpiForTesting(192);
+  const QString shown = KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entries[0].html_));
+  KavriDpi::SetPhysicalDpiForTesting(0);
+  EXPECT_TRUE(shown.contains(">&lt;b style=&#39;font-size:10px&#39;&gt;font-size:10px&lt;/b&gt;<"))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains("<span style='font-size:36px;font-weight:bold'>"));
+  EXPECT_TRUE(shown.contains(";font-size:28px;'>"));
+  EXPECT_FALSE(shown.contains("font-size:14px"));
+  EXPECT_FALSE(shown.contains("font-size:20px"));
 }
 
 TEST_F(HtmlGeneratorTest, ComponentInformationSeparatesResourcesOnlyBetweenRecords) {
