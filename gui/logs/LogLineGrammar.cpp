@@ -255,6 +255,10 @@ int LogFileParser::GroupHeadHandler() {
   module_ = module;
   device_.clear();
   ignore_device_ = false;
+  // A block reads as it would at the head of a piece: a resource head without its type
+  // must not file the instance after it under the type of an earlier block.
+  resource_type_.clear();
+  resource_index_ = 0;
   state_ = GROUP_OPEN;
   if (!number_ok) entry->broken_ = true;
   return Finish(time_ok && number_ok);

@@ -1,6 +1,8 @@
 // Reading a log in pieces against reading it on one thread, on generated logs that are
 // damaged at random (a fixed list of seeds, so every run reads the same logs): every field of
 // every record, and the state the read ends in, must be the same.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -100,8 +102,46 @@ std::vector<std::string> GenerateLog(Random& random, int runs) {
   return lines;
 }
 
+// Damage that stays inside the block of the head at `head`: a resource head without its
+// type (and nothing after it), followed by an instance or at the block's end, and a resource
+// left open at the block's end. Such a block must read the same at a piece's start as after
+// the blocks before it, whatever resource those left behind.
+void DamageBlock(Random& random, std::vector<std::string>& lines, size_t head) {
+  size_t udi = head + 1, end = head + 1;
+  while (end < lines.size() && lines[end].compare(0, 4, "--- ") != 0 &&
+         lines[end].compare(0, 4, "+++ ") != 0) {
+    ++end;
+  }
+  while (udi < end && lines[udi].compare(0, 5, "UDI: ") != 0) ++udi;
+  const std::vector<std::vector<std::string>> damages = {
+      {">>> RESOURCE ", "INDEX: " + std::to_string(random.Below(3)), "BASE: 0x10", "<<< RESOURCE"},
+      {">>> RESOURCE "},
+      {">>> RESOURCE PORT", "INDEX: 1", "BASE: 0x20"},
+  };
+  const uint32_t kind = random.Below(static_cast<uint32_t>(damages.size()));
+  // The instance goes into the block's first device, the others just before its group end.
+  const size_t at = kind == 0 ? std::min(udi + 1, end) : end;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), damages[kind].begin(),
+               damages[kind].end());
+}
+
+// The same in the first block of every run, where the log is cut into pieces.
+void DamageRunStarts(Random& random, std::vector<std::string>& lines) {
+  std::vector<size_t> starts;
+  std::string number;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 4, "+++ ") != 0) continue;
+    const std::string head_number = lines[i].substr(lines[i].rfind(' '));
+    if (head_number != number) starts.push_back(i);
+    number = head_number;
+  }
+  // From the end, so that what is inserted moves no head still to come.
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) DamageBlock(random, lines, *it);
+}
+
 // Each kind of damage a log meets: lost, repeated, swapped and cut lines, noise, stray CRs,
-// heads, numbers and times that do not parse, runs that come back and blocks left open.
+// heads, numbers and times that do not parse, runs that come back, blocks left open and
+// damaged resource blocks.
 void Damage(Random& random, std::vector<std::string>& lines, int count) {
   const std::vector<std::string> bad_heads = {"+++ 20240501T120000+0000 MEMORY",
                                               "+++ 20240501T120000+0000 MEMORY x17",
@@ -118,7 +158,7 @@ void Damage(Random& random, std::vector<std::string>& lines, int count) {
   for (int i = 0; i < count && !lines.empty(); ++i) {
     const size_t at = random.Below(static_cast<uint32_t>(lines.size()));
     std::string& line = lines[at];
-    switch (random.Below(11)) {
+    switch (random.Below(12)) {
       case 0:
         lines.erase(lines.begin() + at);
         break;
@@ -176,6 +216,14 @@ void Damage(Random& random, std::vector<std::string>& lines, int count) {
           }
         }
         break;
+      case 10:
+        for (size_t k = at + 1; k-- > 0;) {
+          if (lines[k].compare(0, 4, "+++ ") == 0) {
+            DamageBlock(random, lines, k);
+            break;
+          }
+        }
+        break;
       default:
         // A block left open.
         for (size_t k = at; k < lines.size(); ++k) {
@@ -193,11 +241,16 @@ TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   harvel_test::TempFolder temp;
   const std::string dir = temp.path() + "/";
   size_t reads_in_pieces = 0;
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 48; ++seed) {
     Random random(seed);
     std::vector<std::string> lines = GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
-    // The first seeds leave the log as written; the others damage it more and more.
-    Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
+    // The first seeds leave the log as written; the others damage it more and more. The
+    // last ones damage the blocks where pieces start, and only those.
+    if (seed > 40) {
+      DamageRunStarts(random, lines);
+    } else {
+      Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
+    }
     // The file ends inside a block: after a whole line, or inside one.
     if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
     std::string text;

@@ -239,6 +239,41 @@ TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
   }
 }
 
+// A resource head without its type is a bad line, and the instance after it has no type:
+// not the one of an earlier block, whether that block was closed or its resource was left
+// open at its end. Read in pieces, each block after the first one may start a piece.
+TEST(LogFileParserPieces, ABlockTakesNoResourceTypeFromTheBlockBefore) {
+  std::string text;
+  for (int run = 1; run <= 12; ++run) {
+    const std::string time = "20240501T12" + std::to_string(10 + run) + "00+0000";
+    text += "+++ " + time + " M " + std::to_string(run) + "\nUDI: d" + std::to_string(run) + "\n";
+    text += run == 1 ? ">>> RESOURCE TYPE1003\n" : ">>> RESOURCE \n";
+    text += "INDEX: 3\nBASE: 2\n<<< RESOURCE\nSTART TESTS\n" + time + " START T\n" + time +
+            " STOP T SUCCESS 1 S\nSTOP TESTS 0\n";
+    text += run == 6 ? ">>> RESOURCE TYPE1003\nINDEX: 0\n" : "--- M\n";
+  }
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "types.log", text);
+  for (const uint64_t piece_size : {~uint64_t{0}, uint64_t{1}}) {
+    LogFileParser parser(true);
+    parser.set_piece_size(piece_size);
+    ASSERT_EQ(parser.Open(dir, "types"), LogFileParser::LINE_ACCEPTED);
+    parser.ParseFile();
+    ASSERT_EQ(parser.groups().size(), 12u);
+    for (const auto& group : parser.groups()) {
+      const LogDevice& device = group.second.modules_.front().second.devices_.front().second;
+      ASSERT_FALSE(device.resources_.empty()) << group.first;
+      EXPECT_EQ(device.resources_.front().first, group.first == 1 ? "TYPE1003" : "")
+          << "run " << group.first << ", pieces of " << piece_size;
+      EXPECT_EQ(device.broken_, group.first != 1) << group.first;
+    }
+    if (piece_size == 1 && std::thread::hardware_concurrency() >= 2) {
+      EXPECT_GT(parser.pieces_read(), 1u);
+    }
+  }
+}
+
 TEST(LogFileParserPieces, AnAbortFlagStopsTheReadInEveryPiece) {
   harvel_test::TempFolder temp;
   const std::string dir = temp.path() + "/";
