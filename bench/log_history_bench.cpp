@@ -13,6 +13,11 @@
 // its own; with --rounds each search runs that many times and the best figures are kept.
 // The search of no run is what reading the log costs; the per-row figure is the rest of the
 // time to the painted list, divided by the rows.
+//
+// Then, as a user goes on in one session, searches in a row in one process: the whole log
+// twice, eight weeks, the whole log twice; and, in another process, the whole log, Export All
+// and the whole log again. Each step's peak is its own (the peak is reset before it), beside
+// the memory the program holds once the step has ended.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateEdit>
@@ -300,6 +305,94 @@ int RunStop(int argc, char** argv, const std::string& log, QDate day) {
   return 0;
 }
 
+// The peak memory of the process starts again from what it holds now.
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+// Steps of one session, in a process of its own: "whole", "weeks" (the first eight weeks)
+// and "export" (Export All of the list shown). Prints one line a step: its name, the rows
+// listed, the time to the end of the search and to the list painted (0 for an export), the
+// peak memory over the step and the memory held after it.
+int RunSession(int argc, char** argv, const std::string& log, QDate first_day, QDate last_day,
+               const std::vector<std::string>& steps) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
+  if (!UseLog(settings, log)) return 1;
+  KavriFonts::InstallSubstitution();
+  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
+
+  harvel_test::TempFolder out;
+  const QString export_page = QString::fromStdString(out.path()) + QStringLiteral("/all.html");
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
+        if (chosen != nullptr) *chosen = QStringLiteral("HTML_FILES (*.html)");
+        return export_page;
+      });
+  bool export_ok = false;
+  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
+    export_ok = request.type_ == mordu_service::REQUEST_INFORMATION;
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+
+  KavriController controller(nullptr);
+  LogsScreen screen(&controller);
+  controller.AddDefaultScreen(&screen);
+  controller.resize(1024, 768);
+  controller.show();
+  if (!QTest::qWaitForWindowExposed(&controller)) return 1;
+  controller.GoToScreen(&screen);
+  auto* from = screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
+  auto* to = screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
+  auto* search = screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"));
+  auto* pages = screen.findChild<QStackedWidget*>(QStringLiteral("logs_stackedWidget"));
+  auto* table = screen.findChild<QTableWidget*>(QStringLiteral("results_tableWidget"));
+  QElapsedTimer clock;
+  PaintWatch list_paints(table->viewport(), &clock);
+  int result = 0;
+  for (const std::string& step : steps) {
+    int rows = 0;
+    double built_ms = 0;
+    double shown_ms = 0;
+    if (!ResetPeak()) {
+      std::fprintf(stderr, "the peak memory cannot be reset\n");
+      return 1;
+    }
+    if (step == "export") {
+      export_ok = false;
+      screen.export_all_button()->click();
+      if (!export_ok) result = 1;
+      rows = screen.entries().size();
+    } else {
+      // As the user does: the next search as soon as the button is back.
+      to->setDate(QDate::currentDate());
+      from->setDate(first_day);
+      to->setDate(step == "weeks" ? first_day.addDays(8 * 7 - 1) : last_day);
+      QCoreApplication::processEvents();
+      QString message;
+      list_paints.Arm([&] {
+        return pages->currentIndex() == LogsScreen::RESULTS_PAGE && table->rowCount() > 0;
+      });
+      clock.start();
+      search->click();
+      if (!WaitUntil([&] { return !screen.isBusy(message); }, kWaitMs)) return 1;
+      built_ms = clock.nsecsElapsed() / 1e6;
+      rows = screen.entries().size();
+      shown_ms = list_paints.WaitPainted(10000);
+      if (rows == 0 || shown_ms < 0) result = 1;
+    }
+    const double peak_mb = harvel_test::StatusKb("VmHWM") / 1024.0;
+    std::printf("%s %d %.1f %.1f %.1f %.1f\n", step.c_str(), rows, built_ms, shown_ms, peak_mb,
+                harvel_test::StatusKb("VmRSS") / 1024.0);
+  }
+  controller.RemoveDefaultScreen(&screen);
+  return result;
+}
+
 // Runs this program again with `arguments`; its one line of output, or "" when it failed.
 std::string RunChild(const std::vector<std::string>& arguments) {
   char self[4096];
@@ -330,6 +423,10 @@ int main(int argc, char** argv) {
   }
   if (argc == 4 && std::strcmp(argv[1], "--stop") == 0) {
     return RunStop(argc, argv, argv[2], Day(argv[3]));
+  }
+  if (argc >= 6 && std::strcmp(argv[1], "--session") == 0) {
+    return RunSession(argc, argv, argv[2], Day(argv[3]), Day(argv[4]),
+                      std::vector<std::string>(argv + 5, argv + argc));
   }
   uint64_t megabytes = 16;
   int rounds = 1;
@@ -446,5 +543,47 @@ int main(int argc, char** argv) {
     stop_best = std::min(stop_best, std::atof(line.c_str()));
   }
   std::printf("stop 100 ms into a search: answered after %.0f ms\n", stop_best);
+
+  // One session: every step's peak stays within the target, whatever came before it.
+  const std::vector<std::vector<std::string>> sessions = {
+      {"whole", "whole", "weeks", "whole", "whole"},
+      {"whole", "export", "whole"},
+  };
+  for (const auto& steps : sessions) {
+    std::vector<std::string> arguments = {"--session", log,
+                                          first_day.toString(Qt::ISODate).toStdString(),
+                                          last_day.toString(Qt::ISODate).toStdString()};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    const std::string output = RunChild(arguments);
+    std::printf("in one session:\n");
+    size_t at = 0;
+    size_t done = 0;
+    for (size_t end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+      char name[16] = {};
+      int rows = 0;
+      double built_ms = 0, shown_ms = 0, peak_mb = 0, held_mb = 0;
+      if (std::sscanf(output.c_str() + at, "%15s %d %lf %lf %lf %lf", name, &rows, &built_ms,
+                      &shown_ms, &peak_mb, &held_mb) != 6) {
+        break;
+      }
+      const bool within = peak_mb <= 3 * log_mb + 150;
+      if (std::strcmp(name, "export") == 0) {
+        std::printf("  %zu. export all  (%6d rows): peak memory %6.0f MB%s, held after %6.0f MB\n",
+                    done + 1, rows, peak_mb, within ? "" : " (OVER TARGET)", held_mb);
+      } else {
+        std::printf(
+            "  %zu. search of %-11s (%6d rows): list built %7.0f ms, painted %7.0f ms; peak memory"
+            " %6.0f MB%s, held after %6.0f MB\n",
+            done + 1, std::strcmp(name, "weeks") == 0 ? "eight weeks" : "whole log", rows, built_ms,
+            shown_ms, peak_mb, within ? "" : " (OVER TARGET)", held_mb);
+      }
+      if (!within) result = 1;
+      ++done;
+    }
+    if (done != steps.size()) {
+      std::fprintf(stderr, "the session failed after %zu steps\n", done);
+      result = 1;
+    }
+  }
   return result;
 }

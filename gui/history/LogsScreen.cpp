@@ -291,7 +291,8 @@ void LogsScreen::DateChanged() {
 void LogsScreen::ClearResults() {
   ui_->results_tableWidget->clearContents();
   ui_->results_tableWidget->setRowCount(0);
-  entries_.clear();
+  // Their memory too, which clear() would keep for the next list.
+  QVector<HtmlLogEntry>().swap(entries_);
   records_.Clear();
   entry_rows_.clear();
   made_rows_.clear();

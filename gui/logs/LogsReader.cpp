@@ -1,7 +1,11 @@
 #include "LogsReader.h"
 
 #include <QTime>
+#include <memory>
+#include <system_error>
+#include <thread>
 
+#include "AllocatorTuning.h"
 #include "HtmlGenerator.h"
 #include "LogFileParser.h"
 
@@ -39,28 +43,39 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
                       const std::string& file_name) {
   if (entries_ == nullptr) return;
   reading_ = true;
-  LogFileParser parser(numbered_groups_);
-  const int opened = default_log ? parser.OpenDefaultLog() : parser.Open(file_path, file_name);
+  // The parse may tune the heap for its speed; the tuning ends with the parse, and what the
+  // parse used goes back to the system before the read ends.
+  struct RecordsRead {
+    RecordsRead() { OpenRecordsRead(); }
+    ~RecordsRead() { Close(); }
+    void Close() {
+      if (open) CloseRecordsRead();
+      open = false;
+    }
+    bool open = true;
+  } records_read;
+  auto parser = std::make_unique<LogFileParser>(numbered_groups_);
+  const int opened = default_log ? parser->OpenDefaultLog() : parser->Open(file_path, file_name);
   if (opened != LogFileParser::LINE_ACCEPTED) {
     reading_ = false;
     emit LogFileNotFound();
     return;
   }
   // A stop answers within the parse rather than after the whole file.
-  parser.set_abort_flag(&abort_);
-  parser.ParseFile();
+  parser->set_abort_flag(&abort_);
+  parser->ParseFile();
   // Signed seconds: the first day's midnight is 0 in UTC and before 0 east of it, and
   // still a start time.
   if (from_.isValid()) {
-    parser.SelectGroupsFrom(from_.toSecsSinceEpoch(), to_.toSecsSinceEpoch(), group_count_,
-                            by_interval_);
+    parser->SelectGroupsFrom(from_.toSecsSinceEpoch(), to_.toSecsSinceEpoch(), group_count_,
+                             by_interval_);
   } else {
-    parser.SelectGroups(0, 0, group_count_, by_interval_);
+    parser->SelectGroups(0, 0, group_count_, by_interval_);
   }
 
   HtmlGenerator generator;
   while (!abort_) {
-    const LogGroup* group = parser.NextGroup(by_interval_);
+    const LogGroup* group = parser->NextGroup(by_interval_);
     if (records_ != nullptr) {
       if (!generator.ReadLogGroupHeads(*entries_, group)) break;
       records_->Append(*group);
@@ -69,14 +84,39 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
     if (!generator.ReadLogGroup(*entries_, group, 0, QStringLiteral("ALL"))) break;
   }
   reading_ = false;
+  // The entries and records hold copies of what they need of the groups. The caller may
+  // start the next read as soon as this one ends: the groups go first, freed with the
+  // parse's settings (quickly), and then given back to the system with the usual ones.
+  auto release = [&parser, &records_read] {
+    parser.reset();
+    records_read.Close();
+    ReleaseFreeHeap();
+  };
   if (abort_) {
+    // Answered first: a stop is on the way to closing, and nobody waits for the memory.
     emit ReadAborted();
+    release();
     return;
   }
-  if (!entries_->isEmpty()) {
+  const bool found = !entries_->isEmpty();
+  struct Releasing {
+    ~Releasing() { Join(); }
+    bool Join() {
+      if (!thread.joinable()) return false;
+      thread.join();
+      return true;
+    }
+    std::thread thread;
+  } releasing;
+  if (found) {
+    // Meanwhile the caller builds the list, while this thread waits for it.
+    try {
+      releasing.thread = std::thread(release);
+    } catch (const std::system_error&) {
+    }
     emit LogResultsFound();
-  } else {
-    emit NoLogsFoundOnInterval();
   }
+  if (!releasing.Join()) release();
+  if (!found) emit NoLogsFoundOnInterval();
   emit ReadFinished();
 }

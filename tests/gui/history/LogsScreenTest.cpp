@@ -221,6 +221,29 @@ TEST_F(LogsScreenTest, RunsAreFoundByTheirStartTimesWhateverTheRunCount) {
   EXPECT_FALSE(Child<QPushButton>("next_entry_pushButton")->isEnabled());
 }
 
+// A search lets go of the list before it starts reading: two lists are never held at once.
+TEST_F(LogsScreenTest, ANewSearchReleasesThePreviousListBeforeItReads) {
+  WriteDayLog();
+  controller_->GoToScreen(screen_.get());
+  Search(kDay, kDay);
+  ASSERT_EQ(screen_->entries().size(), 4);
+  QTest::mouseClick(Row(1), Qt::LeftButton);
+  // The loading page comes before the new read's thread starts.
+  int held = -1;
+  int rows = -1;
+  QObject::connect(Pages(), &QStackedWidget::currentChanged, [&](int page) {
+    if (page != LogsScreen::LOADING_PAGE) return;
+    held = screen_->entries().capacity();
+    rows = Table()->rowCount();
+  });
+  Search(kDay.addDays(1), kDay.addDays(1));
+  EXPECT_EQ(held, 0);
+  EXPECT_EQ(rows, 0);
+  ASSERT_EQ(Titles(), QStringList({"NEXT"}));
+  QTest::mouseClick(Row(0), Qt::LeftButton);
+  EXPECT_EQ(Label("log_entry_header_label"), "NEXT - " + screen_->entries()[0].date_);
+}
+
 TEST_F(LogsScreenTest, EmptyIntervalAndMissingLogShowTheirMessageAndGiveTheControlsBack) {
   controller_->GoToScreen(screen_.get());
   QSignalSpy hidden(controller_.get(), &KavriController::GlobalButtonsHidden);

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
@@ -98,6 +99,42 @@ TEST_F(LogsReaderTest, OneDayIntervalTakesMidnightButNotTheLastSecond) {
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[0].title_, "Noon");
   EXPECT_EQ(entries[1].title_, "Midnight");
+}
+
+// Whether this process holds `path` open.
+bool IsOpen(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::canonical(path);
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+// What a read parsed is gone by the time it ends (the parser holds the log open as long as it
+// lives): a read that follows at once never holds two logs' groups.
+TEST_F(LogsReaderTest, TheParseIsReleasedBeforeTheReadEnds) {
+  harvel_test::WriteFile(dir_ + "run.log", Block("A", 100) + Block("B", 200));
+  const struct {
+    uint from, to;
+    const char* expected;
+  } cases[] = {{100, 300, "Results Finished "}, {300, 400, "NoLogs Finished "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    QVector<HtmlLogEntry> entries;
+    LogsReader reader(c.from, c.to, &entries, 1, true, true);
+    SignalLog log(&reader);
+    std::string open_at_end;
+    auto check = [&](const char* name) {
+      if (IsOpen(dir_ + "run.log")) open_at_end += name;
+    };
+    QObject::connect(&reader, &LogsReader::NoLogsFoundOnInterval, [&] { check("NoLogs "); });
+    QObject::connect(&reader, &LogsReader::ReadFinished, [&] { check("Finished "); });
+    reader.StartRead(dir_, "run");
+    EXPECT_EQ(log.text, c.expected);
+    EXPECT_EQ(open_at_end, "");
+  }
 }
 
 // Sets the process's time zone for one scope and puts UTC back, which the other tests use.
