@@ -29,8 +29,16 @@ set(harvel_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 if(HARVEL_SANITIZE STREQUAL "address")
   # A recovered UBSan report would leave the test passing.
   set(HARVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+  # intercept_tls_get_addr=0: gcc 12's runtime takes a dynamic thread-local block that lands
+  # 16 bytes past a page start for one of an old C library's, reads a range from the words
+  # before it, and the leak check's tracer dies scanning that range at exit ("Tracer caught
+  # signal 11" after a "DTLS" line). Where the blocks land differs from machine to machine;
+  # Qt's printer plug-in brings libcups and gnutls, and their thread-locals, into every test
+  # that prints a PDF. The leak check stays whole without the interception: it scans the
+  # threads' stacks and static thread-locals, and it takes every block the dynamic linker
+  # allocated, the dynamic thread-locals among them, as reachable and scans it in turn.
   set(HARVEL_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:malloc_context_size=2"
+    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:malloc_context_size=2:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${harvel_suppressions}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   set(HARVEL_TIMEOUT_SCALE 3)

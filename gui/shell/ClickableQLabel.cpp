@@ -57,4 +57,7 @@ void ClickableQLabel::leaveEvent(QEvent*) {
 
 void ClickableQLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && !isEnabled()) setFont(normal_font_);
+  // A label that takes the focus draws its text through a document of QLabel's, which
+  // learns of a new font only here: without it the underline would be in font() alone.
+  QLabel::changeEvent(event);
 }

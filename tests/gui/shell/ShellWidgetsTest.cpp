@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidgetItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/KavriDpi.h"
@@ -70,6 +75,94 @@ TEST(ClickableQLabel, PixelSizeFollowsTheWholeScaleFactor) {
   }
   KavriDpi::SetPhysicalDpiForTesting(0);
   KavriDpi::SetAvailableGeometryForTesting(QRect());
+}
+
+// Whether the label's drawn text has an underline: a row of ink across nearly all the
+// columns the text covers, which no glyph row of a plain label makes.
+bool DrawnUnderlined(QWidget* label) {
+  const QImage image = label->grab().toImage();
+  const QRgb background = image.pixel(0, 0);
+  int left = image.width();
+  int right = -1;
+  QVector<int> ink(image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == background) continue;
+      ++ink[y];
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  if (right < left) return false;
+  for (int count : ink) {
+    if (count * 10 >= (right - left + 1) * 9) return true;
+  }
+  return false;
+}
+
+// Rows as the log history makes them: a focusable label in a container that goes into a
+// cell of a table on a styled screen, made after the screen is on show.
+class ClickableQLabelRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_.setObjectName(QStringLiteral("Screen"));
+    screen_.setStyleSheet(QStringLiteral("QWidget#Screen { background-color: white; }"));
+    auto* layout = new QVBoxLayout(&screen_);
+    table_ = new QTableWidget(3, 1, &screen_);
+    table_->setTabKeyNavigation(false);
+    table_->setColumnWidth(0, 300);
+    layout->addWidget(table_);
+    screen_.resize(400, 300);
+    screen_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen_));
+  }
+
+  ClickableQLabel* MakeRow(int row) {
+    auto* container = new QWidget(table_->viewport());
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new ClickableQLabel(QStringLiteral("Storage - 5/1/2024 12:00:00 PM"), container);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(label);
+    layout->addStretch();
+    table_->setCellWidget(row, 0, container);
+    return label;
+  }
+
+  QWidget screen_;
+  QTableWidget* table_ = nullptr;
+};
+
+TEST_F(ClickableQLabelRowsTest, TheRowTabReachesIsDrawnUnderlinedAndTheOneItLeftIsNot) {
+  ClickableQLabel* first = MakeRow(0);
+  ClickableQLabel* second = MakeRow(1);
+  QWidget::setTabOrder(first, second);
+  QApplication::setActiveWindow(&screen_);
+  first->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(first->hasFocus());
+  EXPECT_TRUE(DrawnUnderlined(first));
+  EXPECT_FALSE(DrawnUnderlined(second));
+
+  QTest::keyClick(first, Qt::Key_Tab);
+  ASSERT_TRUE(second->hasFocus());
+  EXPECT_TRUE(DrawnUnderlined(second));
+  EXPECT_FALSE(DrawnUnderlined(first));
+}
+
+TEST_F(ClickableQLabelRowsTest, HoverIsDrawnWhileEnabledOnly) {
+  ClickableQLabel* row = MakeRow(0);
+  EXPECT_FALSE(DrawnUnderlined(row));
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(row, &enter);
+  EXPECT_TRUE(DrawnUnderlined(row));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(row, &leave);
+  EXPECT_FALSE(DrawnUnderlined(row));
+
+  QCoreApplication::sendEvent(row, &enter);
+  row->setEnabled(false);
+  EXPECT_FALSE(DrawnUnderlined(row));
 }
 
 // GripHandler --------------------------------------------------------------------------------
