@@ -6,29 +6,14 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "HtmlTags.h"
+
 namespace {
 
 // Test overrides. Only touched by tests before widgets are laid out, on the GUI thread.
 double g_dpi_override = 0.0;
 double g_dpi_y_override = 0.0;
 QRect g_geometry_override;
-
-// Tags of a page as the program writes them: every text between them is escaped, so that
-// the first '<' after a text opens a tag, and a quoted attribute value may hold a '>'.
-int TagEnd(const QString& html, int from) {
-  QChar quote;
-  for (int i = from + 1; i < html.size(); ++i) {
-    const QChar c = html[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      quote = c;
-    } else if (c == QLatin1Char('>')) {
-      return i + 1;
-    }
-  }
-  return html.size();
-}
 
 bool OpensStyleElement(const QStringRef& tag) {
   static const QString kStyle = QStringLiteral("<style");
@@ -212,7 +197,7 @@ QString KavriDpi::ScaleHtmlFontSizes(const QString& html) {
       break;
     }
     scaled += html.midRef(i, open - i);
-    const int end = TagEnd(html, open);
+    const int end = HtmlTagEnd(html, open);
     const QStringRef tag = html.midRef(open, end - open);
     AppendScaledTag(scaled, tag, factor);
     i = end;

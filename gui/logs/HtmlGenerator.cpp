@@ -8,29 +8,13 @@
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
+#include "core/HtmlTags.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
 #include "core/TranslationKeys.h"
 
 namespace {
-
-// One past the '>' that closes the tag opened at `from`; a quoted attribute value may hold
-// a '>' of its own.
-int TagEnd(const QString& html, int from) {
-  QChar quote;
-  for (int i = from + 1; i < html.size(); ++i) {
-    const QChar c = html[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      quote = c;
-    } else if (c == QLatin1Char('>')) {
-      return i + 1;
-    }
-  }
-  return html.size();
-}
 
 // The content of a style element is a style sheet, not text of the page.
 bool OpensStyleElement(const QString& html, int from, int end) {
@@ -213,7 +197,7 @@ QString HtmlGenerator::ShownHtml(const QString& html) {
   int i = 0;
   while (i < html.size()) {
     if (html[i] == QLatin1Char('<')) {
-      const int end = TagEnd(html, i);
+      const int end = HtmlTagEnd(html, i);
       shown.append(html.constData() + i, end - i);
       if (OpensStyleElement(html, i, end)) {
         int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
