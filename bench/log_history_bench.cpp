@@ -162,28 +162,42 @@ struct Figures {
   bool scroll_kept = true;
 };
 
+// What a process that lists and exports sets up once its application exists: the log in
+// place, the program's fonts, and answers for Export All's file chooser and result dialog.
+struct ExportSetup {
+  explicit ExportSetup(const std::string& log)
+      : settings(HARVEL_FIXTURES_DIR "/mordu/basic"),
+        export_page(QString::fromStdString(out.path()) + QStringLiteral("/all.html")) {
+    ready = UseLog(settings, log);
+    KavriFonts::InstallSubstitution();
+    QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
+    ReportDialogs::SetSaveFileChooserForTesting(
+        [this](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
+          if (chosen != nullptr) *chosen = QStringLiteral("HTML_FILES (*.html)");
+          return export_page;
+        });
+    ReportDialogs::SetResultDialogForTesting(
+        [this](QWidget*, mordu_service::InputRequest& request) {
+          export_ok = request.type_ == mordu_service::REQUEST_INFORMATION;
+          request.answer_ = mordu_service::ANSWER_OK;
+        });
+  }
+
+  const harvel_test::TestSettings settings;
+  harvel_test::TempFolder out;
+  const QString export_page;
+  bool ready = false;
+  bool export_ok = false;
+};
+
 // One search, in a process of its own: prints the figures as one line of numbers.
 int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate to_day,
            bool with_export) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
-  if (!UseLog(settings, log)) return 1;
-  KavriFonts::InstallSubstitution();
-  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
-
-  harvel_test::TempFolder out;
-  const QString export_page = QString::fromStdString(out.path()) + QStringLiteral("/all.html");
-  ReportDialogs::SetSaveFileChooserForTesting(
-      [&](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
-        if (chosen != nullptr) *chosen = QStringLiteral("HTML_FILES (*.html)");
-        return export_page;
-      });
-  bool export_ok = false;
-  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
-    export_ok = request.type_ == mordu_service::REQUEST_INFORMATION;
-    request.answer_ = mordu_service::ANSWER_OK;
-  });
+  ExportSetup setup(log);
+  if (!setup.ready) return 1;
+  bool& export_ok = setup.export_ok;
 
   Figures figures;
   {
@@ -321,23 +335,9 @@ int RunSession(int argc, char** argv, const std::string& log, QDate first_day, Q
                const std::vector<std::string>& steps) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
-  if (!UseLog(settings, log)) return 1;
-  KavriFonts::InstallSubstitution();
-  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
-
-  harvel_test::TempFolder out;
-  const QString export_page = QString::fromStdString(out.path()) + QStringLiteral("/all.html");
-  ReportDialogs::SetSaveFileChooserForTesting(
-      [&](QWidget*, const QString&, const QString&, const QString&, QString* chosen) {
-        if (chosen != nullptr) *chosen = QStringLiteral("HTML_FILES (*.html)");
-        return export_page;
-      });
-  bool export_ok = false;
-  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
-    export_ok = request.type_ == mordu_service::REQUEST_INFORMATION;
-    request.answer_ = mordu_service::ANSWER_OK;
-  });
+  ExportSetup setup(log);
+  if (!setup.ready) return 1;
+  bool& export_ok = setup.export_ok;
 
   KavriController controller(nullptr);
   LogsScreen screen(&controller);
