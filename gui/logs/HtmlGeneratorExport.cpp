@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include "HtmlGenerator.h"
 #include "ReportDialogs.h"
 #include "core/AboutConstants.h"
+#include "core/FileBeside.h"
 #include "core/KavriTranslator.h"
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
@@ -109,21 +109,10 @@ bool StillAt(int folder, const QByteArray& name, int fd) {
 
 // Nothing or a regular file at `name`: what an export may put a file in place of. A link or
 // anything else is left alone.
-bool MayReplace(int folder, const QByteArray& name, struct stat* earlier, bool* exists) {
-  *exists = fstatat(folder, name.constData(), earlier, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!*exists) return errno == ENOENT;
-  return S_ISREG(earlier->st_mode);
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = write(fd, bytes.constData() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += count;
-  }
-  return true;
+bool MayReplace(int folder, const char* name) {
+  struct stat earlier;
+  if (fstatat(folder, name, &earlier, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  return S_ISREG(earlier.st_mode);
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -168,10 +157,9 @@ class HtmlGenerator::ExportTarget {
   // or when a folder is not a real folder of a trusted owner.
   bool Open() {
     chosen_.Reset(open(chosen_path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat chosen, earlier;
-    bool exists = false;
+    struct stat chosen;
     if (chosen_.get() < 0 || fstat(chosen_.get(), &chosen) != 0 ||
-        !MayReplace(chosen_.get(), QFile::encodeName(page_name_), &earlier, &exists)) {
+        !MayReplace(chosen_.get(), QFile::encodeName(page_name_).constData())) {
       return false;
     }
     chosen_owner_ = chosen.st_uid;
@@ -210,14 +198,8 @@ class HtmlGenerator::ExportTarget {
     }
     size_t done = 0;
     for (; done < count && done < pending_.size(); ++done) {
-      const Pending& file = pending_[done];
-      struct stat earlier;
-      bool exists = false;
-      if (!MayReplace(file.folder, file.name, &earlier, &exists) ||
-          renameat(file.folder, file.temporary.constData(), file.folder, file.name.constData()) !=
-              0) {
-        break;
-      }
+      const FileBeside& file = pending_[done];
+      if (!MayReplace(file.folder, file.name.c_str()) || !PutFileInPlace(file)) break;
       kept_ = true;
     }
     const bool all = done == count;
@@ -226,12 +208,6 @@ class HtmlGenerator::ExportTarget {
   }
 
  private:
-  struct Pending {
-    int folder;
-    QByteArray temporary;
-    QByteArray name;
-  };
-
   // A folder inside `parent` that only a trusted owner can have changed: the export's own
   // user, root, or the owner of the chosen folder, who can change all of it anyway.
   bool OpenFolder(int parent, const QByteArray& name, Descriptor& folder, bool& made) {
@@ -250,40 +226,22 @@ class HtmlGenerator::ExportTarget {
 
   bool Add(int folder, const QString& name, const QByteArray& bytes) {
     const QByteArray target = QFile::encodeName(name);
-    struct stat earlier;
-    bool exists = false;
     // A name is one name in its folder, never a path that leads out of it.
     if (folder < 0 || target.isEmpty() || target.contains('/') ||
-        !MayReplace(folder, target, &earlier, &exists)) {
+        !MayReplace(folder, target.constData())) {
       return false;
     }
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-      temporary =
-          "." + target + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-      fd = openat(folder, temporary.constData(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return false;
-    bool written = WriteAll(fd, bytes);
-    // A file that replaces an earlier one keeps its permissions, and is on the disk before
-    // it takes the earlier one's place.
-    if (written && exists) {
-      written = fchmod(fd, earlier.st_mode & 0777) == 0 && fsync(fd) == 0;
-    }
-    written = close(fd) == 0 && written;
-    if (!written) {
-      unlinkat(folder, temporary.constData(), 0);
+    FileBeside file;
+    if (!WriteFileBeside(folder, target.toStdString(), bytes.constData(),
+                         static_cast<size_t>(bytes.size()), false, &file)) {
       return false;
     }
-    pending_.push_back({folder, temporary, target});
+    pending_.push_back(std::move(file));
     return true;
   }
 
   void Discard() {
-    for (const Pending& file : pending_) unlinkat(file.folder, file.temporary.constData(), 0);
+    for (const FileBeside& file : pending_) DiscardFileBeside(file);
     pending_.clear();
     if (kept_) return;
     // A folder is taken away only while it still stands where the export made it, and only
@@ -307,7 +265,7 @@ class HtmlGenerator::ExportTarget {
   bool made_images_ = false;
   // Something was put in place: the folders hold it.
   bool kept_ = false;
-  std::vector<Pending> pending_;
+  std::vector<FileBeside> pending_;
 };
 
 void HtmlGenerator::SetExportStepHookForTesting(std::function<void(ExportStep)> hook) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FileBeside.h"
 #include "vantor/RegularFile.h"
 
 namespace {
@@ -200,18 +200,6 @@ TemplateLine ReadLine(const char* bytes, int size, bool with_name) {
   return line;
 }
 
-// Every byte, or false (a full disk, a file size limit).
-bool WriteAll(int descriptor, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<size_t>(count);
-  }
-  return true;
-}
-
 // A name the reader gives back byte for byte on a line of its own.
 bool IsWritableName(char sign, const std::string& name) {
   const QByteArray bytes = QByteArray::fromStdString(name);
@@ -257,42 +245,20 @@ std::string BuildTemplateText(std::vector<TemplateEntry> entries) {
 }
 
 int WriteTextFile(std::string path, std::string text) {
-  // The file is written beside the target and renamed over the name itself, so that an
-  // earlier file stays whole until the new one is complete, and a link at the name is
-  // replaced, never written through: a planted link would otherwise let a template replace
-  // (or, dangling, create) the file it leads to.
+  // Written beside the target and renamed over the name itself: a planted link would
+  // otherwise let a template replace (or, dangling, create) the file it leads to.
   const size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return CustomTemplateFile::RESULT_WRITE_FAILED;
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-    temporary = "." + name + "." +
-                QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
-    descriptor = openat(directory, temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) break;
+  FileBeside file;
+  bool written = WriteFileBeside(directory, name, text.data(), text.size(), true, &file);
+  if (written && !PutFileInPlace(file)) {
+    DiscardFileBeside(file);
+    written = false;
   }
-  if (descriptor < 0) {
-    close(directory);
-    return CustomTemplateFile::RESULT_WRITE_FAILED;
-  }
-  bool written = WriteAll(descriptor, text);
-  // An earlier regular file keeps its permissions; a link's target is never looked at. Only
-  // the permission bits: set-uid, set-gid and sticky bits of a file someone else planted at
-  // the name must not pass to the new file, which its writer owns.
-  struct stat earlier;
-  if (written && fstatat(directory, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(earlier.st_mode)) {
-    written = fchmod(descriptor, earlier.st_mode & 0777) == 0;
-  }
-  written = written && fsync(descriptor) == 0;
-  written = close(descriptor) == 0 && written;
-  written = written && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0;
-  if (!written) unlinkat(directory, temporary.c_str(), 0);
   close(directory);
   return written ? CustomTemplateFile::RESULT_OK : CustomTemplateFile::RESULT_WRITE_FAILED;
 }

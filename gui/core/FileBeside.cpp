@@ -1,0 +1,58 @@
+#include "FileBeside.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every byte, or false (a full disk, a file size limit).
+bool WriteAll(int descriptor, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t count = write(descriptor, data + done, size - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
+                     bool sync_new, FileBeside* written) {
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+    temporary = "." + name + "." +
+                QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+    descriptor = openat(folder, temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) return false;
+  bool ok = WriteAll(descriptor, data, size);
+  // A link's target is never looked at.
+  struct stat earlier;
+  const bool replaces =
+      fstatat(folder, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode);
+  if (ok && replaces) ok = fchmod(descriptor, earlier.st_mode & 0777) == 0;
+  if (ok && (replaces || sync_new)) ok = fsync(descriptor) == 0;
+  ok = close(descriptor) == 0 && ok;
+  if (!ok) {
+    unlinkat(folder, temporary.c_str(), 0);
+    return false;
+  }
+  *written = FileBeside{folder, temporary, name};
+  return true;
+}
+
+bool PutFileInPlace(const FileBeside& file) {
+  return renameat(file.folder, file.temporary.c_str(), file.folder, file.name.c_str()) == 0;
+}
+
+void DiscardFileBeside(const FileBeside& file) { unlinkat(file.folder, file.temporary.c_str(), 0); }
