@@ -190,6 +190,36 @@ struct ExportSetup {
   bool export_ok = false;
 };
 
+// The log history screen in a window as the program shows it, and the widgets a search is
+// driven and watched through.
+struct HistoryWindow {
+  HistoryWindow() : screen(&controller) {
+    controller.AddDefaultScreen(&screen);
+    controller.resize(1024, 768);
+    controller.show();
+  }
+  ~HistoryWindow() { controller.RemoveDefaultScreen(&screen); }
+  // False when the window is never shown.
+  bool Show() {
+    if (!QTest::qWaitForWindowExposed(&controller)) return false;
+    controller.GoToScreen(&screen);
+    return true;
+  }
+  template <typename Widget>
+  Widget* Find(const char* name) {
+    return screen.findChild<Widget*>(QLatin1String(name));
+  }
+
+  KavriController controller{nullptr};
+  LogsScreen screen;
+  QDateEdit* const from = Find<QDateEdit>("from_dateEdit");
+  QDateEdit* const to = Find<QDateEdit>("to_dateEdit");
+  QPushButton* const search = Find<QPushButton>("search_pushButton");
+  QStackedWidget* const pages = Find<QStackedWidget>("logs_stackedWidget");
+  QTableWidget* const table = Find<QTableWidget>("results_tableWidget");
+  QTextEdit* const text = Find<QTextEdit>("log_entry_textEdit");
+};
+
 // One search, in a process of its own: prints the figures as one line of numbers.
 int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate to_day,
            bool with_export) {
@@ -201,42 +231,33 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
 
   Figures figures;
   {
-    KavriController controller(nullptr);
-    LogsScreen screen(&controller);
-    controller.AddDefaultScreen(&screen);
-    controller.resize(1024, 768);
-    controller.show();
-    if (!QTest::qWaitForWindowExposed(&controller)) return 1;
-    controller.GoToScreen(&screen);
-    auto* from = screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
-    auto* to = screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
-    auto* search = screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"));
-    auto* pages = screen.findChild<QStackedWidget*>(QStringLiteral("logs_stackedWidget"));
-    auto* table = screen.findChild<QTableWidget*>(QStringLiteral("results_tableWidget"));
-    auto* text = screen.findChild<QTextEdit*>(QStringLiteral("log_entry_textEdit"));
-    to->setDate(QDate::currentDate());
-    from->setDate(from_day);
-    to->setDate(to_day);
+    HistoryWindow window;
+    if (!window.Show()) return 1;
+    window.to->setDate(QDate::currentDate());
+    window.from->setDate(from_day);
+    window.to->setDate(to_day);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 
     QElapsedTimer clock;
-    PaintWatch list_paints(table->viewport(), &clock);
-    PaintWatch entry_paints(text->viewport(), &clock);
+    PaintWatch list_paints(window.table->viewport(), &clock);
+    PaintWatch entry_paints(window.text->viewport(), &clock);
     QMetaObject::Connection watch =
-        QObject::connect(pages, &QStackedWidget::currentChanged, [&](int page) {
+        QObject::connect(window.pages, &QStackedWidget::currentChanged, [&](int page) {
           if (page == LogsScreen::RESULTS_PAGE && figures.results_page_ms == 0)
             figures.results_page_ms = clock.nsecsElapsed() / 1e6;
         });
     QString message;
-    list_paints.Arm(
-        [&] { return pages->currentIndex() == LogsScreen::RESULTS_PAGE && table->rowCount() > 0; });
+    list_paints.Arm([&] {
+      return window.pages->currentIndex() == LogsScreen::RESULTS_PAGE &&
+             window.table->rowCount() > 0;
+    });
     clock.start();
-    search->click();
-    if (!WaitUntil([&] { return !screen.isBusy(message); }, kWaitMs)) return 1;
+    window.search->click();
+    if (!WaitUntil([&] { return !window.screen.isBusy(message); }, kWaitMs)) return 1;
     const qint64 built = clock.nsecsElapsed();
     figures.built_ms = built / 1e6;
     QObject::disconnect(watch);
-    figures.rows = screen.entries().size();
+    figures.rows = window.screen.entries().size();
     if (figures.rows > 0) {
       // A list that is never painted is a fault of its own: it is reported, not waited for.
       figures.shown_ms = list_paints.WaitPainted(10000);
@@ -247,24 +268,24 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
 
     if (figures.rows > 0) {
       // A row from the middle of the list, opened, then back to the same place.
-      QScrollBar* bar = table->verticalScrollBar();
+      QScrollBar* bar = window.table->verticalScrollBar();
       bar->setValue(bar->maximum() / 2);
       for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
       const int position = bar->value();
-      const int row = std::max(0, table->rowAt(0));
-      QWidget* cell = table->cellWidget(row, 0);
+      const int row = std::max(0, window.table->rowAt(0));
+      QWidget* cell = window.table->cellWidget(row, 0);
       ClickableQLabel* label = cell != nullptr ? cell->findChild<ClickableQLabel*>() : nullptr;
       if (label == nullptr) return 1;
       entry_paints.Arm([] { return true; });
       qint64 start = clock.nsecsElapsed();
       QTest::mouseClick(label, Qt::LeftButton);
       double painted = entry_paints.WaitPainted(kWaitMs);
-      if (painted < 0 || screen.current_entry() != row) return 1;
+      if (painted < 0 || window.screen.current_entry() != row) return 1;
       figures.open_ms = painted - start / 1e6;
 
       list_paints.Arm([] { return true; });
       start = clock.nsecsElapsed();
-      screen.back_to_results_button()->click();
+      window.screen.back_to_results_button()->click();
       painted = list_paints.WaitPainted(kWaitMs);
       if (painted < 0) return 1;
       figures.back_ms = painted - start / 1e6;
@@ -272,12 +293,11 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
 
       if (with_export) {
         start = clock.nsecsElapsed();
-        screen.export_all_button()->click();
+        window.screen.export_all_button()->click();
         figures.export_ms = (clock.nsecsElapsed() - start) / 1e6;
         if (!export_ok) return 1;
       }
     }
-    controller.RemoveDefaultScreen(&screen);
   }
   std::printf("%d %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", figures.rows, figures.results_page_ms,
               figures.built_ms, figures.shown_ms, figures.peak_mb, figures.open_ms, figures.back_ms,
@@ -339,20 +359,10 @@ int RunSession(int argc, char** argv, const std::string& log, QDate first_day, Q
   if (!setup.ready) return 1;
   bool& export_ok = setup.export_ok;
 
-  KavriController controller(nullptr);
-  LogsScreen screen(&controller);
-  controller.AddDefaultScreen(&screen);
-  controller.resize(1024, 768);
-  controller.show();
-  if (!QTest::qWaitForWindowExposed(&controller)) return 1;
-  controller.GoToScreen(&screen);
-  auto* from = screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"));
-  auto* to = screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"));
-  auto* search = screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"));
-  auto* pages = screen.findChild<QStackedWidget*>(QStringLiteral("logs_stackedWidget"));
-  auto* table = screen.findChild<QTableWidget*>(QStringLiteral("results_tableWidget"));
+  HistoryWindow window;
+  if (!window.Show()) return 1;
   QElapsedTimer clock;
-  PaintWatch list_paints(table->viewport(), &clock);
+  PaintWatch list_paints(window.table->viewport(), &clock);
   int result = 0;
   for (const std::string& step : steps) {
     int rows = 0;
@@ -364,24 +374,25 @@ int RunSession(int argc, char** argv, const std::string& log, QDate first_day, Q
     }
     if (step == "export") {
       export_ok = false;
-      screen.export_all_button()->click();
+      window.screen.export_all_button()->click();
       if (!export_ok) result = 1;
-      rows = screen.entries().size();
+      rows = window.screen.entries().size();
     } else {
       // As the user does: the next search as soon as the button is back.
-      to->setDate(QDate::currentDate());
-      from->setDate(first_day);
-      to->setDate(step == "weeks" ? first_day.addDays(8 * 7 - 1) : last_day);
+      window.to->setDate(QDate::currentDate());
+      window.from->setDate(first_day);
+      window.to->setDate(step == "weeks" ? first_day.addDays(8 * 7 - 1) : last_day);
       QCoreApplication::processEvents();
       QString message;
       list_paints.Arm([&] {
-        return pages->currentIndex() == LogsScreen::RESULTS_PAGE && table->rowCount() > 0;
+        return window.pages->currentIndex() == LogsScreen::RESULTS_PAGE &&
+               window.table->rowCount() > 0;
       });
       clock.start();
-      search->click();
-      if (!WaitUntil([&] { return !screen.isBusy(message); }, kWaitMs)) return 1;
+      window.search->click();
+      if (!WaitUntil([&] { return !window.screen.isBusy(message); }, kWaitMs)) return 1;
       built_ms = clock.nsecsElapsed() / 1e6;
-      rows = screen.entries().size();
+      rows = window.screen.entries().size();
       shown_ms = list_paints.WaitPainted(10000);
       if (rows == 0 || shown_ms < 0) result = 1;
     }
@@ -389,7 +400,6 @@ int RunSession(int argc, char** argv, const std::string& log, QDate first_day, Q
     std::printf("%s %d %.1f %.1f %.1f %.1f\n", step.c_str(), rows, built_ms, shown_ms, peak_mb,
                 harvel_test::StatusKb("VmRSS") / 1024.0);
   }
-  controller.RemoveDefaultScreen(&screen);
   return result;
 }
 
