@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringRef>
 
 // Pages as the program writes them: every text between tags is escaped, so the first '<'
 // after a text opens a tag.
@@ -20,4 +21,39 @@ inline int HtmlTagEnd(const QString& html, int from) {
     }
   }
   return html.size();
+}
+
+// `tag` (from its '<' to its '>') opens a style element.
+inline bool OpensStyleElement(const QStringRef& tag) {
+  static const QString kStyle = QStringLiteral("<style");
+  if (!tag.startsWith(kStyle, Qt::CaseInsensitive) || tag.size() <= kStyle.size()) return false;
+  const QChar after = tag.at(kStyle.size());
+  return after == QLatin1Char('>') || after.isSpace();
+}
+
+// Walks the page in order: `text` gets each run of text between two tags, `tag` each tag
+// from its '<' to its '>', and `style_sheet` the content of each style element, which is a
+// style sheet rather than text of the page.
+template <typename Text, typename Tag, typename StyleSheet>
+void ForEachHtmlPart(const QString& html, Text text, Tag tag, StyleSheet style_sheet) {
+  int i = 0;
+  while (i < html.size()) {
+    if (html[i] != QLatin1Char('<')) {
+      int end = html.indexOf(QLatin1Char('<'), i);
+      if (end < 0) end = html.size();
+      text(html.midRef(i, end - i));
+      i = end;
+      continue;
+    }
+    const int end = HtmlTagEnd(html, i);
+    const QStringRef opened = html.midRef(i, end - i);
+    tag(opened);
+    i = end;
+    if (OpensStyleElement(opened)) {
+      int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
+      if (close < 0) close = html.size();
+      style_sheet(html.midRef(end, close - end));
+      i = close;
+    }
+  }
 }

@@ -15,13 +15,6 @@ double g_dpi_override = 0.0;
 double g_dpi_y_override = 0.0;
 QRect g_geometry_override;
 
-bool OpensStyleElement(const QStringRef& tag) {
-  static const QString kStyle = QStringLiteral("<style");
-  if (!tag.startsWith(kStyle, Qt::CaseInsensitive) || tag.size() <= kStyle.size()) return false;
-  const QChar after = tag.at(kStyle.size());
-  return after == QLatin1Char('>') || after.isSpace();
-}
-
 // Declarations or a style sheet with every pixel font size scaled.
 void AppendScaledStyle(QString& scaled, const QStringRef& style, double factor) {
   static const QRegularExpression size(QStringLiteral("(font-size:\\s*)(\\d+)px"),
@@ -189,24 +182,9 @@ QString KavriDpi::ScaleHtmlFontSizes(const QString& html) {
   // shown as they are even when they read like a style.
   QString scaled;
   scaled.reserve(html.size() + 16);
-  int i = 0;
-  while (i < html.size()) {
-    const int open = html.indexOf(QLatin1Char('<'), i);
-    if (open < 0) {
-      scaled += html.midRef(i);
-      break;
-    }
-    scaled += html.midRef(i, open - i);
-    const int end = HtmlTagEnd(html, open);
-    const QStringRef tag = html.midRef(open, end - open);
-    AppendScaledTag(scaled, tag, factor);
-    i = end;
-    if (OpensStyleElement(tag)) {
-      int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
-      if (close < 0) close = html.size();
-      AppendScaledStyle(scaled, html.midRef(end, close - end), factor);
-      i = close;
-    }
-  }
+  ForEachHtmlPart(
+      html, [&](const QStringRef& text) { scaled += text; },
+      [&](const QStringRef& tag) { AppendScaledTag(scaled, tag, factor); },
+      [&](const QStringRef& style) { AppendScaledStyle(scaled, style, factor); });
   return scaled;
 }

@@ -16,14 +16,6 @@
 
 namespace {
 
-// The content of a style element is a style sheet, not text of the page.
-bool OpensStyleElement(const QString& html, int from, int end) {
-  static const QString kStyle = QStringLiteral("<style");
-  if (html.midRef(from, kStyle.size()).compare(kStyle, Qt::CaseInsensitive) != 0) return false;
-  const int after = from + kStyle.size();
-  return after < end && (html[after] == QLatin1Char('>') || html[after].isSpace());
-}
-
 bool IsAsciiAlnum(QChar c) {
   const ushort u = c.unicode();
   return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
@@ -31,16 +23,17 @@ bool IsAsciiAlnum(QChar c) {
 
 // How many characters of the text from `i` stand for one logged character: an entity such
 // as "&amp;" or "&#39;", a surrogate pair, or one.
-int LoggedCharLength(const QString& html, int i, int end) {
-  const QChar c = html[i];
+int LoggedCharLength(const QStringRef& text, int i) {
+  const int end = text.size();
+  const QChar c = text.at(i);
   if (c == QLatin1Char('&')) {
     for (int j = i + 1; j < end && j - i <= 12; ++j) {
-      if (html[j] == QLatin1Char(';')) return j > i + 1 ? j - i + 1 : 1;
-      if (!IsAsciiAlnum(html[j]) && html[j] != QLatin1Char('#')) break;
+      if (text.at(j) == QLatin1Char(';')) return j > i + 1 ? j - i + 1 : 1;
+      if (!IsAsciiAlnum(text.at(j)) && text.at(j) != QLatin1Char('#')) break;
     }
     return 1;
   }
-  if (c.isHighSurrogate() && i + 1 < end && html[i + 1].isLowSurrogate()) return 2;
+  if (c.isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate()) return 2;
   return 1;
 }
 
@@ -51,37 +44,38 @@ bool IsBlank(QChar c) {
 }
 
 // A break must not part a combining mark or a joined sequence from the character before.
-bool MayBreakBefore(const QString& html, int i, int from) {
-  const QChar c = html[i];
+bool MayBreakBefore(const QStringRef& text, int i) {
+  const QChar c = text.at(i);
   if (c.isMark() || c.unicode() == 0x200C || c.unicode() == 0x200D) return false;
-  return i == from || html[i - 1].unicode() != 0x200D;
+  return i == 0 || text.at(i - 1).unicode() != 0x200D;
 }
 
-// The text html[from, end) (between two tags) as shown: see SHOWN_WORD_LENGTH.
-void AppendShownText(QString& shown, const QString& html, int from, int end) {
+// A text between two tags as shown: see SHOWN_WORD_LENGTH.
+void AppendShownText(QString& shown, const QStringRef& text) {
   static const QChar kBreak(0x200B);
+  const int end = text.size();
   int word = 0;
   int count = 0;
-  int i = from;
+  int i = 0;
   while (i < end) {
     if (count == SHOWN_TEXT_LENGTH) {
       int left = 0;
-      for (; i < end; i += LoggedCharLength(html, i, end)) ++left;
+      for (; i < end; i += LoggedCharLength(text, i)) ++left;
       shown += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(left)) +
                QStringLiteral("</i>");
       return;
     }
-    const int length = LoggedCharLength(html, i, end);
-    if (IsBlank(html[i])) {
+    const int length = LoggedCharLength(text, i);
+    if (IsBlank(text.at(i))) {
       word = 0;
     } else {
-      if (word >= SHOWN_WORD_LENGTH && MayBreakBefore(html, i, from)) {
+      if (word >= SHOWN_WORD_LENGTH && MayBreakBefore(text, i)) {
         shown += kBreak;
         word = 0;
       }
       ++word;
     }
-    shown.append(html.constData() + i, length);
+    shown.append(text.constData() + i, length);
     ++count;
     i += length;
   }
@@ -194,26 +188,9 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
 QString HtmlGenerator::ShownHtml(const QString& html) {
   QString shown;
   shown.reserve(html.size() + html.size() / SHOWN_WORD_LENGTH);
-  int i = 0;
-  while (i < html.size()) {
-    if (html[i] == QLatin1Char('<')) {
-      const int end = HtmlTagEnd(html, i);
-      shown.append(html.constData() + i, end - i);
-      if (OpensStyleElement(html, i, end)) {
-        int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
-        if (close < 0) close = html.size();
-        shown.append(html.constData() + end, close - end);
-        i = close;
-      } else {
-        i = end;
-      }
-      continue;
-    }
-    int end = html.indexOf(QLatin1Char('<'), i);
-    if (end < 0) end = html.size();
-    AppendShownText(shown, html, i, end);
-    i = end;
-  }
+  const auto as_it_is = [&shown](const QStringRef& part) { shown += part; };
+  ForEachHtmlPart(
+      html, [&shown](const QStringRef& text) { AppendShownText(shown, text); }, as_it_is, as_it_is);
   return shown;
 }
 
