@@ -205,6 +205,24 @@ struct HistoryWindow {
     controller.GoToScreen(&screen);
     return true;
   }
+  // The days of the next search; the last day first, so that the first is never refused
+  // for lying after it.
+  void Choose(QDate first_day, QDate last_day) {
+    to->setDate(QDate::currentDate());
+    from->setDate(first_day);
+    to->setDate(last_day);
+  }
+  // Clicks Search with `list_paints` armed for the painted list, the clock started, and
+  // waits for the search to end; false when it never does.
+  bool Search(PaintWatch& list_paints, QElapsedTimer& clock) {
+    list_paints.Arm([this] {
+      return pages->currentIndex() == LogsScreen::RESULTS_PAGE && table->rowCount() > 0;
+    });
+    clock.start();
+    search->click();
+    QString message;
+    return WaitUntil([&] { return !screen.isBusy(message); }, kWaitMs);
+  }
   template <typename Widget>
   Widget* Find(const char* name) {
     return screen.findChild<Widget*>(QLatin1String(name));
@@ -233,9 +251,7 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
   {
     HistoryWindow window;
     if (!window.Show()) return 1;
-    window.to->setDate(QDate::currentDate());
-    window.from->setDate(from_day);
-    window.to->setDate(to_day);
+    window.Choose(from_day, to_day);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 
     QElapsedTimer clock;
@@ -246,14 +262,7 @@ int RunOne(int argc, char** argv, const std::string& log, QDate from_day, QDate 
           if (page == LogsScreen::RESULTS_PAGE && figures.results_page_ms == 0)
             figures.results_page_ms = clock.nsecsElapsed() / 1e6;
         });
-    QString message;
-    list_paints.Arm([&] {
-      return window.pages->currentIndex() == LogsScreen::RESULTS_PAGE &&
-             window.table->rowCount() > 0;
-    });
-    clock.start();
-    window.search->click();
-    if (!WaitUntil([&] { return !window.screen.isBusy(message); }, kWaitMs)) return 1;
+    if (!window.Search(list_paints, clock)) return 1;
     const qint64 built = clock.nsecsElapsed();
     figures.built_ms = built / 1e6;
     QObject::disconnect(watch);
@@ -379,18 +388,9 @@ int RunSession(int argc, char** argv, const std::string& log, QDate first_day, Q
       rows = window.screen.entries().size();
     } else {
       // As the user does: the next search as soon as the button is back.
-      window.to->setDate(QDate::currentDate());
-      window.from->setDate(first_day);
-      window.to->setDate(step == "weeks" ? first_day.addDays(8 * 7 - 1) : last_day);
+      window.Choose(first_day, step == "weeks" ? first_day.addDays(8 * 7 - 1) : last_day);
       QCoreApplication::processEvents();
-      QString message;
-      list_paints.Arm([&] {
-        return window.pages->currentIndex() == LogsScreen::RESULTS_PAGE &&
-               window.table->rowCount() > 0;
-      });
-      clock.start();
-      window.search->click();
-      if (!WaitUntil([&] { return !window.screen.isBusy(message); }, kWaitMs)) return 1;
+      if (!window.Search(list_paints, clock)) return 1;
       built_ms = clock.nsecsElapsed() / 1e6;
       rows = window.screen.entries().size();
       shown_ms = list_paints.WaitPainted(10000);
