@@ -9,6 +9,12 @@
 
 namespace {
 
+// The hidden file's name has one length whatever the name it is to take, so that any name the
+// folder takes can be written beside: the prefix and a 64-bit random number in base 36, padded.
+const char kHiddenPrefix[] = ".kavri-";
+constexpr int kRandomDigits = 13;
+constexpr int kRandomBase = 36;
+
 // Every byte, or false (a full disk, a file size limit).
 bool WriteAll(int descriptor, const char* data, size_t size) {
   size_t done = 0;
@@ -28,8 +34,9 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
   std::string temporary;
   int descriptor = -1;
   for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-    temporary = "." + name + "." +
-                QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+    const QString random = QString::number(QRandomGenerator::global()->generate64(), kRandomBase);
+    temporary =
+        kHiddenPrefix + random.rightJustified(kRandomDigits, QLatin1Char('0')).toStdString();
     descriptor = openat(folder, temporary.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno != EEXIST) break;
@@ -40,7 +47,11 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
   struct stat earlier;
   const bool replaces =
       fstatat(folder, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode);
-  if (ok && replaces) ok = fchmod(descriptor, earlier.st_mode & 0777) == 0;
+  // Bits another user set are not taken: over a file planted open to all, the new one would
+  // be open to that user too.
+  if (ok && replaces && earlier.st_uid == geteuid()) {
+    ok = fchmod(descriptor, earlier.st_mode & 0777) == 0;
+  }
   if (ok && (replaces || sync_new)) ok = fsync(descriptor) == 0;
   ok = close(descriptor) == 0 && ok;
   if (!ok) {

@@ -13,11 +13,13 @@ struct FileBeside {
   std::string name;       // the name it is to take
 };
 
-// Writes `size` bytes into a new hidden file beside `name` in the open folder `folder`. When
-// a regular file stands at the name, the new one takes its permission bits (never its
-// set-uid, set-gid or sticky bits, which a file planted there may carry) and is on the disk
-// before it may take that file's place; `sync_new` asks the same of a file that replaces
-// nothing. False, with nothing left behind, when the file cannot be made or written.
+// Writes `size` bytes into a new hidden file beside `name` in the open folder `folder`; the
+// hidden name's length does not depend on `name`'s. When a regular file stands at the name,
+// the new one is on the disk before it may take that file's place, and takes its permission
+// bits when the process's own user owns it (never its set-uid, set-gid or sticky bits, which
+// a file planted there may carry); over another user's file it gets the bits of a new one.
+// `sync_new` asks the same sync of a file that replaces nothing. False, with nothing left
+// behind, when the file cannot be made or written.
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
                      bool sync_new, FileBeside* written);
 // The written file takes its name.

@@ -163,7 +163,7 @@ TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
 
   // A file replaced keeps its permissions, never the set-uid, set-gid or sticky bits of one
   // planted there; a new one gets the usual ones.
-  const std::pair<const char*, mode_t> earlier[] = {{"kept", 0600}, {"Suid", 07777}};
+  const std::pair<const char*, mode_t> earlier[] = {{"kept", 0640}, {"Suid", 07777}};
   for (const auto& file : earlier) {
     const std::string path = shared / (std::string(file.first) + ".cfg");
     ASSERT_TRUE(WriteFile(path, "+OLD\n-kept\n"));
@@ -178,15 +178,43 @@ TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
   const mode_t mask = umask(0);
   umask(mask);
   for (const std::pair<const char*, mode_t>& file :
-       {std::make_pair("kept.cfg", mode_t(0600)), std::make_pair("Suid.cfg", mode_t(0777)),
+       {std::make_pair("kept.cfg", mode_t(0640)), std::make_pair("Suid.cfg", mode_t(0777)),
         std::make_pair("x.cfg", 0666 & ~mask)}) {
     struct stat info;
     ASSERT_EQ(stat((shared / file.first).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, file.second) << file.first;
+    EXPECT_EQ(info.st_uid, geteuid()) << file.first;
   }
   EXPECT_EQ(QDir(QString::fromStdString(shared.path())).entryList(QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("kept.cfg"), QStringLiteral("Suid.cfg"),
                          QStringLiteral("x.cfg"), QStringLiteral("y.cfg")}));
+
+  // Only a file of the writer's own lends its permissions: one open to all that another user
+  // planted would leave the new template open to that user.
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string planted = shared / "Planted.cfg";
+  ASSERT_TRUE(WriteFile(planted, "+OLD\n-kept\n"));
+  ASSERT_EQ(chown(planted.c_str(), 12345, 12345), 0);
+  ASSERT_EQ(chmod(planted.c_str(), 0777), 0);
+  ASSERT_EQ(WriteTemplateFile("Planted", shared.path(), entries), 0);
+  struct stat info;
+  ASSERT_EQ(stat(planted.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(ReadFile(planted), "+A\n-t1\n");
+}
+
+// The file beside the target is named without the target's name: any name the file system
+// takes can be written, over an earlier file too.
+TEST(CustomTemplateFile, WriterTakesTheLongestNameTheFileSystemTakes) {
+  TempFolder folder;
+  const std::string name(static_cast<size_t>(pathconf(folder.path().c_str(), _PC_NAME_MAX)), 'n');
+  for (const char* text : {"+A\n-t1\n", "+B\n-t2\n"}) {
+    ASSERT_EQ(WriteTextFile(folder / name, text), 0) << text;
+    EXPECT_EQ(ReadFile(folder / name), text);
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(folder.path())).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QString::fromStdString(name)});
 }
 
 TEST(CustomTemplateFile, FailedReplaceKeepsTheOldFile) {
