@@ -24,7 +24,6 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
-#include "vantor/RegularFile.h"
 
 namespace {
 
@@ -72,17 +71,6 @@ QString Stem(const QString& page_path) {
 // The folder that holds `path` exists.
 bool ParentExists(const QString& path) { return QDir(path).cdUp(); }
 
-// The program runs as root and the user may export into a folder that others can write: a
-// PDF is never written through a link planted at its name, and only into a regular file.
-bool OpenForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode) {
-  const int fd = vantor::OpenRegularFile(QFile::encodeName(path).toStdString(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return false;
-  if (file.open(fd, mode, QFileDevice::AutoCloseHandle)) return true;
-  close(fd);
-  return false;
-}
-
 // A descriptor that closes itself.
 class Descriptor {
  public:
@@ -113,6 +101,29 @@ bool MayReplace(int folder, const char* name) {
   struct stat earlier;
   if (fstatat(folder, name, &earlier, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   return S_ISREG(earlier.st_mode);
+}
+
+// The chosen folder of an export whose file is to be `name` in it; false when the folder is
+// missing or when anything but a regular file stands at the name.
+bool OpenChosenFolder(const QByteArray& path, const QByteArray& name, Descriptor& folder) {
+  folder.Reset(open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.get() >= 0 && MayReplace(folder.get(), name.constData());
+}
+
+// `bytes` written beside `name` in the open folder `folder`, to take the place of nothing or
+// of a regular file. A name is one name in its folder, never a path that leads out of it.
+bool WriteBesideName(int folder, const QByteArray& name, const QByteArray& bytes,
+                     FileBeside* file) {
+  return folder >= 0 && !name.isEmpty() && !name.contains('/') &&
+         MayReplace(folder, name.constData()) &&
+         WriteFileBeside(folder, name.toStdString(), bytes.constData(),
+                         static_cast<size_t>(bytes.size()), false, file);
+}
+
+// The written file takes its name, unless something other than a regular file has come to
+// stand there meanwhile.
+bool PutInPlaceOfRegular(const FileBeside& file) {
+  return MayReplace(file.folder, file.name.c_str()) && PutFileInPlace(file);
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -156,10 +167,9 @@ class HtmlGenerator::ExportTarget {
   // the chosen folder is missing, when anything but a regular file stands at the page's name,
   // or when a folder is not a real folder of a trusted owner.
   bool Open() {
-    chosen_.Reset(open(chosen_path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat chosen;
-    if (chosen_.get() < 0 || fstat(chosen_.get(), &chosen) != 0 ||
-        !MayReplace(chosen_.get(), QFile::encodeName(page_name_).constData())) {
+    if (!OpenChosenFolder(chosen_path_, QFile::encodeName(page_name_), chosen_) ||
+        fstat(chosen_.get(), &chosen) != 0) {
       return false;
     }
     chosen_owner_ = chosen.st_uid;
@@ -199,7 +209,7 @@ class HtmlGenerator::ExportTarget {
     size_t done = 0;
     for (; done < count && done < pending_.size(); ++done) {
       const FileBeside& file = pending_[done];
-      if (!MayReplace(file.folder, file.name.c_str()) || !PutFileInPlace(file)) break;
+      if (!PutInPlaceOfRegular(file)) break;
       kept_ = true;
     }
     const bool all = done == count;
@@ -225,17 +235,8 @@ class HtmlGenerator::ExportTarget {
   }
 
   bool Add(int folder, const QString& name, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(name);
-    // A name is one name in its folder, never a path that leads out of it.
-    if (folder < 0 || target.isEmpty() || target.contains('/') ||
-        !MayReplace(folder, target.constData())) {
-      return false;
-    }
     FileBeside file;
-    if (!WriteFileBeside(folder, target.toStdString(), bytes.constData(),
-                         static_cast<size_t>(bytes.size()), false, &file)) {
-      return false;
-    }
+    if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file)) return false;
     pending_.push_back(std::move(file));
     return true;
   }
@@ -425,11 +426,19 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   QFile source(printed);
   if (!source.open(QIODevice::ReadOnly)) return false;
   const QByteArray pdf = source.readAll();
-  QFile file;
-  if (!OpenForWriting(file, path, QIODevice::WriteOnly)) return false;
-  const bool ok = file.write(pdf) == pdf.size() && file.flush();
-  file.close();
-  return ok;
+  // Beside the name and then over it, so that an export that runs out of room leaves an
+  // earlier file of that name whole.
+  const QFileInfo chosen(path);
+  const QByteArray name = QFile::encodeName(chosen.fileName());
+  Descriptor chosen_folder;
+  FileBeside file;
+  if (!OpenChosenFolder(QFile::encodeName(chosen.path()), name, chosen_folder) ||
+      !WriteBesideName(chosen_folder.get(), name, pdf, &file)) {
+    return false;
+  }
+  if (PutInPlaceOfRegular(file)) return true;
+  DiscardFileBeside(file);
+  return false;
 }
 
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace {
 
+using harvel_test::ReadFile;
 using harvel_test::ReadText;
 using harvel_test::TempFolder;
 
@@ -417,6 +419,134 @@ TEST_F(HtmlExportTest, ExistingCompanionFolderIsUsedOnlyWhenItIsTheUsersOwn) {
     EXPECT_EQ(Tree(dir_ + "/y_files", QDir::Files), "") << folder;
     QDir(dir_ + "/y_files").removeRecursively();
   }
+}
+
+// A name may take all the bytes the file system allows, whatever the export writes beside it
+// first. A page's companion folder ("x_files" for "x.html") is one byte longer than the page's
+// name, so the longest page is one byte short of the limit; a PDF makes nothing beside it and
+// may take the whole limit. A page one byte longer fails whole.
+TEST_F(HtmlExportTest, LongestNamesTheFileSystemTakesAreExported) {
+  enum Export { ONE, ALL, BODY, PDF };
+  const int longest = static_cast<int>(pathconf(QFile::encodeName(dir_).constData(), _PC_NAME_MAX));
+  ASSERT_GT(longest, 20);
+  const QString files_suffix = QStringLiteral("_files");
+  const QString html_suffix = QStringLiteral(".html");
+  const QString pdf_suffix = QStringLiteral(".pdf");
+  const QString page_stem(longest - files_suffix.size(), QLatin1Char('n'));
+  const QString page = page_stem + html_suffix;
+  const QString companion = page_stem + files_suffix + "/";
+  const QString small = companion + "images/icn_OK16x16.png";
+  const QString big = companion + "images/icn_OK_big.png";
+  const QString pdf = QString(longest - pdf_suffix.size(), QLatin1Char('p')) + pdf_suffix;
+  const struct {
+    const char* what;
+    Export kind;
+    QString name;
+    QStringList files;  // empty when the export fails
+  } cases[] = {
+      {"entry", ONE, page, {page, small, big}},
+      {"entries", ALL, page, {page, companion + "70.html", small, big}},
+      {"body", BODY, page, {page, small}},
+      {"PDF", PDF, pdf, {pdf}},
+      {"page whose companion folder is too long", ONE, "n" + page, {}},
+  };
+  for (const auto& c : cases) {
+    dialogs_.clear();
+    answer_ = dir_ + "/" + c.name;
+    answer_filter_ = c.kind == PDF ? "PDF files (*.pdf)" : "HTML files (*.html)";
+    HtmlGenerator generator;
+    if (c.kind == ONE || c.kind == PDF) {
+      HtmlLogEntry entry = OkEntry("7", "Disk");
+      generator.ExportLogEntry(entry, 0, "x", "H", "OK", "E", "FAIL");
+    } else if (c.kind == ALL) {
+      QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
+      generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
+    } else {
+      generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "H", "OK", "E", "FAIL",
+                           "SYSTEM_INFORMATION_HEADER");
+    }
+    EXPECT_EQ(dialogs_, QString(c.files.isEmpty() ? "E/FAIL/3 " : "H/OK/1 ")) << c.what;
+    QStringList files = c.files;
+    files.sort();
+    EXPECT_EQ(Tree(dir_, QDir::Files), files.join(' ').toStdString()) << c.what;
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+  }
+}
+
+// Exports onto a small file system of the test's own, which a test fills: mounting it needs
+// root.
+class HtmlExportFullDiskTest : public HtmlExportTest {
+ protected:
+  void SetUp() override {
+    HtmlExportTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+    ASSERT_TRUE(QDir().mkpath(disk_));
+    if (mount("tmpfs", QFile::encodeName(disk_).constData(), "tmpfs", 0, "size=1m") != 0) {
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) {
+      EXPECT_EQ(umount2(QFile::encodeName(disk_).constData(), MNT_DETACH), 0);
+    }
+    HtmlExportTest::TearDown();
+  }
+
+  // A file `name` on the disk that takes all the room left.
+  void Fill(const QString& name) {
+    const int fd = open(QFile::encodeName(disk_ + "/" + name).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+  }
+
+  const QString disk_ = dir_ + "/disk";
+  bool mounted_ = false;
+};
+
+// An entry whose PDF is some hundred kilobytes: more than the disk has left when full, but
+// what it holds when empty.
+HtmlLogEntry LargeEntry() {
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  for (int row = 0; row < 3000; ++row) {
+    entry.html_ += "<p>" + QString::number(row * 7919) + " sector read back as written</p>";
+  }
+  return entry;
+}
+
+// A PDF that does not fit shows the error and leaves an earlier file of the chosen name as it
+// was, with nothing of its own beside it; once there is room, it replaces that file.
+TEST_F(HtmlExportFullDiskTest, PdfThatDoesNotFitLeavesTheEarlierFileWhole) {
+  const std::string earlier(1000, 'e');
+  const std::string pdf = (disk_ + "/p.pdf").toStdString();
+  ASSERT_TRUE(harvel_test::WriteFile(pdf, earlier));
+  ASSERT_EQ(chmod(pdf.c_str(), 0640), 0);
+  Fill("fill");
+  HtmlLogEntry entry = LargeEntry();
+  ExportOne(entry, "disk/p.pdf", "PDF files (*.pdf)");
+  EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ");
+  const std::string kept = ReadFile(pdf);
+  EXPECT_EQ(kept.size(), earlier.size());
+  EXPECT_TRUE(kept == earlier);
+  struct stat info;
+  ASSERT_EQ(stat(pdf.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Tree(disk_), "fill p.pdf");
+
+  ASSERT_EQ(unlink(QFile::encodeName(disk_ + "/fill").constData()), 0);
+  dialogs_.clear();
+  ExportOne(entry, "disk/p.pdf", "PDF files (*.pdf)");
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  EXPECT_EQ(ReadFile(pdf).substr(0, 4), "%PDF");
+  ASSERT_EQ(stat(pdf.c_str(), &info), 0);
+  EXPECT_GT(info.st_size, 100 * 1024);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Tree(disk_), "p.pdf");
 }
 
 // One page of each kind, built from what the screens export: a log entry alone, an index
