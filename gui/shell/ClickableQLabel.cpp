@@ -51,7 +51,8 @@ void ClickableQLabel::enterEvent(QEvent*) {
 }
 
 void ClickableQLabel::leaveEvent(QEvent*) {
-  setFont(normal_font_);
+  // The focused row stays underlined: the focus, not the pointer, says which row Space opens.
+  setFont(hasFocus() ? hover_font_ : normal_font_);
   repaint();
 }
 

@@ -150,6 +150,26 @@ TEST_F(ClickableQLabelRowsTest, TheRowTabReachesIsDrawnUnderlinedAndTheOneItLeft
   EXPECT_FALSE(DrawnUnderlined(first));
 }
 
+// The pointer passing over the focused row leaves it underlined; the focus going takes the
+// underline.
+TEST_F(ClickableQLabelRowsTest, TheFocusedRowStaysUnderlinedWhenThePointerLeavesIt) {
+  ClickableQLabel* first = MakeRow(0);
+  ClickableQLabel* second = MakeRow(1);
+  QApplication::setActiveWindow(&screen_);
+  first->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(first->hasFocus());
+  QEvent enter(QEvent::Enter);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(first, &enter);
+  QCoreApplication::sendEvent(first, &leave);
+  EXPECT_TRUE(DrawnUnderlined(first));
+
+  second->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(second->hasFocus());
+  EXPECT_FALSE(DrawnUnderlined(first));
+  EXPECT_TRUE(DrawnUnderlined(second));
+}
+
 TEST_F(ClickableQLabelRowsTest, HoverIsDrawnWhileEnabledOnly) {
   ClickableQLabel* row = MakeRow(0);
   EXPECT_FALSE(DrawnUnderlined(row));
