@@ -618,8 +618,7 @@ void LogsScreen::DisplayLogEntry(int index) {
   ui_->log_entry_index_label->setText(
       KavriTranslate("ENTRY") + QStringLiteral(": ") + QString::number(index + 1) +
       QStringLiteral(" ") + KavriTranslate("OF") + QStringLiteral(" ") + QString::number(n));
-  ui_->log_entry_textEdit->setHtml(
-      KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_)));
+  HtmlGenerator::ShowPage(ui_->log_entry_textEdit, entry.html_);
   ui_->previous_entry_pushButton->setEnabled(index != 0);
   ui_->next_entry_pushButton->setEnabled(index != n - 1);
   ui_->log_entry_textEdit->setEnabled(true);

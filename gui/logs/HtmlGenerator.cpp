@@ -4,11 +4,15 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTextBoundaryFinder>
+#include <QTextEdit>
+#include <algorithm>
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
 #include "core/HtmlTags.h"
+#include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
@@ -37,48 +41,41 @@ int LoggedCharLength(const QStringRef& text, int i) {
   return 1;
 }
 
-// Where the view may already wrap a line.
-bool IsBlank(QChar c) {
-  const ushort u = c.unicode();
-  return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0x200B;
+// A character that joins the one before instead of starting one of its own: a combining mark,
+// or a joiner.
+bool JoinsTheCharacterBefore(uint code) {
+  const QChar::Category category = QChar::category(code);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing || code == 0x200C || code == 0x200D;
 }
 
-// A break must not part a combining mark or a joined sequence from the character before.
-bool MayBreakBefore(const QStringRef& text, int i) {
+// The logged character of `length` at `i` (an entity is none of the joining ones).
+uint CodeAt(const QStringRef& text, int i, int length) {
   const QChar c = text.at(i);
-  if (c.isMark() || c.unicode() == 0x200C || c.unicode() == 0x200D) return false;
-  return i == 0 || text.at(i - 1).unicode() != 0x200D;
+  if (length == 2 && c.isHighSurrogate()) return QChar::surrogateToUcs4(c, text.at(i + 1));
+  return length == 1 ? c.unicode() : 0;
 }
 
-// A text between two tags as shown: see SHOWN_WORD_LENGTH.
-void AppendShownText(QString& shown, const QStringRef& text) {
-  static const QChar kBreak(0x200B);
+// A text between two tags as shown, `left` being what is left of the page's
+// SHOWN_PAGE_LENGTH: see there.
+void AppendShownText(QString& shown, const QStringRef& text, int& left) {
   const int end = text.size();
-  int word = 0;
-  int count = 0;
+  const bool whole = end <= SHOWN_SHORT_TEXT_LENGTH;
+  int joined = 0;
   int i = 0;
   while (i < end) {
-    if (count == SHOWN_TEXT_LENGTH) {
-      int left = 0;
-      for (; i < end; i += LoggedCharLength(text, i)) ++left;
-      shown += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(left)) +
-               QStringLiteral("</i>");
-      return;
-    }
     const int length = LoggedCharLength(text, i);
-    if (IsBlank(text.at(i))) {
-      word = 0;
-    } else {
-      if (word >= SHOWN_WORD_LENGTH && MayBreakBefore(text, i)) {
-        shown += kBreak;
-        word = 0;
-      }
-      ++word;
-    }
+    joined = JoinsTheCharacterBefore(CodeAt(text, i, length)) ? joined + 1 : 0;
+    if ((left == 0 && !whole) || joined > SHOWN_MARKS_IN_A_ROW) break;
     shown.append(text.constData() + i, length);
-    ++count;
+    if (left > 0) --left;
     i += length;
   }
+  if (i == end) return;
+  int not_shown = 0;
+  for (; i < end; i += LoggedCharLength(text, i)) ++not_shown;
+  shown += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(not_shown)) +
+           QStringLiteral("</i>");
 }
 
 }  // namespace
@@ -187,11 +184,58 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
 
 QString HtmlGenerator::ShownHtml(const QString& html) {
   QString shown;
-  shown.reserve(html.size() + html.size() / SHOWN_WORD_LENGTH);
+  shown.reserve(std::min(html.size(), 2 * SHOWN_PAGE_LENGTH));
+  int left = SHOWN_PAGE_LENGTH;
   const auto as_it_is = [&shown](const QStringRef& part) { shown += part; };
   ForEachHtmlPart(
-      html, [&shown](const QStringRef& text) { AppendShownText(shown, text); }, as_it_is, as_it_is);
+      html, [&shown, &left](const QStringRef& text) { AppendShownText(shown, text, left); },
+      as_it_is, as_it_is);
   return shown;
+}
+
+bool HtmlGenerator::HoldsLongWord(const QString& html) {
+  bool found = false;
+  const auto none = [](const QStringRef&) {};
+  ForEachHtmlPart(
+      html,
+      [&found](const QStringRef& text) {
+        if (found || text.size() <= LONG_WORD_LENGTH) return;
+        // Where the view itself may break a line, so that a long text of words or of
+        // ideographs is no long word. The view reads an entity as the character it stands
+        // for, which breaks no line: the page escapes only & < > " and '.
+        QString plain;
+        plain.reserve(text.size());
+        for (int i = 0; i < text.size();) {
+          const int length = LoggedCharLength(text, i);
+          if (length > 1 && text.at(i) == QLatin1Char('&')) {
+            plain += QLatin1Char('x');
+          } else {
+            plain.append(text.constData() + i, length);
+          }
+          i += length;
+        }
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, plain);
+        int from = 0;
+        for (int at = breaks.toNextBoundary(); at >= 0 && !found; at = breaks.toNextBoundary()) {
+          found = at - from > LONG_WORD_LENGTH;
+          from = at;
+        }
+      },
+      none, none);
+  return found;
+}
+
+void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
+  const QString shown = ShownHtml(html);
+  const QTextOption::WrapMode mode = HoldsLongWord(shown)
+                                         ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  // A new mode lays out again what the view holds: the page before goes first.
+  if (view->wordWrapMode() != mode) {
+    view->clear();
+    view->setWordWrapMode(mode);
+  }
+  view->setHtml(KavriDpi::ScaleHtmlFontSizes(shown));
 }
 
 QString HtmlGenerator::GenerateDeviceHeader(QString name) {

@@ -45,18 +45,27 @@ inline const QString SPAN_CLOSE_TAG = QStringLiteral("span>");
 inline const QString STATUS_ICONS_FOLDER = QStringLiteral(":/kavri/Resources/Images/Statuses/");
 inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 
-// What a screen shows of a page (ShownHtml). The text view lays one unbroken word out in a
-// time that grows with its square, so a word of a logged text longer than SHOWN_WORD_LENGTH
-// characters gets a zero-width space after each such stretch. Even broken, a text of a
-// megabyte takes seconds, so one longer than SHOWN_TEXT_LENGTH characters is shown up to
-// there, followed by SHOWN_TEXT_CUT_MARK in italics with the number of characters left out
-// (%1). Exports write every text as logged.
-inline constexpr int SHOWN_WORD_LENGTH = 200;
-inline constexpr int SHOWN_TEXT_LENGTH = 150000;
+// What a screen shows of a page (ShownHtml, ShowPage). The text view lays a page out in a time
+// that grows with its text, so a shown page holds at most SHOWN_PAGE_LENGTH characters of text,
+// all its texts together: the text that reaches the limit is shown up to there, followed by
+// SHOWN_TEXT_CUT_MARK in italics with the number of its characters left out (%1); a later
+// text is shown whole while it is no longer than SHOWN_SHORT_TEXT_LENGTH (a name, a label, a
+// result), else as the mark alone. One character's layout grows with the combining marks on
+// it, so a text is cut the same way before the mark past SHOWN_MARKS_IN_A_ROW in a row.
+// Exports write every text as logged.
+inline constexpr int SHOWN_PAGE_LENGTH = 150000;
+inline constexpr int SHOWN_SHORT_TEXT_LENGTH = 200;
+inline constexpr int SHOWN_MARKS_IN_A_ROW = 30;
 inline const QString SHOWN_TEXT_CUT_MARK =
     QStringLiteral(" ... (value cut: %1 characters not shown; an export keeps them)");
+// A word longer than a line is laid out in a time that grows with its square: each line looks
+// for the word's end before it breaks the word anywhere. A page holding a word of more than
+// LONG_WORD_LENGTH characters is shown breaking its lines anywhere, which takes a time that
+// grows with the page alone; other pages break lines between words as usual.
+inline constexpr int LONG_WORD_LENGTH = 1000;
 
 class HtmlGeneratorTestAccess;
+class QTextEdit;
 
 // Turns what the service logged, device and BIOS information and tool reports into the
 // HTML of the program's log pages, and exports entries and pages to files. A plain value
@@ -84,9 +93,15 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // One entry joining the bodies of the given entries, each under its module caption.
   HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
   QString GenerateDeviceHeader(QString name);
-  // The page `html` (an entry's html_) as the log screens show it: see SHOWN_WORD_LENGTH.
-  // Only the texts between tags change; tags, their attributes and entities stay whole.
+  // The page `html` (an entry's html_) as the log screens show it: see SHOWN_PAGE_LENGTH.
+  // Only the texts between tags change; tags, their attributes and entities stay whole, and
+  // what is shown of a text is the text as logged, up to its cut.
   static QString ShownHtml(const QString& html);
+  // Some text of `html` holds a word of more than LONG_WORD_LENGTH characters.
+  static bool HoldsLongWord(const QString& html);
+  // Shows the page `html` in `view` as every log screen does: ShownHtml, the wrap mode that
+  // page needs, and the font sizes of the DPI.
+  static void ShowPage(QTextEdit* view, const QString& html);
 
   // Exports; each asks for the file name, writes and shows the result with the caller's
   // translation keys. A cancelled chooser does nothing.

@@ -11,7 +11,6 @@
 #include "ExecutionScreen.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
-#include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -209,8 +208,7 @@ void ExecutionLogScreen::BuildLogEntries() {
   setFocus(Qt::ActiveWindowFocusReason);
   KavriContext* context = controller_->execution_context();
   if (entries_.size() > 1) buttons_.ShowPaging(true);
-  for (const HtmlLogEntry& entry : entries_)
-    AddPage()->setHtml(KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_)));
+  for (const HtmlLogEntry& entry : entries_) HtmlGenerator::ShowPage(AddPage(), entry.html_);
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
   ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) +
                                   QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +

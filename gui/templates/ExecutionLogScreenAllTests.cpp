@@ -18,7 +18,6 @@
 #include "NoWheelTextEdit.h"
 #include "core/KavriConstants.h"
 #include "core/KavriContext.h"
-#include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -238,7 +237,7 @@ void ExecutionLogScreenAllTests::GroupEntriesByModules() {
       view->hide();
       view->setLineWrapMode(QTextEdit::WidgetWidth);
       view->setFrameShape(QFrame::NoFrame);
-      view->setHtml(KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_)));
+      HtmlGenerator::ShowPage(view, entry.html_);
       view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       view->setTextInteractionFlags(Qt::TextSelectableByMouse);

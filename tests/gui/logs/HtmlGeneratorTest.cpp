@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QTest>
+#include <QTextEdit>
 #include <QLocale>
 #include <algorithm>
 #include <cstdint>
@@ -315,72 +319,86 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   EXPECT_TRUE(generator.CreateLogEntryAllModules({}).html_.isEmpty());
 }
 
-// The shown page breaks long words and cuts very long texts, between tags only.
-TEST_F(HtmlGeneratorTest, ShownPageBreaksLongWordsOfItsTextsOnly) {
-  const QString zw(QChar(0x200B));
+// The shown page keeps every text as logged up to its cut; one limit holds for the whole
+// page, and a run of combining marks is cut like a text that reaches it.
+TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
   auto n = [](const QString& unit, int count) { return unit.repeated(count); };
+  auto cut = [](int not_shown) { return "<i>" + SHOWN_TEXT_CUT_MARK.arg(not_shown) + "</i>"; };
   const QString smile = QString::fromUcs4(U"\U0001F600");
-  const int w = SHOWN_WORD_LENGTH;
+  const QString acute(QChar(0x301));
+  const QString joiner(QChar(0x200D));
+  const int page = SHOWN_PAGE_LENGTH;
+  const int short_text = SHOWN_SHORT_TEXT_LENGTH;
+  const int marks = SHOWN_MARKS_IN_A_ROW;
+  const QString spent = "<td>" + n("a", page - 1) + "</td>";
   struct Case {
     const char* what;
     QString html;
     QString shown;
   } cases[] = {
-      {"a word of the limit", "<td>" + n("a", w) + "</td>", "<td>" + n("a", w) + "</td>"},
-      {"longer words", "<td>" + n("a", 2 * w + 50) + "</td><td>" + n("b", w + 1) + "</td>",
-       "<td>" + n("a", w) + zw + n("a", w) + zw + n("a", 50) + "</td><td>" + n("b", w) + zw +
-           "b</td>"},
-      {"blanks and lines end words", n(n("a", w - 1) + " ", 3) + n("a", w) + "\n" + n("a", w),
-       n(n("a", w - 1) + " ", 3) + n("a", w) + "\n" + n("a", w)},
-      {"each text between tags counts alone", n("a", w) + "<b></b>" + n("a", w),
-       n("a", w) + "<b></b>" + n("a", w)},
-      {"an entity is one character and stays whole", n("&amp;", w + 1) + "&#39;",
-       n("&amp;", w) + zw + "&amp;&#39;"},
-      {"a lone ampersand is a character", n("&", w) + "&;", n("&", w) + zw + "&;"},
-      {"a surrogate pair stays whole", n(smile, w + 1), n(smile, w) + zw + smile},
-      {"a combining mark stays with its letter", n("a", w) + QChar(0x301) + "b",
-       n("a", w) + QChar(0x301) + zw + "b"},
-      {"tags and attributes stay whole",
-       "<td title='" + n("x", 3 * w) + "' alt=\"a>" + n("y", 3 * w) + "\">",
-       "<td title='" + n("x", 3 * w) + "' alt=\"a>" + n("y", 3 * w) + "\">"},
-      {"a style sheet is no text", "<style>" + n("z", 3 * w) + "</style>",
-       "<style>" + n("z", 3 * w) + "</style>"},
+      {"a long word and blanks stay as logged",
+       "<td>" + n("a", 3000) + " \n " + n("b", 3000) + "</td>",
+       "<td>" + n("a", 3000) + " \n " + n("b", 3000) + "</td>"},
+      {"tags, attributes and style sheets are no text",
+       "<td title='" + n("x", page) + "' alt=\"a>" + n("y", page) + "\"><style>" + n("z", page) +
+           "</style>",
+       "<td title='" + n("x", page) + "' alt=\"a>" + n("y", page) + "\"><style>" + n("z", page) +
+           "</style>"},
+      {"a text of the page's limit is whole", "<td>" + n("a", page) + "</td>",
+       "<td>" + n("a", page) + "</td>"},
+      {"the text that reaches the limit is cut there",
+       "<td>" + n("a", page - 10) + "</td><td>" + n("b", 300) + "</td>",
+       "<td>" + n("a", page - 10) + "</td><td>" + n("b", 10) + cut(290) + "</td>"},
+      {"after it a short text is whole and a longer one the mark alone",
+       spent + "<td>" + n("b", short_text + 1) + "</td><td>" + n("c", short_text) +
+           "</td><td>" + n("d", short_text + 1) + "</td>",
+       spent + "<td>b" + cut(short_text) + "</td><td>" + n("c", short_text) + "</td><td>" +
+           cut(short_text + 1) + "</td>"},
+      {"an entity is one character and stays whole",
+       spent + "<td>&amp;&#39;" + n("x", short_text) + "</td>",
+       spent + "<td>&amp;" + cut(short_text + 1) + "</td>"},
+      {"a surrogate pair stays whole", spent + n(smile, short_text),
+       spent + smile + cut(short_text - 1)},
+      {"marks on one character are cut past the limit",
+       "<td>a" + n(acute, marks) + "b" + n(acute, marks + 1) + "c</td>",
+       "<td>a" + n(acute, marks) + "b" + n(acute, marks) + cut(2) + "</td>"},
+      {"joiners count with the marks", "e" + n(joiner + acute, marks / 2 + 1),
+       "e" + n(joiner + acute, marks / 2) + cut(2)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HtmlGenerator::ShownHtml(c.html).toStdString(), c.shown.toStdString()) << c.what;
   }
-
-  // A text just over the limit is cut with the mark, one of the limit is not.
-  const QString limit = n("ab ", SHOWN_TEXT_LENGTH / 3) + n("c", SHOWN_TEXT_LENGTH % 3);
-  EXPECT_EQ(HtmlGenerator::ShownHtml("<td>" + limit + "</td>"), "<td>" + limit + "</td>");
-  EXPECT_EQ(HtmlGenerator::ShownHtml("<td>" + limit + "d&lt;e</td><td>f</td>"),
-            "<td>" + limit + "<i>" + SHOWN_TEXT_CUT_MARK.arg(3) + "</i></td><td>f</td>");
 }
 
-// The length of the longest text of `html` that the view cannot wrap.
-int LongestUnbrokenText(const QString& html) {
-  int longest = 0;
-  int run = 0;
-  bool in_tag = false;
-  for (const QChar c : html) {
-    if (c == QLatin1Char('<')) in_tag = true;
-    if (in_tag || c.isSpace() || c.unicode() == 0x200B) {
-      run = 0;
-    } else {
-      longest = std::max(longest, ++run);
-    }
-    if (c == QLatin1Char('>')) in_tag = false;
-  }
-  return longest;
+// Only a word the view cannot break makes a page break its lines anywhere.
+TEST_F(HtmlGeneratorTest, LongWordIsOnlyWhatTheViewCannotBreak) {
+  auto n = [](const QString& unit, int count) { return unit.repeated(count); };
+  const int w = LONG_WORD_LENGTH;
+  struct Case {
+    const char* what;
+    QString html;
+    bool holds;
+  } cases[] = {
+      {"a word of the limit", "<td>" + n("a", w) + "</td>", false},
+      {"a longer word", "<td>b " + n("a", w + 1) + "</td>", true},
+      {"many words", n(n("a", w - 1) + " ", 10), false},
+      {"ideographs break between each other", n(QString(QChar(0x4E00)), 3 * w), false},
+      {"words apart in two texts", n("a", w) + "<b>" + n("a", w) + "</b>", false},
+      {"an attribute is no text", "<td title='" + n("x", 3 * w) + "'>", false},
+      {"an entity breaks no line", n("1&lt;", w / 2 + 1), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlGenerator::HoldsLongWord(c.html), c.holds) << c.what;
 }
 
-// A module or a damaged log may write a value of megabytes without a blank: the screens show
-// it broken and cut, an exported page keeps it as logged.
-TEST_F(HtmlGeneratorTest, LongValueIsShownBrokenAndCutButExportedWhole) {
+// An entry logged with a value of megabytes, or with many long values: the screens show it
+// cut as one page, an exported page keeps it as logged.
+TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
   std::string value;
   for (int i = 0; i < 1024 * 1024; ++i) value += "0123456789ABCDEF"[i % 16];
   LogGroup group = SampleGroup();
-  group.modules_[0].second.devices_[0].second.properties_.emplace_back("DUMP", value);
+  auto& properties = group.modules_[0].second.devices_[0].second.properties_;
+  properties.emplace_back("DUMP", value);
+  for (int i = 0; i < 20; ++i) properties.emplace_back("PART", value.substr(0, 149000));
   HtmlGenerator generator;
   QVector<HtmlLogEntry> entries;
   generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
@@ -390,15 +408,21 @@ TEST_F(HtmlGeneratorTest, LongValueIsShownBrokenAndCutButExportedWhole) {
   ASSERT_TRUE(entry.html_.contains(">" + logged + "<"));
 
   const QString shown = HtmlGenerator::ShownHtml(entry.html_);
-  EXPECT_LE(LongestUnbrokenText(shown), SHOWN_WORD_LENGTH);
-  EXPECT_FALSE(shown.contains(logged.left(SHOWN_WORD_LENGTH + 1)));
-  EXPECT_TRUE(shown.contains(
-      SHOWN_TEXT_CUT_MARK.arg(static_cast<int>(value.size()) - SHOWN_TEXT_LENGTH) + "</i></td>"));
-  EXPECT_LT(shown.size(), 2 * SHOWN_TEXT_LENGTH);
-  // The rest of the page is as the generator wrote it.
   const int value_at = entry.html_.indexOf(logged);
-  EXPECT_TRUE(shown.startsWith(entry.html_.left(value_at)));
-  EXPECT_TRUE(shown.endsWith(entry.html_.mid(value_at + logged.size())));
+  const QString before = entry.html_.left(value_at);
+  ASSERT_TRUE(shown.startsWith(before));
+  const int mark_at = shown.indexOf(QStringLiteral("<i>"), value_at);
+  const int shown_length = mark_at - value_at;
+  EXPECT_GT(shown_length, SHOWN_PAGE_LENGTH - 5000);
+  EXPECT_EQ(shown.mid(value_at, shown_length), logged.left(shown_length));
+  EXPECT_TRUE(shown.mid(mark_at).startsWith(
+      "<i>" + SHOWN_TEXT_CUT_MARK.arg(logged.size() - shown_length) + "</i></td>"));
+  EXPECT_EQ(shown.count(SHOWN_TEXT_CUT_MARK.arg(149000)), 20);
+  EXPECT_LT(shown.size(),
+            entry.html_.size() - logged.size() - 20 * 149000 + SHOWN_PAGE_LENGTH + 21 * 100);
+  EXPECT_TRUE(HtmlGenerator::HoldsLongWord(shown));
+  EXPECT_FALSE(HtmlGenerator::HoldsLongWord(HtmlGenerator::ShownHtml(before)));
+  EXPECT_TRUE(shown.endsWith(entry.html_.mid(entry.html_.lastIndexOf(QStringLiteral("</td>")))));
 
   harvel_test::TempFolder temp;
   const QString page = QString::fromStdString(temp / "long.html");
@@ -416,8 +440,60 @@ TEST_F(HtmlGeneratorTest, LongValueIsShownBrokenAndCutButExportedWhole) {
   ReportDialogs::SetResultDialogForTesting(nullptr);
   const QString exported = harvel_test::ReadText(page);
   EXPECT_TRUE(exported.contains(">" + logged + "<"));
-  EXPECT_FALSE(exported.contains(QChar(0x200B)));
+  EXPECT_EQ(exported.count(">" + logged.left(149000) + "<"), 20);
   EXPECT_FALSE(exported.contains("value cut"));
+}
+
+// What a user copies from a shown page is what the log holds: a long value as logged, a cut
+// one up to its cut with the mark's text, as it shows. The view breaks the lines of a page with
+// a long word anywhere, and of others between words.
+TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
+  std::string value;
+  quint32 state = 11;
+  for (int i = 0; i < 300000; ++i) {
+    state = state * 1103515245u + 12345u;
+    value += "0123456789abcdefghijklmnopqrstuvwxyz&<"[(state >> 16) % 38];
+  }
+  const QString logged = QString::fromStdString(value);
+  QTextEdit view;
+  view.setReadOnly(true);
+  view.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  view.resize(780, 430);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // Selects the text of the view's block that starts with `start` and copies it with Ctrl+C.
+  auto copy = [&view](const QString& start) {
+    QTextCursor cursor = view.document()->find(start);
+    if (cursor.isNull()) return QStringLiteral("(not shown)");
+    cursor.setPosition(cursor.selectionStart());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+  };
+  for (const int length : {100000, 300000}) {
+    LogGroup group = SampleGroup();
+    group.modules_[0].second.devices_[0].second.properties_.emplace_back(
+        "DUMP", value.substr(0, static_cast<size_t>(length)));
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+    ASSERT_EQ(entries.size(), 1);
+    HtmlGenerator::ShowPage(&view, entries[0].html_);
+    EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAnywhere);
+    const QString copied = copy(logged.left(40));
+    if (length < SHOWN_PAGE_LENGTH) {
+      EXPECT_EQ(copied, logged.left(length)) << length;
+    } else {
+      const int shown = copied.indexOf(SHOWN_TEXT_CUT_MARK.left(9));
+      ASSERT_GT(shown, SHOWN_PAGE_LENGTH - 5000);
+      EXPECT_EQ(copied, logged.left(shown) + SHOWN_TEXT_CUT_MARK.arg(length - shown)) << length;
+    }
+  }
+  HtmlGenerator::ShowPage(&view, "<p>" + logged.left(100).toHtmlEscaped() + " word</p>");
+  EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  EXPECT_EQ(copy(logged.left(40)), logged.left(100) + " word");
 }
 
 // At 192 DPI the page's own pixel sizes double; a logged text that reads like a style is
