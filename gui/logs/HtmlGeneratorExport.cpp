@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cerrno>
 #include <fcntl.h>
@@ -124,6 +127,47 @@ bool WriteBesideName(int folder, const QByteArray& name, const QByteArray& bytes
 // stand there meanwhile.
 bool PutInPlaceOfRegular(const FileBeside& file) {
   return MayReplace(file.folder, file.name.c_str()) && PutFileInPlace(file);
+}
+
+// A printed block of text is drawn, page by page, in a time that grows with the lines before
+// the page, and a word too long for a line is laid out in a time that grows with its square; a
+// PDF of a long value would take minutes. So a block of more than kPrintedBlockLength
+// characters is parted before it is laid out, after the last place within kBreakLookBack of
+// the limit where a line may break, else between two characters: each part starts a line, and
+// a PDF reader's text of it is the text as logged, with a line end at each part.
+constexpr int kPrintedBlockLength = 4000;
+constexpr int kBreakLookBack = 200;
+
+void PartLongBlocks(QTextDocument& document) {
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    if (text.size() <= kPrintedBlockLength) continue;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    std::vector<int> parts;
+    for (int from = 0; text.size() - from > kPrintedBlockLength;) {
+      int at = from + kPrintedBlockLength;
+      lines.setPosition(at);
+      if (!lines.isAtBoundary()) lines.toPreviousBoundary();
+      if (lines.position() > from && lines.position() >= at - kBreakLookBack) {
+        at = lines.position();
+      } else {
+        characters.setPosition(at);
+        if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+        if (characters.position() > from) at = characters.position();
+      }
+      parts.push_back(at);
+      from = at;
+    }
+    // From the last, so that the places before stay where they were.
+    for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
+      cursor.setPosition(block.position() + *at);
+      cursor.insertBlock();
+    }
+  }
+  cursor.endEditBlock();
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -411,6 +455,7 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
   QTextDocument document(nullptr);
   document.setHtml(text);
+  PartLongBlocks(document);
   // The printer opens its file by name, and would follow a link planted there: it prints
   // into a folder of the program's own, and the file goes to the chosen name as a page does.
   const QTemporaryDir folder;

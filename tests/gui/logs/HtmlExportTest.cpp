@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QResource>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -156,6 +157,44 @@ TEST_F(HtmlExportTest, PdfIsWrittenUnderTheExactName) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
   EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+}
+
+// Values longer than a printed block, one without a blank and one of words, are printed whole
+// and in order: the PDF's text is each value, its line ends aside.
+TEST_F(HtmlExportTest, PdfKeepsEveryCharacterOfLongValuesInOrder) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (Debian's poppler-utils) reads the PDF";
+  QString dump;
+  QString words;
+  quint32 state = 7;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const QChar c = QLatin1Char("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[(state >> 16) % 36]);
+    dump += c;
+    words += (state >> 8) % 7 == 0 ? QChar(QLatin1Char(' ')) : c;
+  }
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + dump +
+                "</td></tr></table><p>" + words + "</p>";
+  ExportOne(entry, "long.pdf", "PDF files (*.pdf)");
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+
+  QProcess reader;
+  reader.start(pdftotext, {dir_ + "/long.pdf", QStringLiteral("-")});
+  ASSERT_TRUE(reader.waitForFinished(120000));
+  // Each page ends in its number, which is no text of the entry.
+  QStringList lines;
+  const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split('\f');
+  for (int page = 0; page < pages.size(); ++page) {
+    QStringList on_page = pages[page].split('\n', Qt::SkipEmptyParts);
+    if (!on_page.isEmpty() && on_page.last() == QString::number(page + 1)) on_page.removeLast();
+    lines += on_page;
+  }
+  QString joined = lines.join(QString());
+  EXPECT_TRUE(joined.contains(dump));
+  // A line of words may end at a blank, which the reader does not give back.
+  joined.remove(QLatin1Char(' '));
+  EXPECT_TRUE(joined.contains(QString(words).remove(QLatin1Char(' '))));
 }
 
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
