@@ -1,18 +1,25 @@
-// Opening a log entry whose device property holds one long unbroken value: for values of
-// 100 KB, 300 KB, 1 MB and 3 MB it reports the time to build the shown page from the entry,
-// to set it into a text view set up as the log history's entry view, to its first paint, and
-// to the end of the page painted (scrolled to the bottom), so that the whole page is laid out.
+// Opening log entries with long values as the log screens show them, and printing them to PDF.
 //
-//   shown_entry_bench [--as-logged] [--kb N[,N...]] [--width W] [--height H] [--dpi D]
-//                     [--grab FOLDER]
+// Each opening reports the time to show the entry's page in a text view set up as the log
+// history's entry view, to its first paint, to the end of the page painted (scrolled to the
+// bottom, so that the whole page is laid out), and then to the first paint of a small entry
+// shown in the same view after it. The entries: one device property of 100 KB, 300 KB, 1 MB
+// and 3 MB without a blank; 20 properties of 149,000 characters; a letter with 160,000
+// combining marks, once and five times. Then the PDF export of an entry with one such value of
+// 100 KB, 1 MB and 3 MB, from the chooser's answer to the written file.
 //
-// --as-logged sets the entry's HTML as it is logged, without the shown page's pass: what the
-// screens did before long words were broken and very long values cut. The figures are wall
-// time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes from
-// (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER.
+//   shown_entry_bench [--as-logged] [--kb N[,N...]] [--pdf-kb N[,N...]] [--width W]
+//                     [--height H] [--dpi D] [--grab FOLDER]
+//
+// --as-logged sets each entry's HTML as it is logged, without what the screens do for long
+// texts. --kb and --pdf-kb choose the sizes of the one-value entries (an empty list leaves
+// those out). The figures are wall time of one opening each in a fresh view. --dpi sets the
+// physical DPI the bucket comes from (96 by default); --grab saves the top and the bottom of
+// each page as PNG files in FOLDER.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextEdit>
@@ -27,7 +34,10 @@
 #include "logs/HtmlGenerator.h"
 #include "logs/LogGroup.h"
 #include "logs/LogStatusBit.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
 #include "support/BenchSupport.h"
+#include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
 namespace {
@@ -63,12 +73,24 @@ class PaintWatch : public QObject {
   qint64 painted_ns_ = -1;
 };
 
-// One module with one device whose second property is `length` characters without a blank,
-// as a module or a damaged log may write a dump.
-LogGroup GroupWithLongValue(int length) {
+// `length` characters without a blank, as a module or a damaged log may write a dump.
+std::string Dump(int length) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string value(static_cast<size_t>(length), '0');
   for (int i = 0; i < length; ++i) value[static_cast<size_t>(i)] = kDigits[i % 16];
+  return value;
+}
+
+// A letter followed by `count` combining acute accents, in UTF-8.
+std::string MarkedLetter(int count) {
+  std::string value = "a";
+  for (int i = 0; i < count; ++i) value += "\xcc\x81";
+  return value;
+}
+
+// One module with one device whose properties are UDI, `values` (each named DUMP), and two
+// short ones.
+LogGroup GroupWithValues(const std::vector<std::string>& values) {
   LogGroup group;
   group.number_ = 1714564800;
   LogModule module;
@@ -76,8 +98,10 @@ LogGroup GroupWithLongValue(int length) {
   module.status_ = LOG_STATUS_SUCCESS;
   LogDevice device;
   device.display_name_ = "DISK";
-  device.properties_ = {
-      {"UDI", "disk0"}, {"DUMP", value}, {"Vendor", "ANGLE"}, {"Style", "font-size:10px"}};
+  device.properties_ = {{"UDI", "disk0"}};
+  for (const std::string& value : values) device.properties_.emplace_back("DUMP", value);
+  device.properties_.emplace_back("Vendor", "ANGLE");
+  device.properties_.emplace_back("Style", "font-size:10px");
   device.result_code_ = "0";
   device.status_ = module.status_;
   module.devices_.emplace_back("disk0", device);
@@ -85,16 +109,30 @@ LogGroup GroupWithLongValue(int length) {
   return group;
 }
 
+HtmlLogEntry EntryOf(const LogGroup& group) {
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.isEmpty() ? HtmlLogEntry() : entries[0];
+}
+
 struct Figures {
-  int html_chars = 0;    // of the shown page
-  double build_ms = 0;   // the shown page from the entry's HTML
-  double set_ms = 0;     // setHtml
+  double shown_ms = 0;   // the page shown in the view
   double first_ms = 0;   // to the first paint
   double bottom_ms = 0;  // to the bottom of the page painted
+  double small_ms = 0;   // a small entry shown after it, to its first paint
 };
 
-bool Open(const HtmlLogEntry& entry, bool as_logged, QSize size, const QString& grab,
-          Figures* figures) {
+void Show(QTextEdit* view, const HtmlLogEntry& entry, bool as_logged) {
+  if (as_logged) {
+    view->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
+  } else {
+    HtmlGenerator::ShowPage(view, entry.html_);
+  }
+}
+
+bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, QSize size,
+          const QString& grab, Figures* figures) {
   QTextEdit view;
   QFont font = view.font();
   font.setPointSize(8);
@@ -108,14 +146,9 @@ bool Open(const HtmlLogEntry& entry, bool as_logged, QSize size, const QString& 
   QElapsedTimer clock;
   PaintWatch watch(view.viewport(), &clock);
   clock.start();
-  const QString html = as_logged
-                           ? KavriDpi::ScaleHtmlFontSizes(entry.html_)
-                           : KavriDpi::ScaleHtmlFontSizes(HtmlGenerator::ShownHtml(entry.html_));
-  figures->html_chars = html.size();
-  figures->build_ms = clock.nsecsElapsed() / 1e6;
   watch.Arm();
-  view.setHtml(html);
-  figures->set_ms = clock.nsecsElapsed() / 1e6;
+  Show(&view, entry, as_logged);
+  figures->shown_ms = clock.nsecsElapsed() / 1e6;
   view.viewport()->update();
   figures->first_ms = watch.WaitPainted(kWaitMs);
   if (figures->first_ms < 0) return false;
@@ -124,8 +157,49 @@ bool Open(const HtmlLogEntry& entry, bool as_logged, QSize size, const QString& 
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
   view.viewport()->update();
   figures->bottom_ms = watch.WaitPainted(kWaitMs);
+  if (figures->bottom_ms < 0) return false;
   if (!grab.isEmpty()) view.grab().save(grab + QStringLiteral("_bottom.png"));
-  return figures->bottom_ms >= 0;
+  const double before_small = clock.nsecsElapsed() / 1e6;
+  watch.Arm();
+  Show(&view, small, as_logged);
+  view.viewport()->update();
+  const double small_painted = watch.WaitPainted(kWaitMs);
+  if (small_painted < 0) return false;
+  figures->small_ms = small_painted - before_small;
+  return true;
+}
+
+// The PDF export of `entry` as the log screens start it, in ms from the chooser's answer to the
+// result; -1 when it failed.
+double ExportPdf(HtmlLogEntry& entry, const QString& path) {
+  bool saved = false;
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
+        return path;
+      });
+  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
+    saved = request.type_ == mordu_service::REQUEST_INFORMATION;
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  HtmlGenerator generator;
+  generator.ExportLogEntry(entry, 0, QStringLiteral("harvel_diagnostics_log.html"),
+                           QStringLiteral("LOG_SAVED_HEADER"), QStringLiteral("LOG_SAVED_OK"),
+                           QStringLiteral("ERROR"), QStringLiteral("LOG_SAVE_FAILED"));
+  const double ms = clock.nsecsElapsed() / 1e6;
+  ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+  ReportDialogs::SetResultDialogForTesting(nullptr);
+  return saved ? ms : -1;
+}
+
+std::vector<int> Sizes(const char* list) {
+  std::vector<int> sizes;
+  for (const QString& kb : QString::fromUtf8(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    sizes.push_back(kb.toInt());
+  }
+  return sizes;
 }
 
 }  // namespace
@@ -138,15 +212,15 @@ int main(int argc, char** argv) {
   double dpi = 96;
   QString grab;
   std::vector<int> sizes_kb = {100, 300, 1024, 3072};
+  std::vector<int> pdf_kb = {100, 1024, 3072};
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--as-logged") == 0) {
       as_logged = true;
     } else if (std::strcmp(argv[i], "--kb") == 0 && i + 1 < argc) {
-      sizes_kb.clear();
-      for (const QString& kb : QString::fromUtf8(argv[++i]).split(QLatin1Char(','))) {
-        sizes_kb.push_back(kb.toInt());
-      }
+      sizes_kb = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--pdf-kb") == 0 && i + 1 < argc) {
+      pdf_kb = Sizes(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -157,31 +231,59 @@ int main(int argc, char** argv) {
       grab = QString::fromUtf8(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--width W] "
-                   "[--height H] [--dpi D] [--grab FOLDER]\n");
+                   "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--pdf-kb N[,N...]] "
+                   "[--width W] [--height H] [--dpi D] [--grab FOLDER]\n");
       return 2;
     }
   }
   KavriDpi::SetPhysicalDpiForTesting(dpi);
 
+  struct Case {
+    QString name;
+    LogGroup group;
+  };
+  std::vector<Case> cases;
+  for (int kb : sizes_kb) {
+    cases.push_back({QStringLiteral("%1 KB").arg(kb), GroupWithValues({Dump(kb * 1024)})});
+  }
+  cases.push_back({QStringLiteral("20 x 149,000"),
+                   GroupWithValues(std::vector<std::string>(20, Dump(149000)))});
+  cases.push_back({QStringLiteral("a + 160,000 marks"), GroupWithValues({MarkedLetter(160000)})});
+  cases.push_back({QStringLiteral("5 x a + 160,000 marks"),
+                   GroupWithValues(std::vector<std::string>(5, MarkedLetter(160000)))});
+  const HtmlLogEntry small = EntryOf(GroupWithValues({"S3Z9NB0K123456"}));
+
   std::printf("%s, view %d x %d, %d DPI\n", as_logged ? "as logged" : "shown page", size.width(),
               size.height(), KavriDpi::Instance()->dpi());
-  std::printf("%8s %12s %10s %10s %12s %12s\n", "value", "page chars", "build ms", "set ms",
-              "painted ms", "bottom ms");
-  for (int kb : sizes_kb) {
-    HtmlGenerator generator;
-    const LogGroup group = GroupWithLongValue(kb * 1024);
-    QVector<HtmlLogEntry> entries;
-    generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  std::printf("%-22s %10s %12s %12s %14s\n", "entry", "shown ms", "painted ms", "bottom ms",
+              "small after ms");
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const HtmlLogEntry entry = EntryOf(cases[n].group);
     Figures figures;
     const QString grab_name =
-        grab.isEmpty() ? QString() : grab + QStringLiteral("/entry_%1kb").arg(kb);
-    if (entries.isEmpty() || !Open(entries[0], as_logged, size, grab_name, &figures)) {
-      std::printf("%6d KB  not painted\n", kb);
+        grab.isEmpty() ? QString() : grab + QStringLiteral("/entry_%1").arg(n);
+    const QByteArray name = cases[n].name.toUtf8();
+    if (entry.html_.isEmpty() || !Open(entry, small, as_logged, size, grab_name, &figures)) {
+      std::printf("%-22s not painted\n", name.constData());
       return 1;
     }
-    std::printf("%6d KB %12d %10.1f %10.1f %12.1f %12.1f\n", kb, figures.html_chars,
-                figures.build_ms, figures.set_ms, figures.first_ms, figures.bottom_ms);
+    std::printf("%-22s %10.1f %12.1f %12.1f %14.1f\n", name.constData(), figures.shown_ms,
+                figures.first_ms, figures.bottom_ms, figures.small_ms);
+    std::fflush(stdout);
+  }
+
+  if (pdf_kb.empty()) return 0;
+  harvel_test::TempFolder folder;
+  std::printf("\nPDF export %10s %10s\n", "ms", "bytes");
+  for (int kb : pdf_kb) {
+    HtmlLogEntry entry = EntryOf(GroupWithValues({Dump(kb * 1024)}));
+    const QString path = QString::fromStdString(folder / "export.pdf");
+    const double ms = ExportPdf(entry, path);
+    if (ms < 0) {
+      std::printf("%6d KB  not saved\n", kb);
+      return 1;
+    }
+    std::printf("%6d KB %12.1f %10lld\n", kb, ms, static_cast<long long>(QFileInfo(path).size()));
     std::fflush(stdout);
   }
   return 0;
