@@ -15,7 +15,7 @@
 // texts. --kb and --pdf-kb choose the sizes of the one-value entries (an empty list leaves
 // those out). The figures are wall time of one opening each in a fresh view. --dpi sets the
 // physical DPI the bucket comes from (96 by default); --grab saves the top and the bottom of
-// each page as PNG files in FOLDER.
+// each page as PNG files in FOLDER, and keeps the PDFs there.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
   std::printf("\nPDF export %10s %10s\n", "ms", "bytes");
   for (int kb : pdf_kb) {
     HtmlLogEntry entry = EntryOf(GroupWithValues({Dump(kb * 1024)}));
-    const QString path = QString::fromStdString(folder / "export.pdf");
+    const QString path = grab.isEmpty() ? QString::fromStdString(folder / "export.pdf")
+                                        : grab + QStringLiteral("/export_%1kb.pdf").arg(kb);
     const double ms = ExportPdf(entry, path);
     if (ms < 0) {
       std::printf("%6d KB  not saved\n", kb);
