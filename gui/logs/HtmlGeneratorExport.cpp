@@ -135,7 +135,7 @@ bool PutInPlaceOfRegular(const FileBeside& file) {
 // characters is parted before it is laid out, after the last place within kBreakLookBack of
 // the limit where a line may break, else between two characters: each part starts a line, and
 // a PDF reader's text of it is the text as logged, with a line end at each part.
-constexpr int kPrintedBlockLength = 4000;
+constexpr int kPrintedBlockLength = 2000;
 constexpr int kBreakLookBack = 200;
 
 void PartLongBlocks(QTextDocument& document) {
