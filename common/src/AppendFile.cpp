@@ -6,22 +6,12 @@
 #include <unistd.h>
 
 #include "common/LogLocations.h"
+#include "common/WriteAll.h"
 #include "vantor/RegularFile.h"
 
 namespace {
 
 const size_t kCopyBlock = 64 * 1024;
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t written = write(fd, data + done, size - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 

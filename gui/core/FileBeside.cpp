@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/WriteAll.h"
+
 namespace {
 
 // The hidden file's name has one length whatever the name it is to take, so that any name the
@@ -14,18 +16,6 @@ namespace {
 const char kHiddenPrefix[] = ".kavri-";
 constexpr int kRandomDigits = 13;
 constexpr int kRandomBase = 36;
-
-// Every byte, or false (a full disk, a file size limit).
-bool WriteAll(int descriptor, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t count = write(descriptor, data + done, size - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<size_t>(count);
-  }
-  return true;
-}
 
 }  // namespace
 
