@@ -2,7 +2,7 @@
 
 #include <QAbstractScrollArea>
 
-NoZoomTextEdit::NoZoomTextEdit(QWidget* parent) : QTextEdit(parent) {}
+NoZoomTextEdit::NoZoomTextEdit(QWidget* parent) : LogTextEdit(parent) {}
 
 NoZoomTextEdit::~NoZoomTextEdit() = default;
 

@@ -2,7 +2,7 @@
 
 #include <QWheelEvent>
 
-NoWheelTextEdit::NoWheelTextEdit(QWidget* parent) : QTextEdit(parent) {}
+NoWheelTextEdit::NoWheelTextEdit(QWidget* parent) : LogTextEdit(parent) {}
 
 NoWheelTextEdit::~NoWheelTextEdit() = default;
 
