@@ -5,17 +5,21 @@
 // bottom, so that the whole page is laid out), and then to the first paint of a small entry
 // shown in the same view after it. The entries: one device property of 100 KB, 300 KB, 1 MB
 // and 3 MB without a blank; 20 properties of 149,000 characters; a letter with 160,000
-// combining marks, once and five times. Then the PDF export of an entry with one such value of
-// 100 KB, 1 MB and 3 MB, from the chooser's answer to the written file.
+// combining marks, once and five times; entries of many rows: one test with 1,000 to 10,000
+// messages, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then the
+// PDF export of an entry with one such value of 100 KB, 1 MB and 3 MB, from the chooser's answer to
+// the written file.
 //
-//   shown_entry_bench [--as-logged] [--kb N[,N...]] [--pdf-kb N[,N...]] [--width W]
+//   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
+//                     [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] [--width W]
 //                     [--height H] [--dpi D] [--grab FOLDER]
 //
 // --as-logged sets each entry's HTML as it is logged, without what the screens do for long
 // texts. --kb and --pdf-kb choose the sizes of the one-value entries (an empty list leaves
-// those out). The figures are wall time of one opening each in a fresh view. --dpi sets the
-// physical DPI the bucket comes from (96 by default); --grab saves the top and the bottom of
-// each page as PNG files in FOLDER, and keeps the PDFs there.
+// those out); --rows-only leaves out every long value; --messages and --properties choose
+// the entries of many rows. The figures are wall time of one opening each in a fresh view. --dpi
+// sets the physical DPI the bucket comes from (96 by default); --grab saves the top and the bottom
+// of each page as PNG files in FOLDER, and keeps the PDFs there.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -28,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/KavriDpi.h"
@@ -109,6 +114,49 @@ LogGroup GroupWithValues(const std::vector<std::string>& values) {
   return group;
 }
 
+// One device whose one test logged `count` errors, each a line of about 70 characters, as a
+// failing memory module logs one per bad address; a second test after it.
+LogGroup GroupWithMessages(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  LogTest test;
+  test.name_ = "MEMORY_PATTERN_TEST";
+  test.start_time_ = group.number_;
+  test.stop_time_ = group.number_ + 60;
+  test.seconds_ = 60;
+  test.status_ = "FAILED";
+  for (int i = 0; i < count; ++i) {
+    LogMessage message;
+    message.time_ = group.number_ + i / 100;
+    message.kind_ = "ERROR";
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA",
+                  0x100000ull + 8ull * static_cast<unsigned long long>(i));
+    message.text_ = text;
+    test.messages_.push_back(message);
+  }
+  device.tests_.push_back(test);
+  test.name_ = "MEMORY_WALKING_ONES";
+  test.status_ = "PASSED";
+  test.messages_.clear();
+  device.tests_.push_back(test);
+  return group;
+}
+
+// One device with `count` properties, each a value of `length` characters of words.
+LogGroup GroupWithProperties(int count, int length) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  std::string value;
+  while (static_cast<int>(value.size()) < length) value += "serial 5A3F ";
+  value.resize(static_cast<size_t>(length));
+  for (int i = 0; i < count; ++i) {
+    device.properties_.emplace_back("PROPERTY_" + std::to_string(i), value);
+  }
+  return group;
+}
+
 HtmlLogEntry EntryOf(const LogGroup& group) {
   HtmlGenerator generator;
   QVector<HtmlLogEntry> entries;
@@ -121,6 +169,7 @@ struct Figures {
   double first_ms = 0;   // to the first paint
   double bottom_ms = 0;  // to the bottom of the page painted
   double small_ms = 0;   // a small entry shown after it, to its first paint
+  double height_px = 0;  // of the page laid out
 };
 
 void Show(QTextEdit* view, const HtmlLogEntry& entry, bool as_logged) {
@@ -149,6 +198,7 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   watch.Arm();
   Show(&view, entry, as_logged);
   figures->shown_ms = clock.nsecsElapsed() / 1e6;
+  figures->height_px = view.document()->size().height();
   view.viewport()->update();
   figures->first_ms = watch.WaitPainted(kWaitMs);
   if (figures->first_ms < 0) return false;
@@ -213,12 +263,26 @@ int main(int argc, char** argv) {
   QString grab;
   std::vector<int> sizes_kb = {100, 300, 1024, 3072};
   std::vector<int> pdf_kb = {100, 1024, 3072};
+  bool values = true;
+  std::vector<int> messages = {1000, 3000, 8000, 9000, 10000};
+  std::vector<std::pair<int, int>> properties = {{10000, 200}, {100000, 20}};
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--as-logged") == 0) {
       as_logged = true;
     } else if (std::strcmp(argv[i], "--kb") == 0 && i + 1 < argc) {
       sizes_kb = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--rows-only") == 0) {
+      values = false;
+    } else if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
+      messages = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--properties") == 0 && i + 1 < argc) {
+      properties.clear();
+      for (const QString& rows :
+           QString::fromUtf8(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = rows.split(QLatin1Char('x'));
+        properties.emplace_back(parts.value(0).toInt(), parts.value(1).toInt());
+      }
     } else if (std::strcmp(argv[i], "--pdf-kb") == 0 && i + 1 < argc) {
       pdf_kb = Sizes(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
@@ -231,7 +295,8 @@ int main(int argc, char** argv) {
       grab = QString::fromUtf8(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--pdf-kb N[,N...]] "
+                   "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
+                   "[--messages N[,N...]] [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] "
                    "[--width W] [--height H] [--dpi D] [--grab FOLDER]\n");
       return 2;
     }
@@ -243,22 +308,35 @@ int main(int argc, char** argv) {
     LogGroup group;
   };
   std::vector<Case> cases;
+  if (!values) sizes_kb.clear();
   for (int kb : sizes_kb) {
     cases.push_back({QStringLiteral("%1 KB").arg(kb), GroupWithValues({Dump(kb * 1024)})});
   }
-  cases.push_back({QStringLiteral("20 x 149,000"),
-                   GroupWithValues(std::vector<std::string>(20, Dump(149000)))});
-  cases.push_back({QStringLiteral("a + 160,000 marks"), GroupWithValues({MarkedLetter(160000)})});
-  cases.push_back({QStringLiteral("5 x a + 160,000 marks"),
-                   GroupWithValues(std::vector<std::string>(5, MarkedLetter(160000)))});
+  if (values) {
+    cases.push_back({QStringLiteral("20 x 149,000"),
+                     GroupWithValues(std::vector<std::string>(20, Dump(149000)))});
+    cases.push_back({QStringLiteral("a + 160,000 marks"), GroupWithValues({MarkedLetter(160000)})});
+    cases.push_back({QStringLiteral("5 x a + 160,000 marks"),
+                     GroupWithValues(std::vector<std::string>(5, MarkedLetter(160000)))});
+  }
+  for (int count : messages) {
+    cases.push_back({QStringLiteral("%1 messages").arg(count), GroupWithMessages(count)});
+  }
+  for (const auto& rows : properties) {
+    cases.push_back({QStringLiteral("%1 x %2 properties").arg(rows.first).arg(rows.second),
+                     GroupWithProperties(rows.first, rows.second)});
+  }
   const HtmlLogEntry small = EntryOf(GroupWithValues({"S3Z9NB0K123456"}));
 
   std::printf("%s, view %d x %d, %d DPI\n", as_logged ? "as logged" : "shown page", size.width(),
               size.height(), KavriDpi::Instance()->dpi());
-  std::printf("%-22s %10s %12s %12s %14s\n", "entry", "shown ms", "painted ms", "bottom ms",
-              "small after ms");
+  std::printf("%-22s %9s %10s %12s %12s %14s %10s\n", "entry", "html ms", "shown ms", "painted ms",
+              "bottom ms", "small after ms", "height px");
   for (size_t n = 0; n < cases.size(); ++n) {
+    QElapsedTimer built;
+    built.start();
     const HtmlLogEntry entry = EntryOf(cases[n].group);
+    const double html_ms = built.nsecsElapsed() / 1e6;
     Figures figures;
     const QString grab_name =
         grab.isEmpty() ? QString() : grab + QStringLiteral("/entry_%1").arg(n);
@@ -267,8 +345,9 @@ int main(int argc, char** argv) {
       std::printf("%-22s not painted\n", name.constData());
       return 1;
     }
-    std::printf("%-22s %10.1f %12.1f %12.1f %14.1f\n", name.constData(), figures.shown_ms,
-                figures.first_ms, figures.bottom_ms, figures.small_ms);
+    std::printf("%-22s %9.1f %10.1f %12.1f %12.1f %14.1f %10.0f\n", name.constData(), html_ms,
+                figures.shown_ms, figures.first_ms, figures.bottom_ms, figures.small_ms,
+                figures.height_px);
     std::fflush(stdout);
   }
 
