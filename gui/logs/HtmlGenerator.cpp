@@ -7,6 +7,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
@@ -16,6 +19,7 @@
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/LogVocabulary.h"
+#include "core/ShownBreak.h"
 #include "core/TranslationKeys.h"
 
 namespace {
@@ -56,26 +60,247 @@ uint CodeAt(const QStringRef& text, int i, int length) {
   return length == 1 ? c.unicode() : 0;
 }
 
-// A text between two tags as shown, `left` being what is left of the page's
-// SHOWN_PAGE_LENGTH: see there.
-void AppendShownText(QString& shown, const QStringRef& text, int& left) {
+// The logged characters of `text` as the view reads them, up to `count` of them: an entity as
+// one character that breaks no line (the page escapes only & < > " and '), so that the
+// places where the view may break a line are found in it.
+QString ReadAsShown(const QStringRef& text, int count) {
+  QString plain;
+  plain.reserve(std::min(text.size(), count));
+  for (int i = 0; i < text.size() && plain.size() < count;) {
+    const int length = LoggedCharLength(text, i);
+    if (length > 1 && text.at(i) == QLatin1Char('&')) {
+      plain += QLatin1Char('x');
+    } else {
+      plain.append(text.constData() + i, length);
+    }
+    i += length;
+  }
+  return plain;
+}
+
+// The stretches of `plain`, from..to, in which the view finds no place to break a line and
+// that are longer than LONG_WORD_LENGTH.
+std::vector<std::pair<int, int>> LongWords(const QString& plain) {
+  std::vector<std::pair<int, int>> words;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, plain);
+  int from = 0;
+  for (int at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+    if (at - from > LONG_WORD_LENGTH) words.emplace_back(from, at);
+    from = at;
+  }
+  return words;
+}
+
+// The page as a log screen shows it: see SHOWN_PAGE_LENGTH.
+class ShownPage {
+ public:
+  explicit ShownPage(const QString& html) : html_(html) {
+    shown_.reserve(std::min(html.size(), 2 * SHOWN_PAGE_LENGTH));
+  }
+
+  QString Build();
+
+ private:
+  enum Item { NO_ITEM, ROW, PARAGRAPH, TABLE };
+
+  void AppendText(const QStringRef& text);
+  // The item that `tag` opens, if any: a row, a paragraph or a table.
+  static Item ItemOf(const QStringRef& tag);
+  // One past the tag that closes the item of `item`'s kind opened at `from`.
+  int ItemEnd(int from, Item item) const;
+  // Whether the item from..to is left out, and what it counts for.
+  bool Cuts(int from, int to);
+  // The rows from..to that hold no table: those a user sees.
+  int RowsIn(int from, int to) const;
+  void Spend(int cost);
+  // The mark of the items left out since the last one shown, in their place.
+  void MarkCut();
+
+  const QString& html_;
+  QString shown_;
+  int left_ = SHOWN_PAGE_LENGTH;
+  int kept_left_ = SHOWN_PAGE_LENGTH;
+  int next_picture_ = -1;    // the next "<img" at or after the last item looked at, or -1
+  Item cut_item_ = NO_ITEM;  // ROW for rows and tables left out, else PARAGRAPH
+  bool cut_rows_ = false;    // what was left out are rows of a table
+  int cut_count_ = 0;
+};
+
+QString ShownPage::Build() {
+  static const QString kPicture = QStringLiteral("<img");
+  next_picture_ = html_.indexOf(kPicture);
+  int i = 0;
+  while (i < html_.size()) {
+    if (html_[i] != QLatin1Char('<')) {
+      int end = html_.indexOf(QLatin1Char('<'), i);
+      if (end < 0) end = html_.size();
+      MarkCut();
+      AppendText(html_.midRef(i, end - i));
+      i = end;
+      continue;
+    }
+    const int end = HtmlTagEnd(html_, i);
+    const QStringRef tag = html_.midRef(i, end - i);
+    const Item item = ItemOf(tag);
+    if (item != NO_ITEM && left_ == 0) {
+      const int item_end = ItemEnd(i, item);
+      if (Cuts(i, item_end)) {
+        i = item_end;
+        continue;
+      }
+    }
+    MarkCut();
+    if (item != NO_ITEM) Spend(SHOWN_BLOCK_COST);
+    shown_ += tag;
+    i = end;
+    if (OpensStyleElement(tag)) {
+      int close = html_.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
+      if (close < 0) close = html_.size();
+      shown_ += html_.midRef(end, close - end);
+      i = close;
+    }
+  }
+  MarkCut();
+  return shown_;
+}
+
+// A text as shown: the text that reaches the page's limit is cut there, a later one is shown
+// whole while it is short, and a word the view could not break gets places to break.
+void ShownPage::AppendText(const QStringRef& text) {
   const int end = text.size();
   const bool whole = end <= SHOWN_SHORT_TEXT_LENGTH;
+  QString plain;
+  std::vector<std::pair<int, int>> long_words;
+  if (end > LONG_WORD_LENGTH && left_ > 0) {
+    plain = ReadAsShown(text, left_ + LONG_WORD_LENGTH + 1);
+    long_words = LongWords(plain);
+  }
+  std::unique_ptr<QTextBoundaryFinder> characters;
+  if (!long_words.empty()) {
+    characters.reset(new QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, plain));
+  }
+  size_t word = 0;
+  int at = 0;  // in plain
+  int since_break = 0;
   int joined = 0;
   int i = 0;
   while (i < end) {
     const int length = LoggedCharLength(text, i);
     joined = JoinsTheCharacterBefore(CodeAt(text, i, length)) ? joined + 1 : 0;
-    if ((left == 0 && !whole) || joined > SHOWN_MARKS_IN_A_ROW) break;
-    shown.append(text.constData() + i, length);
-    if (left > 0) --left;
+    if ((left_ == 0 && !whole) || joined > SHOWN_MARKS_IN_A_ROW) break;
+    while (word < long_words.size() && at >= long_words[word].second) ++word;
+    if (word < long_words.size() && at >= long_words[word].first) {
+      if (since_break >= SHOWN_BREAK_SPACING && at > long_words[word].first) {
+        characters->setPosition(at);
+        if (characters->isAtBoundary()) {
+          shown_ += SHOWN_BREAK_HTML;
+          since_break = 0;
+        }
+      }
+      ++since_break;
+    } else {
+      since_break = 0;
+    }
+    shown_.append(text.constData() + i, length);
+    if (left_ > 0) {
+      --left_;
+    } else if (kept_left_ > 0) {
+      --kept_left_;
+    }
+    at += length > 1 && text.at(i) == QLatin1Char('&') ? 1 : length;
     i += length;
   }
   if (i == end) return;
   int not_shown = 0;
   for (; i < end; i += LoggedCharLength(text, i)) ++not_shown;
-  shown += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(not_shown)) +
-           QStringLiteral("</i>");
+  shown_ += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(not_shown)) +
+            QStringLiteral("</i>");
+}
+
+ShownPage::Item ShownPage::ItemOf(const QStringRef& tag) {
+  int end = 1;
+  while (end < tag.size() && tag.at(end).isLetterOrNumber()) ++end;
+  const QStringRef name = tag.mid(1, end - 1);
+  if (name.compare(QLatin1String("tr"), Qt::CaseInsensitive) == 0) return ROW;
+  if (name.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0) return PARAGRAPH;
+  if (name.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0) return TABLE;
+  return NO_ITEM;
+}
+
+int ShownPage::ItemEnd(int from, Item item) const {
+  int depth = 0;
+  for (int i = from; i < html_.size();) {
+    const int end = HtmlTagEnd(html_, i);
+    const QStringRef tag = html_.midRef(i, end - i);
+    const bool closes = tag.size() > 1 && tag.at(1) == QLatin1Char('/');
+    if (ItemOf(closes ? html_.midRef(i + 1, end - i - 1) : tag) == item) {
+      depth += closes ? -1 : 1;
+      if (depth == 0) return end;
+    }
+    i = html_.indexOf(QLatin1Char('<'), end);
+    if (i < 0) break;
+  }
+  return html_.size();
+}
+
+// Once the page's limit is reached, an item is shown only while it holds a status picture
+// (the header of the entry, a device or a test) and the kept items' own limit lasts.
+bool ShownPage::Cuts(int from, int to) {
+  static const QString kPicture = QStringLiteral("<img");
+  if (next_picture_ >= 0 && next_picture_ < from) next_picture_ = html_.indexOf(kPicture, from);
+  const bool holds_picture = next_picture_ >= 0 && next_picture_ < to;
+  if (holds_picture && kept_left_ > 0) return false;
+  const Item item = ItemOf(html_.midRef(from, to - from));
+  const Item counted = item == TABLE ? ROW : item;
+  if (cut_item_ != NO_ITEM && (cut_item_ != counted || cut_rows_ != (item == ROW))) MarkCut();
+  cut_item_ = counted;
+  cut_rows_ = item == ROW;
+  cut_count_ += item == TABLE ? RowsIn(from, to) : 1;
+  return true;
+}
+
+int ShownPage::RowsIn(int from, int to) const {
+  int rows = 0;
+  bool open_row = false;  // a row is open and holds no table so far
+  for (int i = from; i >= 0 && i < to; i = html_.indexOf(QLatin1Char('<'), i + 1)) {
+    const bool closes = html_.midRef(i + 1, 1) == QLatin1String("/");
+    const Item item = ItemOf(html_.midRef(closes ? i + 1 : i, 8));
+    if (item == ROW) {
+      if (closes && open_row) ++rows;
+      open_row = !closes;
+    } else if (item == TABLE && !closes) {
+      open_row = false;
+    }
+  }
+  return rows;
+}
+
+void ShownPage::Spend(int cost) {
+  const int from_page = std::min(left_, cost);
+  left_ -= from_page;
+  kept_left_ = std::max(0, kept_left_ - (cost - from_page));
+}
+
+void ShownPage::MarkCut() {
+  if (cut_item_ == NO_ITEM) return;
+  // Tables without a row that shows anything leave no mark.
+  if (cut_count_ > 0) {
+    const bool one = cut_count_ == 1;
+    const QString what = cut_item_ == PARAGRAPH
+                             ? (one ? SHOWN_ONE_MESSAGE : SHOWN_MESSAGES.arg(cut_count_))
+                             : (one ? SHOWN_ONE_ROW : SHOWN_ROWS.arg(cut_count_));
+    const QString mark =
+        QStringLiteral("<i>") + HtmlEscaped(SHOWN_LIST_CUT_MARK.arg(what)) + QStringLiteral("</i>");
+    // Rows left out of a table get a row of the table; anything else a paragraph.
+    if (cut_rows_) {
+      shown_ += QStringLiteral("<tr><td colspan='3'>") + mark + QStringLiteral("</td></tr>");
+    } else {
+      shown_ += QStringLiteral("<p>") + mark + QStringLiteral("</p>");
+    }
+  }
+  cut_item_ = NO_ITEM;
+  cut_rows_ = false;
+  cut_count_ = 0;
 }
 
 }  // namespace
@@ -182,60 +407,11 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
   html += QStringLiteral("</b></td></tr></table><br>");
 }
 
-QString HtmlGenerator::ShownHtml(const QString& html) {
-  QString shown;
-  shown.reserve(std::min(html.size(), 2 * SHOWN_PAGE_LENGTH));
-  int left = SHOWN_PAGE_LENGTH;
-  const auto as_it_is = [&shown](const QStringRef& part) { shown += part; };
-  ForEachHtmlPart(
-      html, [&shown, &left](const QStringRef& text) { AppendShownText(shown, text, left); },
-      as_it_is, as_it_is);
-  return shown;
-}
-
-bool HtmlGenerator::HoldsLongWord(const QString& html) {
-  bool found = false;
-  const auto none = [](const QStringRef&) {};
-  ForEachHtmlPart(
-      html,
-      [&found](const QStringRef& text) {
-        if (found || text.size() <= LONG_WORD_LENGTH) return;
-        // Where the view itself may break a line, so that a long text of words or of
-        // ideographs is no long word. The view reads an entity as the character it stands
-        // for, which breaks no line: the page escapes only & < > " and '.
-        QString plain;
-        plain.reserve(text.size());
-        for (int i = 0; i < text.size();) {
-          const int length = LoggedCharLength(text, i);
-          if (length > 1 && text.at(i) == QLatin1Char('&')) {
-            plain += QLatin1Char('x');
-          } else {
-            plain.append(text.constData() + i, length);
-          }
-          i += length;
-        }
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, plain);
-        int from = 0;
-        for (int at = breaks.toNextBoundary(); at >= 0 && !found; at = breaks.toNextBoundary()) {
-          found = at - from > LONG_WORD_LENGTH;
-          from = at;
-        }
-      },
-      none, none);
-  return found;
-}
+QString HtmlGenerator::ShownHtml(const QString& html) { return ShownPage(html).Build(); }
 
 void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
-  const QString shown = ShownHtml(html);
-  const QTextOption::WrapMode mode = HoldsLongWord(shown)
-                                         ? QTextOption::WrapAnywhere
-                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
-  // A new mode lays out again what the view holds: the page before goes first.
-  if (view->wordWrapMode() != mode) {
-    view->clear();
-    view->setWordWrapMode(mode);
-  }
-  view->setHtml(KavriDpi::ScaleHtmlFontSizes(shown));
+  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view->setHtml(KavriDpi::ScaleHtmlFontSizes(ShownHtml(html)));
 }
 
 QString HtmlGenerator::GenerateDeviceHeader(QString name) {

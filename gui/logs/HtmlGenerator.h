@@ -46,23 +46,35 @@ inline const QString STATUS_ICONS_FOLDER = QStringLiteral(":/kavri/Resources/Ima
 inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 
 // What a screen shows of a page (ShownHtml, ShowPage). The text view lays a page out in a time
-// that grows with its text, so a shown page holds at most SHOWN_PAGE_LENGTH characters of text,
-// all its texts together: the text that reaches the limit is shown up to there, followed by
+// that grows with its text, its rows and its paragraphs, so a shown page spends at most
+// SHOWN_PAGE_LENGTH: one for each character of text and SHOWN_BLOCK_COST for each row, table and
+// paragraph. The text that reaches the limit is shown up to there, followed by
 // SHOWN_TEXT_CUT_MARK in italics with the number of its characters left out (%1); a later
 // text is shown whole while it is no longer than SHOWN_SHORT_TEXT_LENGTH (a name, a label, a
-// result), else as the mark alone. One character's layout grows with the combining marks on
-// it, so a text is cut the same way before the mark past SHOWN_MARKS_IN_A_ROW in a row.
-// Exports write every text as logged.
+// result), else as the mark alone. After the limit a row, table or paragraph is shown only
+// while it holds a status picture (the entry's, a device's and a test's headers) and a second
+// SHOWN_PAGE_LENGTH lasts; the others in a row are left out, in their place one mark of how
+// many rows or messages are not shown (SHOWN_LIST_CUT_MARK). One
+// character's layout grows with the combining marks on it, so a text is cut the same way
+// before the mark past SHOWN_MARKS_IN_A_ROW in a row. Exports write every text as logged.
 inline constexpr int SHOWN_PAGE_LENGTH = 150000;
+inline constexpr int SHOWN_BLOCK_COST = 150;
 inline constexpr int SHOWN_SHORT_TEXT_LENGTH = 200;
 inline constexpr int SHOWN_MARKS_IN_A_ROW = 30;
 inline const QString SHOWN_TEXT_CUT_MARK =
     QStringLiteral(" ... (value cut: %1 characters not shown; an export keeps them)");
+inline const QString SHOWN_LIST_CUT_MARK =
+    QStringLiteral("... (list cut: %1 not shown; an export keeps them)");
+inline const QString SHOWN_ROWS = QStringLiteral("%1 rows");
+inline const QString SHOWN_ONE_ROW = QStringLiteral("1 row");
+inline const QString SHOWN_MESSAGES = QStringLiteral("%1 messages");
+inline const QString SHOWN_ONE_MESSAGE = QStringLiteral("1 message");
 // A word longer than a line is laid out in a time that grows with its square: each line looks
-// for the word's end before it breaks the word anywhere. A page holding a word of more than
-// LONG_WORD_LENGTH characters is shown breaking its lines anywhere, which takes a time that
-// grows with the page alone; other pages break lines between words as usual.
+// for the word's end before it breaks the word anywhere. A word of more than LONG_WORD_LENGTH
+// characters is shown with a place to break (SHOWN_BREAK_HTML) after every
+// SHOWN_BREAK_SPACING characters, which copying leaves out; other words wrap as usual.
 inline constexpr int LONG_WORD_LENGTH = 1000;
+inline constexpr int SHOWN_BREAK_SPACING = 16;
 
 class HtmlGeneratorTestAccess;
 class QTextEdit;
@@ -94,13 +106,11 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
   QString GenerateDeviceHeader(QString name);
   // The page `html` (an entry's html_) as the log screens show it: see SHOWN_PAGE_LENGTH.
-  // Only the texts between tags change; tags, their attributes and entities stay whole, and
-  // what is shown of a text is the text as logged, up to its cut.
+  // Tags, their attributes and entities stay whole; what is shown of a text is the text as
+  // logged up to its cut, with places to break its long words; items left out leave a mark.
   static QString ShownHtml(const QString& html);
-  // Some text of `html` holds a word of more than LONG_WORD_LENGTH characters.
-  static bool HoldsLongWord(const QString& html);
-  // Shows the page `html` in `view` as every log screen does: ShownHtml, the wrap mode that
-  // page needs, and the font sizes of the DPI.
+  // Shows the page `html` in `view` as every log screen does: ShownHtml, wrapped between
+  // words, with the font sizes of the DPI. Copying it needs a LogTextEdit.
   static void ShowPage(QTextEdit* view, const QString& html);
 
   // Exports; each asks for the file name, writes and shows the result with the caller's

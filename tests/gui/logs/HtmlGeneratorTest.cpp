@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QTest>
-#include <QTextEdit>
 #include <QLocale>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +16,12 @@
 
 #include "LogTestSupport.h"
 #include "core/KavriDpi.h"
+#include "core/ShownBreak.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogStatusBit.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
+#include "shell/LogTextEdit.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
 #include "support/QtFiles.h"
@@ -56,6 +61,9 @@ static_assert(std::is_same<std::underlying_type_t<HtmlLogEntryStatus>, int32_t>:
               "HtmlLogEntryStatus needs a fixed 32-bit type");
 
 const QString kFont = QStringLiteral("Segoe UI, Liberation Sans, sans-serif");
+
+// A shown page without the places to break its long words.
+QString Unbroken(QString shown) { return shown.remove(SHOWN_BREAK_HTML); }
 using logtest::kNoon;
 using logtest::SampleGroup;
 const QString kNoonText = QStringLiteral("5/1/2024 12:00:00 PM");
@@ -350,8 +358,8 @@ TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
        "<td>" + n("a", page - 10) + "</td><td>" + n("b", 300) + "</td>",
        "<td>" + n("a", page - 10) + "</td><td>" + n("b", 10) + cut(290) + "</td>"},
       {"after it a short text is whole and a longer one the mark alone",
-       spent + "<td>" + n("b", short_text + 1) + "</td><td>" + n("c", short_text) +
-           "</td><td>" + n("d", short_text + 1) + "</td>",
+       spent + "<td>" + n("b", short_text + 1) + "</td><td>" + n("c", short_text) + "</td><td>" +
+           n("d", short_text + 1) + "</td>",
        spent + "<td>b" + cut(short_text) + "</td><td>" + n("c", short_text) + "</td><td>" +
            cut(short_text + 1) + "</td>"},
       {"an entity is one character and stays whole",
@@ -366,12 +374,14 @@ TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
        "e" + n(joiner + acute, marks / 2) + cut(2)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HtmlGenerator::ShownHtml(c.html).toStdString(), c.shown.toStdString()) << c.what;
+    EXPECT_EQ(Unbroken(HtmlGenerator::ShownHtml(c.html)).toStdString(), c.shown.toStdString())
+        << c.what;
   }
 }
 
-// Only a word the view cannot break makes a page break its lines anywhere.
-TEST_F(HtmlGeneratorTest, LongWordIsOnlyWhatTheViewCannotBreak) {
+// Only a word the view cannot break gets places to break, one after every SHOWN_BREAK_SPACING
+// characters, and never inside a character.
+TEST_F(HtmlGeneratorTest, OnlyALongWordGetsPlacesToBreak) {
   auto n = [](const QString& unit, int count) { return unit.repeated(count); };
   const int w = LONG_WORD_LENGTH;
   struct Case {
@@ -387,7 +397,32 @@ TEST_F(HtmlGeneratorTest, LongWordIsOnlyWhatTheViewCannotBreak) {
       {"an attribute is no text", "<td title='" + n("x", 3 * w) + "'>", false},
       {"an entity breaks no line", n("1&lt;", w / 2 + 1), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(HtmlGenerator::HoldsLongWord(c.html), c.holds) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(HtmlGenerator::ShownHtml(c.html).contains(SHOWN_BREAK_HTML), c.holds) << c.what;
+  }
+
+  const int every = SHOWN_BREAK_SPACING;
+  const QString cut_by_breaks = HtmlGenerator::ShownHtml(n("a", 3 * every + 1) + n("b", w));
+  EXPECT_TRUE(cut_by_breaks.startsWith(n(n("a", every) + SHOWN_BREAK_HTML, 3) + "a" +
+                                       n("b", every - 1) + SHOWN_BREAK_HTML + n("b", every)))
+      << cut_by_breaks.left(300).toStdString();
+  EXPECT_EQ(cut_by_breaks.count(SHOWN_BREAK_HTML), (3 * every + 1 + w - 1) / every);
+  // A mark on the letter, a letter of two halves and an entity each stay with what they belong to.
+  const QString acute(QChar(0x301));
+  const QString bold_a = QString::fromUcs4(U"\U0001D400");
+  const struct {
+    QString logged;
+    QString first_part;
+  } whole[] = {
+      {n("a", every - 1) + "e" + acute + n("a", w), n("a", every - 1) + "e" + acute},
+      {n("a", every - 1) + bold_a + n("a", w), n("a", every - 1) + bold_a},
+      {n("a", every - 1) + "&amp;" + n("a", w), n("a", every - 1) + "&amp;"},
+  };
+  for (const auto& c : whole) {
+    const QString shown = HtmlGenerator::ShownHtml(c.logged);
+    EXPECT_EQ(shown.left(shown.indexOf(SHOWN_BREAK_HTML)), c.first_part);
+    EXPECT_EQ(Unbroken(shown), c.logged);
+  }
 }
 
 // An entry logged with a value of megabytes, or with many long values: the screens show it
@@ -407,7 +442,9 @@ TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
   const QString logged = QString::fromStdString(value);
   ASSERT_TRUE(entry.html_.contains(">" + logged + "<"));
 
-  const QString shown = HtmlGenerator::ShownHtml(entry.html_);
+  const QString broken = HtmlGenerator::ShownHtml(entry.html_);
+  EXPECT_TRUE(broken.contains(SHOWN_BREAK_HTML));
+  const QString shown = Unbroken(broken);
   const int value_at = entry.html_.indexOf(logged);
   const QString before = entry.html_.left(value_at);
   ASSERT_TRUE(shown.startsWith(before));
@@ -417,11 +454,10 @@ TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
   EXPECT_EQ(shown.mid(value_at, shown_length), logged.left(shown_length));
   EXPECT_TRUE(shown.mid(mark_at).startsWith(
       "<i>" + SHOWN_TEXT_CUT_MARK.arg(logged.size() - shown_length) + "</i></td>"));
-  EXPECT_EQ(shown.count(SHOWN_TEXT_CUT_MARK.arg(149000)), 20);
+  EXPECT_TRUE(shown.contains(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20))));
   EXPECT_LT(shown.size(),
             entry.html_.size() - logged.size() - 20 * 149000 + SHOWN_PAGE_LENGTH + 21 * 100);
-  EXPECT_TRUE(HtmlGenerator::HoldsLongWord(shown));
-  EXPECT_FALSE(HtmlGenerator::HoldsLongWord(HtmlGenerator::ShownHtml(before)));
+  EXPECT_FALSE(HtmlGenerator::ShownHtml(before).contains(SHOWN_BREAK_HTML));
   EXPECT_TRUE(shown.endsWith(entry.html_.mid(entry.html_.lastIndexOf(QStringLiteral("</td>")))));
 
   harvel_test::TempFolder temp;
@@ -444,9 +480,105 @@ TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
   EXPECT_FALSE(exported.contains("value cut"));
 }
 
+// Past the page's limit, rows, tables and paragraphs are shown only while they hold a status
+// picture; the others in a row leave one mark of how many are not shown.
+TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
+  auto n = [](const QString& unit, int count) { return unit.repeated(count); };
+  auto rows = [](const QString& what) {
+    return "<tr><td colspan='3'><i>" + SHOWN_LIST_CUT_MARK.arg(what) + "</i></td></tr>";
+  };
+  auto paragraph = [](const QString& what) {
+    return "<p><i>" + SHOWN_LIST_CUT_MARK.arg(what) + "</i></p>";
+  };
+  const QString spent = "<b>" + n("a", SHOWN_PAGE_LENGTH) + "</b>";
+  const QString row = "<tr><td>name</td><td>value</td></tr>";
+  const QString picture = "<img src='s.png'>";
+  const QString test_row =
+      "<tr><td>test" + n("<p>message</p>", 3) + "</td><td>" + picture + "</td><td>PASSED</td></tr>";
+  struct Case {
+    const char* what;
+    QString html;
+    QString shown;
+  } cases[] = {
+      {"rows are shown while the limit lasts", "<table>" + n(row, 3) + "</table>",
+       "<table>" + n(row, 3) + "</table>"},
+      {"later rows leave one row of mark",
+       spent + "<table><tr><td>" + picture + "</td></tr>" + n(row, 3) + "</table>",
+       spent + "<table><tr><td>" + picture + "</td></tr>" + rows(SHOWN_ROWS.arg(3)) + "</table>"},
+      {"a test row stays, its messages go", spent + "<table>" + test_row + "</table>",
+       spent + "<table><tr><td>test" + paragraph(SHOWN_MESSAGES.arg(3)) + "</td><td>" + picture +
+           "</td><td>PASSED</td></tr></table>"},
+      {"a table without a picture goes whole, counting the rows a user sees",
+       spent + "<table><tr><td><table>" + n(row, 2) + "</table></td></tr></table>" + "<p>m</p>",
+       spent + paragraph(SHOWN_ROWS.arg(2)) + paragraph(SHOWN_ONE_MESSAGE)},
+      {"an empty table leaves no mark", spent + "<table></table><br>", spent + "<br>"},
+      {"rows after a kept one are counted apart",
+       spent + "<table>" + row + "<tr><td>" + picture + "</td></tr>" + row + "</table>",
+       spent + "<table>" + rows(SHOWN_ONE_ROW) + "<tr><td>" + picture + "</td></tr>" +
+           rows(SHOWN_ONE_ROW) + "</table>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Unbroken(HtmlGenerator::ShownHtml(c.html)).toStdString(), c.shown.toStdString())
+        << c.what;
+  }
+
+  // Kept rows have a limit of their own.
+  const int kept = SHOWN_PAGE_LENGTH / SHOWN_BLOCK_COST - 1;  // the table is one too
+  const QString headers = HtmlGenerator::ShownHtml(
+      spent + "<table>" + n("<tr><td>" + picture + "</td></tr>", kept + 2) + "</table>");
+  EXPECT_EQ(headers.count(picture), kept);
+  EXPECT_TRUE(headers.endsWith(rows(SHOWN_ROWS.arg(2)) + "</table>"));
+}
+
+// A test that logged thousands of messages: the page shows the first ones, the mark with how
+// many are left out, and every test and device after them; an export keeps them all.
+TEST_F(HtmlGeneratorTest, ThousandsOfMessagesAreShownCutButExportedWhole) {
+  LogGroup group = SampleGroup();
+  LogDevice device = group.modules_[0].second.devices_[0].second;
+  device.messages_.clear();
+  LogTest test;
+  test.name_ = "PATTERN";
+  test.status_ = "FAILED";
+  for (int i = 0; i < 10000; ++i) {
+    LogMessage message;
+    message.kind_ = "ERROR";
+    message.text_ = "Data mismatch at address " + std::to_string(4096 + 8 * i);
+    test.messages_.push_back(message);
+  }
+  device.tests_ = {test};
+  test.name_ = "WALKING_ONES";
+  test.messages_.clear();
+  device.tests_.push_back(test);
+  for (int i = 0; i < 20000; ++i) device.properties_.emplace_back("ROW", std::to_string(i));
+  auto& devices = group.modules_[0].second.devices_;
+  devices.insert(devices.begin(), {"dimm0", device});
+  device.display_name_ = "SECOND_DIMM";
+  devices.insert(devices.begin() + 1, {"dimm1", device});
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  ASSERT_EQ(entries.size(), 1);
+  const QString& logged = entries[0].html_;
+  const QString shown = HtmlGenerator::ShownHtml(logged);
+
+  // The first device's rows fill the page; the messages and rows after it are marked.
+  const int shown_rows = shown.count(QStringLiteral("<b>ROW:</b>"));
+  EXPECT_GT(shown_rows, 100);
+  EXPECT_TRUE(shown.contains(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20000 - shown_rows))));
+  EXPECT_EQ(shown.count(SHOWN_LIST_CUT_MARK.arg(SHOWN_MESSAGES.arg(10000))), 2);
+  EXPECT_EQ(shown.count(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20002))), 1);
+  for (const QString& kept :
+       {QStringLiteral("SECOND_DIMM"), QStringLiteral("PATTERN"), QStringLiteral("WALKING_ONES")}) {
+    EXPECT_EQ(shown.count(kept), logged.count(kept)) << kept.toStdString();
+  }
+  EXPECT_EQ(shown.count(QStringLiteral("<img")), logged.count(QStringLiteral("<img")));
+  EXPECT_LT(shown.size(), 2 * SHOWN_PAGE_LENGTH + 100000);
+  EXPECT_EQ(logged.count(QStringLiteral("Data mismatch")), 20000);
+}
+
 // What a user copies from a shown page is what the log holds: a long value as logged, a cut
-// one up to its cut with the mark's text, as it shows. The view breaks the lines of a page with
-// a long word anywhere, and of others between words.
+// one up to its cut with the mark's text, as it shows. Every page wraps between words; a long
+// word breaks at the places the page gives it, which the copy leaves out.
 TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
   std::string value;
   quint32 state = 11;
@@ -455,14 +587,14 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
     value += "0123456789abcdefghijklmnopqrstuvwxyz&<"[(state >> 16) % 38];
   }
   const QString logged = QString::fromStdString(value);
-  QTextEdit view;
+  LogTextEdit view(nullptr);
   view.setReadOnly(true);
   view.setTextInteractionFlags(Qt::TextSelectableByMouse);
   view.resize(780, 430);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   // Selects the text of the view's block that starts with `start` and copies it with Ctrl+C.
-  auto copy = [&view](const QString& start) {
+  auto copy = [&view](const QString& start, QString* html = nullptr) {
     QTextCursor cursor = view.document()->find(start);
     if (cursor.isNull()) return QStringLiteral("(not shown)");
     cursor.setPosition(cursor.selectionStart());
@@ -470,6 +602,7 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
     view.setTextCursor(cursor);
     QApplication::clipboard()->clear();
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    if (html != nullptr) *html = QApplication::clipboard()->mimeData()->html();
     return QApplication::clipboard()->text();
   };
   for (const int length : {100000, 300000}) {
@@ -481,8 +614,10 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
     generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
     ASSERT_EQ(entries.size(), 1);
     HtmlGenerator::ShowPage(&view, entries[0].html_);
-    EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAnywhere);
-    const QString copied = copy(logged.left(40));
+    EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString html;
+    const QString copied = copy(logged.left(12), &html);
+    EXPECT_FALSE(html.contains(QChar(0x200B))) << length;
     if (length < SHOWN_PAGE_LENGTH) {
       EXPECT_EQ(copied, logged.left(length)) << length;
     } else {
@@ -491,9 +626,44 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
       EXPECT_EQ(copied, logged.left(shown) + SHOWN_TEXT_CUT_MARK.arg(length - shown)) << length;
     }
   }
-  HtmlGenerator::ShowPage(&view, "<p>" + logged.left(100).toHtmlEscaped() + " word</p>");
-  EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-  EXPECT_EQ(copy(logged.left(40)), logged.left(100) + " word");
+  // A zero-width space the log holds is copied.
+  const QString spaced = logged.left(100).toHtmlEscaped() + QChar(0x200B) + " word";
+  HtmlGenerator::ShowPage(&view, "<p>" + spaced + "</p>");
+  EXPECT_EQ(copy(logged.left(12)), logged.left(100) + QChar(0x200B) + " word");
+}
+
+// Words wrap between words on every page, also beside a word too long for a line.
+TEST_F(HtmlGeneratorTest, WordsWrapBetweenWordsBesideALongWord) {
+  QString note;
+  for (int i = 0; note.size() < 600; ++i) note += QStringLiteral("could drive pass after ");
+  LogGroup group = SampleGroup();
+  auto& properties = group.modules_[0].second.devices_[0].second.properties_;
+  properties.emplace_back("DUMP", std::string(5000, 'F'));
+  properties.emplace_back("NOTE", note.toStdString());
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  ASSERT_EQ(entries.size(), 1);
+  for (const int dpi : {96, 192}) {
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    LogTextEdit view(nullptr);
+    view.resize(780, 430);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    HtmlGenerator::ShowPage(&view, entries[0].html_);
+    const QTextBlock block = view.document()->find(note.left(30)).block();
+    ASSERT_TRUE(block.isValid());
+    const QTextLayout* layout = block.layout();
+    ASSERT_GT(layout->lineCount(), 2) << dpi;
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QChar last = block.text().at(line.textStart() + line.textLength() - 1);
+      EXPECT_EQ(last, QLatin1Char(' ')) << "line " << i << " at " << dpi << " DPI";
+    }
+    const QTextBlock dump = view.document()->find(QStringLiteral("FFFFFFFFFF")).block();
+    EXPECT_GT(dump.layout()->lineCount(), 20) << dpi;
+  }
+  KavriDpi::SetPhysicalDpiForTesting(0);
 }
 
 // At 192 DPI the page's own pixel sizes double; a logged text that reads like a style is
