@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "common/WriteAll.h"
 
@@ -16,6 +17,11 @@ namespace {
 const char kHiddenPrefix[] = ".kavri-";
 constexpr int kRandomDigits = 13;
 constexpr int kRandomBase = 36;
+
+std::function<void(int, const std::string&)>& MadeHook() {
+  static std::function<void(int, const std::string&)> hook;
+  return hook;
+}
 
 }  // namespace
 
@@ -32,6 +38,7 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
     if (descriptor < 0 && errno != EEXIST) break;
   }
   if (descriptor < 0) return false;
+  if (MadeHook()) MadeHook()(folder, temporary);
   bool ok = WriteAll(descriptor, data, size);
   // A link's target is never looked at.
   struct stat earlier;
@@ -50,6 +57,10 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
   }
   *written = FileBeside{folder, temporary, name};
   return true;
+}
+
+void SetFileBesideMadeHookForTesting(std::function<void(int, const std::string&)> hook) {
+  MadeHook() = std::move(hook);
 }
 
 bool PutFileInPlace(const FileBeside& file) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+
+#include "KavriGuiExport.h"
 
 // Writing a file into a folder that others may write, as a program running as root must:
 // the content goes into a new hidden file made beside the name (never through a link, never
@@ -26,3 +29,8 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
 bool PutFileInPlace(const FileBeside& file);
 // The written file goes, its name untouched.
 void DiscardFileBeside(const FileBeside& file);
+
+// Called with the folder and the hidden name right after each hidden file is made, before
+// anything is written into it; one process-wide hook, an empty function removes it.
+KAVRI_GUI_EXPORT void SetFileBesideMadeHookForTesting(
+    std::function<void(int folder, const std::string& temporary)> hook);
