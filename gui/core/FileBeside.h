@@ -17,10 +17,12 @@ struct FileBeside {
 };
 
 // Writes `size` bytes into a new hidden file beside `name` in the open folder `folder`; the
-// hidden name's length does not depend on `name`'s. When a regular file stands at the name,
-// the new one is on the disk before it may take that file's place, and takes its permission
-// bits when the process's own user owns it (never its set-uid, set-gid or sticky bits, which
-// a file planted there may carry); over another user's file it gets the bits of a new one.
+// hidden name's length does not depend on `name`'s. The file is its owner's alone until
+// written, and then gets its bits: when a regular file stands at the name and the process's
+// own user owns it, that file's permission bits (never its set-uid, set-gid or sticky bits,
+// which a file planted there may carry); over another user's file or over nothing, those of a
+// new one, 0666 less the umask. When a regular file stands at the name, the new one is on the
+// disk before it may take that file's place.
 // `sync_new` asks the same sync of a file that replaces nothing. False, with nothing left
 // behind, when the file cannot be made or written.
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
