@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "LogTestSupport.h"
+#include "core/FileBeside.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
@@ -622,6 +623,52 @@ TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
   check.start(QStringLiteral("python3"), QStringList{QStringLiteral(CHECK_EXPORTED_HTML)} + pages);
   ASSERT_TRUE(check.waitForFinished(30000));
   EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+}
+
+// Every file an export writes, pages, pictures and PDFs, is its owner's alone from the moment
+// it is made beside its name, and takes the bits of a new file only once written.
+TEST_F(HtmlExportTest, ExportedFilesAreOwnerOnlyUntilWritten) {
+  std::vector<mode_t> made;
+  SetFileBesideMadeHookForTesting([&made](int folder, const std::string& name) {
+    struct stat info;
+    made.push_back(fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                       ? info.st_mode & 07777
+                       : 07777);
+  });
+  const struct Restore {
+    mode_t mask;
+    ~Restore() {
+      umask(mask);
+      SetFileBesideMadeHookForTesting(nullptr);
+    }
+  } restore{umask(022)};
+  const struct {
+    const char* name;
+    const char* filter;
+    const char* files;
+  } cases[] = {
+      {"x.html", "HTML files (*.html)",
+       "x.html x_files/images/icn_OK16x16.png x_files/images/icn_OK_big.png"},
+      {"x.pdf", "PDF files (*.pdf)", "x.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    made.clear();
+    dialogs_.clear();
+    HtmlLogEntry entry = OkEntry("7", "Disk");
+    ExportOne(entry, c.name, c.filter);
+    EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+    const QStringList files = QString(c.files).split(' ');
+    ASSERT_EQ(Tree(dir_, QDir::Files), c.files);
+    EXPECT_EQ(made, std::vector<mode_t>(static_cast<size_t>(files.size()), 0600));
+    for (const QString& file : files) {
+      struct stat info;
+      ASSERT_EQ(stat(QFile::encodeName(dir_ + "/" + file).constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0644u) << file.toStdString();
+    }
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+  }
 }
 
 }  // namespace

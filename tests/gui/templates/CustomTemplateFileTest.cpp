@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/FileBeside.h"
 #include "support/AllStrings.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
@@ -202,6 +204,63 @@ TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
   EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
   EXPECT_EQ(info.st_uid, 0u);
   EXPECT_EQ(ReadFile(planted), "+A\n-t1\n");
+}
+
+// The file beside the target is its owner's alone from the moment it is made, or another user
+// could open it then and read all that is written into it; it gets its final bits, those of
+// the file it replaces or of a new one, only once written.
+TEST(CustomTemplateFile, WriterMakesTheFileBesideOwnerOnlyUntilItIsWritten) {
+  TempFolder shared;
+  std::vector<mode_t> made;
+  SetFileBesideMadeHookForTesting([&made](int folder, const std::string& name) {
+    struct stat info;
+    made.push_back(fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                       ? info.st_mode & 07777
+                       : 07777);
+  });
+  // The mask and the hook are put back however the test ends.
+  const struct Restore {
+    mode_t mask;
+    ~Restore() {
+      umask(mask);
+      SetFileBesideMadeHookForTesting(nullptr);
+    }
+  } restore{umask(022)};
+  const uid_t self = geteuid();
+  const struct {
+    const char* what;
+    const char* name;
+    mode_t mask;
+    bool earlier;
+    uid_t owner;  // of the earlier file
+    mode_t bits;  // of the earlier file
+    mode_t expected;
+  } cases[] = {
+      {"new file", "New", 022, false, self, 0, 0644},
+      {"new file under another mask", "Masked", 027, false, self, 0, 0640},
+      {"over an own file", "Own", 022, true, self, 0640, 0640},
+      {"over another user's file", "Planted", 022, true, 12345, 0777, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != self && self != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string path = shared / (std::string(c.name) + ".cfg");
+    if (c.earlier) {
+      ASSERT_TRUE(WriteFile(path, "+OLD\n-kept\n"));
+      ASSERT_EQ(chmod(path.c_str(), c.bits), 0);
+      if (c.owner != self) {
+        ASSERT_EQ(chown(path.c_str(), c.owner, c.owner), 0);
+      }
+    }
+    made.clear();
+    umask(c.mask);
+    ASSERT_EQ(WriteTemplateFile(c.name, shared.path(), {{"A", {"t1"}}}), 0);
+    EXPECT_EQ(made, std::vector<mode_t>{0600});
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(ReadFile(path), "+A\n-t1\n");
+  }
 }
 
 // The file beside the target is named without the target's name: any name the file system
