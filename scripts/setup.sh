@@ -8,7 +8,7 @@ HARVEL_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache make
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool pciutils util-linux python3 poppler-utils
+  xvfb xauth xdotool pciutils util-linux python3 poppler-utils x11-apps twm xcompmgr
   nlohmann-json3-dev libsystemd-dev
   fonts-dejavu-core fonts-liberation2 tzdata
 )
