@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 #include "LogTestSupport.h"
-#include "core/FileBeside.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
+#include "support/MadeModes.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestTranslations.h"
@@ -628,20 +628,7 @@ TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
 // Every file an export writes, pages, pictures and PDFs, is its owner's alone from the moment
 // it is made beside its name, and takes the bits of a new file only once written.
 TEST_F(HtmlExportTest, ExportedFilesAreOwnerOnlyUntilWritten) {
-  std::vector<mode_t> made;
-  SetFileBesideMadeHookForTesting([&made](int folder, const std::string& name) {
-    struct stat info;
-    made.push_back(fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                       ? info.st_mode & 07777
-                       : 07777);
-  });
-  const struct Restore {
-    mode_t mask;
-    ~Restore() {
-      umask(mask);
-      SetFileBesideMadeHookForTesting(nullptr);
-    }
-  } restore{umask(022)};
+  harvel_test::MadeModes made;
   const struct {
     const char* name;
     const char* filter;
@@ -653,14 +640,14 @@ TEST_F(HtmlExportTest, ExportedFilesAreOwnerOnlyUntilWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    made.clear();
+    made.modes().clear();
     dialogs_.clear();
     HtmlLogEntry entry = OkEntry("7", "Disk");
     ExportOne(entry, c.name, c.filter);
     EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
     const QStringList files = QString(c.files).split(' ');
     ASSERT_EQ(Tree(dir_, QDir::Files), c.files);
-    EXPECT_EQ(made, std::vector<mode_t>(static_cast<size_t>(files.size()), 0600));
+    EXPECT_EQ(made.modes(), std::vector<mode_t>(static_cast<size_t>(files.size()), 0600));
     for (const QString& file : files) {
       struct stat info;
       ASSERT_EQ(stat(QFile::encodeName(dir_ + "/" + file).constData(), &info), 0);

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/FileBeside.h"
 #include "support/AllStrings.h"
 #include "support/Files.h"
+#include "support/MadeModes.h"
 #include "support/TempFolder.h"
 #include "templates/CustomTemplateFile.h"
 #include "templates/CustomTemplateFileNameValidator.h"
@@ -211,21 +211,7 @@ TEST(CustomTemplateFile, WriterReplacesALinkAtTheTargetNeverWhatItLeadsTo) {
 // the file it replaces or of a new one, only once written.
 TEST(CustomTemplateFile, WriterMakesTheFileBesideOwnerOnlyUntilItIsWritten) {
   TempFolder shared;
-  std::vector<mode_t> made;
-  SetFileBesideMadeHookForTesting([&made](int folder, const std::string& name) {
-    struct stat info;
-    made.push_back(fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                       ? info.st_mode & 07777
-                       : 07777);
-  });
-  // The mask and the hook are put back however the test ends.
-  const struct Restore {
-    mode_t mask;
-    ~Restore() {
-      umask(mask);
-      SetFileBesideMadeHookForTesting(nullptr);
-    }
-  } restore{umask(022)};
+  harvel_test::MadeModes made;
   const uid_t self = geteuid();
   const struct {
     const char* what;
@@ -252,10 +238,10 @@ TEST(CustomTemplateFile, WriterMakesTheFileBesideOwnerOnlyUntilItIsWritten) {
         ASSERT_EQ(chown(path.c_str(), c.owner, c.owner), 0);
       }
     }
-    made.clear();
+    made.modes().clear();
     umask(c.mask);
     ASSERT_EQ(WriteTemplateFile(c.name, shared.path(), {{"A", {"t1"}}}), 0);
-    EXPECT_EQ(made, std::vector<mode_t>{0600});
+    EXPECT_EQ(made.modes(), std::vector<mode_t>{0600});
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.expected);
