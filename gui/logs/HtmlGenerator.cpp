@@ -201,12 +201,15 @@ void ShownPage::AppendText(const QStringRef& text) {
     } else {
       since_break = 0;
     }
-    shown_.append(text.constData() + i, length);
-    if (left_ > 0) {
-      --left_;
-    } else if (kept_left_ > 0) {
-      --kept_left_;
+    // A logged zero-width space is set apart from the breaks; each costs as much as the
+    // characters between two breaks, since a run of differently styled text is laid out apart.
+    const bool zero_width_space = length == 1 && IsZeroWidthSpace(text.at(i));
+    if (zero_width_space) {
+      shown_ += SHOWN_LOGGED_ZERO_WIDTH_SPACE_HTML;
+    } else {
+      shown_.append(text.constData() + i, length);
     }
+    Spend(zero_width_space ? SHOWN_BREAK_SPACING : 1);
     at += length > 1 && text.at(i) == QLatin1Char('&') ? 1 : length;
     i += length;
   }
@@ -412,6 +415,7 @@ QString HtmlGenerator::ShownHtml(const QString& html) { return ShownPage(html).B
 void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
   view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   view->setHtml(KavriDpi::ScaleHtmlFontSizes(ShownHtml(html)));
+  view->document()->setProperty(SHOWN_PAGE_PROPERTY, true);
 }
 
 QString HtmlGenerator::GenerateDeviceHeader(QString name) {

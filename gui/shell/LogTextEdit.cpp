@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QVariant>
 #include <vector>
 
 #include "core/ShownBreak.h"
@@ -40,7 +41,8 @@ LogTextEdit::~LogTextEdit() = default;
 
 QMimeData* LogTextEdit::createMimeDataFromSelection() const {
   const QTextCursor selected = textCursor();
-  if (ShownBreaks(*document(), selected.selectionStart(), selected.selectionEnd()).empty()) {
+  if (!document()->property(SHOWN_PAGE_PROPERTY).toBool() ||
+      ShownBreaks(*document(), selected.selectionStart(), selected.selectionEnd()).empty()) {
     return QTextEdit::createMimeDataFromSelection();
   }
   QTextDocument copy;

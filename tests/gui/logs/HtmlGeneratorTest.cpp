@@ -423,6 +423,9 @@ TEST_F(HtmlGeneratorTest, OnlyALongWordGetsPlacesToBreak) {
     EXPECT_EQ(shown.left(shown.indexOf(SHOWN_BREAK_HTML)), c.first_part);
     EXPECT_EQ(Unbroken(shown), c.logged);
   }
+  // A zero-width space the log holds is set apart from the breaks.
+  EXPECT_EQ(HtmlGenerator::ShownHtml("<td>a" + QString(QChar(0x200B)) + "b</td>"),
+            "<td>a" + SHOWN_LOGGED_ZERO_WIDTH_SPACE_HTML + "b</td>");
 }
 
 // An entry logged with a value of megabytes, or with many long values: the screens show it
