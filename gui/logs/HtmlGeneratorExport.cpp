@@ -1,16 +1,20 @@
 // File exports of HtmlGenerator: one entry as a page or a PDF, all entries as an index with
 // one page each, and a ready body as one page.
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +31,13 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
+
+// The resolution a text layout measures in, exported by Qt for those who print a layout
+// themselves.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
+QT_END_NAMESPACE
 
 namespace {
 
@@ -168,6 +179,61 @@ void PartLongBlocks(QTextDocument& document) {
     }
   }
   cursor.endEditBlock();
+}
+
+// Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
+// its pages with 2 cm margins and each page's number at the bottom right. That clones the
+// document and lays the clone out twice; this lays the document out once.
+void PrintDocument(QTextDocument& document, QPrinter& printer) {
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
+    printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+  }
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  // The layout scales lengths from this resolution to the printer's.
+  const qreal source_dpi_x = qt_defaultDpiX();
+  const qreal source_dpi_y = qt_defaultDpiY();
+  const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
+  const qreal dpi_scale_y = printer.logicalDpiY() / source_dpi_y;
+  const int horizontal_margin = int((2 / 2.54) * source_dpi_x);
+  const int vertical_margin = int((2 / 2.54) * source_dpi_y);
+  QTextFrameFormat frame = document.rootFrame()->frameFormat();
+  frame.setLeftMargin(horizontal_margin);
+  frame.setRightMargin(horizontal_margin);
+  frame.setTopMargin(vertical_margin);
+  frame.setBottomMargin(vertical_margin);
+  document.rootFrame()->setFrameFormat(frame);
+  const QRectF body(0, 0, printer.width(), printer.height());
+  // The one layout, on the device the caller set, as the printer's painter has it.
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  layout->setPaintDevice(painter.device());
+  document.setPageSize(body.size());
+  const QPointF number_at(body.width() - horizontal_margin * dpi_scale_x,
+                          body.height() - vertical_margin * dpi_scale_y +
+                              QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                              5 * painter.device()->logicalDpiY() / 72.0);
+  const int pages = document.pageCount();
+  for (int page = 1; page <= pages; ++page) {
+    if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
+      return;
+    }
+    if (page > 1) printer.newPage();
+    painter.save();
+    painter.translate(body.left(), body.top() - (page - 1) * body.height());
+    const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter.setClipRect(view);
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(&painter, context);
+    painter.setClipping(false);
+    painter.setFont(QFont(document.defaultFont()));
+    const QString number = QString::number(page);
+    painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
+                     qRound(number_at.y() + view.top()), number);
+    painter.restore();
+  }
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -453,9 +519,6 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
                        font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
-  QTextDocument document(nullptr);
-  document.setHtml(text);
-  PartLongBlocks(document);
   // The printer opens its file by name, and would follow a link planted there: it prints
   // into a folder of the program's own, and the file goes to the chosen name as a page does.
   const QTemporaryDir folder;
@@ -464,7 +527,14 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  document.print(&printer);
+  QTextDocument document(nullptr);
+  document.setUndoRedoEnabled(false);
+  // No page size: nothing is laid out until the document is whole and on the printer.
+  document.setPageSize(QSizeF(0, 0));
+  document.documentLayout()->setPaintDevice(&printer);
+  document.setHtml(text);
+  PartLongBlocks(document);
+  PrintDocument(document, printer);
   if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
     return false;
   }
