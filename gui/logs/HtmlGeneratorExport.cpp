@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,45 +141,80 @@ bool PutInPlaceOfRegular(const FileBeside& file) {
   return MayReplace(file.folder, file.name.c_str()) && PutFileInPlace(file);
 }
 
-// A printed block of text is drawn, page by page, in a time that grows with the lines before
-// the page, and a word too long for a line is laid out in a time that grows with its square; a
-// PDF of a long value would take minutes. So a block of more than kPrintedBlockLength
-// characters is parted before it is laid out, after the last place within kBreakLookBack of
-// the limit where a line may break, else between two characters: each part starts a line, and
-// a PDF reader's text of it is the text as logged, with a line end at each part.
-constexpr int kPrintedBlockLength = 2000;
-constexpr int kBreakLookBack = 200;
+// Where the printed text is parted before it is laid out. A stretch with no place to break a
+// line is laid out in a time that grows with its square, so one longer than kLongStretch is
+// parted every kLongStretch characters (a shorter one wraps anywhere, as it does on screen, at
+// little cost). A block is itemized again for every page it is drawn on, so one longer than
+// kLongBlock is parted at the last place a line may break before the limit. Each part starts a
+// line, and a PDF reader's text of it is the text as logged, with a line end at each part; a
+// paragraph of a few thousand characters stays whole.
+constexpr int kLongStretch = 2000;
+constexpr int kLongBlock = 20000;
 
-void PartLongBlocks(QTextDocument& document) {
-  QTextCursor cursor(&document);
-  cursor.beginEditBlock();
+// Places after `at` where a grapheme ends, walked forward only: a letter with a long run of
+// combining marks is crossed once, however many parts fall inside it.
+class GraphemeEnds {
+ public:
+  explicit GraphemeEnds(const QString& text)
+      : text_(text),
+        finder_(QTextBoundaryFinder::Grapheme, text),
+        next_(finder_.toNextBoundary()) {}
+
+  // The last end at or before `limit` and after `after`; else `limit` itself, moved off the
+  // middle of a surrogate pair.
+  int AtOrBefore(int limit, int after) {
+    while (next_ >= 0 && next_ <= limit) {
+      last_ = next_;
+      next_ = finder_.toNextBoundary();
+    }
+    if (last_ > after) return last_;
+    if (limit > 0 && limit < text_.size() && text_.at(limit).isLowSurrogate() &&
+        text_.at(limit - 1).isHighSurrogate()) {
+      ++limit;
+    }
+    return limit;
+  }
+
+ private:
+  const QString& text_;
+  QTextBoundaryFinder finder_;
+  int next_;
+  int last_ = 0;
+};
+
+// The places where `text` is parted, in order, found in one pass.
+std::vector<int> PartsOf(const QString& text) {
+  std::vector<int> parts;
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  GraphemeEnds characters(text);
+  int from = 0;      // where the current part starts
+  int previous = 0;  // the last place at or after `from` where a line may break
+  for (int at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+    for (int limit = std::max(previous, from) + kLongStretch; at > limit;
+         limit = from + kLongStretch) {
+      from = characters.AtOrBefore(limit, from);
+      parts.push_back(from);
+    }
+    if (at - from > kLongBlock && previous > from) {
+      from = previous;
+      parts.push_back(from);
+    }
+    previous = at;
+  }
+  return parts;
+}
+
+void PartLongBlocks(QTextDocument& document, QTextCursor& cursor) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
-    if (text.size() <= kPrintedBlockLength) continue;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    std::vector<int> parts;
-    for (int from = 0; text.size() - from > kPrintedBlockLength;) {
-      int at = from + kPrintedBlockLength;
-      lines.setPosition(at);
-      if (!lines.isAtBoundary()) lines.toPreviousBoundary();
-      if (lines.position() > from && lines.position() >= at - kBreakLookBack) {
-        at = lines.position();
-      } else {
-        characters.setPosition(at);
-        if (!characters.isAtBoundary()) characters.toPreviousBoundary();
-        if (characters.position() > from) at = characters.position();
-      }
-      parts.push_back(at);
-      from = at;
-    }
+    if (text.size() <= kLongStretch) continue;
+    const std::vector<int> parts = PartsOf(text);
     // From the last, so that the places before stay where they were.
     for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
       cursor.setPosition(block.position() + *at);
       cursor.insertBlock();
     }
   }
-  cursor.endEditBlock();
 }
 
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
@@ -533,7 +569,12 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   document.setPageSize(QSizeF(0, 0));
   document.documentLayout()->setPaintDevice(&printer);
   document.setHtml(text);
-  PartLongBlocks(document);
+  {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    PartLongBlocks(document, cursor);
+    cursor.endEditBlock();
+  }
   PrintDocument(document, printer);
   if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
     return false;

@@ -159,11 +159,33 @@ TEST_F(HtmlExportTest, PdfIsWrittenUnderTheExactName) {
   EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
 }
 
+// The lines of a PDF's text as pdftotext reads them, without the number that ends each page
+// (no text of an entry).
+QStringList PdfLines(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    ADD_FAILURE() << "pdftotext (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(pdftotext, {pdf, QStringLiteral("-")});
+  if (!reader.waitForFinished(120000)) {
+    ADD_FAILURE() << "pdftotext did not finish";
+    return {};
+  }
+  QStringList lines;
+  const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split('\f');
+  for (int page = 0; page < pages.size(); ++page) {
+    QStringList on_page = pages[page].split('\n', Qt::SkipEmptyParts);
+    if (!on_page.isEmpty() && on_page.last() == QString::number(page + 1)) on_page.removeLast();
+    lines += on_page;
+  }
+  return lines;
+}
+
 // Values longer than a printed block, one without a blank and one of words, are printed whole
 // and in order: the PDF's text is each value, its line ends aside.
 TEST_F(HtmlExportTest, PdfKeepsEveryCharacterOfLongValuesInOrder) {
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (Debian's poppler-utils) reads the PDF";
   QString dump;
   QString words;
   quint32 state = 7;
@@ -174,27 +196,40 @@ TEST_F(HtmlExportTest, PdfKeepsEveryCharacterOfLongValuesInOrder) {
     words += (state >> 8) % 7 == 0 ? QChar(QLatin1Char(' ')) : c;
   }
   HtmlLogEntry entry = OkEntry("7", "Disk");
-  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + dump +
-                "</td></tr></table><p>" + words + "</p>";
+  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + dump + "</td></tr></table><p>" +
+                words + "</p>";
   ExportOne(entry, "long.pdf", "PDF files (*.pdf)");
   ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
 
-  QProcess reader;
-  reader.start(pdftotext, {dir_ + "/long.pdf", QStringLiteral("-")});
-  ASSERT_TRUE(reader.waitForFinished(120000));
-  // Each page ends in its number, which is no text of the entry.
-  QStringList lines;
-  const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split('\f');
-  for (int page = 0; page < pages.size(); ++page) {
-    QStringList on_page = pages[page].split('\n', Qt::SkipEmptyParts);
-    if (!on_page.isEmpty() && on_page.last() == QString::number(page + 1)) on_page.removeLast();
-    lines += on_page;
-  }
-  QString joined = lines.join(QString());
+  QString joined = PdfLines(dir_ + "/long.pdf").join(QString());
   EXPECT_TRUE(joined.contains(dump));
   // A line of words may end at a blank, which the reader does not give back.
   joined.remove(QLatin1Char(' '));
   EXPECT_TRUE(joined.contains(QString(words).remove(QLatin1Char(' '))));
+}
+
+// A note of a few thousand characters of words is one paragraph: its lines end where the width
+// wraps them, so with words of one length every line after the first (which starts with a
+// shorter word) and before the last holds as many.
+TEST_F(HtmlExportTest, PdfPrintsANoteOfWordsAsOneParagraph) {
+  QStringList words = {QStringLiteral("secto")};
+  for (int i = 0; i < 437; ++i) words << QStringLiteral("sectors");
+  const QString note = words.join(QLatin1Char(' '));
+  ASSERT_EQ(note.size(), 3501);
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + note + "</td></tr></table>";
+  ExportOne(entry, "note.pdf", "PDF files (*.pdf)");
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+
+  const QStringList lines = PdfLines(dir_ + "/note.pdf").filter(QStringLiteral("sector"));
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), note);
+  const auto words_on = [&lines](int line) {
+    return lines[line].split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+  };
+  for (int line = 2; line < lines.size() - 1; ++line) {
+    EXPECT_EQ(words_on(line), words_on(1)) << "line " << line << ": " << lines[line].toStdString();
+  }
 }
 
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
