@@ -14,7 +14,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextTable>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -214,6 +216,93 @@ void PartLongBlocks(QTextDocument& document, QTextCursor& cursor) {
       cursor.setPosition(block.position() + *at);
       cursor.insertBlock();
     }
+  }
+}
+
+// Drawing a page walks the blocks of a table cell from the cell's first, while the rows of a
+// table are looked up: a cell over P pages of B blocks costs P x B, and each page of a test
+// with 10,000 messages took 12 ms. So a cell of more than kRowBlocks blocks is moved, that many
+// blocks at a time, into rows added below it, in tables that draw nothing between rows. The
+// added rows take the cells' formats, padded at each join as the blocks there were spaced, so
+// the page looks the same.
+constexpr int kRowBlocks = 50;
+
+void CollectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
+  for (QTextFrame* child : frame->childFrames()) {
+    if (QTextTable* table = qobject_cast<QTextTable*>(child)) tables.push_back(table);
+    CollectTables(child, tables);
+  }
+}
+
+// The blocks of `cell`, or none when it holds a frame of its own (a table), which stays whole.
+std::vector<QTextBlock> BlocksOf(const QTextTableCell& cell) {
+  std::vector<QTextBlock> blocks;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    if (it.currentFrame() != nullptr) return {};
+    blocks.push_back(it.currentBlock());
+  }
+  return blocks;
+}
+
+void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
+  const int columns = table->columns();
+  std::vector<std::vector<QTextBlock>> cells(static_cast<size_t>(columns));
+  int rows = 1;
+  for (int column = 0; column < columns; ++column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1 ||
+        cell.columnSpan() != 1) {
+      return;
+    }
+    cells[static_cast<size_t>(column)] = BlocksOf(cell);
+    const int blocks = static_cast<int>(cells[static_cast<size_t>(column)].size());
+    rows = std::max(rows, (blocks + kRowBlocks - 1) / kRowBlocks);
+  }
+  if (rows == 1) return;
+  table->insertRows(row + 1, rows - 1);
+  for (int column = 0; column < columns; ++column) {
+    const std::vector<QTextBlock>& blocks = cells[static_cast<size_t>(column)];
+    QTextTableCell first = table->cellAt(row, column);
+    const QTextTableCellFormat format = first.format().toTableCellFormat();
+    for (int added = 1; added < rows; ++added) {
+      // A cell drops the margins of its first and last blocks: the space between two blocks
+      // of the cell comes back as padding.
+      const size_t start = static_cast<size_t>(added) * kRowBlocks;
+      QTextTableCellFormat joined = format;
+      joined.setTopPadding(start < blocks.size()
+                               ? std::max(blocks[start - 1].blockFormat().bottomMargin(),
+                                          blocks[start].blockFormat().topMargin())
+                               : 0);
+      if (added < rows - 1) joined.setBottomPadding(0);
+      table->cellAt(row + added, column).setFormat(joined);
+    }
+    QTextTableCellFormat above = format;
+    above.setBottomPadding(0);
+    first.setFormat(above);
+    // From the last part, so that each part is moved once.
+    for (int added = rows - 1; added >= 1; --added) {
+      const size_t start = static_cast<size_t>(added) * kRowBlocks;
+      if (start >= blocks.size()) continue;
+      const QTextBlockFormat block_format = blocks[start].blockFormat();
+      cursor.setPosition(blocks[start].position());
+      cursor.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+      const QTextDocumentFragment part = cursor.selection();
+      cursor.removeSelectedText();
+      cursor.deletePreviousChar();  // the block left empty
+      cursor.setPosition(table->cellAt(row + added, column).firstPosition());
+      cursor.setBlockFormat(block_format);
+      cursor.insertFragment(part);
+    }
+  }
+}
+
+void SplitLongRows(QTextDocument& document, QTextCursor& cursor) {
+  std::vector<QTextTable*> tables;
+  CollectTables(document.rootFrame(), tables);
+  for (QTextTable* table : tables) {
+    const QTextTableFormat format = table->format();
+    if (format.border() != 0 || format.cellSpacing() != 0 || format.headerRowCount() != 0) continue;
+    for (int row = table->rows() - 1; row >= 0; --row) SplitLongRow(table, row, cursor);
   }
 }
 
@@ -573,6 +662,7 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     PartLongBlocks(document, cursor);
+    SplitLongRows(document, cursor);
     cursor.endEditBlock();
   }
   PrintDocument(document, printer);

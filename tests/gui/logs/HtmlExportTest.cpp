@@ -232,6 +232,55 @@ TEST_F(HtmlExportTest, PdfPrintsANoteOfWordsAsOneParagraph) {
   }
 }
 
+// A failing memory test logs one message per bad address, all in one row of the tests table:
+// the PDF holds every message once, in the order logged, among the test's row and what follows
+// it.
+TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
+  constexpr int kMessages = 2345;
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "MEMORY";
+  LogDevice device;
+  device.display_name_ = "DIMM0";
+  device.properties_ = {{"UDI", "dimm0"}};
+  LogTest test;
+  test.name_ = "PATTERN";
+  test.status_ = "FAILED";
+  for (int i = 0; i < kMessages; ++i) {
+    LogMessage message;
+    message.time_ = group.number_;
+    message.kind_ = "ERROR";
+    message.text_ = QStringLiteral("Mismatch at A%1 read 5A5A5A5A want A5A5A5A5")
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .toStdString();
+    test.messages_.push_back(message);
+  }
+  device.tests_ = {test, test};
+  device.tests_[1].name_ = "AFTER";
+  device.tests_[1].messages_.resize(1);
+  module.devices_.emplace_back("dimm0", device);
+  group.modules_.emplace_back("MEMORY", module);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+  ASSERT_EQ(entries.size(), 1);
+  ExportOne(entries[0], "memory.pdf", "PDF files (*.pdf)");
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+
+  const QString text = PdfLines(dir_ + "/memory.pdf").join(QLatin1Char(' '));
+  int at = text.indexOf(QStringLiteral("PATTERN"));
+  ASSERT_GE(at, 0);
+  for (int i = 0; i < kMessages; ++i) {
+    const QString address = QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0'));
+    const int found = text.indexOf(address, at);
+    ASSERT_GT(found, at) << address.toStdString();
+    at = found;
+  }
+  EXPECT_EQ(text.count(QStringLiteral("Mismatch")), kMessages + 1);
+  EXPECT_GT(text.indexOf(QStringLiteral("AFTER"), at), at);
+}
+
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
   HtmlLogEntry entry = OkEntry("7", "Disk");
   ExportOne(entry, "no/such/folder/x", "HTML files (*.html)");
