@@ -153,8 +153,8 @@ bool PutInPlaceOfRegular(const FileBeside& file) {
 constexpr int kLongStretch = 2000;
 constexpr int kLongBlock = 20000;
 
-// Places after `at` where a grapheme ends, walked forward only: a letter with a long run of
-// combining marks is crossed once, however many parts fall inside it.
+// The places where the graphemes of a text end, walked forward only: a letter with a long run
+// of combining marks is crossed once, however many parts fall inside it.
 class GraphemeEnds {
  public:
   explicit GraphemeEnds(const QString& text)
@@ -330,7 +330,7 @@ void PrintDocument(QTextDocument& document, QPrinter& printer) {
   frame.setBottomMargin(vertical_margin);
   document.rootFrame()->setFrameFormat(frame);
   const QRectF body(0, 0, printer.width(), printer.height());
-  // The one layout, on the device the caller set, as the printer's painter has it.
+  // The page size starts the one layout, measured on the printer.
   QAbstractTextDocumentLayout* layout = document.documentLayout();
   layout->setPaintDevice(painter.device());
   document.setPageSize(body.size());
