@@ -6,20 +6,24 @@
 // shown in the same view after it. The entries: one device property of 100 KB, 300 KB, 1 MB
 // and 3 MB without a blank; 20 properties of 149,000 characters; a letter with 160,000
 // combining marks, once and five times; entries of many rows: one test with 1,000 to 10,000
-// messages, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then the
-// PDF export of an entry with one such value of 100 KB, 1 MB and 3 MB, from the chooser's answer to
-// the written file.
+// messages, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then
+// the PDF export, from the chooser's answer to the written file, of an entry with one such value
+// of 100 KB, 1 MB and 6 MB, with one value of words of 1 MB and 6 MB, with one test of 10,000
+// messages, and with one device of 100,000 properties of 20 characters and of 10,000 of 200.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
-//                     [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] [--width W]
-//                     [--height H] [--dpi D] [--grab FOLDER]
+//                     [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]]
+//                     [--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H]
+//                     [--dpi D] [--grab FOLDER]
 //
 // --as-logged sets each entry's HTML as it is logged, without what the screens do for long
-// texts. --kb and --pdf-kb choose the sizes of the one-value entries (an empty list leaves
-// those out); --rows-only leaves out every long value; --messages and --properties choose
-// the entries of many rows. The figures are wall time of one opening each in a fresh view. --dpi
-// sets the physical DPI the bucket comes from (96 by default); --grab saves the top and the bottom
-// of each page as PNG files in FOLDER, and keeps the PDFs there.
+// texts. --kb, --pdf-kb and --pdf-words-kb choose the sizes of the one-value entries (an empty
+// list leaves those out); --rows-only leaves out every long value shown; --messages and
+// --properties choose the shown entries of many rows; --pdf-rows the number of messages and of
+// long properties printed (ten times as many short ones; 0 leaves them out). The figures are
+// wall time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes
+// from (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER,
+// and keeps the PDFs there.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -219,6 +223,20 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   return true;
 }
 
+// `length` characters of words, as a long note of a test is written.
+std::string Words(int length) {
+  static const char* const kWords[] = {"the",     "read",    "back", "of",  "sector",
+                                       "differs", "from",    "what", "was", "written",
+                                       "at",      "address", "retry"};
+  std::string value;
+  for (size_t n = 0; value.size() < static_cast<size_t>(length); ++n) {
+    if (!value.empty()) value += ' ';
+    value += kWords[(n * 7) % (sizeof(kWords) / sizeof(kWords[0]))];
+  }
+  value.resize(static_cast<size_t>(length));
+  return value;
+}
+
 // The PDF export of `entry` as the log screens start it, in ms from the chooser's answer to the
 // result; -1 when it failed.
 double ExportPdf(HtmlLogEntry& entry, const QString& path) {
@@ -262,7 +280,9 @@ int main(int argc, char** argv) {
   double dpi = 96;
   QString grab;
   std::vector<int> sizes_kb = {100, 300, 1024, 3072};
-  std::vector<int> pdf_kb = {100, 1024, 3072};
+  std::vector<int> pdf_kb = {100, 1024, 6144};
+  std::vector<int> pdf_words_kb = {1024, 6144};
+  int pdf_rows = 10000;
   bool values = true;
   std::vector<int> messages = {1000, 3000, 8000, 9000, 10000};
   std::vector<std::pair<int, int>> properties = {{10000, 200}, {100000, 20}};
@@ -285,6 +305,10 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--pdf-kb") == 0 && i + 1 < argc) {
       pdf_kb = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--pdf-words-kb") == 0 && i + 1 < argc) {
+      pdf_words_kb = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--pdf-rows") == 0 && i + 1 < argc) {
+      pdf_rows = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -297,7 +321,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
                    "[--messages N[,N...]] [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] "
-                   "[--width W] [--height H] [--dpi D] [--grab FOLDER]\n");
+                   "[--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H] [--dpi D] "
+                   "[--grab FOLDER]\n");
       return 2;
     }
   }
@@ -351,19 +376,37 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  if (pdf_kb.empty()) return 0;
-  harvel_test::TempFolder folder;
-  std::printf("\nPDF export %10s %10s\n", "ms", "bytes");
+  std::vector<Case> pdf_cases;
   for (int kb : pdf_kb) {
-    HtmlLogEntry entry = EntryOf(GroupWithValues({Dump(kb * 1024)}));
+    pdf_cases.push_back({QStringLiteral("%1 KB").arg(kb), GroupWithValues({Dump(kb * 1024)})});
+  }
+  for (int kb : pdf_words_kb) {
+    pdf_cases.push_back(
+        {QStringLiteral("%1 KB of words").arg(kb), GroupWithValues({Words(kb * 1024)})});
+  }
+  if (pdf_rows > 0) {
+    pdf_cases.push_back(
+        {QStringLiteral("%L1 messages").arg(pdf_rows), GroupWithMessages(pdf_rows)});
+    pdf_cases.push_back({QStringLiteral("%L1 x 20 properties").arg(10 * pdf_rows),
+                         GroupWithProperties(10 * pdf_rows, 20)});
+    pdf_cases.push_back(
+        {QStringLiteral("%L1 x 200 properties").arg(pdf_rows), GroupWithProperties(pdf_rows, 200)});
+  }
+  if (pdf_cases.empty()) return 0;
+  harvel_test::TempFolder folder;
+  std::printf("\n%-24s %10s %10s\n", "PDF export", "ms", "bytes");
+  for (size_t n = 0; n < pdf_cases.size(); ++n) {
+    HtmlLogEntry entry = EntryOf(pdf_cases[n].group);
     const QString path = grab.isEmpty() ? QString::fromStdString(folder / "export.pdf")
-                                        : grab + QStringLiteral("/export_%1kb.pdf").arg(kb);
+                                        : grab + QStringLiteral("/export_%1.pdf").arg(n);
+    const QByteArray name = pdf_cases[n].name.toUtf8();
     const double ms = ExportPdf(entry, path);
     if (ms < 0) {
-      std::printf("%6d KB  not saved\n", kb);
+      std::printf("%-24s not saved\n", name.constData());
       return 1;
     }
-    std::printf("%6d KB %12.1f %10lld\n", kb, ms, static_cast<long long>(QFileInfo(path).size()));
+    std::printf("%-24s %10.1f %10lld\n", name.constData(), ms,
+                static_cast<long long>(QFileInfo(path).size()));
     std::fflush(stdout);
   }
   return 0;

@@ -1,16 +1,23 @@
 // File exports of HtmlGenerator: one entry as a page or a PDF, all entries as an index with
 // one page each, and a ready body as one page.
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +34,13 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
+
+// The resolution a text layout measures in, exported by Qt for those who print a layout
+// themselves.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
+QT_END_NAMESPACE
 
 namespace {
 
@@ -129,45 +143,222 @@ bool PutInPlaceOfRegular(const FileBeside& file) {
   return MayReplace(file.folder, file.name.c_str()) && PutFileInPlace(file);
 }
 
-// A printed block of text is drawn, page by page, in a time that grows with the lines before
-// the page, and a word too long for a line is laid out in a time that grows with its square; a
-// PDF of a long value would take minutes. So a block of more than kPrintedBlockLength
-// characters is parted before it is laid out, after the last place within kBreakLookBack of
-// the limit where a line may break, else between two characters: each part starts a line, and
-// a PDF reader's text of it is the text as logged, with a line end at each part.
-constexpr int kPrintedBlockLength = 2000;
-constexpr int kBreakLookBack = 200;
+// Where the printed text is parted before it is laid out. A stretch with no place to break a
+// line is laid out in a time that grows with its square, so one longer than kLongStretch is
+// parted every kLongStretch characters (a shorter one wraps anywhere, as it does on screen, at
+// little cost). A block is itemized again for every page it is drawn on, so one longer than
+// kLongBlock is parted at the last place a line may break before the limit. Each part starts a
+// line, and a PDF reader's text of it is the text as logged, with a line end at each part; a
+// paragraph of a few thousand characters stays whole.
+constexpr int kLongStretch = 2000;
+constexpr int kLongBlock = 20000;
 
-void PartLongBlocks(QTextDocument& document) {
-  QTextCursor cursor(&document);
-  cursor.beginEditBlock();
+// The places where the graphemes of a text end, walked forward only: a letter with a long run
+// of combining marks is crossed once, however many parts fall inside it.
+class GraphemeEnds {
+ public:
+  explicit GraphemeEnds(const QString& text)
+      : text_(text),
+        finder_(QTextBoundaryFinder::Grapheme, text),
+        next_(finder_.toNextBoundary()) {}
+
+  // The last end at or before `limit` and after `after`; else `limit` itself, moved off the
+  // middle of a surrogate pair.
+  int AtOrBefore(int limit, int after) {
+    while (next_ >= 0 && next_ <= limit) {
+      last_ = next_;
+      next_ = finder_.toNextBoundary();
+    }
+    if (last_ > after) return last_;
+    if (limit > 0 && limit < text_.size() && text_.at(limit).isLowSurrogate() &&
+        text_.at(limit - 1).isHighSurrogate()) {
+      ++limit;
+    }
+    return limit;
+  }
+
+ private:
+  const QString& text_;
+  QTextBoundaryFinder finder_;
+  int next_;
+  int last_ = 0;
+};
+
+// The places where `text` is parted, in order, found in one pass.
+std::vector<int> PartsOf(const QString& text) {
+  std::vector<int> parts;
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  GraphemeEnds characters(text);
+  int from = 0;      // where the current part starts
+  int previous = 0;  // the last place at or after `from` where a line may break
+  for (int at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+    for (int limit = std::max(previous, from) + kLongStretch; at > limit;
+         limit = from + kLongStretch) {
+      from = characters.AtOrBefore(limit, from);
+      parts.push_back(from);
+    }
+    if (at - from > kLongBlock && previous > from) {
+      from = previous;
+      parts.push_back(from);
+    }
+    previous = at;
+  }
+  return parts;
+}
+
+void PartLongBlocks(QTextDocument& document, QTextCursor& cursor) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
-    if (text.size() <= kPrintedBlockLength) continue;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    std::vector<int> parts;
-    for (int from = 0; text.size() - from > kPrintedBlockLength;) {
-      int at = from + kPrintedBlockLength;
-      lines.setPosition(at);
-      if (!lines.isAtBoundary()) lines.toPreviousBoundary();
-      if (lines.position() > from && lines.position() >= at - kBreakLookBack) {
-        at = lines.position();
-      } else {
-        characters.setPosition(at);
-        if (!characters.isAtBoundary()) characters.toPreviousBoundary();
-        if (characters.position() > from) at = characters.position();
-      }
-      parts.push_back(at);
-      from = at;
-    }
+    if (text.size() <= kLongStretch) continue;
+    const std::vector<int> parts = PartsOf(text);
     // From the last, so that the places before stay where they were.
     for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
       cursor.setPosition(block.position() + *at);
       cursor.insertBlock();
     }
   }
-  cursor.endEditBlock();
+}
+
+// Drawing a page walks the blocks of a table cell from the cell's first, while the rows of a
+// table are looked up: a cell over P pages of B blocks costs P x B, and each page of a test
+// with 10,000 messages took 12 ms. So a cell of more than kRowBlocks blocks is moved, that many
+// blocks at a time, into rows added below it, in tables that draw nothing between rows. The
+// added rows take the cells' formats, padded at each join as the blocks there were spaced, so
+// the page looks the same.
+constexpr int kRowBlocks = 50;
+
+void CollectTables(QTextFrame* frame, std::vector<QTextTable*>& tables) {
+  for (QTextFrame* child : frame->childFrames()) {
+    if (QTextTable* table = qobject_cast<QTextTable*>(child)) tables.push_back(table);
+    CollectTables(child, tables);
+  }
+}
+
+// The blocks of `cell`, or none when it holds a frame of its own (a table), which stays whole.
+std::vector<QTextBlock> BlocksOf(const QTextTableCell& cell) {
+  std::vector<QTextBlock> blocks;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    if (it.currentFrame() != nullptr) return {};
+    blocks.push_back(it.currentBlock());
+  }
+  return blocks;
+}
+
+void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
+  const int columns = table->columns();
+  std::vector<std::vector<QTextBlock>> cells(static_cast<size_t>(columns));
+  int rows = 1;
+  for (int column = 0; column < columns; ++column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1 ||
+        cell.columnSpan() != 1) {
+      return;
+    }
+    cells[static_cast<size_t>(column)] = BlocksOf(cell);
+    const int blocks = static_cast<int>(cells[static_cast<size_t>(column)].size());
+    rows = std::max(rows, (blocks + kRowBlocks - 1) / kRowBlocks);
+  }
+  if (rows == 1) return;
+  table->insertRows(row + 1, rows - 1);
+  for (int column = 0; column < columns; ++column) {
+    const std::vector<QTextBlock>& blocks = cells[static_cast<size_t>(column)];
+    QTextTableCell first = table->cellAt(row, column);
+    const QTextTableCellFormat format = first.format().toTableCellFormat();
+    for (int added = 1; added < rows; ++added) {
+      // A cell drops the margins of its first and last blocks: the space between two blocks
+      // of the cell comes back as padding.
+      const size_t start = static_cast<size_t>(added) * kRowBlocks;
+      QTextTableCellFormat joined = format;
+      joined.setTopPadding(start < blocks.size()
+                               ? std::max(blocks[start - 1].blockFormat().bottomMargin(),
+                                          blocks[start].blockFormat().topMargin())
+                               : 0);
+      if (added < rows - 1) joined.setBottomPadding(0);
+      table->cellAt(row + added, column).setFormat(joined);
+    }
+    QTextTableCellFormat above = format;
+    above.setBottomPadding(0);
+    first.setFormat(above);
+    // From the last part, so that each part is moved once.
+    for (int added = rows - 1; added >= 1; --added) {
+      const size_t start = static_cast<size_t>(added) * kRowBlocks;
+      if (start >= blocks.size()) continue;
+      const QTextBlockFormat block_format = blocks[start].blockFormat();
+      cursor.setPosition(blocks[start].position());
+      cursor.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+      const QTextDocumentFragment part = cursor.selection();
+      cursor.removeSelectedText();
+      cursor.deletePreviousChar();  // the block left empty
+      cursor.setPosition(table->cellAt(row + added, column).firstPosition());
+      cursor.setBlockFormat(block_format);
+      cursor.insertFragment(part);
+    }
+  }
+}
+
+void SplitLongRows(QTextDocument& document, QTextCursor& cursor) {
+  std::vector<QTextTable*> tables;
+  CollectTables(document.rootFrame(), tables);
+  for (QTextTable* table : tables) {
+    const QTextTableFormat format = table->format();
+    if (format.border() != 0 || format.cellSpacing() != 0 || format.headerRowCount() != 0) continue;
+    for (int row = table->rows() - 1; row >= 0; --row) SplitLongRow(table, row, cursor);
+  }
+}
+
+// Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
+// its pages with 2 cm margins and each page's number at the bottom right. That clones the
+// document and lays the clone out twice; this lays the document out once.
+void PrintDocument(QTextDocument& document, QPrinter& printer) {
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
+    printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+  }
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  // The layout scales lengths from this resolution to the printer's.
+  const qreal source_dpi_x = qt_defaultDpiX();
+  const qreal source_dpi_y = qt_defaultDpiY();
+  const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
+  const qreal dpi_scale_y = printer.logicalDpiY() / source_dpi_y;
+  const int horizontal_margin = int((2 / 2.54) * source_dpi_x);
+  const int vertical_margin = int((2 / 2.54) * source_dpi_y);
+  QTextFrameFormat frame = document.rootFrame()->frameFormat();
+  frame.setLeftMargin(horizontal_margin);
+  frame.setRightMargin(horizontal_margin);
+  frame.setTopMargin(vertical_margin);
+  frame.setBottomMargin(vertical_margin);
+  document.rootFrame()->setFrameFormat(frame);
+  const QRectF body(0, 0, printer.width(), printer.height());
+  // The page size starts the one layout, measured on the printer.
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  layout->setPaintDevice(painter.device());
+  document.setPageSize(body.size());
+  const QPointF number_at(body.width() - horizontal_margin * dpi_scale_x,
+                          body.height() - vertical_margin * dpi_scale_y +
+                              QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                              5 * painter.device()->logicalDpiY() / 72.0);
+  const int pages = document.pageCount();
+  for (int page = 1; page <= pages; ++page) {
+    if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
+      return;
+    }
+    if (page > 1) printer.newPage();
+    painter.save();
+    painter.translate(body.left(), body.top() - (page - 1) * body.height());
+    const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter.setClipRect(view);
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(&painter, context);
+    painter.setClipping(false);
+    painter.setFont(QFont(document.defaultFont()));
+    const QString number = QString::number(page);
+    painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
+                     qRound(number_at.y() + view.top()), number);
+    painter.restore();
+  }
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -453,9 +644,6 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
                        font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
-  QTextDocument document(nullptr);
-  document.setHtml(text);
-  PartLongBlocks(document);
   // The printer opens its file by name, and would follow a link planted there: it prints
   // into a folder of the program's own, and the file goes to the chosen name as a page does.
   const QTemporaryDir folder;
@@ -464,7 +652,20 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  document.print(&printer);
+  QTextDocument document(nullptr);
+  document.setUndoRedoEnabled(false);
+  // No page size: nothing is laid out until the document is whole and on the printer.
+  document.setPageSize(QSizeF(0, 0));
+  document.documentLayout()->setPaintDevice(&printer);
+  document.setHtml(text);
+  {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    PartLongBlocks(document, cursor);
+    SplitLongRows(document, cursor);
+    cursor.endEditBlock();
+  }
+  PrintDocument(document, printer);
   if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
     return false;
   }

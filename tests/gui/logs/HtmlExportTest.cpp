@@ -160,11 +160,33 @@ TEST_F(HtmlExportTest, PdfIsWrittenUnderTheExactName) {
   EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
 }
 
+// The lines of a PDF's text as pdftotext reads them, without the number that ends each page
+// (no text of an entry).
+QStringList PdfLines(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    ADD_FAILURE() << "pdftotext (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(pdftotext, {pdf, QStringLiteral("-")});
+  if (!reader.waitForFinished(120000)) {
+    ADD_FAILURE() << "pdftotext did not finish";
+    return {};
+  }
+  QStringList lines;
+  const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split('\f');
+  for (int page = 0; page < pages.size(); ++page) {
+    QStringList on_page = pages[page].split('\n', Qt::SkipEmptyParts);
+    if (!on_page.isEmpty() && on_page.last() == QString::number(page + 1)) on_page.removeLast();
+    lines += on_page;
+  }
+  return lines;
+}
+
 // Values longer than a printed block, one without a blank and one of words, are printed whole
 // and in order: the PDF's text is each value, its line ends aside.
 TEST_F(HtmlExportTest, PdfKeepsEveryCharacterOfLongValuesInOrder) {
-  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (Debian's poppler-utils) reads the PDF";
   QString dump;
   QString words;
   quint32 state = 7;
@@ -175,27 +197,89 @@ TEST_F(HtmlExportTest, PdfKeepsEveryCharacterOfLongValuesInOrder) {
     words += (state >> 8) % 7 == 0 ? QChar(QLatin1Char(' ')) : c;
   }
   HtmlLogEntry entry = OkEntry("7", "Disk");
-  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + dump +
-                "</td></tr></table><p>" + words + "</p>";
+  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + dump + "</td></tr></table><p>" +
+                words + "</p>";
   ExportOne(entry, "long.pdf", "PDF files (*.pdf)");
   ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
 
-  QProcess reader;
-  reader.start(pdftotext, {dir_ + "/long.pdf", QStringLiteral("-")});
-  ASSERT_TRUE(reader.waitForFinished(120000));
-  // Each page ends in its number, which is no text of the entry.
-  QStringList lines;
-  const QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split('\f');
-  for (int page = 0; page < pages.size(); ++page) {
-    QStringList on_page = pages[page].split('\n', Qt::SkipEmptyParts);
-    if (!on_page.isEmpty() && on_page.last() == QString::number(page + 1)) on_page.removeLast();
-    lines += on_page;
-  }
-  QString joined = lines.join(QString());
+  QString joined = PdfLines(dir_ + "/long.pdf").join(QString());
   EXPECT_TRUE(joined.contains(dump));
   // A line of words may end at a blank, which the reader does not give back.
   joined.remove(QLatin1Char(' '));
   EXPECT_TRUE(joined.contains(QString(words).remove(QLatin1Char(' '))));
+}
+
+// A note of a few thousand characters of words is one paragraph: its lines end where the width
+// wraps them, so with words of one length every line after the first (which starts with a
+// shorter word) and before the last holds as many.
+TEST_F(HtmlExportTest, PdfPrintsANoteOfWordsAsOneParagraph) {
+  QStringList words = {QStringLiteral("secto")};
+  for (int i = 0; i < 437; ++i) words << QStringLiteral("sectors");
+  const QString note = words.join(QLatin1Char(' '));
+  ASSERT_EQ(note.size(), 3501);
+  HtmlLogEntry entry = OkEntry("7", "Disk");
+  entry.html_ = "<table><tr><td style='white-space:pre-wrap;'>" + note + "</td></tr></table>";
+  ExportOne(entry, "note.pdf", "PDF files (*.pdf)");
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+
+  const QStringList lines = PdfLines(dir_ + "/note.pdf").filter(QStringLiteral("sector"));
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), note);
+  const auto words_on = [&lines](int line) {
+    return lines[line].split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+  };
+  for (int line = 2; line < lines.size() - 1; ++line) {
+    EXPECT_EQ(words_on(line), words_on(1)) << "line " << line << ": " << lines[line].toStdString();
+  }
+}
+
+// A failing memory test logs one message per bad address, all in one row of the tests table:
+// the PDF holds every message once, in the order logged, among the test's row and what follows
+// it.
+TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
+  constexpr int kMessages = 2345;
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "MEMORY";
+  LogDevice device;
+  device.display_name_ = "DIMM0";
+  device.properties_ = {{"UDI", "dimm0"}};
+  LogTest test;
+  test.name_ = "PATTERN";
+  test.status_ = "FAILED";
+  for (int i = 0; i < kMessages; ++i) {
+    LogMessage message;
+    message.time_ = group.number_;
+    message.kind_ = "ERROR";
+    message.text_ = QStringLiteral("Mismatch at A%1 read 5A5A5A5A want A5A5A5A5")
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .toStdString();
+    test.messages_.push_back(message);
+  }
+  device.tests_ = {test, test};
+  device.tests_[1].name_ = "AFTER";
+  device.tests_[1].messages_.resize(1);
+  module.devices_.emplace_back("dimm0", device);
+  group.modules_.emplace_back("MEMORY", module);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+  ASSERT_EQ(entries.size(), 1);
+  ExportOne(entries[0], "memory.pdf", "PDF files (*.pdf)");
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+
+  const QString text = PdfLines(dir_ + "/memory.pdf").join(QLatin1Char(' '));
+  int at = text.indexOf(QStringLiteral("PATTERN"));
+  ASSERT_GE(at, 0);
+  for (int i = 0; i < kMessages; ++i) {
+    const QString address = QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0'));
+    const int found = text.indexOf(address, at);
+    ASSERT_GT(found, at) << address.toStdString();
+    at = found;
+  }
+  EXPECT_EQ(text.count(QStringLiteral("Mismatch")), kMessages + 1);
+  EXPECT_GT(text.indexOf(QStringLiteral("AFTER"), at), at);
 }
 
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
