@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -34,13 +36,6 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
-
-// The resolution a text layout measures in, exported by Qt for those who print a layout
-// themselves.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT int qt_defaultDpiX();
-Q_GUI_EXPORT int qt_defaultDpiY();
-QT_END_NAMESPACE
 
 namespace {
 
@@ -306,6 +301,15 @@ void SplitLongRows(QTextDocument& document, QTextCursor& cursor) {
   }
 }
 
+// The resolution a text layout measures lengths in, as Qt takes it: the primary screen's.
+qreal LayoutDpi(Qt::Orientation orientation) {
+  if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 100;
+  return qRound(orientation == Qt::Horizontal ? screen->logicalDotsPerInchX()
+                                              : screen->logicalDotsPerInchY());
+}
+
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
 // document and lays the clone out twice; this lays the document out once.
@@ -317,8 +321,8 @@ void PrintDocument(QTextDocument& document, QPrinter& printer) {
   QPainter painter(&printer);
   if (!painter.isActive()) return;
   // The layout scales lengths from this resolution to the printer's.
-  const qreal source_dpi_x = qt_defaultDpiX();
-  const qreal source_dpi_y = qt_defaultDpiY();
+  const qreal source_dpi_x = LayoutDpi(Qt::Horizontal);
+  const qreal source_dpi_y = LayoutDpi(Qt::Vertical);
   const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
   const qreal dpi_scale_y = printer.logicalDpiY() / source_dpi_y;
   const int horizontal_margin = int((2 / 2.54) * source_dpi_x);
