@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringRef>
+#include <type_traits>
 
 // Pages as the program writes them: every text between tags is escaped, so the first '<'
 // after a text opens a tag.
@@ -33,7 +34,8 @@ inline bool OpensStyleElement(const QStringRef& tag) {
 
 // Walks the page in order: `text` gets each run of text between two tags, `tag` each tag
 // from its '<' to its '>', and `style_sheet` the content of each style element, which is a
-// style sheet rather than text of the page.
+// style sheet rather than text of the page. A `tag` that returns an index past the tag's end
+// has the walk go on from there instead, passing over what lies between.
 template <typename Text, typename Tag, typename StyleSheet>
 void ForEachHtmlPart(const QString& html, Text text, Tag tag, StyleSheet style_sheet) {
   int i = 0;
@@ -47,7 +49,12 @@ void ForEachHtmlPart(const QString& html, Text text, Tag tag, StyleSheet style_s
     }
     const int end = HtmlTagEnd(html, i);
     const QStringRef opened = html.midRef(i, end - i);
-    tag(opened);
+    if constexpr (std::is_void_v<decltype(tag(opened))>) {
+      tag(opened);
+    } else if (const int next = tag(opened); next > end) {
+      i = next;
+      continue;
+    }
     i = end;
     if (OpensStyleElement(opened)) {
       int close = html.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);

@@ -91,6 +91,9 @@ std::vector<std::pair<int, int>> LongWords(const QString& plain) {
   return words;
 }
 
+// What opens a status picture (the only pictures of a page).
+const QString kPictureTag = QStringLiteral("<img");
+
 // The page as a log screen shows it: see SHOWN_PAGE_LENGTH.
 class ShownPage {
  public:
@@ -127,39 +130,25 @@ class ShownPage {
 };
 
 QString ShownPage::Build() {
-  static const QString kPicture = QStringLiteral("<img");
-  next_picture_ = html_.indexOf(kPicture);
-  int i = 0;
-  while (i < html_.size()) {
-    if (html_[i] != QLatin1Char('<')) {
-      int end = html_.indexOf(QLatin1Char('<'), i);
-      if (end < 0) end = html_.size();
-      MarkCut();
-      AppendText(html_.midRef(i, end - i));
-      i = end;
-      continue;
-    }
-    const int end = HtmlTagEnd(html_, i);
-    const QStringRef tag = html_.midRef(i, end - i);
-    const Item item = ItemOf(tag);
-    if (item != NO_ITEM && left_ == 0) {
-      const int item_end = ItemEnd(i, item);
-      if (Cuts(i, item_end)) {
-        i = item_end;
-        continue;
-      }
-    }
-    MarkCut();
-    if (item != NO_ITEM) Spend(SHOWN_BLOCK_COST);
-    shown_ += tag;
-    i = end;
-    if (OpensStyleElement(tag)) {
-      int close = html_.indexOf(QStringLiteral("</style"), end, Qt::CaseInsensitive);
-      if (close < 0) close = html_.size();
-      shown_ += html_.midRef(end, close - end);
-      i = close;
-    }
-  }
+  next_picture_ = html_.indexOf(kPictureTag);
+  ForEachHtmlPart(
+      html_,
+      [this](const QStringRef& text) {
+        MarkCut();
+        AppendText(text);
+      },
+      [this](const QStringRef& tag) {
+        const Item item = ItemOf(tag);
+        if (item != NO_ITEM && left_ == 0) {
+          const int item_end = ItemEnd(tag.position(), item);
+          if (Cuts(tag.position(), item_end)) return item_end;
+        }
+        MarkCut();
+        if (item != NO_ITEM) Spend(SHOWN_BLOCK_COST);
+        shown_ += tag;
+        return 0;
+      },
+      [this](const QStringRef& style_sheet) { shown_ += style_sheet; });
   MarkCut();
   return shown_;
 }
@@ -249,8 +238,7 @@ int ShownPage::ItemEnd(int from, Item item) const {
 // Once the page's limit is reached, an item is shown only while it holds a status picture
 // (the header of the entry, a device or a test) and the kept items' own limit lasts.
 bool ShownPage::Cuts(int from, int to) {
-  static const QString kPicture = QStringLiteral("<img");
-  if (next_picture_ >= 0 && next_picture_ < from) next_picture_ = html_.indexOf(kPicture, from);
+  if (next_picture_ >= 0 && next_picture_ < from) next_picture_ = html_.indexOf(kPictureTag, from);
   const bool holds_picture = next_picture_ >= 0 && next_picture_ < to;
   if (holds_picture && kept_left_ > 0) return false;
   const Item item = ItemOf(html_.midRef(from, to - from));
