@@ -107,12 +107,15 @@ class ShownPage {
   enum Item { NO_ITEM, ROW, PARAGRAPH, TABLE };
 
   void AppendText(const QStringRef& text);
-  // The item that `tag` opens, if any: a row, a paragraph or a table.
+  // The item that `tag` opens or closes, if any: a row, a paragraph or a table.
   static Item ItemOf(const QStringRef& tag);
+  static bool Closes(const QStringRef& tag) {
+    return tag.size() > 1 && tag.at(1) == QLatin1Char('/');
+  }
   // One past the tag that closes the item of `item`'s kind opened at `from`.
   int ItemEnd(int from, Item item) const;
-  // Whether the item from..to is left out, and what it counts for.
-  bool Cuts(int from, int to);
+  // Whether `item` from..to is left out, and what it counts for.
+  bool Cuts(Item item, int from, int to);
   // The rows from..to that hold no table: those a user sees.
   int RowsIn(int from, int to) const;
   void Spend(int cost);
@@ -124,9 +127,8 @@ class ShownPage {
   int left_ = SHOWN_PAGE_LENGTH;
   int kept_left_ = SHOWN_PAGE_LENGTH;
   int next_picture_ = -1;    // the next "<img" at or after the last item looked at, or -1
-  Item cut_item_ = NO_ITEM;  // ROW for rows and tables left out, else PARAGRAPH
-  bool cut_rows_ = false;    // what was left out are rows of a table
-  int cut_count_ = 0;
+  Item cut_item_ = NO_ITEM;  // of the items left out since the last one shown
+  int cut_count_ = 0;        // the rows or paragraphs they hold
 };
 
 QString ShownPage::Build() {
@@ -138,10 +140,10 @@ QString ShownPage::Build() {
         AppendText(text);
       },
       [this](const QStringRef& tag) {
-        const Item item = ItemOf(tag);
+        const Item item = Closes(tag) ? NO_ITEM : ItemOf(tag);
         if (item != NO_ITEM && left_ == 0) {
           const int item_end = ItemEnd(tag.position(), item);
-          if (Cuts(tag.position(), item_end)) return item_end;
+          if (Cuts(item, tag.position(), item_end)) return item_end;
         }
         MarkCut();
         if (item != NO_ITEM) Spend(SHOWN_BLOCK_COST);
@@ -210,9 +212,10 @@ void ShownPage::AppendText(const QStringRef& text) {
 }
 
 ShownPage::Item ShownPage::ItemOf(const QStringRef& tag) {
-  int end = 1;
+  const int start = Closes(tag) ? 2 : 1;
+  int end = start;
   while (end < tag.size() && tag.at(end).isLetterOrNumber()) ++end;
-  const QStringRef name = tag.mid(1, end - 1);
+  const QStringRef name = tag.mid(start, end - start);
   if (name.compare(QLatin1String("tr"), Qt::CaseInsensitive) == 0) return ROW;
   if (name.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0) return PARAGRAPH;
   if (name.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0) return TABLE;
@@ -224,9 +227,8 @@ int ShownPage::ItemEnd(int from, Item item) const {
   for (int i = from; i < html_.size();) {
     const int end = HtmlTagEnd(html_, i);
     const QStringRef tag = html_.midRef(i, end - i);
-    const bool closes = tag.size() > 1 && tag.at(1) == QLatin1Char('/');
-    if (ItemOf(closes ? html_.midRef(i + 1, end - i - 1) : tag) == item) {
-      depth += closes ? -1 : 1;
+    if (ItemOf(tag) == item) {
+      depth += Closes(tag) ? -1 : 1;
       if (depth == 0) return end;
     }
     i = html_.indexOf(QLatin1Char('<'), end);
@@ -237,15 +239,12 @@ int ShownPage::ItemEnd(int from, Item item) const {
 
 // Once the page's limit is reached, an item is shown only while it holds a status picture
 // (the header of the entry, a device or a test) and the kept items' own limit lasts.
-bool ShownPage::Cuts(int from, int to) {
+bool ShownPage::Cuts(Item item, int from, int to) {
   if (next_picture_ >= 0 && next_picture_ < from) next_picture_ = html_.indexOf(kPictureTag, from);
   const bool holds_picture = next_picture_ >= 0 && next_picture_ < to;
   if (holds_picture && kept_left_ > 0) return false;
-  const Item item = ItemOf(html_.midRef(from, to - from));
-  const Item counted = item == TABLE ? ROW : item;
-  if (cut_item_ != NO_ITEM && (cut_item_ != counted || cut_rows_ != (item == ROW))) MarkCut();
-  cut_item_ = counted;
-  cut_rows_ = item == ROW;
+  if (cut_item_ != item) MarkCut();
+  cut_item_ = item;
   cut_count_ += item == TABLE ? RowsIn(from, to) : 1;
   return true;
 }
@@ -254,8 +253,9 @@ int ShownPage::RowsIn(int from, int to) const {
   int rows = 0;
   bool open_row = false;  // a row is open and holds no table so far
   for (int i = from; i >= 0 && i < to; i = html_.indexOf(QLatin1Char('<'), i + 1)) {
-    const bool closes = html_.midRef(i + 1, 1) == QLatin1String("/");
-    const Item item = ItemOf(html_.midRef(closes ? i + 1 : i, 8));
+    const QStringRef tag = html_.midRef(i, 8);
+    const bool closes = Closes(tag);
+    const Item item = ItemOf(tag);
     if (item == ROW) {
       if (closes && open_row) ++rows;
       open_row = !closes;
@@ -283,14 +283,13 @@ void ShownPage::MarkCut() {
     const QString mark =
         QStringLiteral("<i>") + HtmlEscaped(SHOWN_LIST_CUT_MARK.arg(what)) + QStringLiteral("</i>");
     // Rows left out of a table get a row of the table; anything else a paragraph.
-    if (cut_rows_) {
+    if (cut_item_ == ROW) {
       shown_ += QStringLiteral("<tr><td colspan='3'>") + mark + QStringLiteral("</td></tr>");
     } else {
       shown_ += QStringLiteral("<p>") + mark + QStringLiteral("</p>");
     }
   }
   cut_item_ = NO_ITEM;
-  cut_rows_ = false;
   cut_count_ = 0;
 }
 
