@@ -78,7 +78,7 @@ cd "$work"
 "$prog/kavri" >"$work/kavri.log" 2>&1 &
 kavri_pid=$!
 
-# The main window comes after the splash; the search ignores case. (a loaded machine may be slow).
+# The main window comes after the splash (a loaded machine may be slow); the search ignores case.
 main=
 for i in $(seq 1 300); do
   main=$(xdotool search --onlyvisible --name '^Kavri$' 2>/dev/null | head -n1)
