@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -633,6 +634,26 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
   const QString spaced = logged.left(100).toHtmlEscaped() + QChar(0x200B) + " word";
   HtmlGenerator::ShowPage(&view, "<p>" + spaced + "</p>");
   EXPECT_EQ(copy(logged.left(12)), logged.left(100) + QChar(0x200B) + " word");
+
+  // The status pictures are no text of the log: the copied text leaves them out, the copied
+  // page keeps them, and an object mark the log holds is copied.
+  LogGroup group = SampleGroup();
+  group.modules_[0].second.devices_[0].second.properties_.emplace_back("MARK",
+                                                                       "a\xEF\xBF\xBC"
+                                                                       "b");
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  ASSERT_EQ(entries.size(), 1);
+  HtmlGenerator::ShowPage(&view, entries[0].html_);
+  view.selectAll();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  const QString text = QApplication::clipboard()->text();
+  EXPECT_TRUE(text.contains(QStringLiteral("Quick test"))) << text.toStdString();
+  EXPECT_EQ(text.count(QChar(0xFFFC)), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("a") + QChar(0xFFFC) + QStringLiteral("b")));
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->html().contains(QStringLiteral("<img")));
 }
 
 // Words wrap between words on every page, also beside a word too long for a line.
