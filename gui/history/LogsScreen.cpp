@@ -562,6 +562,22 @@ HtmlLogEntry LogsScreen::Entry(int i) const {
   return built.isEmpty() ? entries_[i] : built.first();
 }
 
+HtmlLogEntry LogsScreen::ShownEntry(int i) const {
+  if (i < 0 || i >= entries_.size()) return HtmlLogEntry();
+  if (i >= records_.size()) {
+    HtmlLogEntry entry = entries_[i];
+    entry.html_ = HtmlGenerator::ShownHtml(entry.html_);
+    return entry;
+  }
+  // Built as shown, so that opening an entry costs what it shows, not what it holds.
+  ShownLengths lengths;
+  const LogGroup group = records_.Group(i, SHOWN_DEVICES, SHOWN_LIST_ITEMS, &lengths);
+  QVector<HtmlLogEntry> built;
+  HtmlGenerator generator;
+  generator.ReadShownLogGroup(built, &group, &lengths);
+  return built.isEmpty() ? entries_[i] : built.first();
+}
+
 void LogsScreen::NoLogsFoundOnInterval() {
   ui_->log_status_label->setText(KavriTranslate("NO_LOGS_FOUND_ON_INTERVAL"));
   ui_->logs_stackedWidget->setCurrentIndex(STATUS_PAGE);
@@ -611,14 +627,14 @@ void LogsScreen::OnEntryClicked() {
 void LogsScreen::DisplayLogEntry(int index) {
   const int n = entries_.size();
   if (index < 0 || index >= n) return;
-  const HtmlLogEntry entry = Entry(index);
+  const HtmlLogEntry entry = ShownEntry(index);
   ui_->logs_stackedWidget->setCurrentIndex(LOG_ENTRIES_PAGE);
   ui_->log_entry_navigator_container_widget->show();
   ui_->log_entry_header_label->setText(entry.title_ + QStringLiteral(" - ") + entry.date_);
   ui_->log_entry_index_label->setText(
       KavriTranslate("ENTRY") + QStringLiteral(": ") + QString::number(index + 1) +
       QStringLiteral(" ") + KavriTranslate("OF") + QStringLiteral(" ") + QString::number(n));
-  HtmlGenerator::ShowPage(ui_->log_entry_textEdit, entry.html_);
+  HtmlGenerator::ShowShownPage(ui_->log_entry_textEdit, entry.html_);
   ui_->previous_entry_pushButton->setEnabled(index != 0);
   ui_->next_entry_pushButton->setEnabled(index != n - 1);
   ui_->log_entry_textEdit->setEnabled(true);

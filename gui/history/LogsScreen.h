@@ -49,6 +49,8 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   const QVector<HtmlLogEntry>& entries() const { return entries_; }
   // Entry i with its HTML, built from the records the search kept.
   HtmlLogEntry Entry(int i) const;
+  // The same with its html_ as the entry view shows it.
+  HtmlLogEntry ShownEntry(int i) const;
   int current_entry() const { return current_entry_; }
 
  public slots:

@@ -4,17 +4,15 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <algorithm>
-#include <memory>
-#include <utility>
+#include <climits>
 #include <vector>
 
 #include "EntryStatusTable.h"
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
-#include "core/HtmlTags.h"
+#include "ShownPage.h"
 #include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
@@ -24,276 +22,37 @@
 
 namespace {
 
-bool IsAsciiAlnum(QChar c) {
-  const ushort u = c.unicode();
-  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-// How many characters of the text from `i` stand for one logged character: an entity such
-// as "&amp;" or "&#39;", a surrogate pair, or one.
-int LoggedCharLength(const QStringRef& text, int i) {
-  const int end = text.size();
-  const QChar c = text.at(i);
-  if (c == QLatin1Char('&')) {
-    for (int j = i + 1; j < end && j - i <= 12; ++j) {
-      if (text.at(j) == QLatin1Char(';')) return j > i + 1 ? j - i + 1 : 1;
-      if (!IsAsciiAlnum(text.at(j)) && text.at(j) != QLatin1Char('#')) break;
-    }
-    return 1;
-  }
-  if (c.isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate()) return 2;
-  return 1;
-}
-
-// A character that joins the one before instead of starting one of its own: a combining mark,
-// or a joiner.
-bool JoinsTheCharacterBefore(uint code) {
-  const QChar::Category category = QChar::category(code);
-  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-         category == QChar::Mark_Enclosing || code == 0x200C || code == 0x200D;
-}
-
-// The logged character of `length` at `i` (an entity is none of the joining ones).
-uint CodeAt(const QStringRef& text, int i, int length) {
-  const QChar c = text.at(i);
-  if (length == 2 && c.isHighSurrogate()) return QChar::surrogateToUcs4(c, text.at(i + 1));
-  return length == 1 ? c.unicode() : 0;
-}
-
-// The logged characters of `text` as the view reads them, up to `count` of them: an entity as
-// one character that breaks no line (the page escapes only & < > " and '), so that the
-// places where the view may break a line are found in it.
-QString ReadAsShown(const QStringRef& text, int count) {
-  QString plain;
-  plain.reserve(std::min(text.size(), count));
-  for (int i = 0; i < text.size() && plain.size() < count;) {
-    const int length = LoggedCharLength(text, i);
-    if (length > 1 && text.at(i) == QLatin1Char('&')) {
-      plain += QLatin1Char('x');
-    } else {
-      plain.append(text.constData() + i, length);
-    }
-    i += length;
-  }
-  return plain;
-}
-
-// The stretches of `plain`, from..to, in which the view finds no place to break a line and
-// that are longer than LONG_WORD_LENGTH.
-std::vector<std::pair<int, int>> LongWords(const QString& plain) {
-  std::vector<std::pair<int, int>> words;
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, plain);
-  int from = 0;
-  for (int at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-    if (at - from > LONG_WORD_LENGTH) words.emplace_back(from, at);
-    from = at;
-  }
-  return words;
-}
-
-// What opens a status picture (the only pictures of a page).
-const QString kPictureTag = QStringLiteral("<img");
-
-// The page as a log screen shows it: see SHOWN_PAGE_LENGTH.
-class ShownPage {
- public:
-  explicit ShownPage(const QString& html) : html_(html) {
-    shown_.reserve(std::min(html.size(), 2 * SHOWN_PAGE_LENGTH));
-  }
-
-  QString Build();
-
- private:
-  enum Item { NO_ITEM, ROW, PARAGRAPH, TABLE };
-
-  void AppendText(const QStringRef& text);
-  // The item that `tag` opens or closes, if any: a row, a paragraph or a table.
-  static Item ItemOf(const QStringRef& tag);
-  static bool Closes(const QStringRef& tag) {
-    return tag.size() > 1 && tag.at(1) == QLatin1Char('/');
-  }
-  // One past the tag that closes the item of `item`'s kind opened at `from`.
-  int ItemEnd(int from, Item item) const;
-  // Whether `item` from..to is left out, and what it counts for.
-  bool Cuts(Item item, int from, int to);
-  // The rows from..to that hold no table: those a user sees.
-  int RowsIn(int from, int to) const;
-  void Spend(int cost);
-  // The mark of the items left out since the last one shown, in their place.
-  void MarkCut();
-
-  const QString& html_;
-  QString shown_;
-  int left_ = SHOWN_PAGE_LENGTH;
-  int kept_left_ = SHOWN_PAGE_LENGTH;
-  int next_picture_ = -1;    // the next "<img" at or after the last item looked at, or -1
-  Item cut_item_ = NO_ITEM;  // of the items left out since the last one shown
-  int cut_count_ = 0;        // the rows or paragraphs they hold
-};
-
-QString ShownPage::Build() {
-  next_picture_ = html_.indexOf(kPictureTag);
-  ForEachHtmlPart(
-      html_,
-      [this](const QStringRef& text) {
-        MarkCut();
-        AppendText(text);
-      },
-      [this](const QStringRef& tag) {
-        const Item item = Closes(tag) ? NO_ITEM : ItemOf(tag);
-        if (item != NO_ITEM && left_ == 0) {
-          const int item_end = ItemEnd(tag.position(), item);
-          if (Cuts(item, tag.position(), item_end)) return item_end;
-        }
-        MarkCut();
-        if (item != NO_ITEM) Spend(SHOWN_BLOCK_COST);
-        shown_ += tag;
-        return 0;
-      },
-      [this](const QStringRef& style_sheet) { shown_ += style_sheet; });
-  MarkCut();
-  return shown_;
-}
-
-// A text as shown: the text that reaches the page's limit is cut there, a later one is shown
-// whole while it is short, and a word the view could not break gets places to break.
-void ShownPage::AppendText(const QStringRef& text) {
-  const int end = text.size();
-  const bool whole = end <= SHOWN_SHORT_TEXT_LENGTH;
-  QString plain;
-  std::vector<std::pair<int, int>> long_words;
-  if (end > LONG_WORD_LENGTH && left_ > 0) {
-    plain = ReadAsShown(text, left_ + LONG_WORD_LENGTH + 1);
-    long_words = LongWords(plain);
-  }
-  std::unique_ptr<QTextBoundaryFinder> characters;
-  if (!long_words.empty()) {
-    characters.reset(new QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, plain));
-  }
-  size_t word = 0;
-  int at = 0;  // in plain
-  int since_break = 0;
-  int joined = 0;
-  int i = 0;
-  while (i < end) {
-    const int length = LoggedCharLength(text, i);
-    joined = JoinsTheCharacterBefore(CodeAt(text, i, length)) ? joined + 1 : 0;
-    if ((left_ == 0 && !whole) || joined > SHOWN_MARKS_IN_A_ROW) break;
-    while (word < long_words.size() && at >= long_words[word].second) ++word;
-    if (word < long_words.size() && at >= long_words[word].first) {
-      if (since_break >= SHOWN_BREAK_SPACING && at > long_words[word].first) {
-        characters->setPosition(at);
-        if (characters->isAtBoundary()) {
-          shown_ += SHOWN_BREAK_HTML;
-          since_break = 0;
-        }
-      }
-      ++since_break;
-    } else {
-      since_break = 0;
-    }
-    // A logged zero-width space is set apart from the breaks; each costs as much as the
-    // characters between two breaks, since a run of differently styled text is laid out apart.
-    const bool zero_width_space = length == 1 && IsZeroWidthSpace(text.at(i));
-    if (zero_width_space) {
-      shown_ += SHOWN_LOGGED_ZERO_WIDTH_SPACE_HTML;
-    } else {
-      shown_.append(text.constData() + i, length);
-    }
-    Spend(zero_width_space ? SHOWN_BREAK_SPACING : 1);
-    at += length > 1 && text.at(i) == QLatin1Char('&') ? 1 : length;
-    i += length;
-  }
-  if (i == end) return;
-  int not_shown = 0;
-  for (; i < end; i += LoggedCharLength(text, i)) ++not_shown;
-  shown_ += QStringLiteral("<i>") + HtmlEscaped(SHOWN_TEXT_CUT_MARK.arg(not_shown)) +
-            QStringLiteral("</i>");
-}
-
-ShownPage::Item ShownPage::ItemOf(const QStringRef& tag) {
-  const int start = Closes(tag) ? 2 : 1;
-  int end = start;
-  while (end < tag.size() && tag.at(end).isLetterOrNumber()) ++end;
-  const QStringRef name = tag.mid(start, end - start);
-  if (name.compare(QLatin1String("tr"), Qt::CaseInsensitive) == 0) return ROW;
-  if (name.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0) return PARAGRAPH;
-  if (name.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0) return TABLE;
-  return NO_ITEM;
-}
-
-int ShownPage::ItemEnd(int from, Item item) const {
-  int depth = 0;
-  for (int i = from; i < html_.size();) {
-    const int end = HtmlTagEnd(html_, i);
-    const QStringRef tag = html_.midRef(i, end - i);
-    if (ItemOf(tag) == item) {
-      depth += Closes(tag) ? -1 : 1;
-      if (depth == 0) return end;
-    }
-    i = html_.indexOf(QLatin1Char('<'), end);
-    if (i < 0) break;
-  }
-  return html_.size();
-}
-
-// Once the page's limit is reached, an item is shown only while it holds a status picture
-// (the header of the entry, a device or a test) and the kept items' own limit lasts.
-bool ShownPage::Cuts(Item item, int from, int to) {
-  if (next_picture_ >= 0 && next_picture_ < from) next_picture_ = html_.indexOf(kPictureTag, from);
-  const bool holds_picture = next_picture_ >= 0 && next_picture_ < to;
-  if (holds_picture && kept_left_ > 0) return false;
-  if (cut_item_ != item) MarkCut();
-  cut_item_ = item;
-  cut_count_ += item == TABLE ? RowsIn(from, to) : 1;
-  return true;
-}
-
-int ShownPage::RowsIn(int from, int to) const {
-  int rows = 0;
-  bool open_row = false;  // a row is open and holds no table so far
-  for (int i = from; i >= 0 && i < to; i = html_.indexOf(QLatin1Char('<'), i + 1)) {
-    const QStringRef tag = html_.midRef(i, 8);
-    const bool closes = Closes(tag);
-    const Item item = ItemOf(tag);
-    if (item == ROW) {
-      if (closes && open_row) ++rows;
-      open_row = !closes;
-    } else if (item == TABLE && !closes) {
-      open_row = false;
-    }
-  }
-  return rows;
-}
-
-void ShownPage::Spend(int cost) {
-  const int from_page = std::min(left_, cost);
-  left_ -= from_page;
-  kept_left_ = std::max(0, kept_left_ - (cost - from_page));
-}
-
-void ShownPage::MarkCut() {
-  if (cut_item_ == NO_ITEM) return;
-  // Tables without a row that shows anything leave no mark.
-  if (cut_count_ > 0) {
-    const bool one = cut_count_ == 1;
-    const QString what = cut_item_ == PARAGRAPH
-                             ? (one ? SHOWN_ONE_MESSAGE : SHOWN_MESSAGES.arg(cut_count_))
-                             : (one ? SHOWN_ONE_ROW : SHOWN_ROWS.arg(cut_count_));
-    const QString mark =
-        QStringLiteral("<i>") + HtmlEscaped(SHOWN_LIST_CUT_MARK.arg(what)) + QStringLiteral("</i>");
-    // Rows left out of a table get a row of the table; anything else a paragraph.
-    if (cut_item_ == ROW) {
-      shown_ += QStringLiteral("<tr><td colspan='3'>") + mark + QStringLiteral("</td></tr>");
-    } else {
-      shown_ += QStringLiteral("<p>") + mark + QStringLiteral("</p>");
-    }
-  }
-  cut_item_ = NO_ITEM;
-  cut_count_ = 0;
-}
+// The tests table: a bordered frame around the table of test rows.
+const QString kTestsFrameOpen = QStringLiteral(
+    "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
+    "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>");
+const QString kTestsFrameRowOpen = QStringLiteral("<tr><td>");
+const QString kTestsTableOpen =
+    QStringLiteral("<table width ='100%' cellspacing='0' cellpadding='5'>");
+const QString kTableClose = QStringLiteral("</table>");
+const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
 
 }  // namespace
+
+// Where an entry's page goes: whole into a string, or into the page as a log screen shows it,
+// which is asked before each row, table or paragraph that may be left out.
+class HtmlGenerator::EntryPageWriter {
+ public:
+  explicit EntryPageWriter(QString* html) : html_(html) {}
+  explicit EntryPageWriter(ShownPage* shown) : html_(&shown->pending()), shown_(shown) {}
+  QString& html() { return *html_; }
+  bool Opens(ShownPage::Item item, bool holds_picture, int count) {
+    return shown_ == nullptr || shown_->Opens(item, holds_picture, count);
+  }
+  // Items of a group read short that it does not hold: the page would not show them.
+  void LeftOut(ShownPage::Item item, int count) {
+    if (shown_ != nullptr) shown_->LeftOut(item, count);
+  }
+
+ private:
+  QString* html_;
+  ShownPage* shown_ = nullptr;
+};
 
 // Pages are also read by browsers without the program's font substitution.
 HtmlGenerator::HtmlGenerator()
@@ -397,11 +156,15 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
   html += QStringLiteral("</b></td></tr></table><br>");
 }
 
-QString HtmlGenerator::ShownHtml(const QString& html) { return ShownPage(html).Build(); }
+QString HtmlGenerator::ShownHtml(const QString& html) { return ShownPage::Of(html); }
 
 void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
+  ShowShownPage(view, ShownHtml(html));
+}
+
+void HtmlGenerator::ShowShownPage(QTextEdit* view, const QString& shown_html) {
   view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  view->setHtml(KavriDpi::ScaleHtmlFontSizes(ShownHtml(html)));
+  view->setHtml(KavriDpi::ScaleHtmlFontSizes(shown_html));
   view->document()->setProperty(SHOWN_PAGE_PROPERTY, true);
 }
 
@@ -483,21 +246,32 @@ void HtmlGenerator::InsertTestResult(QString& html, QString name, QString result
                                      QString start_text, QString end_text, QString duration,
                                      QString background, const std::vector<LogMessage>& messages) {
   Q_UNUSED(end_text);  // the row shows the start time only
+  BeginTestRow(html, name, start_text, background);
+  for (const LogMessage& message : messages) InsertTestMessage(html, message);
+  EndTestRow(html, result_word, duration);
+}
+
+void HtmlGenerator::BeginTestRow(QString& html, const QString& name, const QString& start_text,
+                                 const QString& background) {
   html += QStringLiteral("<tr bgcolor='") + background + QStringLiteral("'>");
   html += QStringLiteral("<td width='100%'>");
   html += start_text + QStringLiteral(" - ") + HtmlEscaped(GetTranslatedToken(name));
-  for (const LogMessage& message : messages) {
-    QString line = QStringLiteral("<i><b>") + HtmlEscaped(GetTranslatedToken(message.kind_)) +
-                   QStringLiteral("</b>") + QStringLiteral(" ") +
-                   HtmlEscaped(RemovePontuaction(message.text_));
-    for (const std::string& parameter : message.parameters_) {
-      line += QStringLiteral(" ") + HtmlEscaped(RemovePontuaction(parameter));
-    }
-    line += QStringLiteral("</i>");
-    html += QStringLiteral("<p style='margin:5px 0px;padding: 0px;'>") +
-            LocaleSafeTimeToString(message.time_) + QStringLiteral(" - ") + line +
-            QStringLiteral("</p>");
+}
+
+void HtmlGenerator::InsertTestMessage(QString& html, const LogMessage& message) {
+  QString line = QStringLiteral("<i><b>") + HtmlEscaped(GetTranslatedToken(message.kind_)) +
+                 QStringLiteral("</b>") + QStringLiteral(" ") +
+                 HtmlEscaped(RemovePontuaction(message.text_));
+  for (const std::string& parameter : message.parameters_) {
+    line += QStringLiteral(" ") + HtmlEscaped(RemovePontuaction(parameter));
   }
+  line += QStringLiteral("</i>");
+  html += QStringLiteral("<p style='margin:5px 0px;padding: 0px;'>") +
+          LocaleSafeTimeToString(message.time_) + QStringLiteral(" - ") + line +
+          QStringLiteral("</p>");
+}
+
+void HtmlGenerator::EndTestRow(QString& html, const QString& result_word, const QString& duration) {
   html += QStringLiteral("</td>");
   html += QStringLiteral("<td width='0%' valign='top'>");
   html += QStringLiteral("<img src='") + EntryStatusOfWord(result_word.toStdString()).small_icon +
@@ -550,15 +324,13 @@ void HtmlGenerator::EndIdent(QString& html, int count) {
 }
 
 void HtmlGenerator::BeginTestsTable(QString& html) {
-  html += QStringLiteral(
-      "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
-      "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>");
-  html += QStringLiteral("<tr><td><table width ='100%' cellspacing='0' cellpadding='5'>");
+  html += kTestsFrameOpen;
+  html += kTestsFrameRowOpen + kTestsTableOpen;
 }
 
 void HtmlGenerator::EndTestsTable(QString& html) {
-  html += QStringLiteral("</table></td></tr>");
-  html += QStringLiteral("</table>");
+  html += kTableClose + kTestsFrameRowClose;
+  html += kTableClose;
 }
 
 void HtmlGenerator::EndModuleTable(QString& html) {
@@ -573,15 +345,21 @@ void HtmlGenerator::UpdateHtmlToFixResultCode(QString& html) {
 
 bool HtmlGenerator::ReadLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
                                  QString module_filter) {
-  return ReadLogGroupEntries(entries, group, time, module_filter, true);
+  return ReadLogGroupEntries(entries, group, time, module_filter, WHOLE_HTML);
 }
 
 bool HtmlGenerator::ReadLogGroupHeads(QVector<HtmlLogEntry>& entries, const LogGroup* group) {
-  return ReadLogGroupEntries(entries, group, 0, QStringLiteral("ALL"), false);
+  return ReadLogGroupEntries(entries, group, 0, QStringLiteral("ALL"), NO_HTML);
+}
+
+bool HtmlGenerator::ReadShownLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group,
+                                      const ShownLengths* lengths) {
+  return ReadLogGroupEntries(entries, group, 0, QStringLiteral("ALL"), SHOWN_HTML, lengths);
 }
 
 bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const LogGroup* group,
-                                        qint64 time, QString module_filter, bool with_html) {
+                                        qint64 time, QString module_filter, EntryHtml html,
+                                        const ShownLengths* lengths) {
   if (group == nullptr) return false;
   const QString saved_context = translation_context_;
   const QString filter = module_filter.toUpper();
@@ -598,93 +376,194 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
     entry.id_ = QString::number(group->number_);
     translation_context_ = QString::fromStdString(module.name_);
     entry.title_ = GetTranslatedToken(module.name_);
-    QString body;
 
     const bool selected =
         (filter == QString::fromUtf8(module.name_.c_str()).toUpper() && time == group->number_) ||
         filter == QStringLiteral("ALL");
+    if (selected) entry.date_ = LocaleSafeTimeToString(group->number_);
+    if (html == NO_HTML) {
+      if (const EntryStatusRow* row = EntryStatusOfResults(module.status_, entry.broken_)) {
+        entry.status_ = row->status;  // as the header would set it
+      }
+      entries.append(entry);
+      continue;
+    }
+    // The header stands before the device sections, as if put in front of them afterwards.
+    const QString header = CreateLogEntryHeader(entry, module.status_, true, QString(), QString());
+    ShownPage shown;
+    EntryPageWriter page =
+        html == SHOWN_HTML ? EntryPageWriter(&shown) : EntryPageWriter(&entry.html_);
+    if (page.Opens(ShownPage::TABLE, true, 1)) page.html() += header;
     if (selected) {
-      entry.date_ = LocaleSafeTimeToString(group->number_);
-      for (const auto& device_pair : module.devices_) {
-        if (!with_html) break;
-        const LogDevice& device = device_pair.second;
-        InsertDeviceHeader(
-            body, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
-            HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_,
-            device.broken_, true);
-
-        BeginTable(body);
-        for (const auto& property : device.properties_) {
-          InsertProperty(
-              body, HtmlEscaped(GetTranslatedToken(property.first)),
-              HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))), kWhite,
-              kWidth40, kWidth60);
-        }
-        EndTable(body);
-
-        if (!device.resources_.empty()) {
-          BeginTable(body);
-          InsertProperty(body, GetTranslatedToken(LogVocabulary::RESOURCES), QString(), kWhite,
-                         kWidth100, kWidth0);
-          EndTable(body);
-          BeginIdent(body, QStringLiteral("5"), 3);
-          BeginTable(body);
-          for (const auto& type : device.resources_) {
-            for (const auto& instance : type.second) {
-              InsertProperty(body, GetTranslatedToken(LogVocabulary::RESOURCE_TYPE),
-                             HtmlEscaped(GetTranslatedToken(type.first)), kWhite, kWidth40,
-                             kWidth60);
-              InsertProperty(body, GetTranslatedToken(LogVocabulary::INDEX),
-                             QString::number(instance.first), kWhite, kWidth40, kWidth60);
-              for (const auto& line : instance.second) {
-                InsertProperty(
-                    body, HtmlEscaped(GetTranslatedToken(line.first)),
-                    HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))), kWhite,
-                    kWidth40, kWidth60);
-              }
-              InsertProperty(body, QString(), QString(), kWhite, QString(), kWidth100);
-            }
-          }
-          EndTable(body);
-          EndIdent(body, 3);
-        }
-
-        BeginTable(body);
-        for (const LogMessage& message : device.messages_) {
-          QString value = HtmlEscaped(GetTranslatedToken(message.kind_)) + QStringLiteral(" ") +
-                          HtmlEscaped(GetTranslatedToken(message.text_));
-          for (const std::string& parameter : message.parameters_) {
-            value += QStringLiteral(" ") + HtmlEscaped(GetTranslatedToken(parameter));
-          }
-          InsertProperty(body, LocaleSafeTimeToString(message.time_), value, kWhite, QString(),
-                         kWidth100);
-        }
-        EndTable(body);
-
-        BeginTestsTable(body);
-        bool white = true;
-        for (const LogTest& test : device.tests_) {
-          if (test.status_.empty()) continue;
-          InsertTestResult(
-              body, QString::fromStdString(test.name_), QString::fromStdString(test.status_),
-              LocaleSafeTimeToString(test.start_time_), LocaleSafeTimeToString(test.stop_time_),
-              QString::number(test.seconds_, 'g', 6), white ? kWhite : QStringLiteral("#EEEEEE"),
-              test.messages_);
-          white = !white;
-        }
-        EndTestsTable(body);
-        BreakLines(body, 3);
+      ShownLengths own;
+      const ShownLengths* known = lengths;
+      if (known == nullptr || known->devices.size() != module.devices_.size()) {
+        for (const auto& device : module.devices_) own.devices.push_back(LengthsOf(device.second));
+        known = &own;
+      }
+      // The rows from each device to the end, which one mark counts once nothing more shows.
+      const size_t n = module.devices_.size();
+      std::vector<size_t> rows_from(n + 1, known->rows_left_out);
+      for (size_t d = n; d-- > 0;)
+        rows_from[d] = rows_from[d + 1] + known->devices[d].VisibleRows();
+      bool more = true;
+      for (size_t d = 0; d < n && more; ++d) {
+        more = WriteDevice(page, module.devices_[d].second, known->devices[d], rows_from[d]);
+      }
+      // Devices the group was read without are left out; this says so, and counts them.
+      if (more && known->rows_left_out > 0) {
+        page.LeftOut(ShownPage::TABLE,
+                     static_cast<int>(std::min<size_t>(known->rows_left_out, INT_MAX)));
       }
     }
-    if (with_html) {
-      CreateLogEntryHeader(entry, module.status_, false, QString(), QString());
-      entry.html_ += body;
-    } else if (const EntryStatusRow* row = EntryStatusOfResults(module.status_, entry.broken_)) {
-      entry.status_ = row->status;  // as the header would set it
-    }
+    if (html == SHOWN_HTML) entry.html_ = shown.Finish();
     entries.append(entry);
   }
   translation_context_ = saved_context;
+  return true;
+}
+
+bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
+                                const ShownDeviceLengths& lengths, size_t rows_from_here) {
+  using Item = ShownPage::Item;
+  // Each list is walked as far as the page shows it: asked for each item with the count from
+  // there to the end of the list, which is how long `lengths` says it is. A group read short
+  // holds every item a page can show: the items it does not hold are left out.
+  auto counted = [](size_t n) { return static_cast<int>(std::min<size_t>(n, INT_MAX)); };
+  if (!page.Opens(Item::TABLE, true, counted(rows_from_here))) return false;
+  QString& html = page.html();
+  InsertDeviceHeader(
+      html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
+      HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_, device.broken_,
+      true);
+
+  if (page.Opens(Item::TABLE, false, counted(lengths.properties))) {
+    BeginTable(html);
+    for (size_t i = 0; i < lengths.properties; ++i) {
+      if (i >= device.properties_.size()) {
+        page.LeftOut(Item::ROW, counted(lengths.properties - i));
+        break;
+      }
+      if (!page.Opens(Item::ROW, false, counted(lengths.properties - i))) break;
+      const auto& property = device.properties_[i];
+      InsertProperty(html, HtmlEscaped(GetTranslatedToken(property.first)),
+                     HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
+                     kWhite, kWidth40, kWidth60);
+    }
+    EndTable(html);
+  }
+
+  if (lengths.resources) {
+    if (page.Opens(Item::TABLE, false, 1)) {
+      BeginTable(html);
+      InsertProperty(html, GetTranslatedToken(LogVocabulary::RESOURCES), QString(), kWhite,
+                     kWidth100, kWidth0);
+      EndTable(html);
+    }
+    BeginIdent(html, QStringLiteral("5"), 3);
+    size_t rows = lengths.resource_rows;
+    if (page.Opens(Item::TABLE, false, counted(rows))) {
+      BeginTable(html);
+      // Each row is asked for with the rows a user would see from it on; the blank one
+      // between instances is seen by nobody.
+      auto row = [&](const QString& name, const QString& value, bool seen) {
+        if (!page.Opens(Item::ROW, false, counted(rows))) return false;
+        if (seen) {
+          InsertProperty(html, name, value, kWhite, kWidth40, kWidth60);
+          --rows;
+        } else {
+          InsertProperty(html, QString(), QString(), kWhite, QString(), kWidth100);
+        }
+        return true;
+      };
+      const bool all = [&] {
+        for (const auto& type : device.resources_) {
+          for (const auto& instance : type.second) {
+            if (!row(GetTranslatedToken(LogVocabulary::RESOURCE_TYPE),
+                     HtmlEscaped(GetTranslatedToken(type.first)), true) ||
+                !row(GetTranslatedToken(LogVocabulary::INDEX), QString::number(instance.first),
+                     true)) {
+              return false;
+            }
+            for (const auto& line : instance.second) {
+              if (!row(HtmlEscaped(GetTranslatedToken(line.first)),
+                       HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))),
+                       true)) {
+                return false;
+              }
+            }
+            if (!row(QString(), QString(), false)) return false;
+          }
+        }
+        return true;
+      }();
+      if (all && rows > 0) page.LeftOut(Item::ROW, counted(rows));
+      EndTable(html);
+    }
+    EndIdent(html, 3);
+  }
+
+  if (page.Opens(Item::TABLE, false, counted(lengths.messages))) {
+    BeginTable(html);
+    for (size_t i = 0; i < lengths.messages; ++i) {
+      if (i >= device.messages_.size()) {
+        page.LeftOut(Item::ROW, counted(lengths.messages - i));
+        break;
+      }
+      if (!page.Opens(Item::ROW, false, counted(lengths.messages - i))) break;
+      const LogMessage& message = device.messages_[i];
+      QString value = HtmlEscaped(GetTranslatedToken(message.kind_)) + QStringLiteral(" ") +
+                      HtmlEscaped(GetTranslatedToken(message.text_));
+      for (const std::string& parameter : message.parameters_) {
+        value += QStringLiteral(" ") + HtmlEscaped(GetTranslatedToken(parameter));
+      }
+      InsertProperty(html, LocaleSafeTimeToString(message.time_), value, kWhite, QString(),
+                     kWidth100);
+    }
+    EndTable(html);
+  }
+
+  // The tests table: its frame, the frame's one row, and the table of test rows in it.
+  const size_t tests = lengths.tests_with_result;
+  if (page.Opens(Item::TABLE, tests > 0, counted(tests))) {
+    html += kTestsFrameOpen;
+    if (page.Opens(Item::ROW, tests > 0, counted(tests))) {
+      html += kTestsFrameRowOpen;
+      if (page.Opens(Item::TABLE, tests > 0, counted(tests))) {
+        html += kTestsTableOpen;
+        bool white = true;
+        size_t left = tests;
+        bool cut = false;
+        for (size_t t = 0; t < device.tests_.size() && !cut; ++t) {
+          const LogTest& test = device.tests_[t];
+          if (test.status_.empty()) continue;
+          cut = !page.Opens(Item::ROW, true, counted(left--));
+          if (cut) break;
+          BeginTestRow(html, QString::fromStdString(test.name_),
+                       LocaleSafeTimeToString(test.start_time_),
+                       white ? kWhite : QStringLiteral("#EEEEEE"));
+          const size_t count =
+              t < lengths.test_messages.size() ? lengths.test_messages[t] : test.messages_.size();
+          for (size_t i = 0; i < count; ++i) {
+            if (i >= test.messages_.size()) {
+              page.LeftOut(Item::PARAGRAPH, counted(count - i));
+              break;
+            }
+            if (!page.Opens(Item::PARAGRAPH, false, counted(count - i))) break;
+            InsertTestMessage(html, test.messages_[i]);
+          }
+          EndTestRow(html, QString::fromStdString(test.status_),
+                     QString::number(test.seconds_, 'g', 6));
+          white = !white;
+        }
+        if (!cut && left > 0) page.LeftOut(Item::ROW, counted(left));
+        html += kTableClose;
+      }
+      html += kTestsFrameRowClose;
+    }
+    html += kTableClose;
+  }
+  BreakLines(html, 3);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "HtmlLogEntry.h"
 #include "LogGroup.h"
 #include "LogMessage.h"
+#include "ShownLengths.h"
 #include "ToolExecutionLog.h"
 #include "core/KavriGuiExport.h"
 
@@ -54,11 +55,17 @@ inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 // result), else as the mark alone. After the limit a row, table or paragraph is shown only
 // while it holds a status picture (the entry's, a device's and a test's headers) and a second
 // SHOWN_PAGE_LENGTH lasts; the others in a row are left out, in their place one mark of how
-// many rows or messages are not shown (SHOWN_LIST_CUT_MARK). One
+// many rows or messages are not shown (SHOWN_LIST_CUT_MARK). Each list (the rows of a table,
+// the paragraphs and tables of a cell) shows its first SHOWN_LIST_ITEMS items, so that what
+// follows a long list is shown as usual while the page lasts. A mark costs as a row does. One
 // character's layout grows with the combining marks on it, so a text is cut the same way
 // before the mark past SHOWN_MARKS_IN_A_ROW in a row. Exports write every text as logged.
 inline constexpr int SHOWN_PAGE_LENGTH = 150000;
 inline constexpr int SHOWN_BLOCK_COST = 150;
+inline constexpr int SHOWN_LIST_ITEMS = 200;
+// A device's header is a table and a row, which both limits together last for this many of;
+// every device after it is left out.
+inline constexpr int SHOWN_DEVICES = 2 * SHOWN_PAGE_LENGTH / (2 * SHOWN_BLOCK_COST) + 1;
 inline constexpr int SHOWN_SHORT_TEXT_LENGTH = 200;
 inline constexpr int SHOWN_MARKS_IN_A_ROW = 30;
 inline const QString SHOWN_TEXT_CUT_MARK =
@@ -102,6 +109,12 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // The entries ReadLogGroup gives with the filter "ALL", all but their html_, which stays
   // empty: for lists that build an entry's HTML only when it is shown.
   bool ReadLogGroupHeads(QVector<HtmlLogEntry>& entries, const LogGroup* group);
+  // The entries ReadLogGroup gives with the filter "ALL", with html_ the page as the log
+  // screens show it (ShownHtml of the whole page), built in a time that grows with what is
+  // shown rather than with what the group holds. Show it with ShowShownPage. `lengths`: for
+  // a group of one module read short (LogEntryRecords::Group), how long its lists are.
+  bool ReadShownLogGroup(QVector<HtmlLogEntry>& entries, const LogGroup* group,
+                         const ShownLengths* lengths = nullptr);
   // One entry joining the bodies of the given entries, each under its module caption.
   HtmlLogEntry CreateLogEntryAllModules(QVector<HtmlLogEntry> entries);
   QString GenerateDeviceHeader(QString name);
@@ -112,6 +125,8 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // Shows the page `html` in `view` as every log screen does: ShownHtml, wrapped between
   // words, with the font sizes of the DPI. Copying it needs a LogTextEdit.
   static void ShowPage(QTextEdit* view, const QString& html);
+  // The same for a page that is already as shown (ReadShownLogGroup).
+  static void ShowShownPage(QTextEdit* view, const QString& shown_html);
 
   // Exports; each asks for the file name, writes and shows the result with the caller's
   // translation keys. A cancelled chooser does nothing.
@@ -151,8 +166,18 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
  private:
   friend class HtmlGeneratorTestAccess;
 
+  // What an entry's page is written into: the whole page, or the page as shown.
+  class EntryPageWriter;
+  enum EntryHtml { NO_HTML, WHOLE_HTML, SHOWN_HTML };
+
   bool ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const LogGroup* group, qint64 time,
-                           QString module_filter, bool with_html);
+                           QString module_filter, EntryHtml html,
+                           const ShownLengths* lengths = nullptr);
+  // Writes one device's sections, whose lists are as long as `lengths` says; false when
+  // nothing of it or after it can be shown, given the rows a user would see in it and in the
+  // devices after it.
+  bool WriteDevice(EntryPageWriter& page, const LogDevice& device,
+                   const ShownDeviceLengths& lengths, size_t rows_from_here);
 
   QString GetTranslatedToken(const QString& key);
   QString GetTranslatedToken(const std::string& key);
@@ -169,6 +194,11 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   void InsertTestResult(QString& html, QString name, QString result_word, QString start_text,
                         QString end_text, QString duration, QString background,
                         const std::vector<LogMessage>& messages);
+  // The three parts of a test row: up to its messages, one message, and after them.
+  void BeginTestRow(QString& html, const QString& name, const QString& start_text,
+                    const QString& background);
+  void InsertTestMessage(QString& html, const LogMessage& message);
+  void EndTestRow(QString& html, const QString& result_word, const QString& duration);
   void InsertModuleHeader(QString& html, QString name);
   void BeginTable(QString& html);
   void EndTable(QString& html);

@@ -1,5 +1,7 @@
 #include "LogEntryRecords.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -68,15 +70,27 @@ class Reader {
     data_ += taken;
     return text;
   }
-  void Pairs(std::vector<std::pair<std::string, std::string>>& pairs) {
-    pairs.resize(Number());
+  void SkipText() {
+    const uint64_t size = Number();
+    data_ += size < static_cast<uint64_t>(end_ - data_) ? size : end_ - data_;
+  }
+  // The list, its first `kept` items read and the others passed over; its length.
+  size_t Pairs(std::vector<std::pair<std::string, std::string>>& pairs, size_t kept = SIZE_MAX) {
+    const size_t count = Number();
+    pairs.resize(std::min(count, kept));
     for (auto& pair : pairs) {
       pair.first = Text();
       pair.second = Text();
     }
+    for (size_t n = pairs.size(); n < count && data_ < end_; ++n) {
+      SkipText();
+      SkipText();
+    }
+    return count;
   }
-  void Messages(std::vector<LogMessage>& messages) {
-    messages.resize(Number());
+  size_t Messages(std::vector<LogMessage>& messages, size_t kept = SIZE_MAX) {
+    const size_t count = Number();
+    messages.resize(std::min(count, kept));
     for (LogMessage& message : messages) {
       message.time_ = Signed();
       message.kind_ = Text();
@@ -85,7 +99,16 @@ class Reader {
       message.parameters_.resize(Number());
       for (std::string& parameter : message.parameters_) parameter = Text();
     }
+    for (size_t n = messages.size(); n < count && data_ < end_; ++n) {
+      Number();
+      SkipText();
+      SkipText();
+      SkipText();
+      for (uint64_t p = Number(); p > 0 && data_ < end_; --p) SkipText();
+    }
+    return count;
   }
+  bool More() const { return data_ < end_; }
   double Real() {
     double value = 0;
     const uint64_t bits = Number();
@@ -152,7 +175,9 @@ void LogEntryRecords::Append(const LogGroup& group) {
   }
 }
 
-LogGroup LogEntryRecords::Group(int i) const {
+LogGroup LogEntryRecords::Group(int i) const { return Group(i, SIZE_MAX, SIZE_MAX, nullptr); }
+
+LogGroup LogEntryRecords::Group(int i, size_t devices, size_t items, ShownLengths* lengths) const {
   LogGroup group;
   if (i < 0 || i >= size()) return group;
   Reader in(packed_[i]);
@@ -163,34 +188,68 @@ LogGroup LogEntryRecords::Group(int i) const {
   group.modules_[0].first = module.name_;
   module.status_ = static_cast<int32_t>(in.Signed());
   module.broken_ = in.Number() != 0;
-  module.devices_.resize(in.Number());
-  for (auto& device_pair : module.devices_) {
-    LogDevice& device = device_pair.second;
-    device_pair.first = in.Text();
+  const size_t device_count = in.Number();
+  // A device read only for its lengths goes into one that is dropped.
+  LogDevice passed_over;
+  for (size_t d = 0; d < device_count && in.More(); ++d) {
+    const bool read = d < devices;
+    if (read) module.devices_.emplace_back();
+    std::string passed_udi;
+    std::string& udi = read ? module.devices_.back().first : passed_udi;
+    LogDevice& device = read ? module.devices_.back().second : passed_over;
+    const size_t kept = read ? items : 0;
+    ShownDeviceLengths length;
+    udi = in.Text();
     device.display_name_ = in.Text();
-    in.Pairs(device.properties_);
-    device.resources_.resize(in.Number());
-    for (auto& type : device.resources_) {
-      type.first = in.Text();
-      type.second.resize(in.Number());
-      for (auto& instance : type.second) {
-        instance.first = in.Number();
-        in.Pairs(instance.second);
+    length.properties = in.Pairs(device.properties_, kept);
+    const size_t types = in.Number();
+    length.resources = types > 0;
+    device.resources_.clear();
+    for (size_t t = 0; t < types && in.More(); ++t) {
+      const bool type_read = t < kept;
+      std::string type_name = in.Text();
+      const size_t instances = in.Number();
+      if (type_read) {
+        device.resources_.emplace_back();
+        device.resources_.back().first = std::move(type_name);
+      }
+      for (size_t n = 0; n < instances && in.More(); ++n) {
+        const uint64_t index = in.Number();
+        std::vector<std::pair<std::string, std::string>> lines;
+        length.resource_rows += 2 + in.Pairs(lines, type_read && n < kept ? kept : 0);
+        if (type_read && n < kept) {
+          device.resources_.back().second.emplace_back(index, std::move(lines));
+        }
       }
     }
-    device.tests_.resize(in.Number());
-    for (LogTest& test : device.tests_) {
+    const size_t tests = in.Number();
+    device.tests_.clear();
+    for (size_t t = 0; t < tests && in.More(); ++t) {
+      // Read until `kept` of them have a row, which is as many as a list shows.
+      const bool test_read = length.tests_with_result < kept;
+      LogTest test;
       test.name_ = in.Text();
       test.start_time_ = in.Signed();
       test.stop_time_ = in.Signed();
       test.seconds_ = in.Real();
       test.status_ = in.Text();
-      in.Messages(test.messages_);
+      if (!test.status_.empty()) ++length.tests_with_result;
+      const size_t messages = in.Messages(test.messages_, test_read ? kept : 0);
+      if (test_read) {
+        length.test_messages.push_back(messages);
+        device.tests_.push_back(std::move(test));
+      }
     }
     device.result_code_ = in.Text();
-    in.Messages(device.messages_);
+    length.messages = in.Messages(device.messages_, kept);
     device.status_ = static_cast<int32_t>(in.Signed());
     device.broken_ = in.Number() != 0;
+    if (lengths == nullptr) continue;
+    if (read) {
+      lengths->devices.push_back(std::move(length));
+    } else {
+      lengths->rows_left_out += length.VisibleRows();
+    }
   }
   return group;
 }

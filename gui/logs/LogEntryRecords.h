@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "LogGroup.h"
+#include "ShownLengths.h"
 #include "core/KavriGuiExport.h"
 
 // The log records of a long list of entries, one module of one run each, packed into one
@@ -17,6 +19,11 @@ class KAVRI_GUI_EXPORT LogEntryRecords {
   void Append(const LogGroup& group);
   // Entry i as a group of its one module, with the run's number.
   LogGroup Group(int i) const;
+  // The same for a page that shows only the first items of each list: of the first `devices`
+  // devices, the first `items` items of each list (of tests, up to the `items`-th that has a
+  // result), and `lengths` (when given) says how long each list is and how many rows a user
+  // would see in the devices left out.
+  LogGroup Group(int i, size_t devices, size_t items, ShownLengths* lengths) const;
   int size() const { return static_cast<int>(packed_.size()); }
   void Clear();
 

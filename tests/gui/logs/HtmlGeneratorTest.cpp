@@ -485,7 +485,8 @@ TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
 }
 
 // Past the page's limit, rows, tables and paragraphs are shown only while they hold a status
-// picture; the others in a row leave one mark of how many are not shown.
+// picture; the others in a row leave one mark of how many are not shown. A long list shows its
+// first items, and what follows it shows as usual.
 TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
   auto n = [](const QString& unit, int count) { return unit.repeated(count); };
   auto rows = [](const QString& what) {
@@ -514,7 +515,20 @@ TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
            "</td><td>PASSED</td></tr></table>"},
       {"a table without a picture goes whole, counting the rows a user sees",
        spent + "<table><tr><td><table>" + n(row, 2) + "</table></td></tr></table>" + "<p>m</p>",
-       spent + paragraph(SHOWN_ROWS.arg(2)) + paragraph(SHOWN_ONE_MESSAGE)},
+       spent + paragraph(SHOWN_ROWS.arg(2) + ", " + SHOWN_ONE_MESSAGE)},
+      {"lines, breaks and indents between left-out items keep one mark",
+       spent + "<table>" + row + "</table><hr><br><blockquote><blockquote><table>" + n(row, 2) +
+           "</table></blockquote></blockquote><br><table>" + row + "</table>",
+       spent + paragraph(SHOWN_ROWS.arg(4))},
+      {"a blank row is seen by nobody",
+       spent + "<table>" + row + "<tr><td><b></b></td><td></td></tr>" + row + "</table>",
+       spent + paragraph(SHOWN_ROWS.arg(2))},
+      {"a long list is cut within itself and what follows it shows",
+       "<table>" + n(row, SHOWN_LIST_ITEMS + 3) + "</table><table><tr><td>" +
+           n("<p>message</p>", SHOWN_LIST_ITEMS + 1) + "</td></tr>" + row + "</table>",
+       "<table>" + n(row, SHOWN_LIST_ITEMS) + rows(SHOWN_ROWS.arg(3)) + "</table><table><tr><td>" +
+           n("<p>message</p>", SHOWN_LIST_ITEMS) + paragraph(SHOWN_ONE_MESSAGE) + "</td></tr>" +
+           row + "</table>"},
       {"an empty table leaves no mark", spent + "<table></table><br>", spent + "<br>"},
       {"rows after a kept one are counted apart",
        spent + "<table>" + row + "<tr><td>" + picture + "</td></tr>" + row + "</table>",
@@ -526,12 +540,12 @@ TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
         << c.what;
   }
 
-  // Kept rows have a limit of their own.
-  const int kept = SHOWN_PAGE_LENGTH / SHOWN_BLOCK_COST - 1;  // the table is one too
+  // Kept items have a limit of their own: here a table and its row each.
+  const int kept = SHOWN_PAGE_LENGTH / (2 * SHOWN_BLOCK_COST);
   const QString headers = HtmlGenerator::ShownHtml(
-      spent + "<table>" + n("<tr><td>" + picture + "</td></tr>", kept + 2) + "</table>");
+      spent + n("<table><tr><td>" + picture + "</td></tr></table>", kept + 2));
   EXPECT_EQ(headers.count(picture), kept);
-  EXPECT_TRUE(headers.endsWith(rows(SHOWN_ROWS.arg(2)) + "</table>"));
+  EXPECT_TRUE(headers.endsWith(paragraph(SHOWN_ROWS.arg(2))));
 }
 
 // A test that logged thousands of messages: the page shows the first ones, the mark with how
@@ -565,12 +579,18 @@ TEST_F(HtmlGeneratorTest, ThousandsOfMessagesAreShownCutButExportedWhole) {
   const QString& logged = entries[0].html_;
   const QString shown = HtmlGenerator::ShownHtml(logged);
 
-  // The first device's rows fill the page; the messages and rows after it are marked.
-  const int shown_rows = shown.count(QStringLiteral("<b>ROW:</b>"));
-  EXPECT_GT(shown_rows, 100);
-  EXPECT_TRUE(shown.contains(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20000 - shown_rows))));
-  EXPECT_EQ(shown.count(SHOWN_LIST_CUT_MARK.arg(SHOWN_MESSAGES.arg(10000))), 2);
-  EXPECT_EQ(shown.count(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20002))), 1);
+  // Each device shows the first rows of its list; the messages are shown while the page lasts,
+  // and every message is either shown or counted by a mark.
+  // (after the UDI and the vendor).
+  EXPECT_EQ(shown.count(QStringLiteral("<b>ROW:</b>")), 2 * (SHOWN_LIST_ITEMS - 2));
+  EXPECT_EQ(shown.count(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20002 - SHOWN_LIST_ITEMS))), 2);
+  int counted = 0;
+  const QRegularExpression marks(QStringLiteral("list cut: (\\d+) messages"));
+  for (auto found = marks.globalMatch(shown); found.hasNext();) {
+    counted += found.next().captured(1).toInt();
+  }
+  EXPECT_EQ(shown.count(QStringLiteral("Data mismatch")) + counted, 20000);
+  EXPECT_LE(shown.count(QStringLiteral("Data mismatch")), 2 * SHOWN_LIST_ITEMS);
   for (const QString& kept :
        {QStringLiteral("SECOND_DIMM"), QStringLiteral("PATTERN"), QStringLiteral("WALKING_ONES")}) {
     EXPECT_EQ(shown.count(kept), logged.count(kept)) << kept.toStdString();

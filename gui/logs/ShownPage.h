@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringRef>
+#include <vector>
+
+// A page as a log screen shows it (see SHOWN_PAGE_LENGTH in HtmlGenerator.h). It is built in
+// one of two ways that give the same page:
+// - Of(html): from the whole page, looking ahead in it to see what an item holds;
+// - as it is written: the writer puts its HTML into pending() and, before each row, table or
+//   paragraph that may be left out, asks Opens() with what the item holds, so that what is
+//   left out need not be written at all. An item it does not ask about must be written whole
+//   before the next question.
+class ShownPage {
+ public:
+  enum Item { NO_ITEM, ROW, PARAGRAPH, TABLE };
+
+  ShownPage();
+
+  static QString Of(const QString& html);
+
+  QString& pending() { return pending_; }
+  // Whether the item of `item`'s kind that is written next is shown. `holds_picture`: it holds
+  // a status picture; `count`: the rows a user would see in it (for a paragraph, the
+  // paragraphs), which a mark counts when it is left out. False: the item is left out and
+  // counted; once a row or paragraph without a picture is left out, so are the others after
+  // it in the same list, which the writer may count into `count` at once.
+  bool Opens(Item item, bool holds_picture, int count);
+  // Counts `count` rows or paragraphs of items of `item`'s kind the writer leaves out itself,
+  // as a left-out item of that kind is counted.
+  void LeftOut(Item item, int count);
+  // The page, once everything is written.
+  QString Finish();
+
+ private:
+  // A table (its rows are a list) or a cell (its paragraphs and tables are).
+  struct List {
+    bool table;
+    int shown;  // items shown in it
+  };
+
+  void Walk(const QString& html);
+  int OnTag(const QStringRef& tag);
+  void OnText(const QStringRef& text);
+  void AppendText(const QStringRef& text);
+  static Item ItemOf(const QStringRef& tag);
+  static bool Closes(const QStringRef& tag) {
+    return tag.size() > 1 && tag.at(1) == QLatin1Char('/');
+  }
+  // Whether `item` is shown where the page stands; a left-out one is counted.
+  bool Decide(Item item, bool holds_picture, int count);
+  void AddToRun(Item item, int count);
+  // One past the tag that closes the item of `item`'s kind opened at `from` in the walked page.
+  int ItemEnd(int from, Item item) const;
+  bool HoldsPicture(int from, int to);
+  // The rows from..to that a user sees: those that hold text or a picture and no table.
+  int RowsIn(int from, int to) const;
+  void Spend(int cost);
+  // A tag that a run of left-out items passes over, so that the run keeps one mark.
+  bool PassedOverInRun(const QStringRef& tag);
+  // The mark of the items left out since the last one shown, in their place.
+  void EndRun();
+  void OpenList(bool table) { lists_.push_back({table, 0}); }
+  void CloseList(bool table);
+
+  QString pending_;
+  QString shown_;
+  const QString* walked_ = nullptr;  // the page or the part of it walked now
+  int left_;
+  int kept_left_;
+  int next_picture_ = -1;  // in the walked page, the next "<img" at or after the last item
+  std::vector<List> lists_;
+  Item declared_ = NO_ITEM;  // the next item of this kind was asked about, and is shown
+  Item run_ = NO_ITEM;       // ROW for rows left out of a table, else PARAGRAPH
+  int run_rows_ = 0;
+  int run_paragraphs_ = 0;
+  int quotes_passed_over_ = 0;  // indents a run has passed over, whose ends it passes over too
+};

@@ -1,0 +1,201 @@
+// The entry page as the log screens show it, built as it is written (the log history) or
+// from the whole page (the other log screens).
+#include <QRegularExpression>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogEntryRecords.h"
+#include "support/TestTranslations.h"
+
+namespace {
+
+using logtest::kNoon;
+using logtest::SampleGroup;
+
+class ShownPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestTranslations();
+    UseNonSystemLocale();
+  }
+};
+
+LogDevice& FirstDevice(LogGroup& group) { return group.modules_[0].second.devices_[0].second; }
+
+LogMessage Message(const std::string& kind, const std::string& text, int64_t time) {
+  LogMessage message;
+  message.kind_ = kind;
+  message.text_ = text;
+  message.time_ = time;
+  return message;
+}
+
+LogTest TestOf(const std::string& name, const std::string& status, int messages) {
+  LogTest test;
+  test.name_ = name;
+  test.status_ = status;
+  test.start_time_ = kNoon;
+  for (int i = 0; i < messages; ++i) {
+    test.messages_.push_back(Message("ERROR", "Mismatch at " + std::to_string(i), kNoon + i));
+  }
+  return test;
+}
+
+// A device with a slot, resources of two instances and one passed test.
+LogDevice SmallDevice(int i) {
+  LogDevice device;
+  device.display_name_ = "DISK_" + std::to_string(i);
+  device.properties_ = {{"UDI", "disk" + std::to_string(i)}, {"SLOT", std::to_string(i)}};
+  device.resources_ = {{"IRQ", {{0, {{"LINE", "11"}}}, {1, {{"LINE", "12"}}}}}};
+  device.result_code_ = "0";
+  device.status_ = LOG_STATUS_SUCCESS;
+  device.tests_ = {TestOf("SMART", "SUCCESS", 1)};
+  return device;
+}
+
+LogGroup WithDevices(int count) {
+  LogGroup group = SampleGroup();
+  auto& devices = group.modules_[0].second.devices_;
+  for (int i = 0; i < count; ++i) devices.emplace_back("disk" + std::to_string(i), SmallDevice(i));
+  return group;
+}
+
+QString WholePage(const LogGroup& group) {
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.isEmpty() ? QString() : entries[0].html_;
+}
+
+QString WrittenShown(const LogGroup& group, const ShownLengths* lengths = nullptr) {
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadShownLogGroup(entries, &group, lengths);
+  return entries.isEmpty() ? QString() : entries[0].html_;
+}
+
+// The entry as the history opens it: from the records a search keeps, read short.
+QString HistoryShown(const LogGroup& group) {
+  LogEntryRecords records;
+  records.Append(group);
+  ShownLengths lengths;
+  const LogGroup kept = records.Group(0, SHOWN_DEVICES, SHOWN_LIST_ITEMS, &lengths);
+  return WrittenShown(kept, &lengths);
+}
+
+// The counts of every mark of a page, rows and messages apart.
+std::pair<int, int> MarkCounts(const QString& shown) {
+  std::pair<int, int> counts;
+  const QRegularExpression rows(QStringLiteral("list cut: (?:(\\d+) rows|(1) row)"));
+  const QRegularExpression messages(QStringLiteral("(?:(\\d+) messages|(1) message) not shown"));
+  for (auto found = rows.globalMatch(shown); found.hasNext();) {
+    const auto match = found.next();
+    counts.first += (match.captured(1) + match.captured(2)).toInt();
+  }
+  for (auto found = messages.globalMatch(shown); found.hasNext();) {
+    const auto match = found.next();
+    counts.second += (match.captured(1) + match.captured(2)).toInt();
+  }
+  return counts;
+}
+
+// The page written as shown is the page cut from the whole one, also when the history reads
+// the entry's records short: whatever the entry holds, and wherever the page runs out.
+TEST_F(ShownPageTest, WrittenAsShownIsTheWholePageCut) {
+  struct Case {
+    const char* what;
+    std::function<LogGroup()> group;
+  } cases[] = {
+      {"a small entry", [] { return SampleGroup(); }},
+      {"thousands of messages, then a warning and a device",
+       [] {
+         LogGroup group = WithDevices(1);
+         FirstDevice(group).tests_ = {TestOf("PATTERN", "FAILED", 5000), TestOf("B", "WARNING", 1)};
+         return group;
+       }},
+      {"thousands of devices", [] { return WithDevices(3000); }},
+      {"thousands of tests, some without a result",
+       [] {
+         LogGroup group = SampleGroup();
+         for (int i = 0; i < 3000; ++i) {
+           FirstDevice(group).tests_.push_back(
+               TestOf("T" + std::to_string(i), i % 3 == 0 ? "" : "SUCCESS", i % 5));
+         }
+         return group;
+       }},
+      {"thousands of properties, resources and device messages",
+       [] {
+         LogGroup group = WithDevices(2);
+         LogDevice& device = group.modules_[0].second.devices_[1].second;
+         for (int i = 0; i < 3000; ++i) {
+           device.properties_.emplace_back("P" + std::to_string(i), std::string(i % 40, 'v'));
+           device.messages_.push_back(Message("WARNING", "HOT", kNoon + i));
+           device.resources_[0].second.push_back({static_cast<uint64_t>(i), {{"LINE", "9"}}});
+         }
+         return group;
+       }},
+      {"a long value first",
+       [] {
+         LogGroup group = WithDevices(400);
+         FirstDevice(group).properties_.emplace_back("DUMP", std::string(200000, 'A'));
+         return group;
+       }},
+  };
+  for (const Case& c : cases) {
+    const LogGroup group = c.group();
+    const QString cut = HtmlGenerator::ShownHtml(WholePage(group));
+    EXPECT_EQ(WrittenShown(group).toStdString(), cut.toStdString()) << c.what;
+    EXPECT_EQ(HistoryShown(group).toStdString(), cut.toStdString()) << c.what;
+  }
+}
+
+// What follows a long list shows as usual: a later test's warning and a later device's rows.
+TEST_F(ShownPageTest, WhatFollowsALongListIsShown) {
+  LogGroup group = WithDevices(1);
+  LogTest warned = TestOf("REFRESH", "WARNING", 0);
+  warned.messages_ = {Message("WARNING", "Refresh slow", kNoon)};
+  FirstDevice(group).tests_ = {TestOf("PATTERN", "FAILED", 10000), warned};
+  const QString shown = HistoryShown(group);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Refresh slow")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("DISK_0")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("<b>SLOT:</b>")));
+  // The device after it logged one message of its own.
+  EXPECT_EQ(shown.count(QStringLiteral("Mismatch at")), SHOWN_LIST_ITEMS + 1);
+  EXPECT_EQ(MarkCounts(shown), std::make_pair(0, 10000 - SHOWN_LIST_ITEMS));
+}
+
+// However many devices or tests an entry holds, its page stays bounded, marks included, and
+// every row a user would see is either shown or counted once.
+TEST_F(ShownPageTest, PageStaysBoundedWhateverTheEntryHolds) {
+  auto seen_rows = [](const QString& shown) {
+    return shown.count(QStringLiteral("<tr")) - shown.count(QStringLiteral("colspan='3'")) -
+           shown.count(QStringLiteral("<tr><td><table width ='100%'")) -
+           shown.count(QStringLiteral("<tr><td style='white-space:pre-wrap;' ><b></b>"));
+  };
+  LogGroup tests = SampleGroup();
+  for (int i = 0; i < 20000; ++i) {
+    FirstDevice(tests).tests_.push_back(TestOf("T" + std::to_string(i), "SUCCESS", 0));
+  }
+  struct Case {
+    const char* what;
+    LogGroup group;
+    int rows;  // that a user would see in the whole page
+  } cases[] = {
+      {"20,000 devices", WithDevices(20000), 1 + 2 + 1 + 2 + 20000 * 11},
+      {"20,000 tests", tests, 1 + 2 + 1 + 2 + 20000},
+  };
+  for (const Case& c : cases) {
+    const QString shown = HistoryShown(c.group);
+    EXPECT_LT(shown.size(), 3 * SHOWN_PAGE_LENGTH) << c.what;
+    EXPECT_LT(shown.count(QStringLiteral("list cut")), 2 * SHOWN_DEVICES) << c.what;
+    // The entry's header is a row of its own.
+    EXPECT_EQ(seen_rows(shown) - 1 + MarkCounts(shown).first, c.rows) << c.what;
+  }
+}
+
+}  // namespace
