@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QTextEdit>
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <vector>
 
 #include "EntryStatusTable.h"
@@ -21,6 +23,87 @@
 #include "core/TranslationKeys.h"
 
 namespace {
+
+// What one reading of a group looks up again and again: the translation of each word in each
+// context and the text of each time. Each translation asks every installed translator, and each
+// time text made through QDateTime asks the system for its time zone again.
+struct Lookups {
+  Lookups() : same_locale(QLocale().name() == QLocale::system().name()), system(QLocale::system()) {
+    tzset();  // once, as every conversion to local time through QDateTime does
+  }
+  // A hostile log of millions of distinct words is looked up afresh rather than held.
+  static constexpr int kMostKept = 200000;
+  void Keep(QHash<QString, QString>& table, const QString& key, const QString& value) {
+    if (table.size() >= kMostKept) table.clear();
+    table.insert(key, value);
+  }
+
+  QHash<QString, QHash<QString, QString>> tokens;     // context -> key -> translation
+  QHash<QString, QHash<QString, QString>> sentences;  // context -> text -> translation
+  QHash<qint64, QString> times;
+  QHash<qint64, QString> dates;  // Julian day -> the date text
+  const bool same_locale;
+  const QLocale locale;
+  const QLocale system;
+};
+
+thread_local Lookups* lookups = nullptr;
+
+// Remembers lookups on this thread while it lives (the outermost one, when they nest).
+class Remembering {
+ public:
+  Remembering() : saved_(lookups) {
+    if (lookups == nullptr) lookups = &own_;
+  }
+  ~Remembering() { lookups = saved_; }
+  Remembering(const Remembering&) = delete;
+  Remembering& operator=(const Remembering&) = delete;
+
+ private:
+  Lookups own_;
+  Lookups* saved_;
+};
+
+// QDateTime converts the times from 1970 up to the end of 2037 with the C library's local
+// time; the others it converts itself.
+constexpr qint64 kLastLocalTime = 2145916799;
+
+QString TimeText(const QDateTime& date_time, const QLocale& locale, bool same_locale) {
+  if (same_locale) {
+    return QLocale::system().toString(date_time.date(), QLocale::ShortFormat) +
+           QStringLiteral(" ") + date_time.toString(QStringLiteral("hh:mm:ss"));
+  }
+  return locale.toString(date_time, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
+// The text of `time` as TimeText gives it, from the time zone read once.
+QString RememberedTimeText(qint64 time, Lookups& l) {
+  const auto known = l.times.constFind(time);
+  if (known != l.times.constEnd()) return *known;
+  QString text;
+  const time_t seconds = static_cast<time_t>(time);
+  tm local{};
+  if (time >= 0 && time <= kLastLocalTime && localtime_r(&seconds, &local) != nullptr) {
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const QTime clock(local.tm_hour, local.tm_min, local.tm_sec);
+    auto date_text = l.dates.constFind(date.toJulianDay());
+    if (date_text == l.dates.constEnd()) {
+      date_text = l.dates.insert(
+          date.toJulianDay(), l.same_locale ? l.system.toString(date, QLocale::ShortFormat)
+                                            : l.locale.toString(date, QStringLiteral("M/d/yyyy")));
+    }
+    text = *date_text + QStringLiteral(" ") +
+           (l.same_locale ? clock.toString(QStringLiteral("hh:mm:ss"))
+                          : l.locale.toString(clock, QStringLiteral("h:mm:ss AP")));
+  } else {
+    QDateTime date_time;
+    date_time.setSecsSinceEpoch(time);
+    text = TimeText(date_time, l.locale, l.same_locale);
+  }
+  if (l.times.size() >= Lookups::kMostKept) l.times.clear();
+  l.times.insert(time, text);
+  return text;
+}
 
 // The tests table: a bordered frame around the table of test rows.
 const QString kTestsFrameOpen = QStringLiteral(
@@ -70,9 +153,16 @@ HtmlGenerator& HtmlGenerator::operator=(const HtmlGenerator& other) {
 HtmlGenerator::~HtmlGenerator() = default;
 
 QString HtmlGenerator::GetTranslatedToken(const QString& key) {
+  QHash<QString, QString>* known = nullptr;
+  if (lookups != nullptr) {
+    known = &lookups->tokens[translation_context_];
+    const auto found = known->constFind(key);
+    if (found != known->constEnd()) return *found;
+  }
   const std::string k = key.toStdString();
-  const QString translated = KavriTranslate(translation_context_.toStdString(), k);
-  if (translated == key) return KavriTranslate(k);
+  QString translated = KavriTranslate(translation_context_.toStdString(), k);
+  if (translated == key) translated = KavriTranslate(k);
+  if (known != nullptr) lookups->Keep(*known, key, translated);
   return translated;
 }
 
@@ -83,9 +173,15 @@ QString HtmlGenerator::GetTranslatedToken(const std::string& key) {
 QString HtmlGenerator::RemovePontuaction(std::string text) {
   static const QChar kMarks[] = {QLatin1Char('.'), QLatin1Char(':'), QLatin1Char(','),
                                  QLatin1Char('?'), QLatin1Char(';')};
+  const QString sentence = QString::fromStdString(text);
+  QHash<QString, QString>* known = nullptr;
+  if (lookups != nullptr) {
+    known = &lookups->sentences[translation_context_];
+    const auto found = known->constFind(sentence);
+    if (found != known->constEnd()) return *found;
+  }
   QString result;
-  const QStringList words =
-      QString::fromStdString(text).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+  const QStringList words = sentence.split(QLatin1Char(' '), Qt::KeepEmptyParts);
   for (const QString& word : words) {
     const QString t = GetTranslatedToken(word);
     if (t != word) {
@@ -113,19 +209,17 @@ QString HtmlGenerator::RemovePontuaction(std::string text) {
     }
     result += QLatin1Char(' ');
   }
+  if (known != nullptr) lookups->Keep(*known, sentence, result);
   return result;
 }
 
 QString HtmlGenerator::LocaleSafeTimeToString(qint64 time) {
+  if (lookups != nullptr) return RememberedTimeText(time, *lookups);
   QDateTime date_time;
   // All 64 bits: runs after January 2038 and logged times before 1970 keep their date.
   date_time.setSecsSinceEpoch(time);
   const QLocale locale;
-  if (locale.name() == QLocale::system().name()) {
-    return QLocale::system().toString(date_time.date(), QLocale::ShortFormat) +
-           QStringLiteral(" ") + date_time.toString(QStringLiteral("hh:mm:ss"));
-  }
-  return locale.toString(date_time, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+  return TimeText(date_time, locale, locale.name() == QLocale::system().name());
 }
 
 void HtmlGenerator::InsertProperty(QString& html, QString name, QString value, QString background,
@@ -361,6 +455,7 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
                                         qint64 time, QString module_filter, EntryHtml html,
                                         const ShownLengths* lengths) {
   if (group == nullptr) return false;
+  const Remembering remembering;
   const QString saved_context = translation_context_;
   const QString filter = module_filter.toUpper();
   for (const auto& module_pair : group->modules_) {

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <type_traits>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "core/KavriDpi.h"
@@ -284,6 +286,52 @@ TEST_F(HtmlGeneratorTest, TimeFollowsTheDefaultLocale) {
   noon.setSecsSinceEpoch(kNoon);
   EXPECT_EQ(access.Time(kNoon),
             QLocale::system().toString(noon.date(), QLocale::ShortFormat) + " 12:00:00");
+}
+
+// The times of a page are those of the clock in the machine's time zone, daylight saving
+// included, however many of them the page holds, as each time alone gives it.
+TEST_F(HtmlGeneratorTest, PageTimesFollowTheTimeZoneWithItsDaylightSaving) {
+  const bool had_zone = qEnvironmentVariableIsSet("TZ");
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  // Around the changes of 2024 (31 March and 27 October, 01:00 UTC), before 1970, and past
+  // the end of 2037, where the clock's library does not convert.
+  const std::vector<qint64> times = {kNoon,      1711846799, 1711846800, 1711850400, 1729990799,
+                                     1729990800, 1729994400, 0,          -1,         -31536000,
+                                     2145916799, 2145916800, 2219486400, kNoon};
+  for (const bool system_locale : {false, true}) {
+    if (system_locale) QLocale::setDefault(QLocale::system());
+    LogGroup group = SampleGroup();
+    LogTest& test = group.modules_[0].second.devices_[0].second.tests_[0];
+    test.messages_.clear();
+    for (const qint64 time : times) {
+      LogMessage message;
+      message.time_ = time;
+      message.kind_ = "MESSAGE";
+      message.text_ = "TICK";
+      test.messages_.push_back(message);
+    }
+    HtmlGenerator generator;
+    HtmlGeneratorTestAccess access(generator);
+    QVector<HtmlLogEntry> entries;
+    generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+    ASSERT_EQ(entries.size(), 1);
+    int at = 0;
+    for (const qint64 time : times) {
+      const QString expected =
+          "<p style='margin:5px 0px;padding: 0px;'>" + access.Time(time) + " - ";
+      at = entries[0].html_.indexOf(expected, at);
+      ASSERT_GE(at, 0) << time << " " << expected.toStdString() << " system " << system_locale;
+      ++at;
+    }
+  }
+  if (had_zone) {
+    qputenv("TZ", zone);
+  } else {
+    qunsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST_F(HtmlGeneratorTest, TimeKeepsAll64Bits) {
