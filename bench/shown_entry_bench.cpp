@@ -28,19 +28,24 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QResource>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextEdit>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
 #include "logs/HtmlGenerator.h"
+#include "logs/LogEntryRecords.h"
 #include "logs/LogGroup.h"
 #include "logs/LogStatusBit.h"
 #include "logs/ReportDialogs.h"
@@ -161,6 +166,111 @@ LogGroup GroupWithProperties(int count, int length) {
   return group;
 }
 
+// `count` devices, each with a slot and one passed test.
+LogGroup GroupWithDevices(int count) {
+  LogGroup group = GroupWithValues({});
+  LogModule& module = group.modules_[0].second;
+  const LogDevice first = module.devices_[0].second;
+  module.devices_.clear();
+  for (int i = 0; i < count; ++i) {
+    LogDevice device = first;
+    const std::string udi = "disk" + std::to_string(i);
+    device.display_name_ = "DISK_" + std::to_string(i);
+    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(i % 64)}};
+    LogTest test;
+    test.name_ = "SMART_CHECK";
+    test.start_time_ = group.number_ + i;
+    test.stop_time_ = test.start_time_ + 1;
+    test.seconds_ = 1;
+    test.status_ = "SUCCESS";
+    device.tests_ = {test};
+    module.devices_.emplace_back(udi, device);
+  }
+  return group;
+}
+
+// One device with `count` passed tests.
+LogGroup GroupWithTests(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  for (int i = 0; i < count; ++i) {
+    LogTest test;
+    test.name_ = "READ_SECTOR_" + std::to_string(i);
+    test.start_time_ = group.number_ + i;
+    test.stop_time_ = test.start_time_ + 1;
+    test.seconds_ = 0.5;
+    test.status_ = "SUCCESS";
+    device.tests_.push_back(test);
+  }
+  return group;
+}
+
+// A test of `count` messages, a later test that warns with one message, and a second device:
+// what follows the long list.
+LogGroup GroupWithAListThenMore(int count) {
+  LogGroup group = GroupWithMessages(count);
+  LogModule& module = group.modules_[0].second;
+  LogDevice& device = module.devices_[0].second;
+  LogTest test;
+  test.name_ = "MEMORY_REFRESH_TEST";
+  test.start_time_ = group.number_ + 100;
+  test.stop_time_ = test.start_time_ + 5;
+  test.seconds_ = 5;
+  test.status_ = "WARNING";
+  LogMessage message;
+  message.time_ = test.start_time_ + 2;
+  message.kind_ = "WARNING";
+  message.text_ = "Refresh interval longer than expected";
+  test.messages_ = {message};
+  device.tests_.push_back(test);
+  LogDevice second = GroupWithValues({}).modules_[0].second.devices_[0].second;
+  second.display_name_ = "SECOND_DISK";
+  second.properties_ = {{"UDI", "disk1"}, {"SLOT", "2"}};
+  module.devices_.emplace_back("disk1", second);
+  return group;
+}
+
+// The program's translations and the machine's time zone, as the running program has them.
+void RunAsTheProgram() {
+  unsetenv("TZ");
+  tzset();
+  KavriTranslator::InitTranslator();
+  static QTranslator translator;
+  if (!KavriTranslator::InstallKavriTranslator(&translator)) {
+    std::fprintf(stderr, "the program's translations did not load\n");
+  }
+  for (const char* module : {"STORAGE", "MEMORY", "PROCESSOR"}) {
+    const QString file = QStringLiteral(HARVEL_BIN_DIR "/%1.rcc").arg(QString(module).toLower());
+    if (QResource::registerResource(file) && KavriTranslator::LoadTranslator(module)) {
+      KavriTranslator::InstallTranslator(module);
+    }
+  }
+}
+
+// The entry the history shows: its records kept as a search keeps them, and its page built
+// as the entry view shows it. `records_ms`: the entry's group taken from its records.
+HtmlLogEntry ShownEntryOf(const LogEntryRecords& records, double* records_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  HtmlLogEntry entry;
+  {
+    ShownLengths lengths;
+    const LogGroup kept = records.Group(0, SHOWN_DEVICES, SHOWN_LIST_ITEMS, &lengths);
+    *records_ms = clock.nsecsElapsed() / 1e6;
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    generator.ReadShownLogGroup(entries, &kept, &lengths);
+    if (!entries.isEmpty()) entry = entries[0];
+  }
+  return entry;
+}
+
+LogEntryRecords RecordsOf(const LogGroup& group) {
+  LogEntryRecords records;
+  records.Append(group);
+  return records;
+}
+
 HtmlLogEntry EntryOf(const LogGroup& group) {
   HtmlGenerator generator;
   QVector<HtmlLogEntry> entries;
@@ -176,11 +286,12 @@ struct Figures {
   double height_px = 0;  // of the page laid out
 };
 
+// `entry`'s html_ is the page as logged with `as_logged`, else as shown.
 void Show(QTextEdit* view, const HtmlLogEntry& entry, bool as_logged) {
   if (as_logged) {
     view->setHtml(KavriDpi::ScaleHtmlFontSizes(entry.html_));
   } else {
-    HtmlGenerator::ShowPage(view, entry.html_);
+    HtmlGenerator::ShowShownPage(view, entry.html_);
   }
 }
 
@@ -284,8 +395,11 @@ int main(int argc, char** argv) {
   std::vector<int> pdf_words_kb = {1024, 6144};
   int pdf_rows = 10000;
   bool values = true;
-  std::vector<int> messages = {1000, 3000, 8000, 9000, 10000};
+  std::vector<int> messages = {1000, 10000, 50000, 1000000};
   std::vector<std::pair<int, int>> properties = {{10000, 200}, {100000, 20}};
+  std::vector<int> devices = {100000};
+  std::vector<int> tests = {100000};
+  bool whole = true;
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--as-logged") == 0) {
@@ -296,6 +410,12 @@ int main(int argc, char** argv) {
       values = false;
     } else if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
       messages = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--devices") == 0 && i + 1 < argc) {
+      devices = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--tests") == 0 && i + 1 < argc) {
+      tests = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--no-whole") == 0) {
+      whole = false;
     } else if (std::strcmp(argv[i], "--properties") == 0 && i + 1 < argc) {
       properties.clear();
       for (const QString& rows :
@@ -320,13 +440,15 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
-                   "[--messages N[,N...]] [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] "
+                   "[--messages N[,N...]] [--devices N[,N...]] [--tests N[,N...]] [--no-whole] "
+                   "[--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] "
                    "[--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H] [--dpi D] "
                    "[--grab FOLDER]\n");
       return 2;
     }
   }
   KavriDpi::SetPhysicalDpiForTesting(dpi);
+  RunAsTheProgram();
 
   struct Case {
     QString name;
@@ -345,34 +467,58 @@ int main(int argc, char** argv) {
                      GroupWithValues(std::vector<std::string>(5, MarkedLetter(160000)))});
   }
   for (int count : messages) {
-    cases.push_back({QStringLiteral("%1 messages").arg(count), GroupWithMessages(count)});
+    cases.push_back({QStringLiteral("%L1 messages").arg(count), GroupWithMessages(count)});
+  }
+  if (!messages.empty()) {
+    cases.push_back({QStringLiteral("%L1 messages, more").arg(messages.back()),
+                     GroupWithAListThenMore(messages.back())});
+  }
+  for (int count : devices) {
+    cases.push_back({QStringLiteral("%L1 devices").arg(count), GroupWithDevices(count)});
+  }
+  for (int count : tests) {
+    cases.push_back({QStringLiteral("%L1 tests").arg(count), GroupWithTests(count)});
   }
   for (const auto& rows : properties) {
     cases.push_back({QStringLiteral("%1 x %2 properties").arg(rows.first).arg(rows.second),
                      GroupWithProperties(rows.first, rows.second)});
   }
-  const HtmlLogEntry small = EntryOf(GroupWithValues({"S3Z9NB0K123456"}));
+  double unused_ms = 0;
+  const LogGroup small_group = GroupWithValues({"S3Z9NB0K123456"});
+  const HtmlLogEntry small =
+      as_logged ? EntryOf(small_group) : ShownEntryOf(RecordsOf(small_group), &unused_ms);
 
   std::printf("%s, view %d x %d, %d DPI\n", as_logged ? "as logged" : "shown page", size.width(),
               size.height(), KavriDpi::Instance()->dpi());
-  std::printf("%-22s %9s %10s %12s %12s %14s %10s\n", "entry", "html ms", "shown ms", "painted ms",
-              "bottom ms", "small after ms", "height px");
+  std::printf("%-26s %10s %10s %9s %10s %12s %12s %14s %10s\n", "entry", "whole ms", "records ms",
+              "html ms", "shown ms", "painted ms", "bottom ms", "small after ms", "height px");
   for (size_t n = 0; n < cases.size(); ++n) {
+    // The whole page, as an export builds it.
+    double whole_ms = -1;
+    if (whole || as_logged) {
+      QElapsedTimer clock;
+      clock.start();
+      const HtmlLogEntry logged = EntryOf(cases[n].group);
+      whole_ms = clock.nsecsElapsed() / 1e6;
+    }
+    double records_ms = 0;
+    const LogEntryRecords records = RecordsOf(cases[n].group);
     QElapsedTimer built;
     built.start();
-    const HtmlLogEntry entry = EntryOf(cases[n].group);
-    const double html_ms = built.nsecsElapsed() / 1e6;
+    const HtmlLogEntry entry =
+        as_logged ? EntryOf(cases[n].group) : ShownEntryOf(records, &records_ms);
+    const double html_ms = built.nsecsElapsed() / 1e6 - records_ms;
     Figures figures;
     const QString grab_name =
         grab.isEmpty() ? QString() : grab + QStringLiteral("/entry_%1").arg(n);
     const QByteArray name = cases[n].name.toUtf8();
     if (entry.html_.isEmpty() || !Open(entry, small, as_logged, size, grab_name, &figures)) {
-      std::printf("%-22s not painted\n", name.constData());
+      std::printf("%-26s not painted\n", name.constData());
       return 1;
     }
-    std::printf("%-22s %9.1f %10.1f %12.1f %12.1f %14.1f %10.0f\n", name.constData(), html_ms,
-                figures.shown_ms, figures.first_ms, figures.bottom_ms, figures.small_ms,
-                figures.height_px);
+    std::printf("%-26s %10.1f %10.1f %9.1f %10.1f %12.1f %12.1f %14.1f %10.0f\n", name.constData(),
+                whole_ms, records_ms, html_ms, figures.shown_ms, figures.first_ms,
+                figures.bottom_ms, figures.small_ms, figures.height_px);
     std::fflush(stdout);
   }
 
