@@ -1,29 +1,35 @@
-// Opening log entries with long values as the log screens show them, and printing them to PDF.
+// Opening log entries as the log history shows them, and printing them to PDF.
 //
-// Each opening reports the time to show the entry's page in a text view set up as the log
-// history's entry view, to its first paint, to the end of the page painted (scrolled to the
-// bottom, so that the whole page is laid out), and then to the first paint of a small entry
-// shown in the same view after it. The entries: one device property of 100 KB, 300 KB, 1 MB
-// and 3 MB without a blank; 20 properties of 149,000 characters; a letter with 160,000
-// combining marks, once and five times; entries of many rows: one test with 1,000 to 10,000
-// messages, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then
+// It runs as the program does: with the program's and the demo modules' translations and the
+// machine's time zone (TZ unset). Each entry is kept as records, as a search keeps it, and
+// each opening reports the time to read the entry's group from them ("records"), to build its
+// shown page ("html"), to show that in a text view set up as the log history's entry view, to
+// its first paint, to the end of the page painted (scrolled to the bottom, so that the whole
+// page is laid out), and then to the first paint of a small entry shown in the same view after
+// it; "whole" is the whole page built as an export builds it. The entries: one device property
+// of 100 KB, 300 KB, 1 MB and 3 MB without a blank; 20 properties of 149,000 characters; a
+// letter with 160,000 combining marks, once and five times; entries of many rows: one test
+// with 1,000 to 1,000,000 messages, the longest once more with a later test that warns and a
+// second device after it, 100,000 devices with a slot and a test each, one device of 100,000
+// tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then
 // the PDF export, from the chooser's answer to the written file, of an entry with one such value
 // of 100 KB, 1 MB and 6 MB, with one value of words of 1 MB and 6 MB, with one test of 10,000
 // messages, and with one device of 100,000 properties of 20 characters and of 10,000 of 200.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
+//                     [--devices N[,N...]] [--tests N[,N...]] [--no-whole]
 //                     [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]]
 //                     [--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H]
 //                     [--dpi D] [--grab FOLDER]
 //
-// --as-logged sets each entry's HTML as it is logged, without what the screens do for long
-// texts. --kb, --pdf-kb and --pdf-words-kb choose the sizes of the one-value entries (an empty
-// list leaves those out); --rows-only leaves out every long value shown; --messages and
-// --properties choose the shown entries of many rows; --pdf-rows the number of messages and of
-// long properties printed (ten times as many short ones; 0 leaves them out). The figures are
-// wall time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes
-// from (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER,
-// and keeps the PDFs there.
+// --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb,
+// --pdf-kb and --pdf-words-kb choose the sizes of the one-value entries (an empty list leaves
+// those out); --rows-only leaves out every long value shown; --messages, --devices, --tests and
+// --properties choose the shown entries of many rows; --no-whole leaves out building the whole
+// pages; --pdf-rows the number of messages and of long properties printed (ten times as many
+// short ones; 0 leaves them out). The figures are wall time of one opening each in a fresh
+// view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves the top
+// and the bottom of each page as PNG files in FOLDER, and keeps the PDFs there.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
