@@ -131,6 +131,13 @@ class HtmlGenerator::EntryPageWriter {
   void LeftOut(ShownPage::Item item, int count) {
     if (shown_ != nullptr) shown_->LeftOut(item, count);
   }
+  // Whether item `i` of a list of `length` items, of which the group holds `held`, is shown.
+  bool OpensItem(ShownPage::Item item, size_t i, size_t held, size_t length) {
+    const int from_here = static_cast<int>(std::min<size_t>(length - i, INT_MAX));
+    if (i < held) return Opens(item, false, from_here);
+    LeftOut(item, from_here);
+    return false;
+  }
 
  private:
   QString* html_;
@@ -535,11 +542,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
   if (page.Opens(Item::TABLE, false, counted(lengths.properties))) {
     BeginTable(html);
     for (size_t i = 0; i < lengths.properties; ++i) {
-      if (i >= device.properties_.size()) {
-        page.LeftOut(Item::ROW, counted(lengths.properties - i));
-        break;
-      }
-      if (!page.Opens(Item::ROW, false, counted(lengths.properties - i))) break;
+      if (!page.OpensItem(Item::ROW, i, device.properties_.size(), lengths.properties)) break;
       const auto& property = device.properties_[i];
       InsertProperty(html, HtmlEscaped(GetTranslatedToken(property.first)),
                      HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
@@ -601,11 +604,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
   if (page.Opens(Item::TABLE, false, counted(lengths.messages))) {
     BeginTable(html);
     for (size_t i = 0; i < lengths.messages; ++i) {
-      if (i >= device.messages_.size()) {
-        page.LeftOut(Item::ROW, counted(lengths.messages - i));
-        break;
-      }
-      if (!page.Opens(Item::ROW, false, counted(lengths.messages - i))) break;
+      if (!page.OpensItem(Item::ROW, i, device.messages_.size(), lengths.messages)) break;
       const LogMessage& message = device.messages_[i];
       QString value = HtmlEscaped(GetTranslatedToken(message.kind_)) + QStringLiteral(" ") +
                       HtmlEscaped(GetTranslatedToken(message.text_));
@@ -640,11 +639,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
           const size_t count =
               t < lengths.test_messages.size() ? lengths.test_messages[t] : test.messages_.size();
           for (size_t i = 0; i < count; ++i) {
-            if (i >= test.messages_.size()) {
-              page.LeftOut(Item::PARAGRAPH, counted(count - i));
-              break;
-            }
-            if (!page.Opens(Item::PARAGRAPH, false, counted(count - i))) break;
+            if (!page.OpensItem(Item::PARAGRAPH, i, test.messages_.size(), count)) break;
             InsertTestMessage(html, test.messages_[i]);
           }
           EndTestRow(html, QString::fromStdString(test.status_),
