@@ -420,6 +420,23 @@ qreal LayoutDpi(Qt::Orientation orientation) {
                                               : screen->logicalDotsPerInchY());
 }
 
+// A PDF is laid out as the page is meant at 96 DPI, a pixel of the page being 1/96 inch, as a
+// browser prints a page. Qt measures the pixels of a text layout, and sizes the printer of the
+// screen's resolution, in the screen's logical DPI, unless told to take 96 for it: so it is told
+// while the PDF is made, and the page prints the same from any screen.
+class LaidOutAt96Dpi {
+ public:
+  LaidOutAt96Dpi() : was_(QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  }
+  ~LaidOutAt96Dpi() { QCoreApplication::setAttribute(Qt::AA_Use96Dpi, was_); }
+  LaidOutAt96Dpi(const LaidOutAt96Dpi&) = delete;
+  LaidOutAt96Dpi& operator=(const LaidOutAt96Dpi&) = delete;
+
+ private:
+  const bool was_;
+};
+
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
 // document and lays the clone out twice; this lays the document out once.
@@ -763,6 +780,8 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   const QTemporaryDir folder;
   if (!folder.isValid()) return false;
   const QString printed = folder.filePath(QStringLiteral("export.pdf"));
+  // From before the printer takes its resolution until the last page is printed.
+  const LaidOutAt96Dpi at_96_dpi;
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
