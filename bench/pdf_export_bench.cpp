@@ -259,6 +259,8 @@ int main(int argc, char** argv) {
     cases.push_back({QStringLiteral("100,000 x 20 properties"), GroupWithProperties(100000, 20)});
     cases.push_back({QStringLiteral("10,000 x 200 properties"), GroupWithProperties(10000, 200)});
   }
+  // An ordinary entry: a few tests of a few messages.
+  cases.push_back({QStringLiteral("3 tests x 5"), GroupWithTests(3, 5)});
   // The rows whose times are compared, at the end in this order.
   const size_t rows_from = cases.size();
   cases.push_back({QStringLiteral("10,000 messages"), GroupWithMessages(10000)});
