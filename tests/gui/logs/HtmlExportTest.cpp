@@ -286,6 +286,46 @@ TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
   EXPECT_GT(text.indexOf(QStringLiteral("AFTER"), at), at);
 }
 
+// A long tests table prints in proportion to its rows: five times the messages make a PDF
+// less than five times as large. Its border was drawn on every page for every page the table
+// spans, so a PDF grew with the square of its pages (and took as long to make).
+TEST_F(HtmlExportTest, PdfOfALongTestsTableGrowsInProportionToItsRows) {
+  const auto pdf_of = [this](int messages) -> qint64 {
+    LogGroup group;
+    group.number_ = 1714564800;
+    LogModule module;
+    module.name_ = "MEMORY";
+    LogDevice device;
+    device.display_name_ = "DIMM0";
+    device.properties_ = {{"UDI", "dimm0"}};
+    LogTest test;
+    test.name_ = "PATTERN";
+    test.status_ = "FAILED";
+    for (int i = 0; i < messages; ++i) {
+      LogMessage message;
+      message.time_ = group.number_;
+      message.kind_ = "ERROR";
+      message.text_ = "Mismatch at A" + std::to_string(i) + " read 5A5A5A5A want A5A5A5A5";
+      test.messages_.push_back(message);
+    }
+    device.tests_ = {test};
+    module.devices_.emplace_back("dimm0", device);
+    group.modules_.emplace_back("MEMORY", module);
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+    if (entries.size() != 1) return -1;
+    const QString name = QStringLiteral("rows%1.pdf").arg(messages);
+    ExportOne(entries[0], name, "PDF files (*.pdf)");
+    return QFileInfo(dir_ + "/" + name).size();
+  };
+  const qint64 small = pdf_of(2000);
+  const qint64 large = pdf_of(10000);
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large, small * 5) << small << " then " << large;
+}
+
 // Each word of a PDF as pdftotext -bbox places it, one line each: its page, its width and
 // height to a hundredth of a point, and its text; empty when the PDF cannot be read.
 QStringList PdfWordBoxes(const QString& pdf) {
