@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -301,6 +302,115 @@ void SplitLongRows(QTextDocument& document, QTextCursor& cursor) {
   }
 }
 
+// A tests table is a one-cell bordered table around a table of rows. Laid out inside that
+// cell, the rows are laid out again for every page they reach, and the border of the cell is
+// drawn for every page it spans each time a page is drawn: a tests table over P pages costs
+// P x P. So where the rows hold more than kBorderedBlocks blocks, they take the place of the
+// table around them, and their outermost cells take its border as edges of their own, each
+// over a page or two. The text keeps its place within each cell; the rows are as wide as the
+// table around them was.
+constexpr int kBorderedBlocks = 400;
+
+int BlocksIn(const QTextDocument& document, const QTextFrame* frame) {
+  return document.findBlock(frame->lastPosition()).blockNumber() -
+         document.findBlock(frame->firstPosition()).blockNumber() + 1;
+}
+
+// The padding of a cell at one side, as the layout takes it: its own or its table's.
+qreal PaddingOf(const QTextTableCellFormat& format, QTextFormat::Property side, qreal table) {
+  return format.hasProperty(side) ? format.doubleProperty(side) : table;
+}
+
+// `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
+// cell's padding at that side.
+void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
+  const qreal padding = table->format().cellPadding();
+  const auto edge = [&](QTextTableCellFormat& cell, QTextFormat::Property side,
+                        QTextFormat::Property side_width, QTextFormat::Property side_style,
+                        QTextFormat::Property side_brush) {
+    cell.setProperty(side, std::max<qreal>(0, PaddingOf(cell, side, padding) - width));
+    cell.setProperty(side_width, width);
+    cell.setProperty(side_style, QTextFrameFormat::BorderStyle_Solid);
+    cell.setProperty(side_brush, brush);
+  };
+  const int rows = table->rows();
+  const int columns = table->columns();
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (row != 0 && row != rows - 1 && column != 0 && column != columns - 1) continue;
+      QTextTableCell cell = table->cellAt(row, column);
+      if (cell.row() != row || cell.column() != column) continue;
+      QTextTableCellFormat edges = cell.format().toTableCellFormat();
+      if (column == 0) {
+        edge(edges, QTextFormat::TableCellLeftPadding, QTextFormat::TableCellLeftBorder,
+             QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush);
+      }
+      if (column + cell.columnSpan() == columns) {
+        edge(edges, QTextFormat::TableCellRightPadding, QTextFormat::TableCellRightBorder,
+             QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush);
+      }
+      if (row == 0) {
+        edge(edges, QTextFormat::TableCellTopPadding, QTextFormat::TableCellTopBorder,
+             QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush);
+      }
+      if (row + cell.rowSpan() == rows) {
+        edge(edges, QTextFormat::TableCellBottomPadding, QTextFormat::TableCellBottomBorder,
+             QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush);
+      }
+      cell.setFormat(edges);
+    }
+  }
+}
+
+// The table of rows inside `outer` when `outer` is a bordered one-cell table around it alone
+// and the rows are long; else null.
+QTextTable* LongRowsInBorder(const QTextDocument& document, QTextTable* outer) {
+  const QTextTableFormat format = outer->format();
+  if (format.border() <= 0 || outer->rows() != 1 || outer->columns() != 1) return nullptr;
+  const QList<QTextFrame*> children = outer->childFrames();
+  QTextTable* inner = children.size() == 1 ? qobject_cast<QTextTable*>(children[0]) : nullptr;
+  if (inner == nullptr || inner->format().border() != 0) return nullptr;
+  // Nothing but the rows in the cell: its first block holds the rows, its last follows them.
+  const QTextTableCell cell = outer->cellAt(0, 0);
+  if (inner->firstPosition() - 1 != cell.firstPosition() ||
+      inner->lastPosition() + 1 != cell.lastPosition()) {
+    return nullptr;
+  }
+  return BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
+}
+
+void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
+  std::vector<QTextTable*> tables;
+  CollectTables(document.rootFrame(), tables);
+  std::vector<QPointer<QTextTable>> outers;
+  for (QTextTable* table : tables) {
+    if (LongRowsInBorder(document, table) != nullptr) outers.emplace_back(table);
+  }
+  // From the last, so that the places before stay where they were.
+  for (auto it = outers.rbegin(); it != outers.rend(); ++it) {
+    QTextTable* outer = *it;
+    if (outer == nullptr) continue;
+    QTextTable* inner = LongRowsInBorder(document, outer);
+    if (inner == nullptr) continue;
+    const QTextTableFormat format = outer->format();
+    QBrush brush = format.borderBrush();
+    if (brush.style() == Qt::NoBrush) brush = Qt::black;  // as the layout draws a border
+    EdgeOutermostCells(inner, format.border(), brush);
+    QTextTableFormat rows = inner->format();
+    rows.setWidth(format.width());
+    inner->setFormat(rows);
+    cursor.setPosition(inner->firstPosition() - 1);
+    cursor.setPosition(inner->lastPosition() + 1, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment part = cursor.selection();
+    const int at = outer->firstPosition() - 1;
+    cursor.setPosition(at);
+    cursor.setPosition(outer->lastPosition() + 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(at);
+    cursor.insertFragment(part);
+  }
+}
+
 // The resolution a text layout measures lengths in, as Qt takes it: the primary screen's.
 qreal LayoutDpi(Qt::Orientation orientation) {
   if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
@@ -309,6 +419,23 @@ qreal LayoutDpi(Qt::Orientation orientation) {
   return qRound(orientation == Qt::Horizontal ? screen->logicalDotsPerInchX()
                                               : screen->logicalDotsPerInchY());
 }
+
+// A PDF is laid out as the page is meant at 96 DPI, a pixel of the page being 1/96 inch, as a
+// browser prints a page. Qt measures the pixels of a text layout, and sizes the printer of the
+// screen's resolution, in the screen's logical DPI, unless told to take 96 for it: so it is told
+// while the PDF is made, and the page prints the same from any screen.
+class LaidOutAt96Dpi {
+ public:
+  LaidOutAt96Dpi() : was_(QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  }
+  ~LaidOutAt96Dpi() { QCoreApplication::setAttribute(Qt::AA_Use96Dpi, was_); }
+  LaidOutAt96Dpi(const LaidOutAt96Dpi&) = delete;
+  LaidOutAt96Dpi& operator=(const LaidOutAt96Dpi&) = delete;
+
+ private:
+  const bool was_;
+};
 
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
@@ -653,6 +780,8 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   const QTemporaryDir folder;
   if (!folder.isValid()) return false;
   const QString printed = folder.filePath(QStringLiteral("export.pdf"));
+  // From before the printer takes its resolution until the last page is printed.
+  const LaidOutAt96Dpi at_96_dpi;
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -667,6 +796,7 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
     cursor.beginEditBlock();
     PartLongBlocks(document, cursor);
     SplitLongRows(document, cursor);
+    UnwrapLongTestsTables(document, cursor);
     cursor.endEditBlock();
   }
   PrintDocument(document, printer);

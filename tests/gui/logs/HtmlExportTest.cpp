@@ -2,8 +2,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QResource>
+#include <QScreen>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 #include "LogTestSupport.h"
+#include "core/KavriDpi.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogsReader.h"
 #include "logs/ReportDialogs.h"
@@ -280,6 +284,152 @@ TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
   }
   EXPECT_EQ(text.count(QStringLiteral("Mismatch")), kMessages + 1);
   EXPECT_GT(text.indexOf(QStringLiteral("AFTER"), at), at);
+}
+
+// A long tests table prints in proportion to its rows: five times the messages make a PDF
+// less than five times as large. Its border was drawn on every page for every page the table
+// spans, so a PDF grew with the square of its pages (and took as long to make).
+TEST_F(HtmlExportTest, PdfOfALongTestsTableGrowsInProportionToItsRows) {
+  const auto pdf_of = [this](int messages) -> qint64 {
+    LogGroup group;
+    group.number_ = 1714564800;
+    LogModule module;
+    module.name_ = "MEMORY";
+    LogDevice device;
+    device.display_name_ = "DIMM0";
+    device.properties_ = {{"UDI", "dimm0"}};
+    LogTest test;
+    test.name_ = "PATTERN";
+    test.status_ = "FAILED";
+    for (int i = 0; i < messages; ++i) {
+      LogMessage message;
+      message.time_ = group.number_;
+      message.kind_ = "ERROR";
+      message.text_ = "Mismatch at A" + std::to_string(i) + " read 5A5A5A5A want A5A5A5A5";
+      test.messages_.push_back(message);
+    }
+    device.tests_ = {test};
+    module.devices_.emplace_back("dimm0", device);
+    group.modules_.emplace_back("MEMORY", module);
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+    if (entries.size() != 1) return -1;
+    const QString name = QStringLiteral("rows%1.pdf").arg(messages);
+    ExportOne(entries[0], name, "PDF files (*.pdf)");
+    return QFileInfo(dir_ + "/" + name).size();
+  };
+  const qint64 small = pdf_of(2000);
+  const qint64 large = pdf_of(10000);
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large, small * 5) << small << " then " << large;
+}
+
+// Each word of a PDF as pdftotext -bbox places it, one line each: its page, its width and
+// height to a hundredth of a point, and its text; empty when the PDF cannot be read.
+QStringList PdfWordBoxes(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    ADD_FAILURE() << "pdftotext (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  if (!reader.waitForFinished(60000)) {
+    ADD_FAILURE() << "pdftotext did not finish";
+    return {};
+  }
+  static const QRegularExpression kTag(QStringLiteral(
+      "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+      "([^<]*)</word>"));
+  QStringList boxes;
+  int page = 0;
+  for (auto it = kTag.globalMatch(QString::fromUtf8(reader.readAllStandardOutput()));
+       it.hasNext();) {
+    const QRegularExpressionMatch tag = it.next();
+    if (tag.captured(5).isNull() && tag.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    boxes << QStringLiteral("%1 %2x%3 %4")
+                 .arg(page)
+                 .arg(tag.captured(3).toDouble() - tag.captured(1).toDouble(), 0, 'f', 2)
+                 .arg(tag.captured(4).toDouble() - tag.captured(2).toDouble(), 0, 'f', 2)
+                 .arg(tag.captured(5));
+  }
+  return boxes;
+}
+
+// The same entry printed from a screen of 192 DPI, with the program's bucket 192, gives the
+// pages and the word sizes it gives at 96: the page is laid out as meant at 96 DPI, the sizes
+// it gives in pixels (the status headline, the result code, the status pictures) included.
+// The screen's DPI is fixed when the program starts, so each print runs in a child of this
+// test, the child exporting the entry.
+TEST_F(HtmlExportTest, PdfIsTheSameFromAScreenOfAnyDpi) {
+  const QByteArray child_dpi = qgetenv("HARVEL_TEST_PDF_DPI");
+  if (!child_dpi.isEmpty()) {
+    const int dpi = child_dpi.toInt();
+    ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    LogGroup group;
+    group.number_ = 1714564800;
+    LogModule module;
+    module.name_ = "MEMORY";
+    module.status_ = LOG_STATUS_FAILED;
+    LogDevice device;
+    device.display_name_ = "DIMM0";
+    device.properties_ = {{"UDI", "dimm0"}, {"Vendor", "ANGLE"}};
+    device.result_code_ = "17";
+    device.status_ = LOG_STATUS_FAILED;
+    for (int t = 0; t < 4; ++t) {
+      LogTest test;
+      test.name_ = "PATTERN_" + std::to_string(t);
+      test.status_ = t == 3 ? "PASSED" : "FAILED";
+      for (int i = 0; i < 40; ++i) {
+        LogMessage message;
+        message.time_ = group.number_;
+        message.kind_ = "ERROR";
+        message.text_ = "Mismatch at A" + std::to_string(t * 100 + i) + " read 5A5A want A5A5";
+        test.messages_.push_back(message);
+      }
+      device.tests_.push_back(test);
+    }
+    module.devices_.emplace_back("dimm0", device);
+    group.modules_.emplace_back("MEMORY", module);
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+    ASSERT_EQ(entries.size(), 1);
+    answer_ = QString::fromLocal8Bit(qgetenv("HARVEL_TEST_PDF_OUT"));
+    answer_filter_ = "PDF files (*.pdf)";
+    generator.ExportLogEntry(entries[0], 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+    KavriDpi::SetPhysicalDpiForTesting(0);
+    EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+    return;
+  }
+  QMap<int, QStringList> words;
+  for (const int dpi : {96, 192}) {
+    const QString pdf = dir_ + QStringLiteral("/at%1.pdf").arg(dpi);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+    environment.insert(QStringLiteral("HARVEL_TEST_PDF_DPI"), QString::number(dpi));
+    environment.insert(QStringLiteral("HARVEL_TEST_PDF_OUT"), pdf);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HtmlExportTest.PdfIsTheSameFromAScreenOfAnyDpi")});
+    ASSERT_TRUE(child.waitForFinished(50000)) << dpi;
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << dpi;
+    ASSERT_EQ(child.exitCode(), 0) << dpi;
+    words[dpi] = PdfWordBoxes(pdf);
+  }
+  ASSERT_FALSE(words[96].isEmpty());
+  ASSERT_TRUE(words[96].filter(QRegularExpression(QStringLiteral("^2 "))).size() > 0)
+      << "the entry spans pages";
+  EXPECT_EQ(words[192], words[96]);
 }
 
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {

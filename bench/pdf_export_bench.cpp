@@ -1,0 +1,304 @@
+// The PDF export of one log entry, as the log screens start it, for entries with long values
+// and for entries of many rows.
+//
+// Each export reports the time to build the entry's HTML from the parsed group, the time from
+// the chooser's answer to the result dialog (the printing: from the finished HTML to the
+// written PDF), their sum, the processor time of the printing, the size and the pages of the
+// PDF. The entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
+// 1 MB and 6 MB, one test of 10,000 messages, one device of 100,000 properties of 20 characters
+// and of 10,000 of 200; then the rows that should cost in proportion: one test of 10,000 and of
+// 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times.
+//
+//   pdf_export_bench [--rows-only] [--only TEXT] [--dpi D] [--keep FOLDER]
+//
+// --rows-only leaves out the long values and the many properties; --only exports only the
+// entries whose name contains TEXT (and prints no ratios). --dpi sets the physical DPI
+// the program's bucket comes from (96 by default); the screen's own logical DPI comes from
+// QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QString>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogGroup.h"
+#include "logs/LogStatusBit.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "support/BenchSupport.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// `length` characters without a blank, as a module or a damaged log may write a dump.
+std::string Dump(int length) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string value(static_cast<size_t>(length), '0');
+  for (int i = 0; i < length; ++i) value[static_cast<size_t>(i)] = kDigits[i % 16];
+  return value;
+}
+
+// `length` characters of words, as a long note of a test is written.
+std::string Words(int length) {
+  static const char* const kWords[] = {"the",     "read",    "back", "of",  "sector",
+                                       "differs", "from",    "what", "was", "written",
+                                       "at",      "address", "retry"};
+  std::string value;
+  for (size_t n = 0; value.size() < static_cast<size_t>(length); ++n) {
+    if (!value.empty()) value += ' ';
+    value += kWords[(n * 7) % (sizeof(kWords) / sizeof(kWords[0]))];
+  }
+  value.resize(static_cast<size_t>(length));
+  return value;
+}
+
+// One module with one device whose properties are UDI, `values` (each named DUMP), and two
+// short ones.
+LogGroup GroupWithValues(const std::vector<std::string>& values) {
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "STORAGE";
+  module.status_ = LOG_STATUS_SUCCESS;
+  LogDevice device;
+  device.display_name_ = "DISK";
+  device.properties_ = {{"UDI", "disk0"}};
+  for (const std::string& value : values) device.properties_.emplace_back("DUMP", value);
+  device.properties_.emplace_back("Vendor", "ANGLE");
+  device.properties_.emplace_back("Style", "font-size:10px");
+  device.result_code_ = "0";
+  device.status_ = module.status_;
+  module.devices_.emplace_back("disk0", device);
+  group.modules_.emplace_back("STORAGE", module);
+  return group;
+}
+
+// A failed test of `count` errors, each a line of about 70 characters, as a failing memory
+// module logs one per bad address; `first` numbers the first address.
+LogTest FailedTest(const std::string& name, qint64 start, int count, int first) {
+  LogTest test;
+  test.name_ = name;
+  test.start_time_ = start;
+  test.stop_time_ = start + 60;
+  test.seconds_ = 60;
+  test.status_ = "FAILED";
+  for (int i = 0; i < count; ++i) {
+    LogMessage message;
+    message.time_ = start + i / 100;
+    message.kind_ = "ERROR";
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA",
+                  0x100000ull + 8ull * static_cast<unsigned long long>(first + i));
+    message.text_ = text;
+    test.messages_.push_back(message);
+  }
+  return test;
+}
+
+// One device whose one test logged `count` errors; a second test after it.
+LogGroup GroupWithMessages(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST", group.number_, count, 0));
+  LogTest after = FailedTest("MEMORY_WALKING_ONES", group.number_, 0, 0);
+  after.status_ = "PASSED";
+  device.tests_.push_back(after);
+  return group;
+}
+
+// One device with `tests` failed tests of `messages` errors each.
+LogGroup GroupWithTests(int tests, int messages) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  for (int n = 0; n < tests; ++n) {
+    device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST_" + std::to_string(n),
+                                       group.number_ + 60 * n, messages, n * messages));
+  }
+  return group;
+}
+
+// One device with `count` properties, each a value of `length` characters of words.
+LogGroup GroupWithProperties(int count, int length) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  std::string value;
+  while (static_cast<int>(value.size()) < length) value += "serial 5A3F ";
+  value.resize(static_cast<size_t>(length));
+  for (int i = 0; i < count; ++i) {
+    device.properties_.emplace_back("PROPERTY_" + std::to_string(i), value);
+  }
+  return group;
+}
+
+HtmlLogEntry EntryOf(const LogGroup& group) {
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.isEmpty() ? HtmlLogEntry() : entries[0];
+}
+
+struct Figures {
+  double html_ms = 0;   // the entry's HTML built from the group
+  double pdf_ms = 0;    // from the chooser's answer to the result dialog
+  double cpu_ms = 0;    // processor time of the same
+  long long bytes = 0;  // of the PDF
+  int pages = 0;
+};
+
+// The pages of a PDF written by Qt: one "/Type /Page" object each.
+int PagesOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  return file.readAll().count("/Type /Page\n");
+}
+
+// The PDF export of `group`'s entry as the log screens start it; false when it failed.
+bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
+  QElapsedTimer built;
+  built.start();
+  HtmlLogEntry entry = EntryOf(group);
+  figures->html_ms = built.nsecsElapsed() / 1e6;
+  QElapsedTimer clock;
+  double cpu_answered = 0;
+  double cpu_shown = 0;
+  qint64 answered_ns = 0;
+  qint64 shown_ns = 0;
+  bool saved = false;
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
+        answered_ns = clock.nsecsElapsed();
+        cpu_answered = harvel_test::ThreadCpuMs();
+        return path;
+      });
+  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
+    shown_ns = clock.nsecsElapsed();
+    cpu_shown = harvel_test::ThreadCpuMs();
+    saved = request.type_ == mordu_service::REQUEST_INFORMATION;
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+  clock.start();
+  HtmlGenerator generator;
+  generator.ExportLogEntry(entry, 0, QStringLiteral("harvel_diagnostics_log.html"),
+                           QStringLiteral("LOG_SAVED_HEADER"), QStringLiteral("LOG_SAVED_OK"),
+                           QStringLiteral("ERROR"), QStringLiteral("LOG_SAVE_FAILED"));
+  ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+  ReportDialogs::SetResultDialogForTesting(nullptr);
+  figures->pdf_ms = (shown_ns - answered_ns) / 1e6;
+  figures->cpu_ms = cpu_shown - cpu_answered;
+  figures->bytes = QFileInfo(path).size();
+  figures->pages = PagesOf(path);
+  return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program formats times in the machine's own zone.
+  unsetenv("TZ");
+  tzset();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  bool values = true;
+  double dpi = 96;
+  QString keep;
+  QString only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rows-only") == 0) {
+      values = false;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = QString::fromUtf8(argv[++i]);
+    } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
+      dpi = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
+      keep = QString::fromUtf8(argv[++i]);
+    } else {
+      std::fprintf(
+          stderr,
+          "usage: pdf_export_bench [--rows-only] [--only TEXT] [--dpi D] [--keep FOLDER]\n");
+      return 2;
+    }
+  }
+  if (!harvel_test::UseProgramLook(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) {
+    std::fprintf(stderr, "no %s\n", HARVEL_BIN_DIR "/kavri.rcc");
+    return 1;
+  }
+  // The program's own translations, as it installs them at start.
+  KavriTranslator::InitTranslator();
+  if (!KavriTranslator::InstallKavriTranslator(new QTranslator(&app))) {
+    std::fprintf(stderr, "the program's translations are not in kavri.rcc\n");
+    return 1;
+  }
+  KavriDpi::SetPhysicalDpiForTesting(dpi);
+
+  struct Case {
+    QString name;
+    LogGroup group;
+  };
+  std::vector<Case> cases;
+  if (values) {
+    for (int kb : {100, 1024, 6144}) {
+      cases.push_back({QStringLiteral("%1 KB").arg(kb), GroupWithValues({Dump(kb * 1024)})});
+    }
+    for (int kb : {1024, 6144}) {
+      cases.push_back(
+          {QStringLiteral("%1 KB of words").arg(kb), GroupWithValues({Words(kb * 1024)})});
+    }
+    cases.push_back({QStringLiteral("100,000 x 20 properties"), GroupWithProperties(100000, 20)});
+    cases.push_back({QStringLiteral("10,000 x 200 properties"), GroupWithProperties(10000, 200)});
+  }
+  // An ordinary entry: a few tests of a few messages.
+  cases.push_back({QStringLiteral("3 tests x 5"), GroupWithTests(3, 5)});
+  // The rows whose times are compared, at the end in this order.
+  const size_t rows_from = cases.size();
+  cases.push_back({QStringLiteral("10,000 messages"), GroupWithMessages(10000)});
+  cases.push_back({QStringLiteral("50,000 messages"), GroupWithMessages(50000)});
+  cases.push_back({QStringLiteral("500 tests x 60"), GroupWithTests(500, 60)});
+  cases.push_back({QStringLiteral("1,000 tests x 60"), GroupWithTests(1000, 60)});
+
+  harvel_test::TempFolder folder;
+  std::printf("PDF export, %d DPI bucket, screen %d DPI\n", KavriDpi::Instance()->dpi(),
+              qRound(app.primaryScreen()->logicalDotsPerInchY()));
+  std::printf("%-24s %9s %9s %9s %9s %10s %6s\n", "entry", "html ms", "pdf ms", "whole ms",
+              "pdf cpu", "bytes", "pages");
+  std::vector<Figures> figures(cases.size());
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const QString path = keep.isEmpty() ? QString::fromStdString(folder / "export.pdf")
+                                        : keep + QStringLiteral("/export_%1.pdf").arg(n);
+    const QByteArray name = cases[n].name.toUtf8();
+    Figures& f = figures[n];
+    if (!only.isEmpty() && !cases[n].name.contains(only)) continue;
+    if (!ExportPdf(cases[n].group, path, &f)) {
+      std::printf("%-24s not saved\n", name.constData());
+      return 1;
+    }
+    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %10lld %6d\n", name.constData(), f.html_ms, f.pdf_ms,
+                f.html_ms + f.pdf_ms, f.cpu_ms, f.bytes, f.pages);
+    std::fflush(stdout);
+  }
+
+  const auto ratio = [&](const char* what, size_t large, size_t small, double limit) {
+    const Figures& a = figures[rows_from + large];
+    const Figures& b = figures[rows_from + small];
+    std::printf("%-36s pdf %5.2f  whole %5.2f  cpu %5.2f  (within %.1f)\n", what,
+                a.pdf_ms / b.pdf_ms, (a.html_ms + a.pdf_ms) / (b.html_ms + b.pdf_ms),
+                a.cpu_ms / b.cpu_ms, limit);
+  };
+  if (!only.isEmpty()) return 0;
+  std::printf("\nratios\n");
+  ratio("50,000 messages / 10,000", 1, 0, 6.0);
+  ratio("1,000 tests / 500", 3, 2, 2.5);
+  return 0;
+}
