@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLogGroups.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "logs/HtmlGenerator.h"
@@ -41,113 +42,7 @@
 
 namespace {
 
-// `length` characters without a blank, as a module or a damaged log may write a dump.
-std::string Dump(int length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string value(static_cast<size_t>(length), '0');
-  for (int i = 0; i < length; ++i) value[static_cast<size_t>(i)] = kDigits[i % 16];
-  return value;
-}
-
-// `length` characters of words, as a long note of a test is written.
-std::string Words(int length) {
-  static const char* const kWords[] = {"the",     "read",    "back", "of",  "sector",
-                                       "differs", "from",    "what", "was", "written",
-                                       "at",      "address", "retry"};
-  std::string value;
-  for (size_t n = 0; value.size() < static_cast<size_t>(length); ++n) {
-    if (!value.empty()) value += ' ';
-    value += kWords[(n * 7) % (sizeof(kWords) / sizeof(kWords[0]))];
-  }
-  value.resize(static_cast<size_t>(length));
-  return value;
-}
-
-// One module with one device whose properties are UDI, `values` (each named DUMP), and two
-// short ones.
-LogGroup GroupWithValues(const std::vector<std::string>& values) {
-  LogGroup group;
-  group.number_ = 1714564800;
-  LogModule module;
-  module.name_ = "STORAGE";
-  module.status_ = LOG_STATUS_SUCCESS;
-  LogDevice device;
-  device.display_name_ = "DISK";
-  device.properties_ = {{"UDI", "disk0"}};
-  for (const std::string& value : values) device.properties_.emplace_back("DUMP", value);
-  device.properties_.emplace_back("Vendor", "ANGLE");
-  device.properties_.emplace_back("Style", "font-size:10px");
-  device.result_code_ = "0";
-  device.status_ = module.status_;
-  module.devices_.emplace_back("disk0", device);
-  group.modules_.emplace_back("STORAGE", module);
-  return group;
-}
-
-// A failed test of `count` errors, each a line of about 70 characters, as a failing memory
-// module logs one per bad address; `first` numbers the first address.
-LogTest FailedTest(const std::string& name, qint64 start, int count, int first) {
-  LogTest test;
-  test.name_ = name;
-  test.start_time_ = start;
-  test.stop_time_ = start + 60;
-  test.seconds_ = 60;
-  test.status_ = "FAILED";
-  for (int i = 0; i < count; ++i) {
-    LogMessage message;
-    message.time_ = start + i / 100;
-    message.kind_ = "ERROR";
-    char text[96];
-    std::snprintf(text, sizeof text,
-                  "Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA",
-                  0x100000ull + 8ull * static_cast<unsigned long long>(first + i));
-    message.text_ = text;
-    test.messages_.push_back(message);
-  }
-  return test;
-}
-
-// One device whose one test logged `count` errors; a second test after it.
-LogGroup GroupWithMessages(int count) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST", group.number_, count, 0));
-  LogTest after = FailedTest("MEMORY_WALKING_ONES", group.number_, 0, 0);
-  after.status_ = "PASSED";
-  device.tests_.push_back(after);
-  return group;
-}
-
-// One device with `tests` failed tests of `messages` errors each.
-LogGroup GroupWithTests(int tests, int messages) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  for (int n = 0; n < tests; ++n) {
-    device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST_" + std::to_string(n),
-                                       group.number_ + 60 * n, messages, n * messages));
-  }
-  return group;
-}
-
-// One device with `count` properties, each a value of `length` characters of words.
-LogGroup GroupWithProperties(int count, int length) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  std::string value;
-  while (static_cast<int>(value.size()) < length) value += "serial 5A3F ";
-  value.resize(static_cast<size_t>(length));
-  for (int i = 0; i < count; ++i) {
-    device.properties_.emplace_back("PROPERTY_" + std::to_string(i), value);
-  }
-  return group;
-}
-
-HtmlLogEntry EntryOf(const LogGroup& group) {
-  HtmlGenerator generator;
-  QVector<HtmlLogEntry> entries;
-  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
-  return entries.isEmpty() ? HtmlLogEntry() : entries[0];
-}
+using namespace bench_logs;
 
 struct Figures {
   double html_ms = 0;   // the entry's HTML built from the group

@@ -1,4 +1,4 @@
-// Opening log entries as the log history shows them, and printing them to PDF.
+// Opening log entries as the log history shows them (the PDF export has pdf_export_bench).
 //
 // It runs as the program does: with the program's and the demo modules' translations and the
 // machine's time zone (TZ unset). Each entry is kept as records, as a search keeps it, and
@@ -11,25 +11,19 @@
 // letter with 160,000 combining marks, once and five times; entries of many rows: one test
 // with 1,000 to 1,000,000 messages, the longest once more with a later test that warns and a
 // second device after it, 100,000 devices with a slot and a test each, one device of 100,000
-// tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones. Then
-// the PDF export, from the chooser's answer to the written file, of an entry with one such value
-// of 100 KB, 1 MB and 6 MB, with one value of words of 1 MB and 6 MB, with one test of 10,000
-// messages, and with one device of 100,000 properties of 20 characters and of 10,000 of 200.
+// tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
 //                     [--devices N[,N...]] [--tests N[,N...]] [--no-whole]
-//                     [--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]]
-//                     [--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H]
-//                     [--dpi D] [--grab FOLDER]
+//                     [--properties COUNTxLENGTH[,...]] [--width W] [--height H] [--dpi D]
+//                     [--grab FOLDER]
 //
-// --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb,
-// --pdf-kb and --pdf-words-kb choose the sizes of the one-value entries (an empty list leaves
-// those out); --rows-only leaves out every long value shown; --messages, --devices, --tests and
-// --properties choose the shown entries of many rows; --no-whole leaves out building the whole
-// pages; --pdf-rows the number of messages and of long properties printed (ten times as many
-// short ones; 0 leaves them out). The figures are wall time of one opening each in a fresh
-// view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves the top
-// and the bottom of each page as PNG files in FOLDER, and keeps the PDFs there.
+// --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb
+// chooses the sizes of the one-value entries (an empty list leaves those out); --rows-only
+// leaves out every long value; --messages, --devices, --tests and --properties choose the
+// entries of many rows; --no-whole leaves out building the whole pages. The figures are wall
+// time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes from
+// (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -48,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchLogGroups.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "logs/HtmlGenerator.h"
@@ -61,6 +56,8 @@
 #include "support/WaitUntil.h"
 
 namespace {
+
+using namespace bench_logs;
 
 constexpr int kWaitMs = 3600000;
 
@@ -93,166 +90,6 @@ class PaintWatch : public QObject {
   qint64 painted_ns_ = -1;
 };
 
-// `length` characters without a blank, as a module or a damaged log may write a dump.
-std::string Dump(int length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string value(static_cast<size_t>(length), '0');
-  for (int i = 0; i < length; ++i) value[static_cast<size_t>(i)] = kDigits[i % 16];
-  return value;
-}
-
-// A letter followed by `count` combining acute accents, in UTF-8.
-std::string MarkedLetter(int count) {
-  std::string value = "a";
-  for (int i = 0; i < count; ++i) value += "\xcc\x81";
-  return value;
-}
-
-// One module with one device whose properties are UDI, `values` (each named DUMP), and two
-// short ones.
-LogGroup GroupWithValues(const std::vector<std::string>& values) {
-  LogGroup group;
-  group.number_ = 1714564800;
-  LogModule module;
-  module.name_ = "STORAGE";
-  module.status_ = LOG_STATUS_SUCCESS;
-  LogDevice device;
-  device.display_name_ = "DISK";
-  device.properties_ = {{"UDI", "disk0"}};
-  for (const std::string& value : values) device.properties_.emplace_back("DUMP", value);
-  device.properties_.emplace_back("Vendor", "ANGLE");
-  device.properties_.emplace_back("Style", "font-size:10px");
-  device.result_code_ = "0";
-  device.status_ = module.status_;
-  module.devices_.emplace_back("disk0", device);
-  group.modules_.emplace_back("STORAGE", module);
-  return group;
-}
-
-// One device whose one test logged `count` errors, each a line of about 70 characters, as a
-// failing memory module logs one per bad address; a second test after it.
-LogGroup GroupWithMessages(int count) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  LogTest test;
-  test.name_ = "MEMORY_PATTERN_TEST";
-  test.start_time_ = group.number_;
-  test.stop_time_ = group.number_ + 60;
-  test.seconds_ = 60;
-  test.status_ = "FAILED";
-  for (int i = 0; i < count; ++i) {
-    LogMessage message;
-    message.time_ = group.number_ + i / 100;
-    message.kind_ = "ERROR";
-    char text[96];
-    std::snprintf(text, sizeof text,
-                  "Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA",
-                  0x100000ull + 8ull * static_cast<unsigned long long>(i));
-    message.text_ = text;
-    test.messages_.push_back(message);
-  }
-  device.tests_.push_back(test);
-  test.name_ = "MEMORY_WALKING_ONES";
-  test.status_ = "PASSED";
-  test.messages_.clear();
-  device.tests_.push_back(test);
-  return group;
-}
-
-// One device with `count` properties, each a value of `length` characters of words.
-LogGroup GroupWithProperties(int count, int length) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  std::string value;
-  while (static_cast<int>(value.size()) < length) value += "serial 5A3F ";
-  value.resize(static_cast<size_t>(length));
-  for (int i = 0; i < count; ++i) {
-    device.properties_.emplace_back("PROPERTY_" + std::to_string(i), value);
-  }
-  return group;
-}
-
-// `count` devices, each with a slot and one passed test.
-LogGroup GroupWithDevices(int count) {
-  LogGroup group = GroupWithValues({});
-  LogModule& module = group.modules_[0].second;
-  const LogDevice first = module.devices_[0].second;
-  module.devices_.clear();
-  for (int i = 0; i < count; ++i) {
-    LogDevice device = first;
-    const std::string udi = "disk" + std::to_string(i);
-    device.display_name_ = "DISK_" + std::to_string(i);
-    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(i % 64)}};
-    LogTest test;
-    test.name_ = "SMART_CHECK";
-    test.start_time_ = group.number_ + i;
-    test.stop_time_ = test.start_time_ + 1;
-    test.seconds_ = 1;
-    test.status_ = "SUCCESS";
-    device.tests_ = {test};
-    module.devices_.emplace_back(udi, device);
-  }
-  return group;
-}
-
-// One device with `count` passed tests.
-LogGroup GroupWithTests(int count) {
-  LogGroup group = GroupWithValues({});
-  LogDevice& device = group.modules_[0].second.devices_[0].second;
-  for (int i = 0; i < count; ++i) {
-    LogTest test;
-    test.name_ = "READ_SECTOR_" + std::to_string(i);
-    test.start_time_ = group.number_ + i;
-    test.stop_time_ = test.start_time_ + 1;
-    test.seconds_ = 0.5;
-    test.status_ = "SUCCESS";
-    device.tests_.push_back(test);
-  }
-  return group;
-}
-
-// A test of `count` messages, a later test that warns with one message, and a second device:
-// what follows the long list.
-LogGroup GroupWithAListThenMore(int count) {
-  LogGroup group = GroupWithMessages(count);
-  LogModule& module = group.modules_[0].second;
-  LogDevice& device = module.devices_[0].second;
-  LogTest test;
-  test.name_ = "MEMORY_REFRESH_TEST";
-  test.start_time_ = group.number_ + 100;
-  test.stop_time_ = test.start_time_ + 5;
-  test.seconds_ = 5;
-  test.status_ = "WARNING";
-  LogMessage message;
-  message.time_ = test.start_time_ + 2;
-  message.kind_ = "WARNING";
-  message.text_ = "Refresh interval longer than expected";
-  test.messages_ = {message};
-  device.tests_.push_back(test);
-  LogDevice second = GroupWithValues({}).modules_[0].second.devices_[0].second;
-  second.display_name_ = "SECOND_DISK";
-  second.properties_ = {{"UDI", "disk1"}, {"SLOT", "2"}};
-  module.devices_.emplace_back("disk1", second);
-  return group;
-}
-
-// The program's translations and the machine's time zone, as the running program has them.
-void RunAsTheProgram() {
-  unsetenv("TZ");
-  tzset();
-  KavriTranslator::InitTranslator();
-  static QTranslator translator;
-  if (!KavriTranslator::InstallKavriTranslator(&translator)) {
-    std::fprintf(stderr, "the program's translations did not load\n");
-  }
-  for (const char* module : {"STORAGE", "MEMORY", "PROCESSOR"}) {
-    const QString file = QStringLiteral(HARVEL_BIN_DIR "/%1.rcc").arg(QString(module).toLower());
-    if (QResource::registerResource(file) && KavriTranslator::LoadTranslator(module)) {
-      KavriTranslator::InstallTranslator(module);
-    }
-  }
-}
-
 // The entry the history shows: its records kept as a search keeps them, and its page built
 // as the entry view shows it. `records_ms`: the entry's group taken from its records.
 HtmlLogEntry ShownEntryOf(const LogEntryRecords& records, double* records_ms) {
@@ -275,13 +112,6 @@ LogEntryRecords RecordsOf(const LogGroup& group) {
   LogEntryRecords records;
   records.Append(group);
   return records;
-}
-
-HtmlLogEntry EntryOf(const LogGroup& group) {
-  HtmlGenerator generator;
-  QVector<HtmlLogEntry> entries;
-  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
-  return entries.isEmpty() ? HtmlLogEntry() : entries[0];
 }
 
 struct Figures {
@@ -340,45 +170,6 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   return true;
 }
 
-// `length` characters of words, as a long note of a test is written.
-std::string Words(int length) {
-  static const char* const kWords[] = {"the",     "read",    "back", "of",  "sector",
-                                       "differs", "from",    "what", "was", "written",
-                                       "at",      "address", "retry"};
-  std::string value;
-  for (size_t n = 0; value.size() < static_cast<size_t>(length); ++n) {
-    if (!value.empty()) value += ' ';
-    value += kWords[(n * 7) % (sizeof(kWords) / sizeof(kWords[0]))];
-  }
-  value.resize(static_cast<size_t>(length));
-  return value;
-}
-
-// The PDF export of `entry` as the log screens start it, in ms from the chooser's answer to the
-// result; -1 when it failed.
-double ExportPdf(HtmlLogEntry& entry, const QString& path) {
-  bool saved = false;
-  ReportDialogs::SetSaveFileChooserForTesting(
-      [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-        if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
-        return path;
-      });
-  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
-    saved = request.type_ == mordu_service::REQUEST_INFORMATION;
-    request.answer_ = mordu_service::ANSWER_OK;
-  });
-  QElapsedTimer clock;
-  clock.start();
-  HtmlGenerator generator;
-  generator.ExportLogEntry(entry, 0, QStringLiteral("harvel_diagnostics_log.html"),
-                           QStringLiteral("LOG_SAVED_HEADER"), QStringLiteral("LOG_SAVED_OK"),
-                           QStringLiteral("ERROR"), QStringLiteral("LOG_SAVE_FAILED"));
-  const double ms = clock.nsecsElapsed() / 1e6;
-  ReportDialogs::SetSaveFileChooserForTesting(nullptr);
-  ReportDialogs::SetResultDialogForTesting(nullptr);
-  return saved ? ms : -1;
-}
-
 std::vector<int> Sizes(const char* list) {
   std::vector<int> sizes;
   for (const QString& kb : QString::fromUtf8(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -397,9 +188,6 @@ int main(int argc, char** argv) {
   double dpi = 96;
   QString grab;
   std::vector<int> sizes_kb = {100, 300, 1024, 3072};
-  std::vector<int> pdf_kb = {100, 1024, 6144};
-  std::vector<int> pdf_words_kb = {1024, 6144};
-  int pdf_rows = 10000;
   bool values = true;
   std::vector<int> messages = {1000, 10000, 50000, 1000000};
   std::vector<std::pair<int, int>> properties = {{10000, 200}, {100000, 20}};
@@ -429,12 +217,6 @@ int main(int argc, char** argv) {
         const QStringList parts = rows.split(QLatin1Char('x'));
         properties.emplace_back(parts.value(0).toInt(), parts.value(1).toInt());
       }
-    } else if (std::strcmp(argv[i], "--pdf-kb") == 0 && i + 1 < argc) {
-      pdf_kb = Sizes(argv[++i]);
-    } else if (std::strcmp(argv[i], "--pdf-words-kb") == 0 && i + 1 < argc) {
-      pdf_words_kb = Sizes(argv[++i]);
-    } else if (std::strcmp(argv[i], "--pdf-rows") == 0 && i + 1 < argc) {
-      pdf_rows = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -447,8 +229,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
                    "[--messages N[,N...]] [--devices N[,N...]] [--tests N[,N...]] [--no-whole] "
-                   "[--properties COUNTxLENGTH[,...]] [--pdf-kb N[,N...]] "
-                   "[--pdf-words-kb N[,N...]] [--pdf-rows N] [--width W] [--height H] [--dpi D] "
+                   "[--properties COUNTxLENGTH[,...]] [--width W] [--height H] [--dpi D] "
                    "[--grab FOLDER]\n");
       return 2;
     }
@@ -483,7 +264,7 @@ int main(int argc, char** argv) {
     cases.push_back({QStringLiteral("%L1 devices").arg(count), GroupWithDevices(count)});
   }
   for (int count : tests) {
-    cases.push_back({QStringLiteral("%L1 tests").arg(count), GroupWithTests(count)});
+    cases.push_back({QStringLiteral("%L1 tests").arg(count), GroupWithPassedTests(count)});
   }
   for (const auto& rows : properties) {
     cases.push_back({QStringLiteral("%1 x %2 properties").arg(rows.first).arg(rows.second),
@@ -528,38 +309,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  std::vector<Case> pdf_cases;
-  for (int kb : pdf_kb) {
-    pdf_cases.push_back({QStringLiteral("%1 KB").arg(kb), GroupWithValues({Dump(kb * 1024)})});
-  }
-  for (int kb : pdf_words_kb) {
-    pdf_cases.push_back(
-        {QStringLiteral("%1 KB of words").arg(kb), GroupWithValues({Words(kb * 1024)})});
-  }
-  if (pdf_rows > 0) {
-    pdf_cases.push_back(
-        {QStringLiteral("%L1 messages").arg(pdf_rows), GroupWithMessages(pdf_rows)});
-    pdf_cases.push_back({QStringLiteral("%L1 x 20 properties").arg(10 * pdf_rows),
-                         GroupWithProperties(10 * pdf_rows, 20)});
-    pdf_cases.push_back(
-        {QStringLiteral("%L1 x 200 properties").arg(pdf_rows), GroupWithProperties(pdf_rows, 200)});
-  }
-  if (pdf_cases.empty()) return 0;
-  harvel_test::TempFolder folder;
-  std::printf("\n%-24s %10s %10s\n", "PDF export", "ms", "bytes");
-  for (size_t n = 0; n < pdf_cases.size(); ++n) {
-    HtmlLogEntry entry = EntryOf(pdf_cases[n].group);
-    const QString path = grab.isEmpty() ? QString::fromStdString(folder / "export.pdf")
-                                        : grab + QStringLiteral("/export_%1.pdf").arg(n);
-    const QByteArray name = pdf_cases[n].name.toUtf8();
-    const double ms = ExportPdf(entry, path);
-    if (ms < 0) {
-      std::printf("%-24s not saved\n", name.constData());
-      return 1;
-    }
-    std::printf("%-24s %10.1f %10lld\n", name.constData(), ms,
-                static_cast<long long>(QFileInfo(path).size()));
-    std::fflush(stdout);
-  }
   return 0;
 }

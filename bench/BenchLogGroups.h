@@ -1,0 +1,219 @@
+#pragma once
+// The log groups the benchmarks of the log screens and of the exports open and print, and
+// running as the program runs. Header only, for the benchmarks that link the graphical
+// program's library.
+#include <QResource>
+#include <QString>
+#include <QTranslator>
+#include <QVector>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/KavriTranslator.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogGroup.h"
+#include "logs/LogStatusBit.h"
+
+namespace bench_logs {
+
+// `length` characters without a blank, as a module or a damaged log may write a dump.
+inline std::string Dump(int length) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string value(static_cast<size_t>(length), '0');
+  for (int i = 0; i < length; ++i) value[static_cast<size_t>(i)] = kDigits[i % 16];
+  return value;
+}
+
+// `length` characters of words, as a long note of a test is written.
+inline std::string Words(int length) {
+  static const char* const kWords[] = {"the",     "read",    "back", "of",  "sector",
+                                       "differs", "from",    "what", "was", "written",
+                                       "at",      "address", "retry"};
+  std::string value;
+  for (size_t n = 0; value.size() < static_cast<size_t>(length); ++n) {
+    if (!value.empty()) value += ' ';
+    value += kWords[(n * 7) % (sizeof(kWords) / sizeof(kWords[0]))];
+  }
+  value.resize(static_cast<size_t>(length));
+  return value;
+}
+
+// A letter followed by `count` combining acute accents, in UTF-8.
+inline std::string MarkedLetter(int count) {
+  std::string value = "a";
+  for (int i = 0; i < count; ++i) value += "\xcc\x81";
+  return value;
+}
+
+// One module with one device whose properties are UDI, `values` (each named DUMP), and two
+// short ones.
+inline LogGroup GroupWithValues(const std::vector<std::string>& values) {
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "STORAGE";
+  module.status_ = LOG_STATUS_SUCCESS;
+  LogDevice device;
+  device.display_name_ = "DISK";
+  device.properties_ = {{"UDI", "disk0"}};
+  for (const std::string& value : values) device.properties_.emplace_back("DUMP", value);
+  device.properties_.emplace_back("Vendor", "ANGLE");
+  device.properties_.emplace_back("Style", "font-size:10px");
+  device.result_code_ = "0";
+  device.status_ = module.status_;
+  module.devices_.emplace_back("disk0", device);
+  group.modules_.emplace_back("STORAGE", module);
+  return group;
+}
+
+// A failed test of `count` errors, each a line of about 70 characters, as a failing memory
+// module logs one per bad address; `first` numbers the first address.
+inline LogTest FailedTest(const std::string& name, qint64 start, int count, int first) {
+  LogTest test;
+  test.name_ = name;
+  test.start_time_ = start;
+  test.stop_time_ = start + 60;
+  test.seconds_ = 60;
+  test.status_ = "FAILED";
+  for (int i = 0; i < count; ++i) {
+    LogMessage message;
+    message.time_ = start + i / 100;
+    message.kind_ = "ERROR";
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA",
+                  0x100000ull + 8ull * static_cast<unsigned long long>(first + i));
+    message.text_ = text;
+    test.messages_.push_back(message);
+  }
+  return test;
+}
+
+// One device whose one test logged `count` errors; a second test after it.
+inline LogGroup GroupWithMessages(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST", group.number_, count, 0));
+  LogTest after = FailedTest("MEMORY_WALKING_ONES", group.number_, 0, 0);
+  after.status_ = "PASSED";
+  device.tests_.push_back(after);
+  return group;
+}
+
+// One device with `tests` failed tests of `messages` errors each.
+inline LogGroup GroupWithTests(int tests, int messages) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  for (int n = 0; n < tests; ++n) {
+    device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST_" + std::to_string(n),
+                                       group.number_ + 60 * n, messages, n * messages));
+  }
+  return group;
+}
+
+// One device with `count` properties, each a value of `length` characters of words.
+inline LogGroup GroupWithProperties(int count, int length) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  std::string value;
+  while (static_cast<int>(value.size()) < length) value += "serial 5A3F ";
+  value.resize(static_cast<size_t>(length));
+  for (int i = 0; i < count; ++i) {
+    device.properties_.emplace_back("PROPERTY_" + std::to_string(i), value);
+  }
+  return group;
+}
+
+// `count` devices, each with a slot and one passed test.
+inline LogGroup GroupWithDevices(int count) {
+  LogGroup group = GroupWithValues({});
+  LogModule& module = group.modules_[0].second;
+  const LogDevice first = module.devices_[0].second;
+  module.devices_.clear();
+  for (int i = 0; i < count; ++i) {
+    LogDevice device = first;
+    const std::string udi = "disk" + std::to_string(i);
+    device.display_name_ = "DISK_" + std::to_string(i);
+    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(i % 64)}};
+    LogTest test;
+    test.name_ = "SMART_CHECK";
+    test.start_time_ = group.number_ + i;
+    test.stop_time_ = test.start_time_ + 1;
+    test.seconds_ = 1;
+    test.status_ = "SUCCESS";
+    device.tests_ = {test};
+    module.devices_.emplace_back(udi, device);
+  }
+  return group;
+}
+
+// One device with `count` passed tests.
+inline LogGroup GroupWithPassedTests(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  for (int i = 0; i < count; ++i) {
+    LogTest test;
+    test.name_ = "READ_SECTOR_" + std::to_string(i);
+    test.start_time_ = group.number_ + i;
+    test.stop_time_ = test.start_time_ + 1;
+    test.seconds_ = 0.5;
+    test.status_ = "SUCCESS";
+    device.tests_.push_back(test);
+  }
+  return group;
+}
+
+// A test of `count` messages, a later test that warns with one message, and a second device:
+// what follows the long list.
+inline LogGroup GroupWithAListThenMore(int count) {
+  LogGroup group = GroupWithMessages(count);
+  LogModule& module = group.modules_[0].second;
+  LogDevice& device = module.devices_[0].second;
+  LogTest test;
+  test.name_ = "MEMORY_REFRESH_TEST";
+  test.start_time_ = group.number_ + 100;
+  test.stop_time_ = test.start_time_ + 5;
+  test.seconds_ = 5;
+  test.status_ = "WARNING";
+  LogMessage message;
+  message.time_ = test.start_time_ + 2;
+  message.kind_ = "WARNING";
+  message.text_ = "Refresh interval longer than expected";
+  test.messages_ = {message};
+  device.tests_.push_back(test);
+  LogDevice second = GroupWithValues({}).modules_[0].second.devices_[0].second;
+  second.display_name_ = "SECOND_DISK";
+  second.properties_ = {{"UDI", "disk1"}, {"SLOT", "2"}};
+  module.devices_.emplace_back("disk1", second);
+  return group;
+}
+
+// The program's translations and the machine's time zone, as the running program has them.
+inline void RunAsTheProgram() {
+  unsetenv("TZ");
+  tzset();
+  KavriTranslator::InitTranslator();
+  static QTranslator translator;
+  if (!KavriTranslator::InstallKavriTranslator(&translator)) {
+    std::fprintf(stderr, "the program's translations did not load\n");
+  }
+  for (const char* module : {"STORAGE", "MEMORY", "PROCESSOR"}) {
+    const QString file = QStringLiteral(HARVEL_BIN_DIR "/%1.rcc").arg(QString(module).toLower());
+    if (QResource::registerResource(file) && KavriTranslator::LoadTranslator(module)) {
+      KavriTranslator::InstallTranslator(module);
+    }
+  }
+}
+
+// The entry as an export builds it.
+inline HtmlLogEntry EntryOf(const LogGroup& group) {
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.isEmpty() ? HtmlLogEntry() : entries[0];
+}
+
+}  // namespace bench_logs
