@@ -237,11 +237,9 @@ TEST_F(HtmlExportTest, PdfPrintsANoteOfWordsAsOneParagraph) {
   }
 }
 
-// A failing memory test logs one message per bad address, all in one row of the tests table:
-// the PDF holds every message once, in the order logged, among the test's row and what follows
-// it.
-TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
-  constexpr int kMessages = 2345;
+// One memory device whose failing test logged `messages` errors, one per bad address
+// (`address` names the i-th), as a failing memory module logs them.
+LogGroup MemoryGroup(int messages, const std::function<std::string(int)>& address) {
   LogGroup group;
   group.number_ = 1714564800;
   LogModule module;
@@ -252,20 +250,31 @@ TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
   LogTest test;
   test.name_ = "PATTERN";
   test.status_ = "FAILED";
-  for (int i = 0; i < kMessages; ++i) {
+  for (int i = 0; i < messages; ++i) {
     LogMessage message;
     message.time_ = group.number_;
     message.kind_ = "ERROR";
-    message.text_ = QStringLiteral("Mismatch at A%1 read 5A5A5A5A want A5A5A5A5")
-                        .arg(i, 8, 10, QLatin1Char('0'))
-                        .toStdString();
+    message.text_ = "Mismatch at " + address(i) + " read 5A5A5A5A want A5A5A5A5";
     test.messages_.push_back(message);
   }
-  device.tests_ = {test, test};
-  device.tests_[1].name_ = "AFTER";
-  device.tests_[1].messages_.resize(1);
+  device.tests_ = {test};
   module.devices_.emplace_back("dimm0", device);
   group.modules_.emplace_back("MEMORY", module);
+  return group;
+}
+
+// A failing memory test logs one message per bad address, all in one row of the tests table:
+// the PDF holds every message once, in the order logged, among the test's row and what follows
+// it.
+TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
+  constexpr int kMessages = 2345;
+  LogGroup group = MemoryGroup(kMessages, [](int i) {
+    return QStringLiteral("A%1").arg(i, 8, 10, QLatin1Char('0')).toStdString();
+  });
+  auto& tests = group.modules_[0].second.devices_[0].second.tests_;
+  tests.push_back(tests[0]);
+  tests[1].name_ = "AFTER";
+  tests[1].messages_.resize(1);
   HtmlGenerator generator;
   QVector<HtmlLogEntry> entries;
   ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
@@ -291,26 +300,7 @@ TEST_F(HtmlExportTest, PdfOfATestWithThousandsOfMessagesKeepsThemInOrder) {
 // spans, so a PDF grew with the square of its pages (and took as long to make).
 TEST_F(HtmlExportTest, PdfOfALongTestsTableGrowsInProportionToItsRows) {
   const auto pdf_of = [this](int messages) -> qint64 {
-    LogGroup group;
-    group.number_ = 1714564800;
-    LogModule module;
-    module.name_ = "MEMORY";
-    LogDevice device;
-    device.display_name_ = "DIMM0";
-    device.properties_ = {{"UDI", "dimm0"}};
-    LogTest test;
-    test.name_ = "PATTERN";
-    test.status_ = "FAILED";
-    for (int i = 0; i < messages; ++i) {
-      LogMessage message;
-      message.time_ = group.number_;
-      message.kind_ = "ERROR";
-      message.text_ = "Mismatch at A" + std::to_string(i) + " read 5A5A5A5A want A5A5A5A5";
-      test.messages_.push_back(message);
-    }
-    device.tests_ = {test};
-    module.devices_.emplace_back("dimm0", device);
-    group.modules_.emplace_back("MEMORY", module);
+    const LogGroup group = MemoryGroup(messages, [](int i) { return "A" + std::to_string(i); });
     HtmlGenerator generator;
     QVector<HtmlLogEntry> entries;
     generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
