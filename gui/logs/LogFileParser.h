@@ -212,6 +212,12 @@ class KAVRI_GUI_EXPORT LogFileParser {
   LogPositionIndex* current_device_positions_ = nullptr;  // of the current module, once long
   LogPositionIndex type_positions_;
   std::vector<LogPositionIndex> instance_positions_;  // by position of the type
+  // A module's status is that of all its devices at its group end, and a device's status only
+  // ever gains bits: the group end takes the bits its devices gained since the module's last
+  // group end, rather than going through all its devices again. Those of the current block,
+  // and those of blocks left without their group end, by module.
+  int32_t block_bits_ = 0;
+  std::map<ModuleKey, int32_t> left_bits_;
 };
 
 // The first blank at or after pos, or size: eight characters at a time, which is what

@@ -245,6 +245,11 @@ int LogFileParser::GroupHeadHandler() {
     group.modules_.back().second.name_ = module;
   }
   LogModule* entry = &group.modules_[slot].second;
+  // Bits of the block this head leaves open go with its module to that module's group end.
+  if (block_bits_ != 0 && current_module_ != nullptr) {
+    left_bits_[current_module_key_] |= block_bits_;
+  }
+  block_bits_ = 0;
   current_module_ = entry;
   current_module_key_ = ModuleKey(group_key_, slot);
   current_device_positions_ = nullptr;
@@ -273,10 +278,17 @@ int LogFileParser::GroupEndHandler() {
   position_ = LV::GROUP_END.size();
   const bool has_name = NextToken();
   if (current_module_ != nullptr) {
-    for (const auto& device : current_module_->devices_) {
-      current_module_->status_ |= device.second.status_;
+    int32_t bits = block_bits_;
+    if (!left_bits_.empty()) {
+      const auto left = left_bits_.find(current_module_key_);
+      if (left != left_bits_.end()) {
+        bits |= left->second;
+        left_bits_.erase(left);
+      }
     }
+    current_module_->status_ |= bits;
   }
+  block_bits_ = 0;
   const bool closed = state_ == AFTER_TESTS;
   state_ = WAIT_GROUP;
   device_.clear();
@@ -362,7 +374,9 @@ int LogFileParser::RecordHandler() {
     if (!NextToken()) return Finish(false);
     test.stop_time_ = time_value_;
     test.status_ = std::string(token_);
-    device->status_ |= LogStatusBitOf(token_);
+    const int32_t bit = LogStatusBitOf(token_);
+    device->status_ |= bit;
+    block_bits_ |= bit;
     double seconds = 0.0;
     if (!NextToken()) return Finish(false);
     uint64_t digits = 0;
