@@ -228,6 +228,41 @@ TEST(LogFileParser, LongListsKeepTheFirstEntryOfEachKeyInFileOrder) {
   }
 }
 
+// A module's status takes the results of its blocks that were left without their group end,
+// at the next group end of the same module of the same run.
+TEST(LogFileParser, ModuleStatusTakesBlocksLeftOpenAtItsNextGroupEnd) {
+  const std::string t = "20240501T120000+0000";
+  auto tests = [&](const std::string& status) {
+    return "START TESTS\n" + t + " START T\n" + t + " STOP T " + status + " 1 S\nSTOP TESTS 0\n";
+  };
+  const std::string text =
+      "+++ " + t + " M 7\nUDI: a\nSTART TESTS\n" + t + " START T\n" + t + " STOP T FAILED 1 S\n" +
+      "+++ " + t + " N 7\nUDI: n\n" + tests("SUCCESS") + "--- N\n" + "+++ " + t + " M 8\nUDI: b\n" +
+      tests("WARNING") + "--- M\n" + "+++ " + t + " M 7\nUDI: c\n" + tests("SUCCESS") + "--- M\n";
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "open.log", text);
+  const struct {
+    bool numbered;
+    const char* summary;
+  } cases[] = {
+      {true,
+       "G7#7{M!:24(a!:20 t=T:FAILED)(c:4 t=T:SUCCESS rc=0) N:4(n:4 t=T:SUCCESS rc=0)}"
+       "G8#8{M:10(b:10 t=T:WARNING rc=0)}"},
+      // Counted, the run that comes back is a group of its own: the open block's module
+      // never sees a group end.
+      {false,
+       "G0#7{M!:0(a!:20 t=T:FAILED) N:4(n:4 t=T:SUCCESS rc=0)}G1#8{M:10(b:10 t=T:WARNING rc=0)}"
+       "G2#7{M:4(c:4 t=T:SUCCESS rc=0)}"},
+  };
+  for (const auto& c : cases) {
+    LogFileParser parser(c.numbered);
+    ASSERT_EQ(parser.Open(dir, "open"), LogFileParser::LINE_ACCEPTED);
+    parser.ParseFile();
+    EXPECT_EQ(logtest::Summary(parser.groups()), c.summary) << c.numbered;
+  }
+}
+
 TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
   LogFileParser parser(true);
   EXPECT_EQ(parser.ParseFile(), LogFileParser::CANNOT_OPEN);
