@@ -20,8 +20,9 @@
 // the memory the program holds once the step has ended.
 //
 // Last, logs whose one entry has 10,000, 30,000 and 100,000 devices, each with a few lines and
-// one test: the time from the search button to the end of the search, and the time to rebuild
-// that entry's records from what the list keeps of it (as opening it does). Reading a device
+// one test: the time from the search button to the end of the search, and the times to rebuild
+// that entry's records from what the list keeps of it and its page from them (as opening it
+// does, before the page is shown). Reading a device
 // must not cost more the more devices its module already has. --devices-only runs just these.
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -50,6 +51,7 @@
 
 #include "core/KavriFonts.h"
 #include "history/LogsScreen.h"
+#include "logs/HtmlGenerator.h"
 #include "logs/LogEntryRecords.h"
 #include "logs/LogFileParser.h"
 #include "logs/ReportDialogs.h"
@@ -406,7 +408,13 @@ int RunWide(int argc, char** argv, const std::string& log, QDate day) {
   const LogGroup group = records.Group(0);
   const double rebuilt_ms = clock.nsecsElapsed() / 1e6;
   if (group.modules_.size() != 1) return 1;
-  std::printf("%d %.1f %.1f %zu\n", rows, built_ms, rebuilt_ms,
+  clock.restart();
+  QVector<HtmlLogEntry> entries;
+  HtmlGenerator generator;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  const double html_ms = clock.nsecsElapsed() / 1e6;
+  if (entries.size() != 1) return 1;
+  std::printf("%d %.1f %.1f %.1f %zu\n", rows, built_ms, rebuilt_ms, html_ms,
               group.modules_.front().second.devices_.size());
   return 0;
 }
@@ -496,26 +504,27 @@ int RunWideEntries(int rounds) {
                                 .date()
                                 .toString(Qt::ISODate)
                                 .toStdString();
-    double best_built = 1e30, best_rebuilt = 1e30;
+    double best_built = 1e30, best_rebuilt = 1e30, best_html = 1e30;
     for (int round = 0; round < rounds; ++round) {
       const std::string line = RunChild({"--wide", log, day});
       int rows = 0;
-      double built_ms = 0, rebuilt_ms = 0;
+      double built_ms = 0, rebuilt_ms = 0, html_ms = 0;
       size_t devices = 0;
-      if (std::sscanf(line.c_str(), "%d %lf %lf %zu", &rows, &built_ms, &rebuilt_ms, &devices) !=
-              4 ||
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %zu", &rows, &built_ms, &rebuilt_ms, &html_ms,
+                      &devices) != 5 ||
           rows != 1 || devices != static_cast<size_t>(sizes[i])) {
         std::fprintf(stderr, "the search of %d devices failed\n", sizes[i]);
         return 1;
       }
       best_built = std::min(best_built, built_ms);
       best_rebuilt = std::min(best_rebuilt, rebuilt_ms);
+      best_html = std::min(best_html, html_ms);
     }
     times[i] = best_built;
     std::printf(
         "  %6d devices: search ended after %7.0f ms; records of the entry rebuilt in %6.0f"
-        " ms\n",
-        sizes[i], best_built, best_rebuilt);
+        " ms, its page built from them in %6.0f ms\n",
+        sizes[i], best_built, best_rebuilt, best_html);
   }
   const double ratio = times[2] / times[0];
   const bool within = ratio <= 15 && times[2] < 3000;
