@@ -18,6 +18,12 @@
 // twice, eight weeks, the whole log twice; and, in another process, the whole log, Export All
 // and the whole log again. Each step's peak is its own (the peak is reset before it), beside
 // the memory the program holds once the step has ended.
+//
+// Last, logs whose one entry has 10,000, 30,000 and 100,000 devices, each with a few lines and
+// one test: the time from the search button to the end of the search, and the times to rebuild
+// that entry's records from what the list keeps of it and its page from them (as opening it
+// does, before the page is shown). Reading a device
+// must not cost more the more devices its module already has. --devices-only runs just these.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateEdit>
@@ -45,6 +51,9 @@
 
 #include "core/KavriFonts.h"
 #include "history/LogsScreen.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogEntryRecords.h"
+#include "logs/LogFileParser.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ClickableQLabel.h"
@@ -112,6 +121,24 @@ uint64_t WriteLog(const std::string& path, uint64_t min_bytes, int64_t* last_run
     *last_run = run;
   }
   return written;
+}
+
+// One run of one module whose block holds `devices` devices, as a service writes a large
+// inventory: a few device lines, a resource and one test each.
+void WriteWideLog(const std::string& path, int devices) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string time = TimeToken(kFirstRun);
+  out << "+++ " << time << " STORAGE " << kFirstRun << "\n";
+  for (int d = 0; d < devices; ++d) {
+    const std::string n = std::to_string(d);
+    out << "UDI: PCI\\VEN_8086&DEV_2922&SUBSYS_" << n << "\nDISPLAY_NAME: Disk " << n
+        << "\nMANUFACTURER: Kingston\nSERIAL_NUMBER: 2D1A" << n
+        << "\n>>> RESOURCE IO\nINDEX: 0\nSTART: 0xF090\n<<< RESOURCE\nSTART TESTS\n"
+        << time << " START SMART_STATUS\n"
+        << time << " MESSAGE PATTERN_ERRORS 0 CODE 0\n"
+        << time << " STOP SMART_STATUS SUCCESS 2 S\nSTOP TESTS 0\n";
+  }
+  out << "--- STORAGE\n";
 }
 
 // The first paint of a widget once `armed` answers true, on the clock of the measurement.
@@ -348,6 +375,50 @@ int RunStop(int argc, char** argv, const std::string& log, QDate day) {
   return 0;
 }
 
+// One search of `day` over a log of one wide entry, in a process of its own: prints the rows
+// listed, the time to the end of the search and the time to rebuild the entry's records.
+int RunWide(int argc, char** argv, const std::string& log, QDate day) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ExportSetup setup(log);
+  if (!setup.ready) return 1;
+  int rows = 0;
+  double built_ms = 0;
+  {
+    HistoryWindow window;
+    if (!window.Show()) return 1;
+    window.Choose(day, day);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    PaintWatch list_paints(window.table->viewport(), &clock);
+    if (!window.Search(list_paints, clock)) return 1;
+    built_ms = clock.nsecsElapsed() / 1e6;
+    rows = window.screen.entries().size();
+  }
+  // What the list keeps of the entry, and the group opening it rebuilds from that.
+  LogFileParser parser(true);
+  const size_t slash = log.rfind('/');
+  if (parser.Open(log.substr(0, slash + 1), "mordu") != LogFileParser::LINE_ACCEPTED) return 1;
+  parser.ParseFile();
+  LogEntryRecords records;
+  for (const auto& group : parser.groups()) records.Append(group.second);
+  if (records.size() != 1) return 1;
+  QElapsedTimer clock;
+  clock.start();
+  const LogGroup group = records.Group(0);
+  const double rebuilt_ms = clock.nsecsElapsed() / 1e6;
+  if (group.modules_.size() != 1) return 1;
+  clock.restart();
+  QVector<HtmlLogEntry> entries;
+  HtmlGenerator generator;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  const double html_ms = clock.nsecsElapsed() / 1e6;
+  if (entries.size() != 1) return 1;
+  std::printf("%d %.1f %.1f %.1f %zu\n", rows, built_ms, rebuilt_ms, html_ms,
+              group.modules_.front().second.devices_.size());
+  return 0;
+}
+
 // The peak memory of the process starts again from what it holds now.
 bool ResetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
@@ -418,8 +489,57 @@ std::string RunChild(const std::vector<std::string>& arguments) {
 
 QDate Day(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
 
+// Searches of a log whose one entry has 10,000, 30,000 and 100,000 devices, best of `rounds`.
+// Targets: 100,000 devices within 15 times the time of 10,000, and under 3 s.
+int RunWideEntries(int rounds) {
+  const int sizes[] = {10000, 30000, 100000};
+  double times[3] = {};
+  int result = 0;
+  std::printf("one entry of many devices:\n");
+  for (int i = 0; i < 3; ++i) {
+    harvel_test::TempFolder folder;
+    const std::string log = folder / "mordu.log";
+    WriteWideLog(log, sizes[i]);
+    const std::string day = QDateTime::fromSecsSinceEpoch(kFirstRun, Qt::UTC)
+                                .date()
+                                .toString(Qt::ISODate)
+                                .toStdString();
+    double best_built = 1e30, best_rebuilt = 1e30, best_html = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+      const std::string line = RunChild({"--wide", log, day});
+      int rows = 0;
+      double built_ms = 0, rebuilt_ms = 0, html_ms = 0;
+      size_t devices = 0;
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %zu", &rows, &built_ms, &rebuilt_ms, &html_ms,
+                      &devices) != 5 ||
+          rows != 1 || devices != static_cast<size_t>(sizes[i])) {
+        std::fprintf(stderr, "the search of %d devices failed\n", sizes[i]);
+        return 1;
+      }
+      best_built = std::min(best_built, built_ms);
+      best_rebuilt = std::min(best_rebuilt, rebuilt_ms);
+      best_html = std::min(best_html, html_ms);
+    }
+    times[i] = best_built;
+    std::printf(
+        "  %6d devices: search ended after %7.0f ms; records of the entry rebuilt in %6.0f"
+        " ms, its page built from them in %6.0f ms\n",
+        sizes[i], best_built, best_rebuilt, best_html);
+  }
+  const double ratio = times[2] / times[0];
+  const bool within = ratio <= 15 && times[2] < 3000;
+  std::printf(
+      "  100,000 devices take %.1f times the time of 10,000 (target: at most 15, and under"
+      " 3 s)%s\n",
+      ratio, within ? "" : " (OVER TARGET)");
+  if (!within) result = 1;
+  return result;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: log_history_bench [--megabytes N] [--rounds N] [--no-export]\n");
+  std::fprintf(stderr,
+               "usage: log_history_bench [--megabytes N] [--rounds N] [--no-export]"
+               " [--devices-only]\n");
   return 2;
 }
 
@@ -434,6 +554,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--stop") == 0) {
     return RunStop(argc, argv, argv[2], Day(argv[3]));
   }
+  if (argc == 4 && std::strcmp(argv[1], "--wide") == 0) {
+    return RunWide(argc, argv, argv[2], Day(argv[3]));
+  }
   if (argc >= 6 && std::strcmp(argv[1], "--session") == 0) {
     return RunSession(argc, argv, argv[2], Day(argv[3]), Day(argv[4]),
                       std::vector<std::string>(argv + 5, argv + argc));
@@ -441,6 +564,7 @@ int main(int argc, char** argv) {
   uint64_t megabytes = 16;
   int rounds = 1;
   bool with_export = true;
+  bool devices_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--megabytes" && i + 1 < argc) {
@@ -449,11 +573,14 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[++i]);
     } else if (option == "--no-export") {
       with_export = false;
+    } else if (option == "--devices-only") {
+      devices_only = true;
     } else {
       return Usage();
     }
   }
   if (megabytes == 0 || rounds <= 0) return Usage();
+  if (devices_only) return RunWideEntries(rounds);
 
   harvel_test::TempFolder folder;
   const std::string log = folder / "mordu.log";
@@ -595,5 +722,6 @@ int main(int argc, char** argv) {
       result = 1;
     }
   }
+  if (RunWideEntries(rounds) != 0) result = 1;
   return result;
 }

@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LogGroup.h"
+#include "LogPositionIndex.h"
 #include "core/KavriGuiExport.h"
 
 class NumberHandler;
@@ -195,6 +197,27 @@ class KAVRI_GUI_EXPORT LogFileParser {
   };
   std::vector<SizeHint> size_hints_;
   size_t hint_index_ = 0;
+  LogPositionIndex hint_positions_;
+
+  // A log may make any of the records' lists long: each look-up in one goes through an index
+  // of its positions (LogPositionIndex), kept beside the records for as long as the list can
+  // still grow. Modules by name per group; devices by UDI per module of a group, which is
+  // its group's key and its position in the group; the resource types of the device being
+  // read, and the instances of each of them. A device's resources grow only while its UDI
+  // line is the last one read.
+  using ModuleKey = std::pair<int64_t, size_t>;
+  std::map<int64_t, LogPositionIndex> module_positions_;
+  std::map<ModuleKey, LogPositionIndex> device_positions_;
+  ModuleKey current_module_key_{0, 0};
+  LogPositionIndex* current_device_positions_ = nullptr;  // of the current module, once long
+  LogPositionIndex type_positions_;
+  std::vector<LogPositionIndex> instance_positions_;  // by position of the type
+  // A module's status is that of all its devices at its group end, and a device's status only
+  // ever gains bits: the group end takes the bits its devices gained since the module's last
+  // group end, rather than going through all its devices again. Those of the current block,
+  // and those of blocks left without their group end, by module.
+  int32_t block_bits_ = 0;
+  std::map<ModuleKey, int32_t> left_bits_;
 };
 
 // The first blank at or after pos, or size: eight characters at a time, which is what

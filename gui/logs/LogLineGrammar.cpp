@@ -52,6 +52,9 @@ RecordKind KindOf(std::string_view word) {
   }
 }
 
+// The key of an entry of the records' lists, for LogPositionIndex.
+constexpr auto kFirst = [](const auto& pair) -> const auto& { return pair.first; };
+
 }  // namespace
 
 void LogFileParser::ParseLines() {
@@ -233,23 +236,29 @@ int LogFileParser::GroupHeadHandler() {
   }
   LogGroup& group = last->second;
   if (has_number) group.number_ = number;
-  LogModule* entry = nullptr;
-  for (auto& pair : group.modules_) {
-    if (pair.first == module) {
-      entry = &pair.second;
-      break;
-    }
-  }
-  if (entry == nullptr) {
+  size_t slot = LogPositionIndex::IsShort(group.modules_.size())
+                    ? LogPositionIndex::Scan(group.modules_, kFirst, module)
+                    : module_positions_[group_key_].Find(group.modules_, kFirst, module);
+  if (slot == LogPositionIndex::kNotFound) {
+    slot = group.modules_.size();
     group.modules_.emplace_back(module, LogModule());
-    entry = &group.modules_.back().second;
-    entry->name_ = module;
+    group.modules_.back().second.name_ = module;
   }
+  LogModule* entry = &group.modules_[slot].second;
+  // Bits of the block this head leaves open go with its module to that module's group end.
+  if (block_bits_ != 0 && current_module_ != nullptr) {
+    left_bits_[current_module_key_] |= block_bits_;
+  }
+  block_bits_ = 0;
   current_module_ = entry;
-  hint_index_ = 0;
-  while (hint_index_ < size_hints_.size() && size_hints_[hint_index_].module != module)
-    ++hint_index_;
-  if (hint_index_ == size_hints_.size()) size_hints_.push_back(SizeHint{module, 0, 0, 0});
+  current_module_key_ = ModuleKey(group_key_, slot);
+  current_device_positions_ = nullptr;
+  hint_index_ = hint_positions_.Find(
+      size_hints_, [](const SizeHint& hint) -> const std::string& { return hint.module; }, module);
+  if (hint_index_ == LogPositionIndex::kNotFound) {
+    hint_index_ = size_hints_.size();
+    size_hints_.push_back(SizeHint{module, 0, 0, 0});
+  }
   current_device_ = nullptr;
   current_resource_ = nullptr;
   module_ = module;
@@ -269,10 +278,17 @@ int LogFileParser::GroupEndHandler() {
   position_ = LV::GROUP_END.size();
   const bool has_name = NextToken();
   if (current_module_ != nullptr) {
-    for (const auto& device : current_module_->devices_) {
-      current_module_->status_ |= device.second.status_;
+    int32_t bits = block_bits_;
+    if (!left_bits_.empty()) {
+      const auto left = left_bits_.find(current_module_key_);
+      if (left != left_bits_.end()) {
+        bits |= left->second;
+        left_bits_.erase(left);
+      }
     }
+    current_module_->status_ |= bits;
   }
+  block_bits_ = 0;
   const bool closed = state_ == AFTER_TESTS;
   state_ = WAIT_GROUP;
   device_.clear();
@@ -358,7 +374,9 @@ int LogFileParser::RecordHandler() {
     if (!NextToken()) return Finish(false);
     test.stop_time_ = time_value_;
     test.status_ = std::string(token_);
-    device->status_ |= LogStatusBitOf(token_);
+    const int32_t bit = LogStatusBitOf(token_);
+    device->status_ |= bit;
+    block_bits_ |= bit;
     double seconds = 0.0;
     if (!NextToken()) return Finish(false);
     uint64_t digits = 0;
@@ -429,12 +447,19 @@ int LogFileParser::DeviceLineHandler() {
         device_.assign(value);
         current_device_ = nullptr;
         current_resource_ = nullptr;
-        for (auto& pair : current_module_->devices_) {
-          if (pair.first == value) {
-            current_device_ = &pair.second;
-            break;
+        type_positions_.Clear();
+        instance_positions_.clear();
+        auto& devices = current_module_->devices_;
+        size_t at = LogPositionIndex::kNotFound;
+        if (LogPositionIndex::IsShort(devices.size())) {
+          at = LogPositionIndex::Scan(devices, kFirst, value);
+        } else {
+          if (current_device_positions_ == nullptr) {
+            current_device_positions_ = &device_positions_[current_module_key_];
           }
+          at = current_device_positions_->Find(devices, kFirst, value);
         }
+        if (at != LogPositionIndex::kNotFound) current_device_ = &devices[at].second;
         ignore_device_ = current_device_ != nullptr;
         if (!ignore_device_) {
           current_module_->devices_.emplace_back(device_, LogDevice());
@@ -479,24 +504,23 @@ int LogFileParser::DeviceLineHandler() {
         current_resource_ = nullptr;
         return Finish(true);
       }
-      LogDevice::ResourceInstances* instances = nullptr;
-      for (auto& pair : device->resources_) {
-        if (pair.first == resource_type_) {
-          instances = &pair.second;
-          break;
-        }
-      }
-      if (instances == nullptr) {
+      size_t type = type_positions_.Find(device->resources_, kFirst, resource_type_);
+      if (type == LogPositionIndex::kNotFound) {
+        type = device->resources_.size();
         device->resources_.emplace_back(resource_type_, LogDevice::ResourceInstances());
-        instances = &device->resources_.back().second;
+      }
+      LogDevice::ResourceInstances* instances = &device->resources_[type].second;
+      size_t instance = LogPositionIndex::kNotFound;
+      if (LogPositionIndex::IsShort(instances->size())) {
+        instance = LogPositionIndex::Scan(*instances, kFirst, resource_index_);
+      } else {
+        if (instance_positions_.size() <= type) instance_positions_.resize(type + 1);
+        instance = instance_positions_[type].Find(*instances, kFirst, resource_index_);
       }
       current_resource_ = nullptr;
-      for (auto& instance : *instances) {
-        if (instance.first == resource_index_) {
-          instance.second.clear();
-          current_resource_ = &instance.second;
-          break;
-        }
+      if (instance != LogPositionIndex::kNotFound) {
+        current_resource_ = &(*instances)[instance].second;
+        current_resource_->clear();
       }
       if (current_resource_ == nullptr) {
         instances->emplace_back(resource_index_, LogDevice::ResourceLines());

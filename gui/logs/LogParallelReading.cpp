@@ -221,6 +221,22 @@ bool LogFileParser::TakePiece(LogFileParser& piece, bool last) {
     node.key() += offset;
     groups_.insert(std::move(node));
   }
+  // What is kept beside those groups' records goes with them, under their keys here.
+  while (!piece.module_positions_.empty()) {
+    auto node = piece.module_positions_.extract(piece.module_positions_.begin());
+    node.key() += offset;
+    module_positions_.insert(std::move(node));
+  }
+  while (!piece.device_positions_.empty()) {
+    auto node = piece.device_positions_.extract(piece.device_positions_.begin());
+    node.key().first += offset;
+    device_positions_.insert(std::move(node));
+  }
+  while (!piece.left_bits_.empty()) {
+    auto node = piece.left_bits_.extract(piece.left_bits_.begin());
+    node.key().first += offset;
+    left_bits_.insert(std::move(node));
+  }
   state_ = piece.state_;
   group_key_ = piece.group_key_ + offset;
   counter_ = piece.counter_ + offset;
@@ -230,6 +246,13 @@ bool LogFileParser::TakePiece(LogFileParser& piece, bool last) {
   current_resource_ = piece.current_resource_;
   module_ = piece.module_;
   device_ = piece.device_;
+  current_module_key_ =
+      ModuleKey(piece.current_module_key_.first + offset, piece.current_module_key_.second);
+  current_device_positions_ = nullptr;
+  block_bits_ = piece.block_bits_;
+  // Built for the piece's own device; they are built again from the records when needed.
+  type_positions_.Clear();
+  instance_positions_.clear();
   return true;
 }
 

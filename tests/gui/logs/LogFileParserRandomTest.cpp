@@ -42,8 +42,10 @@ std::string Time(int minute_of_day, int second, const char* zone) {
 }
 
 // Runs of one to three modules, as the service writes them: devices with properties,
-// resources and tests with messages. One line a string, without its LF.
-std::vector<std::string> GenerateLog(Random& random, int runs) {
+// resources and tests with messages. One line a string, without its LF. Wide: runs of up to
+// thirty modules of up to forty devices, whose names and UDIs come back within the run and
+// the module, and whose resources have up to twenty types and thirty indexes.
+std::vector<std::string> GenerateLog(Random& random, int runs, bool wide = false) {
   const std::vector<std::string> modules = {"MEMORY", "STORAGE", "VIDEO"};
   const std::vector<std::string> statuses = {"SUCCESS", "FAILED",         "WARNING",     "ABORTED",
                                              "INVALID", "NOT_APPLICABLE", "UNRECOGNIZED"};
@@ -59,21 +61,23 @@ std::vector<std::string> GenerateLog(Random& random, int runs) {
       const int at = second++;
       return Time(minute + at / 60, at, zone);
     };
-    const uint32_t module_count = 1 + random.Below(3);
+    const uint32_t module_count = 1 + random.Below(wide ? 30 : 3);
     for (uint32_t m = 0; m < module_count; ++m) {
-      const std::string& module = modules[(run + m) % modules.size()];
+      const std::string module =
+          wide ? "MOD" + std::to_string(random.Below(40)) : modules[(run + m) % modules.size()];
       lines.push_back("+++ " + now() + " " + module + " " + number);
-      const uint32_t devices = 1 + random.Below(3);
+      const uint32_t devices = 1 + random.Below(wide ? 40 : 3);
       for (uint32_t d = 0; d < devices; ++d) {
-        lines.push_back("UDI: " + module + "-" + std::to_string(d));
+        lines.push_back("UDI: " + module + "-" + std::to_string(wide ? random.Below(30) : d));
         if (random.OneIn(2)) {
           lines.push_back((random.OneIn(2) ? "DISPLAY_NAME: " : "DISPLAYNAME: ") + module +
                           " device " + std::to_string(d));
         }
         lines.push_back("SLOT: " + std::to_string(random.Below(8)) + ": bay");
         for (uint32_t r = random.Below(3); r > 0; --r) {
-          lines.push_back(">>> RESOURCE " + std::string(random.OneIn(2) ? "PORT" : "IRQ"));
-          lines.push_back("INDEX: " + std::to_string(random.Below(3)));
+          lines.push_back(">>> RESOURCE " + (wide ? "T" + std::to_string(random.Below(20))
+                                                  : std::string(random.OneIn(2) ? "PORT" : "IRQ")));
+          lines.push_back("INDEX: " + std::to_string(random.Below(wide ? 30 : 3)));
           for (uint32_t l = 1 + random.Below(2); l > 0; --l) {
             lines.push_back("BASE: 0x" + std::to_string(1000 + random.Below(9000)));
           }
@@ -241,12 +245,18 @@ TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   harvel_test::TempFolder temp;
   const std::string dir = temp.path() + "/";
   size_t reads_in_pieces = 0;
-  for (uint32_t seed = 1; seed <= 48; ++seed) {
+  for (uint32_t seed = 1; seed <= 54; ++seed) {
     Random random(seed);
-    std::vector<std::string> lines = GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
+    // The last seeds write long lists, which are looked up through indexes of their own.
+    const bool wide = seed > 48;
+    std::vector<std::string> lines =
+        wide ? GenerateLog(random, 4 + static_cast<int>(random.Below(4)), true)
+             : GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
     // The first seeds leave the log as written; the others damage it more and more. The
     // last ones damage the blocks where pieces start, and only those.
-    if (seed > 40) {
+    if (wide) {
+      Damage(random, lines, seed % 2 == 0 ? 0 : 200);
+    } else if (seed > 40) {
       DamageRunStarts(random, lines);
     } else {
       Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));

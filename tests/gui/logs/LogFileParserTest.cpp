@@ -8,6 +8,7 @@
 #include "LogTestSupport.h"
 #include "logs/LogFileParser.h"
 #include "support/Files.h"
+#include "support/LogGroupDifference.h"
 #include "support/TempFolder.h"
 #include "vantor/Settings.h"
 #include "vantor/TimeHandler.h"
@@ -95,6 +96,172 @@ const ParserCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LogFileParserCases, ::testing::ValuesIn(kCases));
+
+// A run whose lists are long: twenty modules, two modules of twenty and forty devices and a
+// device of twenty resource types, one of them with thirty instances. Keys come back after the
+// lists have grown: a UDI in the same block, modules and devices when their module comes back to
+// the run after another run, a resource type and instance in the same device.
+std::string LongListsLog() {
+  const std::string t = "20240501T120000+0000";
+  auto head = [&](const std::string& module, int run) {
+    return "+++ " + t + " " + module + " " + std::to_string(run) + "\n";
+  };
+  auto tests = [&](const std::string& status, const std::string& code) {
+    return "START TESTS\n" + t + " START T\n" + t + " STOP T " + status + " 1 S\nSTOP TESTS " +
+           code + "\n";
+  };
+  auto resource = [](const std::string& type, int index, const std::string& base) {
+    return ">>> RESOURCE " + type + "\nINDEX: " + std::to_string(index) + "\nBASE: " + base +
+           "\n<<< RESOURCE\n";
+  };
+  std::string text;
+  for (int m = 0; m < 20; ++m) {
+    const std::string name = "M" + std::to_string(m);
+    text += head(name, 7) + "UDI: u\n" + tests("SUCCESS", "0") + "--- " + name + "\n";
+  }
+  text += head("BIG", 7);
+  for (int d = 0; d < 40; ++d) {
+    const std::string n = std::to_string(d);
+    text += "UDI: d" + n + "\nSLOT: " + n + "\n" + tests("SUCCESS", "0");
+  }
+  text += "UDI: d5\nSLOT: again\nDISPLAY_NAME: again\n" + resource("IO", 0, "1") +
+          tests("FAILED", "9") + "--- BIG\n";
+  text += head("RES", 7) + "UDI: r\n";
+  for (int type = 0; type < 20; ++type) {
+    for (int i = 0; i < (type == 0 ? 30 : 1); ++i) {
+      text += resource("T" + std::to_string(type), i, std::to_string(type * 100 + i));
+    }
+  }
+  text += resource("T0", 3, "again") + resource("T7", 0, "again") + resource("T19", 25, "new") +
+          tests("SUCCESS", "0") + "--- RES\n";
+  // A second long module of the run, whose UDIs are those of the first one's in another order.
+  text += head("BIG2", 7);
+  for (int d = 19; d >= 0; --d) text += "UDI: d" + std::to_string(d) + "\n" + tests("SUCCESS", "0");
+  text += "--- BIG2\n";
+  text += head("BIG", 8) + "UDI: d5\nSLOT: other run\n" + tests("WARNING", "0") + "--- BIG\n";
+  text += head("M3", 7) + "UDI: u\nSLOT: again\n" + tests("WARNING", "1") + "UDI: v\n" +
+          tests("SUCCESS", "0") + "--- M3\n";
+  text += head("BIG", 7) + "UDI: d3\nSLOT: again\n" + tests("SUCCESS", "0") +
+          "UDI: d39\nSLOT: again\n" + tests("ABORTED", "4") + "UDI: d40\nSLOT: 40\n" +
+          tests("SUCCESS", "0") + "--- BIG\n";
+  return text;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(LogFileParser, LongListsKeepTheFirstEntryOfEachKeyInFileOrder) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "long.log", LongListsLog());
+  LogFileParser parser(true);
+  ASSERT_EQ(parser.Open(dir, "long"), LogFileParser::LINE_ACCEPTED);
+  parser.ParseFile();
+  ASSERT_EQ(parser.groups().size(), 2u);
+  const LogGroup& run = parser.groups().at(7);
+  ASSERT_EQ(run.modules_.size(), 23u);
+  for (size_t m = 0; m < 20; ++m) EXPECT_EQ(run.modules_[m].first, "M" + std::to_string(m));
+  EXPECT_EQ(run.modules_[20].first, "BIG");
+  EXPECT_EQ(run.modules_[21].first, "RES");
+  EXPECT_EQ(run.modules_[22].first, "BIG2");
+  EXPECT_EQ(run.modules_[22].second.devices_.size(), 20u);
+  EXPECT_EQ(run.modules_[22].second.devices_.front().first, "d19");
+
+  // The known device keeps its lines; its tests are those of its last test block.
+  const LogModule& m3 = run.modules_[3].second;
+  ASSERT_EQ(m3.devices_.size(), 2u);
+  EXPECT_EQ(m3.devices_[1].first, "v");
+  const LogDevice& u = m3.devices_[0].second;
+  EXPECT_EQ(u.properties_, (Pairs{{"UDI", "u"}}));
+  ASSERT_EQ(u.tests_.size(), 1u);
+  EXPECT_EQ(u.tests_[0].status_, "WARNING");
+  EXPECT_EQ(u.status_, LOG_STATUS_SUCCESS | LOG_STATUS_WARNING);
+  EXPECT_EQ(m3.status_, LOG_STATUS_SUCCESS | LOG_STATUS_WARNING);
+
+  const LogModule& big = run.modules_[20].second;
+  ASSERT_EQ(big.devices_.size(), 41u);
+  for (size_t d = 0; d < 41; ++d) {
+    const std::string n = std::to_string(d);
+    EXPECT_EQ(big.devices_[d].first, "d" + n);
+    EXPECT_EQ(big.devices_[d].second.properties_, (Pairs{{"UDI", "d" + n}, {"SLOT", n}})) << d;
+    EXPECT_FALSE(big.devices_[d].second.broken_) << d;
+  }
+  const LogDevice& d5 = big.devices_[5].second;
+  EXPECT_EQ(d5.display_name_, "");
+  EXPECT_TRUE(d5.resources_.empty());
+  EXPECT_EQ(d5.result_code_, "9");
+  EXPECT_EQ(d5.status_, LOG_STATUS_SUCCESS | LOG_STATUS_FAILED);
+  const LogDevice& d39 = big.devices_[39].second;
+  EXPECT_EQ(d39.result_code_, "4");
+  EXPECT_EQ(d39.status_, LOG_STATUS_SUCCESS | LOG_STATUS_ABORTED);
+  EXPECT_EQ(big.status_, LOG_STATUS_SUCCESS | LOG_STATUS_FAILED | LOG_STATUS_ABORTED);
+  EXPECT_FALSE(big.broken_);
+  // The same module name in another run is a module of its own.
+  const LogModule& other = parser.groups().at(8).modules_.front().second;
+  ASSERT_EQ(other.devices_.size(), 1u);
+  EXPECT_EQ(other.devices_[0].second.properties_, (Pairs{{"UDI", "d5"}, {"SLOT", "other run"}}));
+  EXPECT_EQ(other.status_, LOG_STATUS_WARNING);
+
+  // A known instance is emptied and filled again in its place; a known type takes a new
+  // instance at its end.
+  const LogDevice& r = run.modules_[21].second.devices_.front().second;
+  ASSERT_EQ(r.resources_.size(), 20u);
+  for (size_t type = 0; type < 20; ++type) {
+    EXPECT_EQ(r.resources_[type].first, "T" + std::to_string(type));
+  }
+  const LogDevice::ResourceInstances& t0 = r.resources_[0].second;
+  ASSERT_EQ(t0.size(), 30u);
+  for (size_t i = 0; i < 30; ++i) {
+    EXPECT_EQ(t0[i].first, i);
+    EXPECT_EQ(t0[i].second, (Pairs{{"BASE", i == 3 ? "again" : std::to_string(i)}})) << i;
+  }
+  EXPECT_EQ(r.resources_[7].second, (LogDevice::ResourceInstances{{0, Pairs{{"BASE", "again"}}}}));
+  EXPECT_EQ(r.resources_[19].second, (LogDevice::ResourceInstances{{0, Pairs{{"BASE", "1900"}}},
+                                                                   {25, Pairs{{"BASE", "new"}}}}));
+
+  // Read in pieces, the run that comes back keeps the whole file from being taken apart.
+  for (const uint64_t piece_size : {uint64_t{1}, uint64_t{4096}}) {
+    LogFileParser pieces(true);
+    pieces.set_piece_size(piece_size);
+    ASSERT_EQ(pieces.Open(dir, "long"), LogFileParser::LINE_ACCEPTED);
+    pieces.ParseFile();
+    EXPECT_EQ(harvel_test::FirstDifference(parser.groups(), pieces.groups()), "") << piece_size;
+  }
+}
+
+// A module's status takes the results of its blocks that were left without their group end,
+// at the next group end of the same module of the same run.
+TEST(LogFileParser, ModuleStatusTakesBlocksLeftOpenAtItsNextGroupEnd) {
+  const std::string t = "20240501T120000+0000";
+  auto tests = [&](const std::string& status) {
+    return "START TESTS\n" + t + " START T\n" + t + " STOP T " + status + " 1 S\nSTOP TESTS 0\n";
+  };
+  const std::string text =
+      "+++ " + t + " M 7\nUDI: a\nSTART TESTS\n" + t + " START T\n" + t + " STOP T FAILED 1 S\n" +
+      "+++ " + t + " N 7\nUDI: n\n" + tests("SUCCESS") + "--- N\n" + "+++ " + t + " M 8\nUDI: b\n" +
+      tests("WARNING") + "--- M\n" + "+++ " + t + " M 7\nUDI: c\n" + tests("SUCCESS") + "--- M\n";
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  harvel_test::WriteFile(dir + "open.log", text);
+  const struct {
+    bool numbered;
+    const char* summary;
+  } cases[] = {
+      {true,
+       "G7#7{M!:24(a!:20 t=T:FAILED)(c:4 t=T:SUCCESS rc=0) N:4(n:4 t=T:SUCCESS rc=0)}"
+       "G8#8{M:10(b:10 t=T:WARNING rc=0)}"},
+      // Counted, the run that comes back is a group of its own: the open block's module
+      // never sees a group end.
+      {false,
+       "G0#7{M!:0(a!:20 t=T:FAILED) N:4(n:4 t=T:SUCCESS rc=0)}G1#8{M:10(b:10 t=T:WARNING rc=0)}"
+       "G2#7{M:4(c:4 t=T:SUCCESS rc=0)}"},
+  };
+  for (const auto& c : cases) {
+    LogFileParser parser(c.numbered);
+    ASSERT_EQ(parser.Open(dir, "open"), LogFileParser::LINE_ACCEPTED);
+    parser.ParseFile();
+    EXPECT_EQ(logtest::Summary(parser.groups()), c.summary) << c.numbered;
+  }
+}
 
 TEST(LogFileParser, OpenAnswers4ForMissingFileAndParseFileWithoutFile) {
   LogFileParser parser(true);
