@@ -20,8 +20,8 @@
 // the memory the program holds once the step has ended.
 //
 // Last, logs whose one entry has 10,000, 30,000 and 100,000 devices, each with a few lines and
-// one test: the time from the search button to the end of the search, and the times to rebuild
-// that entry's records from what the list keeps of it and its page from them (as opening it
+// one test: the time from the search button to the end of the search, and the times to read
+// that entry's group from what the list keeps of it and its shown page from them (as opening it
 // does, before the page is shown). Reading a device
 // must not cost more the more devices its module already has. --devices-only runs just these.
 #include <QAbstractItemModel>
@@ -401,21 +401,25 @@ int RunWide(int argc, char** argv, const std::string& log, QDate day) {
   if (parser.Open(log.substr(0, slash + 1), "mordu") != LogFileParser::LINE_ACCEPTED) return 1;
   parser.ParseFile();
   LogEntryRecords records;
-  for (const auto& group : parser.groups()) records.Append(group.second);
+  size_t devices = 0;
+  for (const auto& group : parser.groups()) {
+    records.Append(group.second);
+    for (const auto& module : group.second.modules_) devices += module.second.devices_.size();
+  }
   if (records.size() != 1) return 1;
   QElapsedTimer clock;
   clock.start();
-  const LogGroup group = records.Group(0);
+  ShownLengths lengths;
+  const LogGroup group = records.Group(0, SHOWN_DEVICES, SHOWN_LIST_ITEMS, &lengths);
   const double rebuilt_ms = clock.nsecsElapsed() / 1e6;
   if (group.modules_.size() != 1) return 1;
   clock.restart();
   QVector<HtmlLogEntry> entries;
   HtmlGenerator generator;
-  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  generator.ReadShownLogGroup(entries, &group, &lengths);
   const double html_ms = clock.nsecsElapsed() / 1e6;
   if (entries.size() != 1) return 1;
-  std::printf("%d %.1f %.1f %.1f %zu\n", rows, built_ms, rebuilt_ms, html_ms,
-              group.modules_.front().second.devices_.size());
+  std::printf("%d %.1f %.1f %.1f %zu\n", rows, built_ms, rebuilt_ms, html_ms, devices);
   return 0;
 }
 
@@ -522,8 +526,8 @@ int RunWideEntries(int rounds) {
     }
     times[i] = best_built;
     std::printf(
-        "  %6d devices: search ended after %7.0f ms; records of the entry rebuilt in %6.0f"
-        " ms, its page built from them in %6.0f ms\n",
+        "  %6d devices: search ended after %7.0f ms; the entry's group read from its records in"
+        " %6.0f ms, its shown page built from them in %6.0f ms\n",
         sizes[i], best_built, best_rebuilt, best_html);
   }
   const double ratio = times[2] / times[0];
