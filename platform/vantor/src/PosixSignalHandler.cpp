@@ -18,11 +18,20 @@ PosixSignalHandler* PosixSignalHandler::Instance() {
   return instance;
 }
 
-// A forked child has no break thread; it starts one of its own when it needs one.
-void PosixSignalHandler::ForkPrepare() { g_instance->mutex_.lock(); }
+// A forked child has no break thread; it starts one of its own when it needs one. The fork
+// waits until a starting break thread has reached its loop, so that the child inherits no lock
+// that the thread's start-up held.
+void PosixSignalHandler::ForkPrepare() {
+  std::unique_lock<std::mutex> lock(g_instance->mutex_);
+  g_instance->thread_ready_.wait(
+      lock, [] { return !g_instance->thread_started_ || g_instance->thread_looping_; });
+  // Held through the fork; ForkParent and ForkChild let it go.
+  lock.release();
+}
 void PosixSignalHandler::ForkParent() { g_instance->mutex_.unlock(); }
 void PosixSignalHandler::ForkChild() {
   g_instance->thread_started_ = false;
+  g_instance->thread_looping_ = false;
   g_instance->pending_ = 0;
   g_instance->mutex_.unlock();
 }
@@ -62,6 +71,8 @@ void* PosixSignalHandler::BreakLoop(void* data) {
   PosixSignalHandler* self = static_cast<PosixSignalHandler*>(data);
   pthread_setname_np(pthread_self(), "vantor-break");
   std::unique_lock<std::mutex> lock(self->mutex_);
+  self->thread_looping_ = true;
+  self->thread_ready_.notify_all();
   for (;;) {
     self->pending_changed_.wait(lock, [self] { return self->pending_ > 0; });
     --self->pending_;

@@ -23,7 +23,9 @@ class PosixSignalHandler : public SignalHandler {
 
   std::mutex mutex_;
   std::condition_variable pending_changed_;
+  std::condition_variable thread_ready_;
   ConsoleBreakHandler handler_ = nullptr;
   int pending_ = 0;
   bool thread_started_ = false;
+  bool thread_looping_ = false;  // the break thread has reached its loop
 };

@@ -20,16 +20,30 @@ PosixSystemEvents* PosixSystemEvents::Instance() {
 }
 
 // A forked child has none of the parent's threads: it keeps the registrations and starts a
-// dispatcher thread of its own when it needs one.
-void PosixSystemEvents::ForkPrepare() { g_instance->mutex_.lock(); }
-void PosixSystemEvents::ForkParent() { g_instance->mutex_.unlock(); }
+// dispatcher thread of its own when it needs one. Nor would anything in it release a lock that
+// one of those threads held at the fork (the allocator's, the thread registry's), so the fork
+// waits until they run no code of their own: the dispatcher waits for work in its loop.
+void PosixSystemEvents::ForkPrepare() {
+  vantor::internal::SystemBusWatcherForkPrepare();
+  std::unique_lock<std::mutex> lock(g_instance->mutex_);
+  g_instance->dispatcher_ready_.wait(
+      lock, [] { return !g_instance->started_ || g_instance->dispatching_; });
+  // Held through the fork; ForkParent and ForkChild let it go.
+  lock.release();
+}
+void PosixSystemEvents::ForkParent() {
+  g_instance->mutex_.unlock();
+  vantor::internal::SystemBusWatcherForkParent();
+}
 void PosixSystemEvents::ForkChild() {
   g_instance->started_ = false;
+  g_instance->dispatching_ = false;
   g_instance->running_ = false;
   g_instance->bus_started_ = false;
   g_instance->queue_.clear();
   g_instance->signal_states_.clear();
   g_instance->mutex_.unlock();
+  vantor::internal::SystemBusWatcherForkChild();
 }
 
 void PosixSystemEvents::StartLocked() {
@@ -134,6 +148,8 @@ void* PosixSystemEvents::DispatchLoop(void* data) {
   PosixSystemEvents* self = static_cast<PosixSystemEvents*>(data);
   pthread_setname_np(pthread_self(), "vantor-events");
   std::unique_lock<std::mutex> lock(self->mutex_);
+  self->dispatching_ = true;
+  self->dispatcher_ready_.notify_all();
   for (;;) {
     self->queue_changed_.wait(lock, [self] { return !self->queue_.empty(); });
     Event* event = self->queue_.front();

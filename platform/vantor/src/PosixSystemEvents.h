@@ -46,11 +46,13 @@ class PosixSystemEvents : public SystemEvents {
   std::mutex mutex_;
   std::condition_variable queue_changed_;
   std::condition_variable event_done_;
+  std::condition_variable dispatcher_ready_;
   std::map<Key, SystemEventHandler> handlers_;
   std::deque<Event*> queue_;
   std::map<int, SignalState> signal_states_;
   bool running_ = false;
   bool started_ = false;
+  bool dispatching_ = false;  // the dispatcher has reached its loop
   bool bus_started_ = false;
   pthread_t thread_;
 };

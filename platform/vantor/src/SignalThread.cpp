@@ -12,8 +12,19 @@ namespace {
 sigset_t g_original_mask;
 sigset_t g_handled_signals;
 
+// Until the thread waits for its first signal it is still starting, and its start-up may hold
+// locks (the thread registry's, the allocator's) that nothing would release in a child forked
+// meanwhile: a fork waits for it.
+pthread_mutex_t g_start_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t g_start_changed = PTHREAD_COND_INITIALIZER;
+bool g_starting = false;
+
 void* SignalLoop(void*) {
   pthread_setname_np(pthread_self(), "vantor-signals");
+  pthread_mutex_lock(&g_start_mutex);
+  g_starting = false;
+  pthread_cond_broadcast(&g_start_changed);
+  pthread_mutex_unlock(&g_start_mutex);
   for (;;) {
     int signal_number = 0;
     if (sigwait(&g_handled_signals, &signal_number) != 0) continue;
@@ -48,6 +59,12 @@ void* SignalLoop(void*) {
 // signals act on it as on any other process.
 void RestoreMaskInChild() { pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr); }
 
+void WaitForTheThreadsStart() {
+  pthread_mutex_lock(&g_start_mutex);
+  while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+  pthread_mutex_unlock(&g_start_mutex);
+}
+
 // Runs when the library loads, before main and before any thread of the program exists,
 // so that every later thread inherits the blocked set.
 __attribute__((constructor)) void BlockProcessSignals() {
@@ -59,14 +76,16 @@ __attribute__((constructor)) void BlockProcessSignals() {
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
   // A closed pipe shows up as a write error instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
-  pthread_atfork(nullptr, nullptr, RestoreMaskInChild);
+  pthread_atfork(WaitForTheThreadsStart, nullptr, RestoreMaskInChild);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
+  g_starting = true;
   if (pthread_create(&thread, &attributes, SignalLoop, nullptr) != 0) {
+    g_starting = false;
     // Nobody could receive them: let the signals act as usual.
     pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
   }

@@ -2,6 +2,7 @@
 
 #ifdef VANTOR_HAVE_SD_BUS
 
+#include <cstdlib>
 #include <pthread.h>
 #include <string>
 #include <systemd/sd-bus.h>
@@ -10,6 +11,44 @@
 #include "PosixSystemEvents.h"
 
 namespace {
+
+// A forked child has only the forking thread: a lock that the watcher held at the fork (the
+// allocator's, the thread registry's) would stay locked in it for good. So a fork waits until
+// the watcher runs no code of its own: it is waiting on the bus, or it has ended and is joined.
+enum Phase { kNotStarted, kBusy, kWaiting, kEnded, kJoined, kDetached };
+
+pthread_mutex_t g_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t g_phase_changed = PTHREAD_COND_INITIALIZER;
+Phase g_phase = kNotStarted;
+pthread_t g_thread;
+
+void EnterPhase(Phase phase) {
+  pthread_mutex_lock(&g_mutex);
+  // Once let go at exit, nobody waits for it or joins it any more.
+  if (g_phase != kDetached) g_phase = phase;
+  pthread_cond_broadcast(&g_phase_changed);
+  pthread_mutex_unlock(&g_mutex);
+}
+
+// Called with g_mutex held. After the thread's last step it still tears itself down (its
+// allocator cache, its registrations), which only joining waits for.
+void JoinIfEnded() {
+  if (g_phase != kEnded) return;
+  pthread_join(g_thread, nullptr);
+  g_phase = kJoined;
+}
+
+// The watcher is not left behind as a thread that nobody reaped: joined when the process exits
+// if it has ended, let go otherwise (it may wait on the bus for good).
+void JoinAtExit() {
+  pthread_mutex_lock(&g_mutex);
+  if (g_phase == kBusy || g_phase == kWaiting) {
+    pthread_detach(g_thread);
+    g_phase = kDetached;
+  }
+  JoinIfEnded();
+  pthread_mutex_unlock(&g_mutex);
+}
 
 const char kLogin[] = "org.freedesktop.login1";
 const char kLoginPath[] = "/org/freedesktop/login1";
@@ -48,7 +87,10 @@ std::string OwnSessionPath(sd_bus* bus) {
 void* WatchBus(void*) {
   pthread_setname_np(pthread_self(), "vantor-bus");
   sd_bus* bus = nullptr;
-  if (sd_bus_open_system(&bus) < 0) return nullptr;
+  if (sd_bus_open_system(&bus) < 0) {
+    EnterPhase(kEnded);
+    return nullptr;
+  }
   bool watching = false;
   if (sd_bus_match_signal(bus, nullptr, kLogin, kLoginPath, kManager, "PrepareForSleep",
                           OnPrepareForSleep, nullptr) >= 0) {
@@ -63,9 +105,14 @@ void* WatchBus(void*) {
     int result = sd_bus_process(bus, nullptr);
     if (result < 0) break;
     if (result > 0) continue;
-    if (sd_bus_wait(bus, UINT64_MAX) < 0) break;
+    // Waiting on the bus only polls its socket and allocates nothing: a fork may go ahead.
+    EnterPhase(kWaiting);
+    result = sd_bus_wait(bus, UINT64_MAX);
+    EnterPhase(kBusy);
+    if (result < 0) break;
   }
   sd_bus_flush_close_unref(bus);
+  EnterPhase(kEnded);
   return nullptr;
 }
 
@@ -75,12 +122,32 @@ namespace vantor {
 namespace internal {
 
 void StartSystemBusWatcher() {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  pthread_create(&thread, &attributes, WatchBus, nullptr);
-  pthread_attr_destroy(&attributes);
+  pthread_mutex_lock(&g_mutex);
+  if (g_phase == kNotStarted) {
+    static const bool registered = atexit(JoinAtExit) == 0;
+    static_cast<void>(registered);
+    // Busy from before it exists, so that a fork right after this waits for its start too.
+    g_phase = kBusy;
+    if (pthread_create(&g_thread, nullptr, WatchBus, nullptr) != 0) g_phase = kNotStarted;
+  }
+  pthread_mutex_unlock(&g_mutex);
+}
+
+void SystemBusWatcherForkPrepare() {
+  pthread_mutex_lock(&g_mutex);
+  while (g_phase == kBusy) pthread_cond_wait(&g_phase_changed, &g_mutex);
+  JoinIfEnded();
+  // Held until the fork is over, so that the watcher cannot become busy again meanwhile.
+}
+
+void SystemBusWatcherForkParent() { pthread_mutex_unlock(&g_mutex); }
+
+void SystemBusWatcherForkChild() {
+  // The child has no watcher; the parent's waiters on the condition are not there either.
+  pthread_mutex_unlock(&g_mutex);
+  pthread_cond_t fresh = PTHREAD_COND_INITIALIZER;
+  g_phase_changed = fresh;
+  g_phase = kNotStarted;
 }
 
 }  // namespace internal
@@ -92,6 +159,9 @@ namespace vantor {
 namespace internal {
 
 void StartSystemBusWatcher() {}
+void SystemBusWatcherForkPrepare() {}
+void SystemBusWatcherForkParent() {}
+void SystemBusWatcherForkChild() {}
 
 }  // namespace internal
 }  // namespace vantor

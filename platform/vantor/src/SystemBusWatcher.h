@@ -8,5 +8,12 @@ namespace internal {
 // the bus is not there.
 void StartSystemBusWatcher();
 
+// Fork handlers, called from the system events' own, before their lock is taken and after it
+// is let go (the watcher posts under that lock). Prepare waits until the watcher runs no code
+// of its own and keeps it so until the fork is over; the child has no watcher.
+void SystemBusWatcherForkPrepare();
+void SystemBusWatcherForkParent();
+void SystemBusWatcherForkChild();
+
 }  // namespace internal
 }  // namespace vantor

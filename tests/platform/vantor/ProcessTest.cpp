@@ -128,3 +128,13 @@ TEST(VantorSignals, ConsoleBreakReachesTheCallbackUntilItIsUnregistered) {
   kill(child.pid(), SIGINT);
   EXPECT_TRUE(EndedBySignal(child.Wait(), SIGINT));
 }
+
+TEST(VantorSignals, AProgramThatForksAsItStartsLeavesItsChildFreeToStartThreads) {
+  ProgramFolder folder;
+  std::string probe = LayOutProbe(folder, "");
+  // Each start catches the library's signal thread at another point of its own start.
+  for (int start = 0; start < 30; ++start) {
+    ChildProcess child({probe, "fork"}, ChildProcess::kInputNull);
+    ASSERT_EQ(child.WaitExit(), 0) << "start " << start;
+  }
+}

@@ -160,3 +160,41 @@ TEST(VantorSystemEvents, AForkedChildDeliversOnADispatcherThreadOfItsOwn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   events->Clear();
 }
+
+namespace {
+
+// In a fresh child of the test: registers, which starts the dispatcher and the system-bus
+// watcher, forks at once while they are still starting (or the watcher, without a bus,
+// already ending) and has the grandchild deliver on a dispatcher of its own. 0 on success.
+int ForkWhileTheThreadsStart() {
+  alarm(30);
+  GetSystemEvents()->Register(AnsweringHandler<6, 0>, 0x11, 0);
+  pid_t grandchild = fork();
+  if (grandchild < 0) return 2;
+  if (grandchild == 0) {
+    // A lock inherited from a thread of the parent would hold the grandchild here for good.
+    alarm(10);
+    int64_t answer = -1;
+    _exit(GetSystemEvents()->Deliver(0x11, 0, &answer) && answer == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(grandchild, &status, 0) != grandchild) return 3;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(VantorSystemEvents, AChildForkedWhileTheThreadsStartDeliversToo) {
+  GetSystemEvents();
+  // Each round catches the threads at another point of their start; one round alone would
+  // mostly miss the moment.
+  for (int round = 0; round < 20; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(ForkWhileTheThreadsStart());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ", signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+  }
+}

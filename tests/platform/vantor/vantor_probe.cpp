@@ -2,7 +2,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <pthread.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "vantor/vantor.h"
@@ -24,6 +26,34 @@ void OnBreak() {
   g_breaks++;
 }
 
+void* Allocate(void*) { return new std::string(64, 'x'); }
+
+// Forks before the library's signal thread may have finished starting; the child starts a
+// thread of its own, which a lock inherited from that start-up would hold back for good.
+int ForkAtOnce() {
+  pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) {
+    alarm(10);
+    // A stack smaller than the signal thread's, so that the thread does not take over its
+    // stack: the thread sanitizer still counts that thread as alive in the child and would
+    // take the new one, with the same identity, for a second start of it.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, Allocate, nullptr) != 0) _exit(3);
+    pthread_attr_destroy(&attributes);
+    void* made = nullptr;
+    pthread_join(thread, &made);
+    delete static_cast<std::string*>(made);
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return 4;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 void Say(const std::string& line) {
   printf("%s\n", line.c_str());
   fflush(stdout);
@@ -32,6 +62,7 @@ void Say(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "fork") == 0) return ForkAtOnce();
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "root") {
     Say("root=" + get_filesystem()->GetSystemDrive());
