@@ -33,7 +33,8 @@ struct Lookups {
   }
   // A hostile log of millions of distinct words is looked up afresh rather than held.
   static constexpr int kMostKept = 200000;
-  void Keep(QHash<QString, QString>& table, const QString& key, const QString& value) {
+  template <typename Key>
+  static void Keep(QHash<Key, QString>& table, const Key& key, const QString& value) {
     if (table.size() >= kMostKept) table.clear();
     table.insert(key, value);
   }
@@ -100,8 +101,7 @@ QString RememberedTimeText(qint64 time, Lookups& l) {
     date_time.setSecsSinceEpoch(time);
     text = TimeText(date_time, l.locale, l.same_locale);
   }
-  if (l.times.size() >= Lookups::kMostKept) l.times.clear();
-  l.times.insert(time, text);
+  Lookups::Keep(l.times, time, text);
   return text;
 }
 
@@ -628,7 +628,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
         bool white = true;
         size_t left = tests;
         bool cut = false;
-        for (size_t t = 0; t < device.tests_.size() && !cut; ++t) {
+        for (size_t t = 0; t < device.tests_.size(); ++t) {
           const LogTest& test = device.tests_[t];
           if (test.status_.empty()) continue;
           cut = !page.Opens(Item::ROW, true, counted(left--));

@@ -110,24 +110,26 @@ QString ShownPage::Of(const QString& html) {
 }
 
 bool ShownPage::Opens(Item item, bool holds_picture, int count) {
-  Walk(pending_);
-  pending_.resize(0);
+  Flush();
   if (!Decide(item, holds_picture, count)) return false;
   declared_ = item;
   return true;
 }
 
 void ShownPage::LeftOut(Item item, int count) {
-  Walk(pending_);
-  pending_.resize(0);
+  Flush();
   AddToRun(item, count);
 }
 
 QString ShownPage::Finish() {
-  Walk(pending_);
-  pending_.resize(0);
+  Flush();
   EndRun();
   return shown_;
+}
+
+void ShownPage::Flush() {
+  Walk(pending_);
+  pending_.resize(0);
 }
 
 void ShownPage::Walk(const QString& html) {
@@ -147,7 +149,7 @@ int ShownPage::OnTag(const QStringRef& tag) {
     if (declared_ == item) {
       declared_ = NO_ITEM;
     } else {
-      const bool list_spent = !lists_.empty() && lists_.back().shown >= SHOWN_LIST_ITEMS;
+      const bool list_spent = ListSpent();
       if (left_ == 0 || list_spent) {
         const int from = tag.position();
         const int end = ItemEnd(from, item);
@@ -251,8 +253,7 @@ ShownPage::Item ShownPage::ItemOf(const QStringRef& tag) {
 // too. Once the page's limit is reached, an item is shown only while it holds a status
 // picture (the header of the entry, a device or a test) and the kept items' own limit lasts.
 bool ShownPage::Decide(Item item, bool holds_picture, int count) {
-  const bool list_spent = !lists_.empty() && lists_.back().shown >= SHOWN_LIST_ITEMS;
-  if (!list_spent && (left_ > 0 || (holds_picture && kept_left_ > 0))) return true;
+  if (!ListSpent() && (left_ > 0 || (holds_picture && kept_left_ > 0))) return true;
   AddToRun(item, count);
   return false;
 }

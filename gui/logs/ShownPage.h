@@ -4,6 +4,8 @@
 #include <QStringRef>
 #include <vector>
 
+#include "HtmlGenerator.h"
+
 // A page as a log screen shows it (see SHOWN_PAGE_LENGTH in HtmlGenerator.h). It is built in
 // one of two ways that give the same page:
 // - Of(html): from the whole page, looking ahead in it to see what an item holds;
@@ -39,7 +41,11 @@ class ShownPage {
     int shown;  // items shown in it
   };
 
+  // Walks what is pending, which the writer has written whole up to here.
+  void Flush();
   void Walk(const QString& html);
+  // The list the next item goes into has shown all it shows.
+  bool ListSpent() const { return !lists_.empty() && lists_.back().shown >= SHOWN_LIST_ITEMS; }
   int OnTag(const QStringRef& tag);
   void OnText(const QStringRef& text);
   void AppendText(const QStringRef& text);
