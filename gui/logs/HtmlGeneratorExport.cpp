@@ -2,16 +2,15 @@
 // one page each, and a ready body as one page.
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -411,19 +410,12 @@ void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
   }
 }
 
-// The resolution a text layout measures lengths in, as Qt takes it: the primary screen's.
-qreal LayoutDpi(Qt::Orientation orientation) {
-  if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return 100;
-  return qRound(orientation == Qt::Horizontal ? screen->logicalDotsPerInchX()
-                                              : screen->logicalDotsPerInchY());
-}
-
 // A PDF is laid out as the page is meant at 96 DPI, a pixel of the page being 1/96 inch, as a
 // browser prints a page. Qt measures the pixels of a text layout, and sizes the printer of the
 // screen's resolution, in the screen's logical DPI, unless told to take 96 for it: so it is told
 // while the PDF is made, and the page prints the same from any screen.
+constexpr qreal kLayoutDpi = 96;
+
 class LaidOutAt96Dpi {
  public:
   LaidOutAt96Dpi() : was_(QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
@@ -447,9 +439,10 @@ void PrintDocument(QTextDocument& document, QPrinter& printer) {
   }
   QPainter painter(&printer);
   if (!painter.isActive()) return;
-  // The layout scales lengths from this resolution to the printer's.
-  const qreal source_dpi_x = LayoutDpi(Qt::Horizontal);
-  const qreal source_dpi_y = LayoutDpi(Qt::Vertical);
+  // The layout scales lengths from its resolution to the printer's: 96 DPI while a PDF is made
+  // (LaidOutAt96Dpi).
+  const qreal source_dpi_x = kLayoutDpi;
+  const qreal source_dpi_y = kLayoutDpi;
   const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
   const qreal dpi_scale_y = printer.logicalDpiY() / source_dpi_y;
   const int horizontal_margin = int((2 / 2.54) * source_dpi_x);
