@@ -113,6 +113,23 @@ const QString kTestsFrameRowOpen = QStringLiteral("<tr><td>");
 const QString kTestsTableOpen =
     QStringLiteral("<table width ='100%' cellspacing='0' cellpadding='5'>");
 const QString kTableClose = QStringLiteral("</table>");
+
+// A property's name as its cell holds it: bold, with a colon unless it has one.
+void AppendPropertyName(QString& html, const QString& name) {
+  html += QStringLiteral("<b>");
+  html += name;
+  if (!name.isEmpty() && !name.contains(QLatin1Char(':')) && !name.contains(QChar(0xFF1A))) {
+    html += QLatin1Char(':');
+  }
+  html += QStringLiteral("</b>");
+}
+
+bool IsIdentityKey(const std::string& key) {
+  for (const char* identity : SHOWN_IDENTITY_KEYS) {
+    if (key == identity) return true;
+  }
+  return false;
+}
 const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
 
 }  // namespace
@@ -124,8 +141,8 @@ class HtmlGenerator::EntryPageWriter {
   explicit EntryPageWriter(QString* html) : html_(html) {}
   explicit EntryPageWriter(ShownPage* shown) : html_(&shown->pending()), shown_(shown) {}
   QString& html() { return *html_; }
-  bool Opens(ShownPage::Item item, bool holds_picture, int count) {
-    return shown_ == nullptr || shown_->Opens(item, holds_picture, count);
+  bool Opens(ShownPage::Item item, bool holds_picture, int count, bool identity = false) {
+    return shown_ == nullptr || shown_->Opens(item, holds_picture, count, identity);
   }
   // Items of a group read short that it does not hold: the page would not show them.
   void LeftOut(ShownPage::Item item, int count) {
@@ -234,12 +251,9 @@ void HtmlGenerator::InsertProperty(QString& html, QString name, QString value, Q
   Q_UNUSED(background);  // rows keep the table's own background
   html += QStringLiteral("<tr>");
   html += QStringLiteral("<td style='white-space:pre-wrap;' ") + name_cell_attributes +
-          QStringLiteral("><b>");
-  html += name;
-  if (!name.isEmpty() && !name.contains(QLatin1Char(':')) && !name.contains(QChar(0xFF1A))) {
-    html += QLatin1Char(':');
-  }
-  html += QStringLiteral("</b></td>");
+          QStringLiteral(">");
+  AppendPropertyName(html, name);
+  html += QStringLiteral("</td>");
   html += QStringLiteral("<td style='padding-left: 35px; white-space:pre-wrap;' ") +
           value_cell_attributes + QStringLiteral(">");
   html += value;
@@ -257,7 +271,19 @@ void HtmlGenerator::InsertDeviceHeader(QString& html, QString name) {
   html += QStringLiteral("</b></td></tr></table><br>");
 }
 
-QString HtmlGenerator::ShownHtml(const QString& html) { return ShownPage::Of(html); }
+QString HtmlGenerator::ShownHtml(const QString& html) {
+  return ShownPage::Of(html, ShownIdentityMarks());
+}
+
+QStringList HtmlGenerator::ShownIdentityMarks() {
+  QStringList marks;
+  for (const char* key : SHOWN_IDENTITY_KEYS) {
+    QString cell;
+    AppendPropertyName(cell, HtmlEscaped(KavriTranslate(std::string(key))));
+    marks.append(cell);
+  }
+  return marks;
+}
 
 void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
   ShowShownPage(view, ShownHtml(html));
@@ -492,7 +518,7 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
     }
     // The header stands before the device sections, as if put in front of them afterwards.
     const QString header = CreateLogEntryHeader(entry, module.status_, true, QString(), QString());
-    ShownPage shown;
+    ShownPage shown(ShownIdentityMarks());
     EntryPageWriter page =
         html == SHOWN_HTML ? EntryPageWriter(&shown) : EntryPageWriter(&entry.html_);
     if (page.Opens(ShownPage::TABLE, true, 1)) page.html() += header;
@@ -539,14 +565,36 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
       HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_, device.broken_,
       true);
 
-  if (page.Opens(Item::TABLE, false, counted(lengths.properties))) {
+  // The rows that tell the device apart are kept after the page's limit: a row left out is
+  // counted with those after it up to the next such row, which is asked for again.
+  const auto& properties = device.properties_;
+  const size_t held = properties.size();
+  const bool identified = std::any_of(properties.begin(), properties.end(),
+                                      [](const auto& p) { return IsIdentityKey(p.first); });
+  if (page.Opens(Item::TABLE, false, counted(lengths.properties), identified)) {
     BeginTable(html);
-    for (size_t i = 0; i < lengths.properties; ++i) {
-      if (!page.OpensItem(Item::ROW, i, device.properties_.size(), lengths.properties)) break;
-      const auto& property = device.properties_[i];
+    size_t next_identity = 0;  // the first row after the one asked for that tells it apart
+    for (size_t i = 0; i < lengths.properties;) {
+      if (i >= held) {
+        page.LeftOut(Item::ROW, counted(lengths.properties - i));
+        break;
+      }
+      if (next_identity <= i) {
+        next_identity = i + 1;
+        while (next_identity < held && !IsIdentityKey(properties[next_identity].first)) {
+          ++next_identity;
+        }
+      }
+      const size_t to = next_identity < held ? next_identity : lengths.properties;
+      const auto& property = properties[i];
+      if (!page.Opens(Item::ROW, false, counted(to - i), IsIdentityKey(property.first))) {
+        i = to;
+        continue;
+      }
       InsertProperty(html, HtmlEscaped(GetTranslatedToken(property.first)),
                      HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
                      kWhite, kWidth40, kWidth60);
+      ++i;
     }
     EndTable(html);
   }

@@ -60,6 +60,11 @@ inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 // follows a long list is shown as usual while the page lasts. A mark costs as a row does. One
 // character's layout grows with the combining marks on it, so a text is cut the same way
 // before the mark past SHOWN_MARKS_IN_A_ROW in a row. Exports write every text as logged.
+// A device is told apart by its Device ID and, where logged, its slot: after the limit those
+// rows are kept as the status pictures are (SHOWN_IDENTITY_KEYS), and a device's header or a
+// tests frame is shown only while SHOWN_KEPT_RESERVE is left of the second limit, which pays
+// for a header with those rows, or a frame with its first test, and the mark before either.
+// A device left out so leaves out every one after it, counted in one mark.
 inline constexpr int SHOWN_PAGE_LENGTH = 150000;
 inline constexpr int SHOWN_BLOCK_COST = 150;
 inline constexpr int SHOWN_LIST_ITEMS = 200;
@@ -67,6 +72,8 @@ inline constexpr int SHOWN_LIST_ITEMS = 200;
 // every device after it is left out.
 inline constexpr int SHOWN_DEVICES = 2 * SHOWN_PAGE_LENGTH / (2 * SHOWN_BLOCK_COST) + 1;
 inline constexpr int SHOWN_SHORT_TEXT_LENGTH = 200;
+inline constexpr int SHOWN_KEPT_RESERVE = 10 * (SHOWN_BLOCK_COST + SHOWN_SHORT_TEXT_LENGTH);
+inline const char* const SHOWN_IDENTITY_KEYS[] = {"UDI", "SLOT"};
 inline constexpr int SHOWN_MARKS_IN_A_ROW = 30;
 inline const QString SHOWN_TEXT_CUT_MARK =
     QStringLiteral(" ... (value cut: %1 characters not shown; an export keeps them)");
@@ -122,6 +129,8 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // Tags, their attributes and entities stay whole; what is shown of a text is the text as
   // logged up to its cut, with places to break its long words; items left out leave a mark.
   static QString ShownHtml(const QString& html);
+  // How the name cells of the rows that tell a device apart read in a page (ShownPage).
+  static QStringList ShownIdentityMarks();
   // Shows the page `html` in `view` as every log screen does: ShownHtml, wrapped between
   // words, with the font sizes of the DPI. Copying it needs a LogTextEdit.
   static void ShowPage(QTextEdit* view, const QString& html);

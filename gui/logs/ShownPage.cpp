@@ -96,22 +96,26 @@ bool Named(const QStringRef& name, const char* expected) {
 
 }  // namespace
 
-ShownPage::ShownPage() : left_(SHOWN_PAGE_LENGTH), kept_left_(SHOWN_PAGE_LENGTH) {
+ShownPage::ShownPage(QStringList identity_marks)
+    : left_(SHOWN_PAGE_LENGTH),
+      kept_left_(SHOWN_PAGE_LENGTH),
+      identity_marks_(std::move(identity_marks)),
+      next_identity_(identity_marks_.size(), -1) {
   // Reserved, so that handing each part on keeps the buffer.
   pending_.reserve(1 << 12);
 }
 
-QString ShownPage::Of(const QString& html) {
-  ShownPage page;
+QString ShownPage::Of(const QString& html, const QStringList& identity_marks) {
+  ShownPage page(identity_marks);
   page.shown_.reserve(std::min(html.size(), 2 * SHOWN_PAGE_LENGTH));
   page.Walk(html);
   page.EndRun();
   return page.shown_;
 }
 
-bool ShownPage::Opens(Item item, bool holds_picture, int count) {
+bool ShownPage::Opens(Item item, bool holds_picture, int count, bool identity) {
   Flush();
-  if (!Decide(item, holds_picture, count)) return false;
+  if (!Decide(item, holds_picture, count, identity)) return false;
   declared_ = item;
   return true;
 }
@@ -135,6 +139,9 @@ void ShownPage::Flush() {
 void ShownPage::Walk(const QString& html) {
   walked_ = &html;
   next_picture_ = html.indexOf(kPictureTag);
+  for (int m = 0; m < identity_marks_.size(); ++m) {
+    next_identity_[m] = html.indexOf(identity_marks_[m]);
+  }
   ForEachHtmlPart(
       html, [this](const QStringRef& text) { OnText(text); },
       [this](const QStringRef& tag) { return OnTag(tag); },
@@ -154,14 +161,18 @@ int ShownPage::OnTag(const QStringRef& tag) {
         const int from = tag.position();
         const int end = ItemEnd(from, item);
         const bool picture = !list_spent && HoldsPicture(from, end);
-        if (!Decide(item, picture, item == PARAGRAPH ? 1 : RowsIn(from, end))) return end;
+        const bool identity = !list_spent && item != PARAGRAPH && HoldsIdentity(from, end);
+        if (!Decide(item, picture, item == PARAGRAPH ? 1 : RowsIn(from, end), identity)) {
+          return end;
+        }
       }
     }
+    const bool after_limit = left_ == 0;
     EndRun();
     if (!lists_.empty()) ++lists_.back().shown;
     Spend(SHOWN_BLOCK_COST);
     shown_ += tag;
-    if (item == TABLE) OpenList(true);
+    if (item == TABLE) OpenList(true, after_limit);
     return 0;
   }
   if (PassedOverInRun(tag)) return 0;
@@ -172,7 +183,7 @@ int ShownPage::OnTag(const QStringRef& tag) {
     if (closes) {
       CloseList(false);
     } else {
-      OpenList(false);
+      OpenList(false, false);
     }
   } else if (closes && Named(name, "table")) {
     CloseList(true);
@@ -251,9 +262,20 @@ ShownPage::Item ShownPage::ItemOf(const QStringRef& tag) {
 
 // Each list shows its first SHOWN_LIST_ITEMS items, so that what follows a long one is shown
 // too. Once the page's limit is reached, an item is shown only while it holds a status
-// picture (the header of the entry, a device or a test) and the kept items' own limit lasts.
-bool ShownPage::Decide(Item item, bool holds_picture, int count) {
-  if (!ListSpent() && (left_ > 0 || (holds_picture && kept_left_ > 0))) return true;
+// picture (the header of the entry, a device or a test) or a row that tells a device apart,
+// and the kept items' own limit lasts. A table of pictures opened then, that is not inside
+// another such table (a device's header, a tests frame), needs SHOWN_KEPT_RESERVE of it, so
+// that a device is shown with what tells it apart and a frame with a row of its own; once one
+// is left out, so is everything after it.
+bool ShownPage::Decide(Item item, bool holds_picture, int count, bool identity) {
+  if (!ListSpent()) {
+    if (left_ > 0) return true;
+    const bool outermost = lists_.empty() || !lists_.back().kept;
+    const int reserve = item == TABLE && holds_picture && outermost ? SHOWN_KEPT_RESERVE : 0;
+    if ((holds_picture || identity) && kept_left_ > reserve) return true;
+    // Nothing after a device or frame left out so is shown: its rows would stand for it.
+    if (reserve > 0) kept_left_ = 0;
+  }
   AddToRun(item, count);
   return false;
 }
@@ -287,6 +309,16 @@ bool ShownPage::HoldsPicture(int from, int to) {
     next_picture_ = walked_->indexOf(kPictureTag, from);
   }
   return next_picture_ >= 0 && next_picture_ < to;
+}
+
+bool ShownPage::HoldsIdentity(int from, int to) {
+  bool holds = false;
+  for (int m = 0; m < identity_marks_.size(); ++m) {
+    int& next = next_identity_[m];
+    if (next >= 0 && next < from) next = walked_->indexOf(identity_marks_[m], from);
+    holds = holds || (next >= 0 && next < to);
+  }
+  return holds;
 }
 
 int ShownPage::RowsIn(int from, int to) const {

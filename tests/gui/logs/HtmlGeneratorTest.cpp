@@ -588,8 +588,9 @@ TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
         << c.what;
   }
 
-  // Kept items have a limit of their own: here a table and its row each.
-  const int kept = SHOWN_PAGE_LENGTH / (2 * SHOWN_BLOCK_COST);
+  // Kept items have a limit of their own: here a table and its row each, while a table of
+  // pictures has its reserve left; what follows the first one left out is counted with it.
+  const int kept = (SHOWN_PAGE_LENGTH - SHOWN_KEPT_RESERVE - 1) / (2 * SHOWN_BLOCK_COST) + 1;
   const QString headers = HtmlGenerator::ShownHtml(
       spent + n("<table><tr><td>" + picture + "</td></tr></table>", kept + 2));
   EXPECT_EQ(headers.count(picture), kept);

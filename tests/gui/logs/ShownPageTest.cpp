@@ -104,6 +104,35 @@ std::pair<int, int> MarkCounts(const QString& shown) {
   return counts;
 }
 
+// A device of `properties` properties whose slot is logged among them, `resources` resource
+// instances and `tests` passed and failed tests of a message each.
+LogDevice WideDevice(int i, int properties, int resources, int tests) {
+  LogDevice device = SmallDevice(i);
+  device.properties_ = {{"UDI", "disk" + std::to_string(i)}};
+  for (int p = 0; p < properties; ++p) {
+    if (p == 3) device.properties_.emplace_back("SLOT", std::to_string(i));
+    device.properties_.emplace_back("P" + std::to_string(p), "value " + std::to_string(p));
+  }
+  device.resources_ = {{"IRQ", {}}};
+  for (int r = 0; r < resources; ++r) {
+    device.resources_[0].second.push_back({static_cast<uint64_t>(r), {{"LINE", "9"}}});
+  }
+  device.tests_.clear();
+  for (int t = 0; t < tests; ++t) {
+    device.tests_.push_back(TestOf("T" + std::to_string(t), t % 2 ? "FAILED" : "SUCCESS", 1));
+  }
+  return device;
+}
+
+LogGroup WithWideDevices(int count, int properties, int resources, int tests) {
+  LogGroup group = SampleGroup();
+  auto& devices = group.modules_[0].second.devices_;
+  for (int i = 0; i < count; ++i) {
+    devices.emplace_back("disk" + std::to_string(i), WideDevice(i, properties, resources, tests));
+  }
+  return group;
+}
+
 // The page written as shown is the page cut from the whole one, also when the history reads
 // the entry's records short: whatever the entry holds, and wherever the page runs out.
 TEST_F(ShownPageTest, WrittenAsShownIsTheWholePageCut) {
@@ -139,6 +168,8 @@ TEST_F(ShownPageTest, WrittenAsShownIsTheWholePageCut) {
          }
          return group;
        }},
+      {"many wide devices, each slot after other properties",
+       [] { return WithWideDevices(12, 300, 250, 250); }},
       {"a long value first",
        [] {
          LogGroup group = WithDevices(400);
@@ -195,6 +226,51 @@ TEST_F(ShownPageTest, PageStaysBoundedWhateverTheEntryHolds) {
     EXPECT_LT(shown.count(QStringLiteral("list cut")), 2 * SHOWN_DEVICES) << c.what;
     // The entry's header is a row of its own.
     EXPECT_EQ(seen_rows(shown) - 1 + MarkCounts(shown).first, c.rows) << c.what;
+  }
+}
+
+// A device that is shown is shown with what tells it apart, its Device ID and its slot, and no
+// frame of it holds nothing but a mark; what is left out is counted as before.
+TEST_F(ShownPageTest, ShownDevicesAreToldApart) {
+  struct Case {
+    const char* what;
+    LogGroup group;
+  } cases[] = {
+      {"20,000 devices of a slot and a test", WithDevices(20000)},
+      {"60 wide devices", WithWideDevices(60, 300, 250, 250)},
+  };
+  const QString header = QStringLiteral("font-size:14px'> ");
+  for (const Case& c : cases) {
+    const QString shown = HistoryShown(c.group);
+    EXPECT_EQ(shown.toStdString(), HtmlGenerator::ShownHtml(WholePage(c.group)).toStdString())
+        << c.what;
+    const QStringList devices = shown.split(header).mid(1);
+    // The first device is the sample one; all of those that follow are shown told apart.
+    ASSERT_GT(devices.size(), 3) << c.what;
+    for (int d = 1; d < devices.size(); ++d) {
+      const QString number = QString::number(d - 1);
+      EXPECT_TRUE(devices[d].startsWith(QStringLiteral("DISK_") + number + QLatin1Char('<')))
+          << c.what << ": " << d;
+      EXPECT_TRUE(devices[d].contains(QStringLiteral("<b>Device id:</b></td><td style='padding-"
+                                                     "left: 35px; white-space:pre-wrap;' "
+                                                     "width='60%'>disk") +
+                                      number + QLatin1Char('<')))
+          << c.what << ": " << d;
+      EXPECT_TRUE(devices[d].contains(QStringLiteral("<b>SLOT:</b></td><td style='padding-left: "
+                                                     "35px; white-space:pre-wrap;' width='60%'>") +
+                                      number + QLatin1Char('<')))
+          << c.what << ": " << d;
+    }
+    // A header, a properties table and a tests frame each hold a row of their own.
+    for (const char* only_a_mark :
+         {"<table cellspacing='0' cellpadding='3' style='margin: 5px 0px 0px;'><tr><td colspan",
+          "<table  width='100%' cellspacing='0' cellpadding='2'><tr><td colspan",
+          "cellpadding='5'><tr><td colspan"}) {
+      EXPECT_FALSE(shown.contains(QLatin1String(only_a_mark))) << c.what << ": " << only_a_mark;
+    }
+    EXPECT_EQ(shown.count(QStringLiteral("cellpadding='0' border='1'")),
+              shown.count(QStringLiteral("cellpadding='5'><tr bgcolor=")))
+        << c.what;
   }
 }
 
