@@ -115,6 +115,22 @@ const QString kTestsTableOpen =
 const QString kTableClose = QStringLiteral("</table>");
 const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
 
+// Sets `html` in `view` laid out once. A page taller than the view brings up the vertical
+// scroll bar, which narrows it: the view would lay the page out at its old width, then again
+// for the bar and once more for the resize that follows, and a page of many table rows takes
+// a long time each. With the bar already up it is laid out once at the width it keeps; a page
+// that turns out to fit loses the bar again, and laying a page that short out again is cheap.
+void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
+  const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
+  if (policy != Qt::ScrollBarAsNeeded) {
+    view->setHtml(html);
+    return;
+  }
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view->setHtml(html);
+  view->setVerticalScrollBarPolicy(policy);
+}
+
 }  // namespace
 
 // Where an entry's page goes: whole into a string, or into the page as a log screen shows it,
@@ -265,7 +281,7 @@ void HtmlGenerator::ShowPage(QTextEdit* view, const QString& html) {
 
 void HtmlGenerator::ShowShownPage(QTextEdit* view, const QString& shown_html) {
   view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  view->setHtml(KavriDpi::ScaleHtmlFontSizes(shown_html));
+  SetHtmlLaidOutOnce(view, KavriDpi::ScaleHtmlFontSizes(shown_html));
   view->document()->setProperty(SHOWN_PAGE_PROPERTY, true);
 }
 
