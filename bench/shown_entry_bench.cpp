@@ -158,10 +158,13 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   if (figures->first_ms < 0) return false;
   if (!grab.isEmpty()) view.grab().save(grab + QStringLiteral("_top.png"));
   watch.Arm();
-  // Only now: asking for the size lays out what the view has not laid out yet, and the
-  // scroll bar's end is then the page's end.
+  // Only now: asking for the size lays out what the view has not laid out yet.
   figures->height_px = view.document()->size().height();
-  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  // The scroll bar learns the size of what was laid out last on a later event.
+  QScrollBar* bar = view.verticalScrollBar();
+  const int end = static_cast<int>(figures->height_px) - view.viewport()->height();
+  if (!harvel_test::WaitUntil([&] { return bar->maximum() >= end; }, kWaitMs)) return false;
+  bar->setValue(bar->maximum());
   view.viewport()->update();
   figures->bottom_ms = watch.WaitPainted(kWaitMs);
   if (figures->bottom_ms < 0) return false;
