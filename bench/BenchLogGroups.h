@@ -179,8 +179,7 @@ inline LogGroup GroupWithFullDevices(int count, int properties, int resources, i
     device.display_name_ = "FUNCTION_" + std::to_string(d);
     device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(d % 8)}};
     for (int i = 2; i < properties; ++i) {
-      device.properties_.emplace_back("REGISTER_" + std::to_string(i),
-                                      "0x" + Dump(8) + " enabled");
+      device.properties_.emplace_back("REGISTER_" + std::to_string(i), "0x" + Dump(8) + " enabled");
     }
     LogDevice::ResourceInstances io;
     for (int r = 0; r < resources; ++r) {

@@ -25,9 +25,10 @@
 // --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb
 // chooses the sizes of the one-value entries (an empty list leaves those out); --rows-only
 // leaves out every long value; --messages, --devices, --tests and --properties choose the
-// entries of many rows, --test-rows and --full-devices those slow to lay out; --no-whole leaves out building the whole pages. The figures are wall
-// time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes from
-// (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER.
+// entries of many rows, --test-rows and --full-devices those slow to lay out; --no-whole
+// leaves out building the whole pages. The figures are wall time of one opening each in a
+// fresh view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves
+// the top and the bottom of each page as PNG files in FOLDER.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
