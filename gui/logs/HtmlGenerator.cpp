@@ -135,15 +135,20 @@ QString WithoutTestsFrames(const QString& html) {
   static const QString kOpen = kTestsFrameOpen + kTestsFrameRowOpen + kTestsTableOpen;
   static const QString kClose = kTableClose + kTestsFrameRowClose + kTableClose;
   if (!html.contains(kOpen)) return html;
+  static const QString kTableOpen = QStringLiteral("<table");
   QString shown;
   shown.reserve(html.size());
   int from = 0;
+  int depth = 0;  // of the tables open at `from`
   for (int open = html.indexOf(kOpen); open >= 0; open = html.indexOf(kOpen, from)) {
     // Test rows hold no table, so the first close after the rows is theirs and the frame's.
     const int close = html.indexOf(kClose, open + kOpen.size());
     if (close < 0) break;
-    // A table without rows is shown as nothing; its frame is an empty box, kept as it is.
-    if (close == open + kOpen.size()) {
+    const QStringRef before = html.midRef(from, open - from);
+    depth += before.count(kTableOpen) - before.count(kTableClose);
+    // A table without rows is shown as nothing, its frame as an empty box; and in a table's
+    // cell (a page of all modules) frames would not keep the widths of the rows' columns.
+    if (close == open + kOpen.size() || depth > 0) {
       shown += html.midRef(from, close + kClose.size() - from);
       from = close + kClose.size();
       continue;

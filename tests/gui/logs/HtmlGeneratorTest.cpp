@@ -729,8 +729,9 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
 }
 
 // The rows of a shown tests table are no table inside a table's cell (each such cell is laid
-// out twice for each time its table is), yet the page shows the same text in the same blocks
-// and the frame's lines from frames around the rows; the view's scroll bar stays as needed.
+// out twice for each time its table is), yet the page shows the same text in the same blocks,
+// as tall, with the frame's lines drawn by frames around the rows; the view's scroll bar stays
+// as needed.
 TEST_F(HtmlGeneratorTest, ShownTestsTablesAreNoNestedTablesAndShowTheSameText) {
   // The texts of a document's blocks as the view lays them out, hidden ones left out, and
   // without the line breaks after a table (the view lays the first out on the table's line).
@@ -765,10 +766,28 @@ TEST_F(HtmlGeneratorTest, ShownTestsTablesAreNoNestedTablesAndShowTheSameText) {
   };
   const Case cases[] = {{"sample", -1, 0}, {"no tests", 0, 0}, {"cut tests", 400, 3}};
   LogTextEdit view(nullptr);
-  view.setReadOnly(true);
-  view.resize(780, 430);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  LogTextEdit as_written_view(nullptr);  // the page set as written, for its height
+  for (LogTextEdit* v : {&view, &as_written_view}) {
+    v->setReadOnly(true);
+    v->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    v->resize(780, 430);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  }
+  // The same text and marks, with `nested` tables in table cells (-1: as many as written),
+  // laid out as tall but for a pixel.
+  auto expect_as_written = [&](const QString& html, int nested, const char* name) {
+    QTextDocument as_written;
+    as_written.setHtml(html);
+    HtmlGenerator::ShowShownPage(&view, html);
+    EXPECT_EQ(shown_blocks(*view.document()), shown_blocks(as_written)) << name;
+    EXPECT_EQ(nested_tables(*view.document()), nested < 0 ? nested_tables(as_written) : nested)
+        << name;
+    as_written_view.setHtml(html);
+    EXPECT_NEAR(view.document()->size().height(), as_written_view.document()->size().height(), 1)
+        << name;
+  };
+  QVector<HtmlLogEntry> modules;
   for (const Case& c : cases) {
     LogGroup group = SampleGroup();
     LogDevice& device = group.modules_[0].second.devices_[0].second;
@@ -787,15 +806,19 @@ TEST_F(HtmlGeneratorTest, ShownTestsTablesAreNoNestedTablesAndShowTheSameText) {
     ASSERT_EQ(entries.size(), 1);
     QTextDocument as_written;
     as_written.setHtml(entries[0].html_);
-    HtmlGenerator::ShowShownPage(&view, entries[0].html_);
-    EXPECT_EQ(shown_blocks(*view.document()), shown_blocks(as_written)) << c.name;
     EXPECT_EQ(nested_tables(as_written), c.tests == 0 ? 0 : 1) << c.name;
-    EXPECT_EQ(nested_tables(*view.document()), 0) << c.name;
+    expect_as_written(entries[0].html_, 0, c.name);
+    modules.append(entries[0]);
     EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << c.name;
     EXPECT_EQ(view.verticalScrollBar()->isVisible(),
               view.document()->size().height() > view.viewport()->height())
         << c.name;
   }
+  // In a page of all modules the tests tables stand in module tables' cells, where they keep
+  // their frame tables.
+  HtmlGenerator generator;
+  expect_as_written(generator.CreateLogEntryAllModules(modules).html_, -1, "all modules");
+  HtmlGenerator::ShowShownPage(&view, modules.last().html_);
   // A page copied whole keeps its text.
   view.selectAll();
   QApplication::clipboard()->clear();
