@@ -166,6 +166,46 @@ inline LogGroup GroupWithPassedTests(int count) {
   return group;
 }
 
+// `count` devices of `properties` properties, `resources` resource instances and `tests`
+// tests of one message each, as a module lists a board's every function.
+inline LogGroup GroupWithFullDevices(int count, int properties, int resources, int tests) {
+  LogGroup group = GroupWithValues({});
+  LogModule& module = group.modules_[0].second;
+  const LogDevice first = module.devices_[0].second;
+  module.devices_.clear();
+  for (int d = 0; d < count; ++d) {
+    LogDevice device = first;
+    const std::string udi = "pci" + std::to_string(d);
+    device.display_name_ = "FUNCTION_" + std::to_string(d);
+    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(d % 8)}};
+    for (int i = 2; i < properties; ++i) {
+      device.properties_.emplace_back("REGISTER_" + std::to_string(i), "0x" + Dump(8) + " enabled");
+    }
+    LogDevice::ResourceInstances io;
+    for (int r = 0; r < resources; ++r) {
+      io.push_back({static_cast<uint64_t>(r),
+                    {{"START", "0xF0" + std::to_string(10 + r % 90)}, {"END", "0xF0FF"}}});
+    }
+    device.resources_ = {{"IO", io}};
+    for (int t = 0; t < tests; ++t) {
+      LogTest test;
+      test.name_ = "REGISTER_CHECK_" + std::to_string(t);
+      test.start_time_ = group.number_ + t;
+      test.stop_time_ = test.start_time_ + 1;
+      test.seconds_ = 1;
+      test.status_ = t % 50 == 49 ? "WARNING" : "SUCCESS";
+      LogMessage message;
+      message.time_ = test.start_time_;
+      message.kind_ = "MESSAGE";
+      message.text_ = "PATTERN_ERRORS 0 CODE 0";
+      test.messages_ = {message};
+      device.tests_.push_back(test);
+    }
+    module.devices_.emplace_back(udi, device);
+  }
+  return group;
+}
+
 // A test of `count` messages, a later test that warns with one message, and a second device:
 // what follows the long list.
 inline LogGroup GroupWithAListThenMore(int count) {

@@ -11,19 +11,24 @@
 // letter with 160,000 combining marks, once and five times; entries of many rows: one test
 // with 1,000 to 1,000,000 messages, the longest once more with a later test that warns and a
 // second device after it, 100,000 devices with a slot and a test each, one device of 100,000
-// tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones.
+// tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones;
+// entries whose page is slow to lay out rather than long: one device of 300 tests of 100
+// messages, 500 and 2,000 of 60 and 4,000 of 10, and 60 devices of 300 properties, 250
+// resources and 250 tests each.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
 //                     [--devices N[,N...]] [--tests N[,N...]] [--no-whole]
-//                     [--properties COUNTxLENGTH[,...]] [--width W] [--height H] [--dpi D]
+//                     [--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]]
+//                     [--full-devices N[,N...]] [--width W] [--height H] [--dpi D]
 //                     [--grab FOLDER]
 //
 // --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb
 // chooses the sizes of the one-value entries (an empty list leaves those out); --rows-only
 // leaves out every long value; --messages, --devices, --tests and --properties choose the
-// entries of many rows; --no-whole leaves out building the whole pages. The figures are wall
-// time of one opening each in a fresh view. --dpi sets the physical DPI the bucket comes from
-// (96 by default); --grab saves the top and the bottom of each page as PNG files in FOLDER.
+// entries of many rows, --test-rows and --full-devices those slow to lay out; --no-whole
+// leaves out building the whole pages. The figures are wall time of one opening each in a
+// fresh view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves
+// the top and the bottom of each page as PNG files in FOLDER.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -149,13 +154,18 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   watch.Arm();
   Show(&view, entry, as_logged);
   figures->shown_ms = clock.nsecsElapsed() / 1e6;
-  figures->height_px = view.document()->size().height();
   view.viewport()->update();
   figures->first_ms = watch.WaitPainted(kWaitMs);
   if (figures->first_ms < 0) return false;
   if (!grab.isEmpty()) view.grab().save(grab + QStringLiteral("_top.png"));
   watch.Arm();
-  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  // Only now: asking for the size lays out what the view has not laid out yet.
+  figures->height_px = view.document()->size().height();
+  // The scroll bar learns the size of what was laid out last on a later event.
+  QScrollBar* bar = view.verticalScrollBar();
+  const int end = static_cast<int>(figures->height_px) - view.viewport()->height();
+  if (!harvel_test::WaitUntil([&] { return bar->maximum() >= end; }, kWaitMs)) return false;
+  bar->setValue(bar->maximum());
   view.viewport()->update();
   figures->bottom_ms = watch.WaitPainted(kWaitMs);
   if (figures->bottom_ms < 0) return false;
@@ -178,6 +188,16 @@ std::vector<int> Sizes(const char* list) {
   return sizes;
 }
 
+// "AxB,CxD" as the pairs (A, B), (C, D).
+std::vector<std::pair<int, int>> Pairs(const char* list) {
+  std::vector<std::pair<int, int>> pairs;
+  for (const QString& pair : QString::fromUtf8(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QStringList parts = pair.split(QLatin1Char('x'));
+    pairs.emplace_back(parts.value(0).toInt(), parts.value(1).toInt());
+  }
+  return pairs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +213,8 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, int>> properties = {{10000, 200}, {100000, 20}};
   std::vector<int> devices = {100000};
   std::vector<int> tests = {100000};
+  std::vector<std::pair<int, int>> test_rows = {{300, 100}, {500, 60}, {2000, 60}, {4000, 10}};
+  std::vector<int> full_devices = {60};
   bool whole = true;
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
@@ -211,12 +233,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--no-whole") == 0) {
       whole = false;
     } else if (std::strcmp(argv[i], "--properties") == 0 && i + 1 < argc) {
-      properties.clear();
-      for (const QString& rows :
-           QString::fromUtf8(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList parts = rows.split(QLatin1Char('x'));
-        properties.emplace_back(parts.value(0).toInt(), parts.value(1).toInt());
-      }
+      properties = Pairs(argv[++i]);
+    } else if (std::strcmp(argv[i], "--test-rows") == 0 && i + 1 < argc) {
+      test_rows = Pairs(argv[++i]);
+    } else if (std::strcmp(argv[i], "--full-devices") == 0 && i + 1 < argc) {
+      full_devices = Sizes(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -229,7 +250,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
                    "[--messages N[,N...]] [--devices N[,N...]] [--tests N[,N...]] [--no-whole] "
-                   "[--properties COUNTxLENGTH[,...]] [--width W] [--height H] [--dpi D] "
+                   "[--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]] "
+                   "[--full-devices N[,N...]] [--width W] [--height H] [--dpi D] "
                    "[--grab FOLDER]\n");
       return 2;
     }
@@ -269,6 +291,14 @@ int main(int argc, char** argv) {
   for (const auto& rows : properties) {
     cases.push_back({QStringLiteral("%1 x %2 properties").arg(rows.first).arg(rows.second),
                      GroupWithProperties(rows.first, rows.second)});
+  }
+  for (const auto& rows : test_rows) {
+    cases.push_back({QStringLiteral("%L1 tests of %L2").arg(rows.first).arg(rows.second),
+                     GroupWithTests(rows.first, rows.second)});
+  }
+  for (int count : full_devices) {
+    cases.push_back({QStringLiteral("%1 devices 300/250/250").arg(count),
+                     GroupWithFullDevices(count, 300, 250, 250)});
   }
   double unused_ms = 0;
   const LogGroup small_group = GroupWithValues({"S3Z9NB0K123456"});

@@ -4,10 +4,14 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -723,6 +727,104 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
   EXPECT_EQ(text.count(QChar(0xFFFC)), 1) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("a") + QChar(0xFFFC) + QStringLiteral("b")));
   EXPECT_TRUE(QApplication::clipboard()->mimeData()->html().contains(QStringLiteral("<img")));
+}
+
+// The rows of a shown tests table are no table inside a table's cell (each such cell is laid
+// out twice for each time its table is), yet the page shows the same text in the same blocks,
+// as tall, with the frame's lines drawn by frames around the rows; the view's scroll bar stays
+// as needed.
+TEST_F(HtmlGeneratorTest, ShownTestsTablesAreNoNestedTablesAndShowTheSameText) {
+  // The texts of a document's blocks as the view lays them out, hidden ones left out, and
+  // without the line breaks after a table (the view lays the first out on the table's line).
+  auto shown_blocks = [](const QTextDocument& document) {
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      const QString text = block.text().remove(QChar::LineSeparator);
+      if (block.isVisible() && !text.isEmpty()) blocks << text;
+    }
+    return blocks.join(QLatin1Char('\n')).toStdString();
+  };
+  // Tables in a table's cell; the tests tables' frames.
+  auto nested_tables = [](QTextDocument& document) {
+    int nested = 0;
+    std::vector<QTextFrame*> walked = {document.rootFrame()};
+    while (!walked.empty()) {
+      QTextFrame* frame = walked.back();
+      walked.pop_back();
+      for (QTextFrame* child : frame->childFrames()) {
+        if (qobject_cast<QTextTable*>(child) != nullptr && qobject_cast<QTextTable*>(frame)) {
+          ++nested;
+        }
+        walked.push_back(child);
+      }
+    }
+    return nested;
+  };
+  struct Case {
+    const char* name;
+    int tests;     // of the sample's device; 0: none
+    int messages;  // of each
+  };
+  const Case cases[] = {{"sample", -1, 0}, {"no tests", 0, 0}, {"cut tests", 400, 3}};
+  LogTextEdit view(nullptr);
+  LogTextEdit as_written_view(nullptr);  // the page set as written, for its height
+  for (LogTextEdit* v : {&view, &as_written_view}) {
+    v->setReadOnly(true);
+    v->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    v->resize(780, 430);
+    v->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  }
+  // The same text and marks, with `nested` tables in table cells (-1: as many as written),
+  // laid out as tall but for a pixel.
+  auto expect_as_written = [&](const QString& html, int nested, const char* name) {
+    QTextDocument as_written;
+    as_written.setHtml(html);
+    HtmlGenerator::ShowShownPage(&view, html);
+    EXPECT_EQ(shown_blocks(*view.document()), shown_blocks(as_written)) << name;
+    EXPECT_EQ(nested_tables(*view.document()), nested < 0 ? nested_tables(as_written) : nested)
+        << name;
+    as_written_view.setHtml(html);
+    EXPECT_NEAR(view.document()->size().height(), as_written_view.document()->size().height(), 1)
+        << name;
+  };
+  QVector<HtmlLogEntry> modules;
+  for (const Case& c : cases) {
+    LogGroup group = SampleGroup();
+    LogDevice& device = group.modules_[0].second.devices_[0].second;
+    if (c.tests >= 0) {
+      device.tests_.clear();
+      for (int t = 0; t < c.tests; ++t) {
+        LogTest test = SampleGroup().modules_[0].second.devices_[0].second.tests_[0];
+        test.name_ = "TEST_" + std::to_string(t);
+        test.messages_.resize(static_cast<size_t>(c.messages), test.messages_[0]);
+        device.tests_.push_back(test);
+      }
+    }
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    generator.ReadShownLogGroup(entries, &group);
+    ASSERT_EQ(entries.size(), 1);
+    QTextDocument as_written;
+    as_written.setHtml(entries[0].html_);
+    EXPECT_EQ(nested_tables(as_written), c.tests == 0 ? 0 : 1) << c.name;
+    expect_as_written(entries[0].html_, 0, c.name);
+    modules.append(entries[0]);
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << c.name;
+    EXPECT_EQ(view.verticalScrollBar()->isVisible(),
+              view.document()->size().height() > view.viewport()->height())
+        << c.name;
+  }
+  // In a page of all modules the tests tables stand in module tables' cells, where they keep
+  // their frame tables.
+  HtmlGenerator generator;
+  expect_as_written(generator.CreateLogEntryAllModules(modules).html_, -1, "all modules");
+  HtmlGenerator::ShowShownPage(&view, modules.last().html_);
+  // A page copied whole keeps its text.
+  view.selectAll();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("TEST_199")));
 }
 
 // Words wrap between words on every page, also beside a word too long for a line.
