@@ -16,6 +16,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "core/KavriDpi.h"
@@ -420,6 +421,169 @@ TEST_F(HtmlExportTest, PdfIsTheSameFromAScreenOfAnyDpi) {
   ASSERT_TRUE(words[96].filter(QRegularExpression(QStringLiteral("^2 "))).size() > 0)
       << "the entry spans pages";
   EXPECT_EQ(words[192], words[96]);
+}
+
+// One module with a device of each count in `tests`, its tests passed and failed in turn;
+// each test logs `messages` errors, and the last of each device `last` errors.
+LogGroup DevicesOfTests(const std::vector<int>& tests, int messages, int last) {
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "STORAGE";
+  module.status_ = LOG_STATUS_FAILED;
+  for (size_t d = 0; d < tests.size(); ++d) {
+    LogDevice device;
+    device.display_name_ = "DRIVE" + std::to_string(d);
+    device.properties_ = {{"UDI", "disk" + std::to_string(d)}, {"Vendor", "ANGLE"}};
+    device.result_code_ = "17";
+    device.status_ = LOG_STATUS_FAILED;
+    for (int t = 0; t < tests[d]; ++t) {
+      LogTest test;
+      test.name_ = "CHECK_" + std::to_string(t);
+      test.start_time_ = group.number_ + t;
+      test.seconds_ = 1;
+      test.status_ = t % 2 == 0 ? "SUCCESS" : "FAILED";
+      for (int i = 0; i < (t + 1 == tests[d] ? last : messages); ++i) {
+        LogMessage message;
+        message.time_ = group.number_;
+        message.kind_ = "ERROR";
+        message.text_ = "Mismatch at A" + std::to_string(t * messages + i) + " read 5A5A";
+        test.messages_.push_back(message);
+      }
+      device.tests_.push_back(test);
+    }
+    module.devices_.emplace_back("disk" + std::to_string(d), device);
+  }
+  group.modules_.emplace_back("STORAGE", module);
+  return group;
+}
+
+// The output of `program` on `arguments`; empty, with a failure, when it cannot be run.
+QString OutputOf(const QString& program, const QStringList& arguments) {
+  const QString path = QStandardPaths::findExecutable(program);
+  if (path.isEmpty()) {
+    ADD_FAILURE() << program.toStdString() << " (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(path, arguments);
+  if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " did not read the PDF";
+    return {};
+  }
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+int MatchesIn(const QRegularExpression& pattern, const QString& text) {
+  int count = 0;
+  for (auto it = pattern.globalMatch(text); it.hasNext(); it.next()) ++count;
+  return count;
+}
+
+// What each page of a PDF shows of its rows: the pictures drawn on it (pdfimages lists each
+// picture as drawn, and the mask of its transparency beside it), the rows' test names, their
+// result texts and the headers of the devices and of the entry, each with its picture.
+struct PrintedPage {
+  int pictures = 0;
+  int names = 0;
+  int results = 0;
+  int headers = 0;
+};
+
+std::vector<PrintedPage> PrintedPages(const QString& pdf) {
+  std::vector<PrintedPage> pages;
+  const QStringList texts =
+      OutputOf(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+  static const QRegularExpression kName(QStringLiteral("\\bCHECK_\\d+\\b"));
+  static const QRegularExpression kResult(QStringLiteral("\\(\\d+s\\)"));
+  // A device's name stands in its header; an entry's header says how the entry ended.
+  static const QRegularExpression kHeader(
+      QStringLiteral("\\bDRIVE\\d+\\b|At least one test failed"));
+  // The last part is what follows the last page's end.
+  for (int page = 0; page + 1 < texts.size(); ++page) {
+    PrintedPage printed;
+    printed.names = MatchesIn(kName, texts[page]);
+    printed.results = MatchesIn(kResult, texts[page]);
+    printed.headers = MatchesIn(kHeader, texts[page]);
+    pages.push_back(printed);
+  }
+  static const QRegularExpression kPicture(QStringLiteral("^\\s*(\\d+)\\s+\\d+\\s+image\\s"),
+                                           QRegularExpression::MultilineOption);
+  const QString list = OutputOf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  for (auto it = kPicture.globalMatch(list); it.hasNext();) {
+    const size_t page = it.next().captured(1).toUInt();
+    if (page < 1 || page > pages.size()) {
+      ADD_FAILURE() << "a picture on page " << page << " of " << pages.size();
+      continue;
+    }
+    ++pages[page - 1].pictures;
+  }
+  return pages;
+}
+
+// The HTML of `html` `sections` times over, each time on a page of its own and one pixel lower
+// than the time before: a page's foot falls at each place of a row as often as the row is
+// pixels high, when there are that many sections.
+QString Swept(const QString& html, int sections) {
+  QString swept;
+  for (int i = 0; i < sections; ++i) {
+    swept += QStringLiteral("<p style='%1margin: %2px 0px 0px 0px;'></p>")
+                 .arg(i == 0 ? QString() : QStringLiteral("page-break-before: always; "))
+                 .arg(i) +
+             html;
+  }
+  return swept;
+}
+
+// Each row's status picture prints on the page of its row: on every page, as many pictures as
+// the rows it holds, the device headers and the entry headers, and each row whole, its name
+// with its result. An entry's rows of one line, of one line in a long tests table (laid out
+// apart from its table), of more lines, and a long row (moved into rows) after a page of rows
+// each meet a page's foot at every place of a row; then whole entries of two devices, of a
+// long tests table and of long rows.
+TEST_F(HtmlExportTest, PdfPrintsEveryStatusPictureOnItsRowsPage) {
+  struct Case {
+    const char* name;
+    std::vector<int> tests;
+    int messages;
+    int last;  // the messages of each device's last test
+    int sections;
+  };
+  const Case cases[] = {
+      {"rows of one line", {40}, 0, 0, 27},
+      {"rows of one line in a long table", {134}, 0, 0, 27},
+      {"rows of a message each", {24}, 1, 1, 48},
+      {"a long row after a page of rows", {32}, 0, 60, 53},
+      {"two devices", {45, 70}, 0, 0, 1},
+      {"long tests table", {30}, 20, 20, 1},
+      {"long rows", {4}, 120, 120, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LogGroup group = DevicesOfTests(c.tests, c.messages, c.last);
+    HtmlGenerator generator;
+    QVector<HtmlLogEntry> entries;
+    ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
+    ASSERT_EQ(entries.size(), 1);
+    entries[0].html_ = Swept(entries[0].html_, c.sections);
+    dialogs_.clear();
+    ExportOne(entries[0], "rows.pdf", "PDF files (*.pdf)");
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK/1 ");
+    const std::vector<PrintedPage> pages = PrintedPages(dir_ + "/rows.pdf");
+    ASSERT_GT(pages.size(), static_cast<size_t>(c.sections));
+    int rows = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+      const PrintedPage& printed = pages[page];
+      EXPECT_EQ(printed.results, printed.names) << "page " << page + 1;
+      EXPECT_EQ(printed.pictures, printed.names + printed.headers)
+          << "page " << page + 1 << ": " << printed.names << " rows, " << printed.headers
+          << " headers";
+      rows += printed.names;
+    }
+    int tests = 0;
+    for (const int count : c.tests) tests += count;
+    EXPECT_EQ(rows, tests * c.sections);
+  }
 }
 
 TEST_F(HtmlExportTest, MissingFolderShowsTheErrorDialog) {
