@@ -8,6 +8,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include "ForkChild.h"
 #include "PosixSystemEvents.h"
 
 namespace {
@@ -145,8 +146,7 @@ void SystemBusWatcherForkParent() { pthread_mutex_unlock(&g_mutex); }
 void SystemBusWatcherForkChild() {
   // The child has no watcher; the parent's waiters on the condition are not there either.
   pthread_mutex_unlock(&g_mutex);
-  pthread_cond_t fresh = PTHREAD_COND_INITIALIZER;
-  g_phase_changed = fresh;
+  RenewInChild(g_phase_changed);
   g_phase = kNotStarted;
 }
 
