@@ -53,3 +53,12 @@ TEST(VantorSystemEventsFork, ChildrenThatRegisterGetBusEventsOfTheirOwn) {
   EXPECT_EQ(ReportFigure(report, "forked"), 30) << report;
   EXPECT_EQ(ReportFigure(report, "got"), 30) << report;
 }
+
+// The watcher signs in to a bus that takes the connection and never answers: a fork must
+// not wait for the sign-in (which gives up only after a minute and a half).
+TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
+  harvel_test::SilentBus silent;
+  ASSERT_NE(silent.address(), "");
+  const std::string report = RunForkProgram({"first-fork", silent.address()}, Scaled(15000));
+  EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
+}
