@@ -9,7 +9,7 @@ HARVEL_PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool pciutils util-linux python3 poppler-utils x11-apps twm xcompmgr
-  nlohmann-json3-dev libsystemd-dev
+  nlohmann-json3-dev libsystemd-dev dbus-daemon
   fonts-dejavu-core fonts-liberation2 tzdata
 )
 # The fuzz targets are built with clang and its libFuzzer runtime (the sanitizer builds of

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <pthread.h>
 
+#include "ForkChild.h"
+
 namespace {
 
 PosixSignalHandler* g_instance = nullptr;
@@ -33,6 +35,8 @@ void PosixSignalHandler::ForkChild() {
   g_instance->thread_started_ = false;
   g_instance->thread_looping_ = false;
   g_instance->pending_ = 0;
+  vantor::internal::RenewInChild(g_instance->pending_changed_);
+  vantor::internal::RenewInChild(g_instance->thread_ready_);
   g_instance->mutex_.unlock();
 }
 

@@ -1,5 +1,6 @@
 #include "PosixSystemEvents.h"
 
+#include "ForkChild.h"
 #include "SignalThread.h"
 #include "SystemBusWatcher.h"
 
@@ -36,13 +37,24 @@ void PosixSystemEvents::ForkParent() {
   vantor::internal::SystemBusWatcherForkParent();
 }
 void PosixSystemEvents::ForkChild() {
-  g_instance->started_ = false;
-  g_instance->dispatching_ = false;
-  g_instance->running_ = false;
-  g_instance->bus_started_ = false;
-  g_instance->queue_.clear();
-  g_instance->signal_states_.clear();
-  g_instance->mutex_.unlock();
+  PosixSystemEvents* self = g_instance;
+  // A handler that forks goes on in the child as its dispatcher.
+  const bool on_dispatcher = self->OnDispatchThread();
+  self->started_ = on_dispatcher;
+  self->dispatching_ = on_dispatcher;
+  self->running_ = on_dispatcher;
+  self->bus_started_ = false;
+  // What the parent's threads queued is theirs; those that wait for it are not here.
+  for (Event* event : self->queue_) {
+    if (!event->waited) delete event;
+  }
+  self->queue_.clear();
+  self->signal_states_.clear();
+  vantor::internal::RenewInChild(self->queue_changed_);
+  vantor::internal::RenewInChild(self->event_done_);
+  vantor::internal::RenewInChild(self->dispatcher_ready_);
+  // Taken by this thread in ForkPrepare, so it is this thread's to let go.
+  self->mutex_.unlock();
   vantor::internal::SystemBusWatcherForkChild();
 }
 

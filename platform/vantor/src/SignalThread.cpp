@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "ForkChild.h"
 #include "PosixConsole.h"
 #include "PosixSignalHandler.h"
 #include "PosixSystemEvents.h"
@@ -55,14 +56,21 @@ void* SignalLoop(void*) {
   return nullptr;
 }
 
-// A forked child has no signal thread: it gets the mask the process started with, so that
-// signals act on it as on any other process.
-void RestoreMaskInChild() { pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr); }
-
+// Keeps the lock through the fork: in the child it is then this thread's to let go.
 void WaitForTheThreadsStart() {
   pthread_mutex_lock(&g_start_mutex);
   while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+}
+
+void LetTheStartGoInParent() { pthread_mutex_unlock(&g_start_mutex); }
+
+// A forked child has no signal thread: it gets the mask the process started with, so that
+// signals act on it as on any other process.
+void RestoreMaskInChild() {
+  g_starting = false;
+  vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);
+  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
 }
 
 // Runs when the library loads, before main and before any thread of the program exists,
@@ -76,7 +84,7 @@ __attribute__((constructor)) void BlockProcessSignals() {
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
   // A closed pipe shows up as a write error instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
-  pthread_atfork(WaitForTheThreadsStart, nullptr, RestoreMaskInChild);
+  pthread_atfork(WaitForTheThreadsStart, LetTheStartGoInParent, RestoreMaskInChild);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
   pthread_attr_t attributes;

@@ -4,29 +4,77 @@
 
 #include <cstdlib>
 #include <pthread.h>
-#include <string>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include "ForkChild.h"
 #include "PosixSystemEvents.h"
 
 namespace {
 
 // A forked child has only the forking thread: a lock that the watcher held at the fork (the
 // allocator's, the thread registry's) would stay locked in it for good. So a fork waits until
-// the watcher runs no code of its own: it is waiting on the bus, or it has ended and is joined.
+// the watcher runs no code of its own: it is waiting on the bus, it has stopped between two
+// steps for the fork, or it has ended and is joined. None of its steps blocks: signing in and
+// every request to the bus go on while it waits there, so a bus that never answers holds back
+// no fork.
 enum Phase { kNotStarted, kBusy, kWaiting, kEnded, kJoined, kDetached };
 
 pthread_mutex_t g_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_phase_changed = PTHREAD_COND_INITIALIZER;
 Phase g_phase = kNotStarted;
+bool g_fork_waiting = false;  // a fork waits for the watcher to be idle
 pthread_t g_thread;
+// The watcher's connection whenever it is not busy, so that a child can let go of it.
+sd_bus* g_bus = nullptr;
+int g_bus_fd = -1;
+// A child's copy of its parent's connection: never used, kept where a leak check finds it.
+sd_bus* g_parents_bus = nullptr;
 
-void EnterPhase(Phase phase) {
-  pthread_mutex_lock(&g_mutex);
+// Called with g_mutex held.
+void SetPhase(Phase phase) {
   // Once let go at exit, nobody waits for it or joins it any more.
   if (g_phase != kDetached) g_phase = phase;
   pthread_cond_broadcast(&g_phase_changed);
+}
+
+// Called with g_mutex held.
+void SetIdle(sd_bus* bus) {
+  g_bus = bus;
+  const int fd = bus != nullptr ? sd_bus_get_fd(bus) : -1;
+  g_bus_fd = fd >= 0 ? fd : -1;
+  SetPhase(kWaiting);
+}
+
+// From the watcher between two steps: a fork that waits goes first, so that however busy the
+// bus keeps the watcher, a fork waits for one step at most.
+void LetAForkGoFirst(sd_bus* bus) {
+  pthread_mutex_lock(&g_mutex);
+  if (g_fork_waiting) {
+    SetIdle(bus);
+    while (g_fork_waiting) pthread_cond_wait(&g_phase_changed, &g_mutex);
+    SetPhase(kBusy);
+  }
+  pthread_mutex_unlock(&g_mutex);
+}
+
+void EnterWaiting(sd_bus* bus) {
+  pthread_mutex_lock(&g_mutex);
+  SetIdle(bus);
+  pthread_mutex_unlock(&g_mutex);
+}
+
+void EnterBusy() {
+  pthread_mutex_lock(&g_mutex);
+  SetPhase(kBusy);
+  pthread_mutex_unlock(&g_mutex);
+}
+
+void EnterEnded() {
+  pthread_mutex_lock(&g_mutex);
+  g_bus = nullptr;
+  g_bus_fd = -1;
+  SetPhase(kEnded);
   pthread_mutex_unlock(&g_mutex);
 }
 
@@ -69,50 +117,50 @@ int OnSessionLock(sd_bus_message*, void*, sd_bus_error*) {
   return 0;
 }
 
-// The session object of this process, empty when it runs outside a login session.
-std::string OwnSessionPath(sd_bus* bus) {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
-  std::string path;
-  if (sd_bus_call_method(bus, kLogin, kLoginPath, kManager, "GetSessionByPID", &error, &reply, "u",
-                         static_cast<uint32_t>(getpid())) >= 0) {
-    const char* object = nullptr;
-    if (sd_bus_message_read(reply, "o", &object) >= 0 && object != nullptr) path = object;
-  }
-  sd_bus_message_unref(reply);
-  sd_bus_error_free(&error);
-  return path;
+// The answer to which session this process runs in: its lock is watched from then on. An
+// error (no login service, no session) leaves only sleep watched.
+int OnOwnSession(sd_bus_message* reply, void*, sd_bus_error*) {
+  if (sd_bus_message_is_method_error(reply, nullptr)) return 0;
+  const char* object = nullptr;
+  if (sd_bus_message_read(reply, "o", &object) < 0 || object == nullptr) return 0;
+  sd_bus_match_signal_async(sd_bus_message_get_bus(reply), nullptr, kLogin, object, kSession,
+                            "Lock", OnSessionLock, nullptr, nullptr);
+  return 0;
 }
 
 void* WatchBus(void*) {
   pthread_setname_np(pthread_self(), "vantor-bus");
   sd_bus* bus = nullptr;
+  // Opening only starts the connection; the sign-in and the answers arrive in the loop.
   if (sd_bus_open_system(&bus) < 0) {
-    EnterPhase(kEnded);
+    EnterEnded();
     return nullptr;
   }
-  bool watching = false;
-  if (sd_bus_match_signal(bus, nullptr, kLogin, kLoginPath, kManager, "PrepareForSleep",
-                          OnPrepareForSleep, nullptr) >= 0) {
-    watching = true;
+  // A match that the bus refuses closes the connection, which ends the loop.
+  bool asked =
+      sd_bus_match_signal_async(bus, nullptr, kLogin, kLoginPath, kManager, "PrepareForSleep",
+                                OnPrepareForSleep, nullptr, nullptr) >= 0;
+  if (asked) {
+    sd_bus_call_method_async(bus, nullptr, kLogin, kLoginPath, kManager, "GetSessionByPID",
+                             OnOwnSession, nullptr, "u", static_cast<uint32_t>(getpid()));
   }
-  std::string session = OwnSessionPath(bus);
-  if (!session.empty() && sd_bus_match_signal(bus, nullptr, kLogin, session.c_str(), kSession,
-                                              "Lock", OnSessionLock, nullptr) >= 0) {
-    watching = true;
-  }
-  while (watching) {
+  while (asked) {
     int result = sd_bus_process(bus, nullptr);
     if (result < 0) break;
-    if (result > 0) continue;
+    if (result > 0) {
+      LetAForkGoFirst(bus);
+      continue;
+    }
     // Waiting on the bus only polls its socket and allocates nothing: a fork may go ahead.
-    EnterPhase(kWaiting);
+    EnterWaiting(bus);
     result = sd_bus_wait(bus, UINT64_MAX);
-    EnterPhase(kBusy);
+    EnterBusy();
     if (result < 0) break;
   }
-  sd_bus_flush_close_unref(bus);
-  EnterPhase(kEnded);
+  // Not flushed: what is still unsent are requests nobody waits for, and flushing could block.
+  sd_bus_close(bus);
+  sd_bus_unref(bus);
+  EnterEnded();
   return nullptr;
 }
 
@@ -135,19 +183,30 @@ void StartSystemBusWatcher() {
 
 void SystemBusWatcherForkPrepare() {
   pthread_mutex_lock(&g_mutex);
+  g_fork_waiting = true;
   while (g_phase == kBusy) pthread_cond_wait(&g_phase_changed, &g_mutex);
   JoinIfEnded();
   // Held until the fork is over, so that the watcher cannot become busy again meanwhile.
 }
 
-void SystemBusWatcherForkParent() { pthread_mutex_unlock(&g_mutex); }
+void SystemBusWatcherForkParent() {
+  g_fork_waiting = false;
+  pthread_cond_broadcast(&g_phase_changed);
+  pthread_mutex_unlock(&g_mutex);
+}
 
 void SystemBusWatcherForkChild() {
-  // The child has no watcher; the parent's waiters on the condition are not there either.
-  pthread_mutex_unlock(&g_mutex);
-  pthread_cond_t fresh = PTHREAD_COND_INITIALIZER;
-  g_phase_changed = fresh;
+  // The child has no watcher; it signs in anew when it registers. Its copy of the parent's
+  // connection is let go unused: the bus would otherwise see the parent's connection open
+  // for as long as the child lives.
+  if (g_bus != nullptr) g_parents_bus = g_bus;
+  if (g_bus_fd >= 0) close(g_bus_fd);
+  g_bus = nullptr;
+  g_bus_fd = -1;
+  g_fork_waiting = false;
   g_phase = kNotStarted;
+  RenewInChild(g_phase_changed);
+  pthread_mutex_unlock(&g_mutex);
 }
 
 }  // namespace internal

@@ -10,7 +10,8 @@ void StartSystemBusWatcher();
 
 // Fork handlers, called from the system events' own, before their lock is taken and after it
 // is let go (the watcher posts under that lock). Prepare waits until the watcher runs no code
-// of its own and keeps it so until the fork is over; the child has no watcher.
+// of its own, which takes one of its steps at most, and keeps it so until the fork is over;
+// the child has no watcher and none of the parent's connection.
 void SystemBusWatcherForkPrepare();
 void SystemBusWatcherForkParent();
 void SystemBusWatcherForkChild();

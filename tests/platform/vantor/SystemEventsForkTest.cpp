@@ -1,0 +1,64 @@
+// Children forked by a program that registers system events, while the library's threads
+// work. Each case runs the forking program (vantor_fork_program) in a process of its own, so
+// that the library starts there from scratch; the program kills a child that hangs and
+// counts it.
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/ForkSupport.h"
+
+namespace {
+
+using harvel_test::ChildProcess;
+using harvel_test::ReportFigure;
+
+// Sanitizer builds run several times slower.
+int Scaled(int milliseconds) { return milliseconds * HARVEL_TIMEOUT_SCALE; }
+
+// The program's report, empty when it gave none within `timeout_ms`.
+std::string RunForkProgram(const std::vector<std::string>& arguments, int timeout_ms) {
+  ChildProcess program(harvel_test::ForkProgramCommand(arguments), ChildProcess::kInputNull);
+  std::string report = program.ReadLine(timeout_ms);
+  // Without a report the program is still stuck: it is killed at once.
+  const int status = program.Wait(report.empty() ? 0 : Scaled(10000));
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  return report;
+}
+
+}  // namespace
+
+// The children inherit condition variables that record the parent's waiters (the
+// delivering threads, the dispatcher); a child that woke through them would wait for good.
+TEST(VantorSystemEventsFork, ChildrenForkedWhileThreadsDeliverDeliverThemselves) {
+  const std::string report =
+      RunForkProgram({"deliver", "120", std::to_string(Scaled(3000))}, Scaled(40000));
+  EXPECT_EQ(ReportFigure(report, "forked"), 120) << report;
+  EXPECT_EQ(ReportFigure(report, "hung"), 0) << report;
+  EXPECT_EQ(ReportFigure(report, "failed"), 0) << report;
+}
+
+TEST(VantorSystemEventsFork, ChildrenThatRegisterGetBusEventsOfTheirOwn) {
+  if (!harvel_test::PrivateSystemBus::DaemonInstalled()) {
+    GTEST_SKIP() << "dbus-daemon is not installed";
+  }
+  // The stand-in sends both signals every millisecond, so events flow at every fork.
+  harvel_test::PrivateSystemBus bus(1000);
+  ASSERT_EQ(bus.error(), "");
+  const std::string report =
+      RunForkProgram({"bus", bus.address(), "30", std::to_string(Scaled(3000))}, Scaled(30000));
+  EXPECT_GT(ReportFigure(report, "parent_events"), 0) << report;
+  EXPECT_GT(ReportFigure(report, "parent_locks"), 0) << report;
+  EXPECT_EQ(ReportFigure(report, "forked"), 30) << report;
+  EXPECT_EQ(ReportFigure(report, "got"), 30) << report;
+}
+
+// The watcher signs in to a bus that takes the connection and never answers: a fork must
+// not wait for the sign-in (which gives up only after a minute and a half).
+TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
+  harvel_test::SilentBus silent;
+  ASSERT_NE(silent.address(), "");
+  const std::string report = RunForkProgram({"first-fork", silent.address()}, Scaled(15000));
+  EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
+}
