@@ -69,15 +69,22 @@ inline LogGroup GroupWithValues(const std::vector<std::string>& values) {
   return group;
 }
 
-// A failed test of `count` errors, each a line of about 70 characters, as a failing memory
-// module logs one per bad address; `first` numbers the first address.
-inline LogTest FailedTest(const std::string& name, qint64 start, int count, int first) {
+// A test that started at `start` and took `seconds`, with the result `status`.
+inline LogTest TestOf(const std::string& name, qint64 start, int seconds,
+                      const std::string& status) {
   LogTest test;
   test.name_ = name;
   test.start_time_ = start;
-  test.stop_time_ = start + 60;
-  test.seconds_ = 60;
-  test.status_ = "FAILED";
+  test.stop_time_ = start + seconds;
+  test.seconds_ = seconds;
+  test.status_ = status;
+  return test;
+}
+
+// A failed test of `count` errors, each a line of about 70 characters, as a failing memory
+// module logs one per bad address; `first` numbers the first address.
+inline LogTest FailedTest(const std::string& name, qint64 start, int count, int first) {
+  LogTest test = TestOf(name, start, 60, "FAILED");
   for (int i = 0; i < count; ++i) {
     LogMessage message;
     message.time_ = start + i / 100;
@@ -138,13 +145,7 @@ inline LogGroup GroupWithDevices(int count) {
     const std::string udi = "disk" + std::to_string(i);
     device.display_name_ = "DISK_" + std::to_string(i);
     device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(i % 64)}};
-    LogTest test;
-    test.name_ = "SMART_CHECK";
-    test.start_time_ = group.number_ + i;
-    test.stop_time_ = test.start_time_ + 1;
-    test.seconds_ = 1;
-    test.status_ = "SUCCESS";
-    device.tests_ = {test};
+    device.tests_ = {TestOf("SMART_CHECK", group.number_ + i, 1, "SUCCESS")};
     module.devices_.emplace_back(udi, device);
   }
   return group;
@@ -188,12 +189,8 @@ inline LogGroup GroupWithFullDevices(int count, int properties, int resources, i
     }
     device.resources_ = {{"IO", io}};
     for (int t = 0; t < tests; ++t) {
-      LogTest test;
-      test.name_ = "REGISTER_CHECK_" + std::to_string(t);
-      test.start_time_ = group.number_ + t;
-      test.stop_time_ = test.start_time_ + 1;
-      test.seconds_ = 1;
-      test.status_ = t % 50 == 49 ? "WARNING" : "SUCCESS";
+      LogTest test = TestOf("REGISTER_CHECK_" + std::to_string(t), group.number_ + t, 1,
+                            t % 50 == 49 ? "WARNING" : "SUCCESS");
       LogMessage message;
       message.time_ = test.start_time_;
       message.kind_ = "MESSAGE";
@@ -212,12 +209,7 @@ inline LogGroup GroupWithAListThenMore(int count) {
   LogGroup group = GroupWithMessages(count);
   LogModule& module = group.modules_[0].second;
   LogDevice& device = module.devices_[0].second;
-  LogTest test;
-  test.name_ = "MEMORY_REFRESH_TEST";
-  test.start_time_ = group.number_ + 100;
-  test.stop_time_ = test.start_time_ + 5;
-  test.seconds_ = 5;
-  test.status_ = "WARNING";
+  LogTest test = TestOf("MEMORY_REFRESH_TEST", group.number_ + 100, 5, "WARNING");
   LogMessage message;
   message.time_ = test.start_time_ + 2;
   message.kind_ = "WARNING";
