@@ -513,18 +513,20 @@ QString PagesText(int printed, int pages) {
 // of the window's thread. When the program closes meanwhile, the printing stops at its next
 // page and `print` leaves the chosen file as it was.
 bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
-  std::unique_ptr<KavriProgressDialog> window;
+  // Guarded: a window the program takes away meanwhile takes its child with it.
+  QPointer<KavriProgressDialog> window;
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    window = std::make_unique<KavriProgressDialog>(KavriTranslate(TranslationKeys::SAVING_PDF),
-                                                   ReportDialogs::DialogParent());
+    window = new KavriProgressDialog(KavriTranslate(TranslationKeys::SAVING_PDF),
+                                     ReportDialogs::DialogParent());
     window->SetProgress(PagesText(0, 0), 0, 0);
   }
-  KavriProgressDialog* const shown = window.get();
+  KavriProgressDialog* const shown = window.data();
   QEventLoop loop;
   std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
   bool ok = false;
   const PagePrinted page_printed = [&](int printed, int pages) {
+    // Queued to the window: dropped once it is gone.
     if (shown != nullptr) {
       QMetaObject::invokeMethod(
           shown,
@@ -541,15 +543,21 @@ bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   }));
   thread->start();
-  if (shown != nullptr) shown->show();
+  if (window != nullptr) window->show();
   loop.exec();
   if (!done) {
     // The program is closing: its loops end at once, so the window is kept painting here.
     stop = true;
-    while (!thread->wait(50)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Until `done` is seen set: it orders what the printing wrote before what follows.
+    while (!done) {
+      if (!thread->wait(50)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
   }
   thread->wait();
-  if (shown != nullptr) shown->Finish();
+  if (window != nullptr) {
+    window->Finish();
+    delete window;
+  }
   return ok;
 }
 
@@ -888,6 +896,7 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
   // From before the printer takes its resolution until the last page is printed. Only the
   // window's thread changes it, and the printing thread starts after it and ends before it.
+  // Widgets measure their fonts on themselves, so the window looks the same meanwhile.
   const LaidOutAt96Dpi at_96_dpi;
   return PrintAside(
       [&](const PagePrinted& page_printed) { return PrintPdf(text, path, page_printed); });
