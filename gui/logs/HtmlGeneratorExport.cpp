@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -525,9 +526,15 @@ bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
   std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
   bool ok = false;
+  // On the printing thread only: the window is told of a page at most every kTellEvery, and
+  // of the first and the last, so that it paints a few times a second rather than each page.
+  constexpr qint64 kTellEvery = 50;  // ms
+  QElapsedTimer told;
   const PagePrinted page_printed = [&](int printed, int pages) {
+    const bool tell = printed == 0 || printed == pages || told.hasExpired(kTellEvery);
     // Queued to the window: dropped once it is gone.
-    if (shown != nullptr) {
+    if (shown != nullptr && tell) {
+      told.start();
       QMetaObject::invokeMethod(
           shown,
           [shown, printed, pages] {

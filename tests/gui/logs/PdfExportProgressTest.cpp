@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <ostream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -258,14 +258,12 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   EXPECT_EQ(seen.steps.back().text,
             KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(pages).arg(pages));
   EXPECT_TRUE(seen.steps.back().visible);
-  // Every page is counted once, in order.
-  std::vector<int> values;
-  for (const Seen::Step& step : seen.steps) {
-    if (step.maximum == pages) values.push_back(step.value);
+  // The count only goes up, a few pages at a time, against all the pages from the first.
+  for (size_t n = 1; n < seen.steps.size(); ++n) {
+    EXPECT_GT(seen.steps[n].value, seen.steps[n - 1].value);
+    EXPECT_EQ(seen.steps[n].maximum, pages);
   }
-  std::vector<int> expected(static_cast<size_t>(pages));
-  for (int page = 0; page < pages; ++page) expected[static_cast<size_t>(page)] = page + 1;
-  EXPECT_EQ(values, expected);
+  EXPECT_GT(seen.steps.size(), 2u);
 
   int at = 0;
   for (int i = 0; i < messages; i += 997) {
@@ -287,8 +285,8 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
 TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
   bool sent = false;
   bool stayed = false;
-  const Seen seen = Export(EntryWithMessages(1500), [&](KavriProgressDialog* window, int value) {
-    if (value != 1 || sent) return;
+  const Seen seen = Export(EntryWithMessages(1500), [&](KavriProgressDialog* window, int) {
+    if (sent) return;
     sent = true;
     QTest::keyClick(window, Qt::Key_Escape);
     // A close request as the desktop makes one.
@@ -323,8 +321,8 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
     earlier.write("earlier");
   }
   int last = 0;
-  const Seen seen = Export(EntryWithMessages(1500), [&](KavriProgressDialog*, int value) {
-    if (value == 1) QCoreApplication::quit();
+  const Seen seen = Export(EntryWithMessages(5000), [&](KavriProgressDialog*, int value) {
+    if (last == 0) QCoreApplication::quit();
     last = value;
   });
   // Ready for the tests after: the loops of this thread may run again.
