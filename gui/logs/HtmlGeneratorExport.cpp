@@ -521,7 +521,9 @@ bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
                                      ReportDialogs::DialogParent());
     window->SetProgress(PagesText(0, 0), 0, 0);
   }
-  KavriProgressDialog* const shown = window.data();
+  const bool shown = window != nullptr;
+  // Where the printing's news of pages is queued, on this thread; dropped once it is gone.
+  QObject news;
   QEventLoop loop;
   std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
@@ -532,13 +534,12 @@ bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
   QElapsedTimer told;
   const PagePrinted page_printed = [&](int printed, int pages) {
     const bool tell = printed == 0 || printed == pages || told.hasExpired(kTellEvery);
-    // Queued to the window: dropped once it is gone.
-    if (shown != nullptr && tell) {
+    if (shown && tell) {
       told.start();
       QMetaObject::invokeMethod(
-          shown,
-          [shown, printed, pages] {
-            shown->SetProgress(PagesText(printed, pages), printed, pages);
+          &news,
+          [&window, printed, pages] {
+            if (window != nullptr) window->SetProgress(PagesText(printed, pages), printed, pages);
           },
           Qt::QueuedConnection);
     }
