@@ -3,8 +3,10 @@
 //
 // Each export reports the time to build the entry's HTML from the parsed group, the time from
 // the chooser's answer to the result dialog (the printing: from the finished HTML to the
-// written PDF), their sum, the processor time of the printing, the size and the pages of the
-// PDF. The entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
+// written PDF), their sum, the processor time of the printing (all threads), the longest the
+// window's event loop waited meanwhile (between two ticks of a 20 ms timer, or from the
+// answer to the first tick or from the last tick to the result), the size and the pages of
+// the PDF. The entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
 // 1 MB and 6 MB, one test of 10,000 messages, one device of 100,000 properties of 20 characters
 // and of 10,000 of 200; then the rows that should cost in proportion: one test of 10,000 and of
 // 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times.
@@ -21,7 +23,9 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +51,8 @@ using namespace bench_logs;
 struct Figures {
   double html_ms = 0;   // the entry's HTML built from the group
   double pdf_ms = 0;    // from the chooser's answer to the result dialog
-  double cpu_ms = 0;    // processor time of the same
+  double cpu_ms = 0;    // processor time of the same, all threads
+  double wait_ms = 0;   // the event loop's longest wait meanwhile
   long long bytes = 0;  // of the PDF
   int pages = 0;
 };
@@ -57,6 +62,12 @@ int PagesOf(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return 0;
   return file.readAll().count("/Type /Page\n");
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // The PDF export of `group`'s entry as the log screens start it; false when it failed.
@@ -70,21 +81,35 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   double cpu_shown = 0;
   qint64 answered_ns = 0;
   qint64 shown_ns = 0;
+  qint64 last_tick_ns = -1;
+  qint64 longest_wait_ns = 0;
   bool saved = false;
+  // The window paints and takes input only when its event loop runs.
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  ticks.setInterval(20);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last_tick_ns >= 0) longest_wait_ns = std::max(longest_wait_ns, now - last_tick_ns);
+    last_tick_ns = now;
+  });
   ReportDialogs::SetSaveFileChooserForTesting(
       [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
         if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
         answered_ns = clock.nsecsElapsed();
-        cpu_answered = harvel_test::ThreadCpuMs();
+        last_tick_ns = answered_ns;
+        cpu_answered = ProcessCpuMs();
         return path;
       });
   ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
     shown_ns = clock.nsecsElapsed();
-    cpu_shown = harvel_test::ThreadCpuMs();
+    cpu_shown = ProcessCpuMs();
+    longest_wait_ns = std::max(longest_wait_ns, shown_ns - last_tick_ns);
     saved = request.type_ == mordu_service::REQUEST_INFORMATION;
     request.answer_ = mordu_service::ANSWER_OK;
   });
   clock.start();
+  ticks.start();
   HtmlGenerator generator;
   generator.ExportLogEntry(entry, 0, QStringLiteral("harvel_diagnostics_log.html"),
                            QStringLiteral("LOG_SAVED_HEADER"), QStringLiteral("LOG_SAVED_OK"),
@@ -92,7 +117,9 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   ReportDialogs::SetSaveFileChooserForTesting(nullptr);
   ReportDialogs::SetResultDialogForTesting(nullptr);
   figures->pdf_ms = (shown_ns - answered_ns) / 1e6;
+  ticks.stop();
   figures->cpu_ms = cpu_shown - cpu_answered;
+  figures->wait_ms = longest_wait_ns / 1e6;
   figures->bytes = QFileInfo(path).size();
   figures->pages = PagesOf(path);
   return saved;
@@ -166,8 +193,8 @@ int main(int argc, char** argv) {
   harvel_test::TempFolder folder;
   std::printf("PDF export, %d DPI bucket, screen %d DPI\n", KavriDpi::Instance()->dpi(),
               qRound(app.primaryScreen()->logicalDotsPerInchY()));
-  std::printf("%-24s %9s %9s %9s %9s %10s %6s\n", "entry", "html ms", "pdf ms", "whole ms",
-              "pdf cpu", "bytes", "pages");
+  std::printf("%-24s %9s %9s %9s %9s %9s %10s %6s\n", "entry", "html ms", "pdf ms", "whole ms",
+              "pdf cpu", "wait ms", "bytes", "pages");
   std::vector<Figures> figures(cases.size());
   for (size_t n = 0; n < cases.size(); ++n) {
     const QString path = keep.isEmpty() ? QString::fromStdString(folder / "export.pdf")
@@ -179,8 +206,8 @@ int main(int argc, char** argv) {
       std::printf("%-24s not saved\n", name.constData());
       return 1;
     }
-    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %10lld %6d\n", name.constData(), f.html_ms, f.pdf_ms,
-                f.html_ms + f.pdf_ms, f.cpu_ms, f.bytes, f.pages);
+    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %9.1f %10lld %6d\n", name.constData(), f.html_ms,
+                f.pdf_ms, f.html_ms + f.pdf_ms, f.cpu_ms, f.wait_ms, f.bytes, f.pages);
     std::fflush(stdout);
   }
 

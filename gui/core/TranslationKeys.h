@@ -70,6 +70,11 @@ inline const std::string LOG_SAVE_FAILED = "LOG_SAVE_FAILED";
 inline const std::string LOG_SAVED_HEADER = "LOG_SAVED_HEADER";
 inline const std::string HTML_FILES = "HTML_FILES";
 inline const std::string PDF_FILES = "PDF_FILES";
+// The window that shows a PDF being written: its title, then its text while the pages are
+// laid out, then while they are written (%1 of %2 pages).
+inline const std::string SAVING_PDF = "SAVING_PDF";
+inline const std::string PDF_LAYING_OUT = "PDF_LAYING_OUT";
+inline const std::string PDF_PAGES_WRITTEN = "PDF_PAGES_WRITTEN";
 inline const std::string SAVE_FILE = "SAVE_FILE";
 inline const std::string NO_LOGS_FOUND_ON_INTERVAL = "NO_LOGS_FOUND_ON_INTERVAL";
 inline const std::string LOG_FILE_NOT_FOUND = "LOG_FILE_NOT_FOUND";

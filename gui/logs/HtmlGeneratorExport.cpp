@@ -1,9 +1,12 @@
 // File exports of HtmlGenerator: one entry as a page or a PDF, all entries as an index with
 // one page each, and a ready body as one page.
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -20,10 +23,13 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +44,7 @@
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
 #include "mordu_service/InputRequest.h"
+#include "shell/KavriProgressDialog.h"
 
 namespace {
 
@@ -635,16 +642,21 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
   }
 }
 
+// Told the pages printed of all pages, 0 once they are laid out and then after each page;
+// answers false when the printing is to stop.
+using PagePrinted = std::function<bool(int printed, int pages)>;
+
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
-// document and lays the clone out twice; this lays the document out once.
-void PrintDocument(QTextDocument& document, QPrinter& printer) {
+// document and lays the clone out twice; this lays the document out once. False when
+// `page_printed` stopped it.
+bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted& page_printed) {
   const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
   if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
   }
   QPainter painter(&printer);
-  if (!painter.isActive()) return;
+  if (!painter.isActive()) return true;
   // The layout scales lengths from its resolution to the printer's: 96 DPI while a PDF is made
   // (LaidOutAt96Dpi).
   const qreal source_dpi_x = kLayoutDpi;
@@ -669,9 +681,10 @@ void PrintDocument(QTextDocument& document, QPrinter& printer) {
                               QFontMetrics(document.defaultFont(), painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
   const int pages = document.pageCount();
+  if (!page_printed(0, pages)) return false;
   for (int page = 1; page <= pages; ++page) {
     if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
-      return;
+      return true;
     }
     if (page > 1) printer.newPage();
     painter.save();
@@ -688,7 +701,78 @@ void PrintDocument(QTextDocument& document, QPrinter& printer) {
     painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
                      qRound(number_at.y() + view.top()), number);
     painter.restore();
+    if (!page_printed(page, pages)) return false;
   }
+  return true;
+}
+
+// The text of the progress window once `printed` of `pages` pages are printed.
+QString PagesText(int printed, int pages) {
+  if (pages <= 0) return KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  const QString text = KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN);
+  // A translation without its markers shows as it stands.
+  return text.contains(QStringLiteral("%2")) ? text.arg(printed).arg(pages) : text;
+}
+
+// Runs `print` on a thread of its own, so that the window keeps painting however long a PDF
+// takes, while a modal window shows how far it has got and takes the program's input: nothing
+// else starts meanwhile. `print` may use the text layout, fonts and a printer, and nothing else
+// of the window's thread. When the program closes meanwhile, the printing stops at its next
+// page and `print` leaves the chosen file as it was.
+bool PrintAside(const std::function<bool(const PagePrinted&)>& print) {
+  // Guarded: a window the program takes away meanwhile takes its child with it.
+  QPointer<KavriProgressDialog> window;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    window = new KavriProgressDialog(KavriTranslate(TranslationKeys::SAVING_PDF),
+                                     ReportDialogs::DialogParent());
+    window->SetProgress(PagesText(0, 0), 0, 0);
+  }
+  const bool shown = window != nullptr;
+  // Where the printing's news of pages is queued, on this thread; dropped once it is gone.
+  QObject news;
+  QEventLoop loop;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
+  bool ok = false;
+  // On the printing thread only: the window is told of a page at most every kTellEvery, and
+  // of the first and the last, so that it paints a few times a second rather than each page.
+  constexpr qint64 kTellEvery = 50;  // ms
+  QElapsedTimer told;
+  const PagePrinted page_printed = [&](int printed, int pages) {
+    const bool tell = printed == 0 || printed == pages || told.hasExpired(kTellEvery);
+    if (shown && tell) {
+      told.start();
+      QMetaObject::invokeMethod(
+          &news,
+          [&window, printed, pages] {
+            if (window != nullptr) window->SetProgress(PagesText(printed, pages), printed, pages);
+          },
+          Qt::QueuedConnection);
+    }
+    return !stop.load();
+  };
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    ok = print(page_printed);
+    done = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  }));
+  thread->start();
+  if (window != nullptr) window->show();
+  loop.exec();
+  if (!done) {
+    // The program is closing: its loops end at once, so the window is kept painting here.
+    stop = true;
+    // Until `done` is seen set: it orders what the printing wrote before what follows.
+    while (!done) {
+      if (!thread->wait(50)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+  }
+  thread->wait();
+  if (window != nullptr) {
+    window->Finish();
+    delete window;
+  }
+  return ok;
 }
 
 std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
@@ -969,18 +1053,15 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
   return target.AddPage(index) && target.Commit() && ParentExists(Stem(page_path) + kFilesSuffix);
 }
 
-bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
-  const QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
-                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
-                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
-                       QStringLiteral(" - Log</h1> <br>") + entry.html_;
+namespace {
+
+// `text` printed as a PDF to `path`, on the printing thread of PrintAside.
+bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_printed) {
   // The printer opens its file by name, and would follow a link planted there: it prints
   // into a folder of the program's own, and the file goes to the chosen name as a page does.
   const QTemporaryDir folder;
   if (!folder.isValid()) return false;
   const QString printed = folder.filePath(QStringLiteral("export.pdf"));
-  // From before the printer takes its resolution until the last page is printed.
-  const LaidOutAt96Dpi at_96_dpi;
   QPrinter printer(QPrinter::ScreenResolution);
   printer.setOutputFileName(printed);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -1002,7 +1083,7 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
     KeepPicturesWithTheirRows(document);
     cursor.endEditBlock();
   }
-  PrintDocument(document, printer);
+  if (!PrintDocument(document, printer, page_printed)) return false;
   if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
     return false;
   }
@@ -1022,6 +1103,21 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   if (PutInPlaceOfRegular(file)) return true;
   DiscardFileBeside(file);
   return false;
+}
+
+}  // namespace
+
+bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
+  const QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
+                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
+                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
+                       QStringLiteral(" - Log</h1> <br>") + entry.html_;
+  // From before the printer takes its resolution until the last page is printed. Only the
+  // window's thread changes it, and the printing thread starts after it and ends before it.
+  // Widgets measure their fonts on themselves, so the window looks the same meanwhile.
+  const LaidOutAt96Dpi at_96_dpi;
+  return PrintAside(
+      [&](const PagePrinted& page_printed) { return PrintPdf(text, path, page_printed); });
 }
 
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,

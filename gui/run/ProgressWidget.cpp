@@ -11,21 +11,9 @@
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "shell/KavriLook.h"
 
 namespace {
-
-QString BarStyle(bool completed) {
-  const QString corners = completed ? QStringLiteral("border-radius: 5px;")
-                                    : QStringLiteral(
-                                          "border-top-left-radius: 5px; "
-                                          "border-bottom-left-radius: 5px;");
-  return QStringLiteral(
-             "QProgressBar { border: none; background-color: rgb(189, 189, 189); } "
-             "QProgressBar::chunk { %1 background-color: qlineargradient(spread:pad, x1:0, "
-             "y1:0, x2:0, y2:1, stop:0 rgba(146, 252, 66, 255), stop:1 rgba(42, 198, 29, "
-             "255)); }")
-      .arg(corners);
-}
 
 QFont BoldFont(const QFont& base, int points) {
   QFont font = base;
@@ -89,7 +77,7 @@ ProgressWidget::ProgressWidget(QWidget* parent) : QWidget(parent) {
   bar_->setValue(0);
   bar_->setTextVisible(false);
   bar_->setFormat(QStringLiteral("%p%"));
-  bar_->setStyleSheet(BarStyle(false));
+  bar_->setStyleSheet(KavriLook::ProgressBarStyle(false));
   grid->addWidget(bar_, 3, 2);
 
   bar_->setRange(0, 100);
@@ -104,7 +92,7 @@ void ProgressWidget::SetProgress(int progress) {
   if (bar_->value() != 0) {
     if (bar_->value() == 100) {
       status_label_->setText(KavriTranslate("Translations", TranslationKeys::FINISHED));
-      bar_->setStyleSheet(BarStyle(true));
+      bar_->setStyleSheet(KavriLook::ProgressBarStyle(true));
     } else {
       status_label_->setText(KavriTranslate("Translations", TranslationKeys::IN_PROGRESS));
     }

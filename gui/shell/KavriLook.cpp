@@ -34,6 +34,19 @@ QString KavriLook::HeaderTitleLook() {
   return QStringLiteral("font-weight: bold; font-size: 10pt; ") + HeaderColours();
 }
 
+QString KavriLook::ProgressBarStyle(bool completed) {
+  const QString corners = completed ? QStringLiteral("border-radius: 5px;")
+                                    : QStringLiteral(
+                                          "border-top-left-radius: 5px; "
+                                          "border-bottom-left-radius: 5px;");
+  return QStringLiteral(
+             "QProgressBar { border: none; background-color: rgb(189, 189, 189); } "
+             "QProgressBar::chunk { %1 background-color: qlineargradient(spread:pad, x1:0, "
+             "y1:0, x2:0, y2:1, stop:0 rgba(146, 252, 66, 255), stop:1 rgba(42, 198, 29, "
+             "255)); }")
+      .arg(corners);
+}
+
 QPushButton* KavriLook::ActionButton(ActionStyle style) {
   QPushButton* button = new QPushButton(nullptr);
   button->setAccessibleName(WHITE_BUTTON);

@@ -71,6 +71,8 @@ class KAVRI_GUI_EXPORT KavriLook {
   // The same with the translated text and tool tip; an empty tool-tip key leaves none.
   static QPushButton* ActionButton(const std::string& text_key, const std::string& tooltip_key,
                                    ActionStyle style = ACTION_MINIMUM_FONT);
+  // The green bar of a progress bar on grey, its end rounded once `completed`.
+  static QString ProgressBarStyle(bool completed);
   // The 22 x 22 "small_white_arrow_button" that pages through iterations in a header.
   static QPushButton* SmallArrowButton(QWidget* parent, const QString& object_name,
                                        const QString& text);

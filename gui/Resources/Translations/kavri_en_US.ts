@@ -184,6 +184,18 @@
         <translation>PDF files </translation>
     </message>
     <message>
+        <source>SAVING_PDF</source>
+        <translation>Saving PDF</translation>
+    </message>
+    <message>
+        <source>PDF_LAYING_OUT</source>
+        <translation>Laying out the pages…</translation>
+    </message>
+    <message>
+        <source>PDF_PAGES_WRITTEN</source>
+        <translation>%1 of %2 pages written</translation>
+    </message>
+    <message>
         <source>SAVE_FILE</source>
         <translation>Save File</translation>
     </message>

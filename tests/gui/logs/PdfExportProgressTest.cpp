@@ -1,0 +1,342 @@
+// A PDF of one entry is written while the window keeps painting: its event loop runs, a modal
+// progress window counts the pages, and input meant for anything else starts nothing.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResource>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogGroup.h"
+#include "logs/LogStatusBit.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/KavriProgressDialog.h"
+#include "support/TempFolder.h"
+
+// Failures show the texts themselves.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The entry of one failed test with `messages` messages, then a passed test, as the log
+// screens build it.
+HtmlLogEntry EntryWithMessages(int messages) {
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "MEMORY";
+  module.status_ = LOG_STATUS_FAILED;
+  LogDevice device;
+  device.display_name_ = "DIMM0";
+  device.properties_ = {{"UDI", "dimm0"}, {"Vendor", "ANGLE"}};
+  device.result_code_ = "17";
+  device.status_ = LOG_STATUS_FAILED;
+  LogTest failed;
+  failed.name_ = "MEMORY_PATTERN_TEST";
+  failed.status_ = "FAILED";
+  for (int i = 0; i < messages; ++i) {
+    LogMessage message;
+    message.time_ = group.number_;
+    message.kind_ = "ERROR";
+    message.text_ = "Mismatch at M" + std::to_string(i) + " read 5A5A want A5A5";
+    failed.messages_.push_back(message);
+  }
+  device.tests_.push_back(failed);
+  LogTest passed;
+  passed.name_ = "MEMORY_WALKING_ONES";
+  passed.status_ = "PASSED";
+  device.tests_.push_back(passed);
+  module.devices_.emplace_back("dimm0", device);
+  group.modules_.emplace_back("MEMORY", module);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.value(0);
+}
+
+// What a poppler tool prints for `pdf`; empty when it cannot read it.
+QString PdfTool(const QString& tool, const QString& pdf) {
+  const QString program = QStandardPaths::findExecutable(tool);
+  if (program.isEmpty()) {
+    ADD_FAILURE() << tool.toStdString() << " (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(program, tool == QStringLiteral("pdftotext")
+                            ? QStringList{pdf, QStringLiteral("-")}
+                            : QStringList{QStringLiteral("-list"), pdf});
+  if (!reader.waitForFinished(120000)) {
+    ADD_FAILURE() << tool.toStdString() << " did not finish";
+    return {};
+  }
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The program's window while a PDF is written: it counts what reaches it.
+class MainWindow : public QWidget {
+ public:
+  MainWindow() {
+    setObjectName(QStringLiteral("main_window"));
+    auto* layout = new QVBoxLayout(this);
+    button_ = new QPushButton(QStringLiteral("Export"), this);
+    layout->addWidget(button_);
+    connect(button_, &QPushButton::clicked, this, [this] { ++clicks_; });
+    resize(400, 300);
+  }
+  QPushButton* button_;
+  int clicks_ = 0;
+  int keys_ = 0;
+  int closes_ = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    ++keys_;
+    event->accept();
+  }
+  void closeEvent(QCloseEvent* event) override {
+    ++closes_;
+    event->ignore();
+  }
+};
+
+// What the progress window showed: each value of its bar with its end and its text, and how
+// long the window's event loop waited at most while it was up.
+struct Seen {
+  struct Step {
+    int value;
+    int maximum;
+    QString text;
+    bool visible;
+  };
+  std::vector<Step> steps;
+  bool modal = false;
+  qint64 longest_wait_ms = 0;
+  int ticks = 0;
+};
+
+class PdfExportProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program's own texts, so that the window's are seen as the user reads them.
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
+      KavriTranslator::InitTranslator();
+      ASSERT_TRUE(
+          KavriTranslator::InstallKavriTranslator(new QTranslator(QCoreApplication::instance())));
+    }
+    ReportDialogs::SetSaveFileChooserForTesting(
+        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+          if (selected != nullptr)
+            *selected = KavriTranslate(TranslationKeys::PDF_FILES) + "(*.pdf)";
+          return path_;
+        });
+    ReportDialogs::SetResultDialogForTesting(
+        [this](QWidget*, mordu_service::InputRequest& request) {
+          results_ += QString::fromStdString(request.title_ + "/" + request.text_ + " ");
+          request.answer_ = mordu_service::ANSWER_OK;
+        });
+    main_.show();
+    main_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
+  }
+  void TearDown() override {
+    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+    ReportDialogs::SetResultDialogForTesting(nullptr);
+    QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+  }
+
+  // Exports `entry` as PDF as a log screen does; `on_page` runs on the window's thread each
+  // time the progress window's bar moves, with the window.
+  Seen Export(HtmlLogEntry entry,
+              const std::function<void(KavriProgressDialog*, int value)>& on_page = nullptr) {
+    Seen seen;
+    QPointer<KavriProgressDialog> window;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last_tick = -1;
+    QTimer ticks;
+    ticks.setInterval(20);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      if (window != nullptr && window->isVisible()) {
+        if (last_tick >= 0) seen.longest_wait_ms = std::max(seen.longest_wait_ms, now - last_tick);
+        ++seen.ticks;
+      }
+      last_tick = now;
+    });
+    // The window is found when it shows, before the first page can be counted.
+    ShowWatch watch([&](KavriProgressDialog* shown) {
+      if (window != nullptr) return;
+      window = shown;
+      QObject::connect(shown->progress_bar(), &QProgressBar::valueChanged, shown,
+                       [&, shown](int value) {
+                         if (seen.steps.empty())
+                           seen.modal = QApplication::activeModalWidget() == shown;
+                         seen.steps.push_back({value, shown->progress_bar()->maximum(),
+                                               shown->text_label()->text(), shown->isVisible()});
+                         if (on_page) on_page(shown, value);
+                       });
+    });
+    qApp->installEventFilter(&watch);
+    ticks.start();
+    HtmlGenerator generator;
+    generator.ExportLogEntry(entry, 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the progress window closed";
+    return seen;
+  }
+
+  // Calls back with each progress window that shows.
+  class ShowWatch : public QObject {
+   public:
+    explicit ShowWatch(std::function<void(KavriProgressDialog*)> shown)
+        : shown_(std::move(shown)) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Show) {
+        if (auto* window = qobject_cast<KavriProgressDialog*>(object)) shown_(window);
+      }
+      return false;
+    }
+
+   private:
+    std::function<void(KavriProgressDialog*)> shown_;
+  };
+
+  harvel_test::TempFolder temp_;
+  const QString dir_ = QString::fromStdString(temp_.path());
+  QString path_ = dir_ + QStringLiteral("/entry.pdf");
+  QString results_;
+  MainWindow main_;
+};
+
+// Several seconds of printing: the window's timer keeps firing, the bar counts every page up
+// to the PDF's, and the PDF holds every message in order with the status pictures.
+TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten) {
+  const int messages = 10000;
+  const Seen seen = Export(EntryWithMessages(messages));
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_TRUE(seen.modal);
+  EXPECT_GT(seen.ticks, 10);
+  // Generous, for a loaded machine and the sanitizers: without the printing thread the
+  // loop waits the whole export.
+  EXPECT_LT(seen.longest_wait_ms, 1500);
+
+  const QString text = PdfTool(QStringLiteral("pdftotext"), path_);
+  const int pages = text.count(QLatin1Char('\f'));
+  ASSERT_GT(pages, 5);
+  ASSERT_FALSE(seen.steps.empty());
+  EXPECT_EQ(seen.steps.back().value, pages);
+  EXPECT_EQ(seen.steps.back().maximum, pages);
+  EXPECT_EQ(seen.steps.back().text,
+            KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(pages).arg(pages));
+  EXPECT_TRUE(seen.steps.back().visible);
+  // The count only goes up, a few pages at a time, against all the pages from the first.
+  for (size_t n = 1; n < seen.steps.size(); ++n) {
+    EXPECT_GT(seen.steps[n].value, seen.steps[n - 1].value);
+    EXPECT_EQ(seen.steps[n].maximum, pages);
+  }
+  EXPECT_GT(seen.steps.size(), 2u);
+
+  int at = 0;
+  for (int i = 0; i < messages; i += 997) {
+    const int found = text.indexOf(QStringLiteral("Mismatch at M%1 ").arg(i), at);
+    ASSERT_GE(found, at) << i;
+    at = found;
+  }
+  EXPECT_GT(text.indexOf(QStringLiteral("MEMORY_WALKING_ONES"), at), at);
+  // The status pictures print from the printing thread too: the entry's big one and the
+  // small ones of its rows.
+  const QStringList images =
+      PdfTool(QStringLiteral("pdfimages"), path_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_GE(images.size() - 2, 2) << images.join(QLatin1Char('\n')).toStdString();
+}
+
+// While the PDF is written, Esc and a close request on the progress window, and a key, a
+// click and a close request on the program's window, all do nothing: the export ends as it
+// would have.
+TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
+  bool sent = false;
+  bool stayed = false;
+  const Seen seen = Export(EntryWithMessages(1500), [&](KavriProgressDialog* window, int) {
+    if (sent) return;
+    sent = true;
+    QTest::keyClick(window, Qt::Key_Escape);
+    // A close request as the desktop makes one.
+    window->windowHandle()->close();
+    QTest::keyClick(main_.windowHandle(), Qt::Key_Escape);
+    QTest::mouseClick(main_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      main_.button_->geometry().center());
+    main_.windowHandle()->close();
+    QCoreApplication::processEvents();
+    stayed = window->isVisible();
+  });
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(main_.keys_, 0);
+  EXPECT_EQ(main_.clicks_, 0);
+  EXPECT_EQ(main_.closes_, 0);
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  ASSERT_FALSE(seen.steps.empty());
+  EXPECT_EQ(seen.steps.back().value, seen.steps.back().maximum);
+  QFile pdf(path_);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
+}
+
+// The program closing while a PDF is written (its loops told to end) stops the printing at
+// its next page: the file of that name stays as it was, nothing else is left, and the export
+// says it failed.
+TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
+  {
+    QFile earlier(path_);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  int last = 0;
+  const Seen seen = Export(EntryWithMessages(5000), [&](KavriProgressDialog*, int value) {
+    if (last == 0) QCoreApplication::quit();
+    last = value;
+  });
+  // Ready for the tests after: the loops of this thread may run again.
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+
+  EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+  ASSERT_FALSE(seen.steps.empty());
+  EXPECT_LT(last, seen.steps.back().maximum);
+  QFile pdf(path_);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
+  EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("entry.pdf")});
+}
+
+}  // namespace
