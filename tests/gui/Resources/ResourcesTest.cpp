@@ -230,7 +230,7 @@ QStringList ShellTranslationKeys() {
   static const QRegularExpression key(QStringLiteral("^[A-Z][A-Z0-9_.()|]*$"));
   for (const char* header : {"TranslationKeys.h", "LogVocabulary.h"}) {
     const QString text =
-        ReadText(kSourceDir + QStringLiteral("/gui/shell/") + QString::fromLatin1(header));
+        ReadText(kSourceDir + QStringLiteral("/gui/core/") + QString::fromLatin1(header));
     for (const QString& literal : StringLiterals(text)) {
       if (key.match(literal).hasMatch()) keys << literal;
     }
@@ -250,9 +250,7 @@ TEST_F(ResourcesRcc, MainTranslationTranslatesEveryKeyOfTheProgram) {
   };
 
   const QStringList keys = ShellTranslationKeys();
-  if (QFile::exists(kSourceDir + QStringLiteral("/gui/shell/TranslationKeys.h"))) {
-    EXPECT_GT(keys.size(), 130);
-  }
+  EXPECT_GT(keys.size(), 130);
   for (const QString& key : keys) check(QStringLiteral("Translations"), key, "key sets");
 
   // Literal keys in the code: KavriTranslate("KEY") and translate("Form", "KEY").
