@@ -363,31 +363,15 @@ TEST_F(HtmlExportTest, PdfIsTheSameFromAScreenOfAnyDpi) {
     const int dpi = child_dpi.toInt();
     ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
     KavriDpi::SetPhysicalDpiForTesting(dpi);
-    LogGroup group;
-    group.number_ = 1714564800;
-    LogModule module;
-    module.name_ = "MEMORY";
-    module.status_ = LOG_STATUS_FAILED;
-    LogDevice device;
-    device.display_name_ = "DIMM0";
-    device.properties_ = {{"UDI", "dimm0"}, {"Vendor", "ANGLE"}};
-    device.result_code_ = "17";
-    device.status_ = LOG_STATUS_FAILED;
+    std::vector<LogTest> tests;
     for (int t = 0; t < 4; ++t) {
       LogTest test;
       test.name_ = "PATTERN_" + std::to_string(t);
       test.status_ = t == 3 ? "PASSED" : "FAILED";
-      for (int i = 0; i < 40; ++i) {
-        LogMessage message;
-        message.time_ = group.number_;
-        message.kind_ = "ERROR";
-        message.text_ = "Mismatch at A" + std::to_string(t * 100 + i) + " read 5A5A want A5A5";
-        test.messages_.push_back(message);
-      }
-      device.tests_.push_back(test);
+      test.messages_ = logtest::MismatchMessages(40, t * 100, 1714564800);
+      tests.push_back(test);
     }
-    module.devices_.emplace_back("dimm0", device);
-    group.modules_.emplace_back("MEMORY", module);
+    const LogGroup group = logtest::FailedMemoryGroup(tests);
     HtmlGenerator generator;
     QVector<HtmlLogEntry> entries;
     ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));

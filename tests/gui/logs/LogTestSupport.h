@@ -119,4 +119,35 @@ inline LogGroup SampleGroup() {
   return group;
 }
 
+// A memory module's group of one failed device, DIMM0, that ran `tests`.
+inline LogGroup FailedMemoryGroup(std::vector<LogTest> tests) {
+  LogGroup group;
+  group.number_ = 1714564800;
+  LogModule module;
+  module.name_ = "MEMORY";
+  module.status_ = LOG_STATUS_FAILED;
+  LogDevice device;
+  device.display_name_ = "DIMM0";
+  device.properties_ = {{"UDI", "dimm0"}, {"Vendor", "ANGLE"}};
+  device.result_code_ = "17";
+  device.status_ = LOG_STATUS_FAILED;
+  device.tests_ = std::move(tests);
+  module.devices_.emplace_back("dimm0", device);
+  group.modules_.emplace_back("MEMORY", module);
+  return group;
+}
+
+// `count` errors of a memory pattern, logged at `time`, numbered from `first`.
+inline std::vector<LogMessage> MismatchMessages(int count, int first, int64_t time) {
+  std::vector<LogMessage> messages;
+  for (int i = 0; i < count; ++i) {
+    LogMessage message;
+    message.time_ = time;
+    message.kind_ = "ERROR";
+    message.text_ = "Mismatch at A" + std::to_string(first + i) + " read 5A5A want A5A5";
+    messages.push_back(message);
+  }
+  return messages;
+}
+
 }  // namespace logtest

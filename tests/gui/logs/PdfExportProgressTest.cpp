@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "LogTestSupport.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -45,33 +46,14 @@ namespace {
 // The entry of one failed test with `messages` messages, then a passed test, as the log
 // screens build it.
 HtmlLogEntry EntryWithMessages(int messages) {
-  LogGroup group;
-  group.number_ = 1714564800;
-  LogModule module;
-  module.name_ = "MEMORY";
-  module.status_ = LOG_STATUS_FAILED;
-  LogDevice device;
-  device.display_name_ = "DIMM0";
-  device.properties_ = {{"UDI", "dimm0"}, {"Vendor", "ANGLE"}};
-  device.result_code_ = "17";
-  device.status_ = LOG_STATUS_FAILED;
   LogTest failed;
   failed.name_ = "MEMORY_PATTERN_TEST";
   failed.status_ = "FAILED";
-  for (int i = 0; i < messages; ++i) {
-    LogMessage message;
-    message.time_ = group.number_;
-    message.kind_ = "ERROR";
-    message.text_ = "Mismatch at M" + std::to_string(i) + " read 5A5A want A5A5";
-    failed.messages_.push_back(message);
-  }
-  device.tests_.push_back(failed);
+  failed.messages_ = logtest::MismatchMessages(messages, 0, 1714564800);
   LogTest passed;
   passed.name_ = "MEMORY_WALKING_ONES";
   passed.status_ = "PASSED";
-  device.tests_.push_back(passed);
-  module.devices_.emplace_back("dimm0", device);
-  group.modules_.emplace_back("MEMORY", module);
+  const LogGroup group = logtest::FailedMemoryGroup({failed, passed});
   HtmlGenerator generator;
   QVector<HtmlLogEntry> entries;
   generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
@@ -267,7 +249,7 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
 
   int at = 0;
   for (int i = 0; i < messages; i += 997) {
-    const int found = text.indexOf(QStringLiteral("Mismatch at M%1 ").arg(i), at);
+    const int found = text.indexOf(QStringLiteral("Mismatch at A%1 ").arg(i), at);
     ASSERT_GE(found, at) << i;
     at = found;
   }
