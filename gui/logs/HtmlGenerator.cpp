@@ -118,6 +118,7 @@ const QString kTestsFrameRowOpen = QStringLiteral("<tr><td>");
 const QString kTestsTableOpen =
     QStringLiteral("<table width ='100%' cellspacing='0' cellpadding='5'>");
 const QString kTableClose = QStringLiteral("</table>");
+const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
 
 // A property's name as its cell holds it: bold, with a colon unless it has one.
 void AppendPropertyName(QString& html, const QString& name) {
@@ -135,7 +136,6 @@ bool IsIdentityKey(const std::string& key) {
   }
   return false;
 }
-const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
 
 // A view lays a table in a table cell out twice for each time it lays out the cell: once
 // to learn how wide its columns would be, then at the widths taken. The tests table's frame
