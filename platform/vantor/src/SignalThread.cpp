@@ -64,9 +64,9 @@ void WaitForTheThreadsStart() {
 
 void LetTheStartGoInParent() { pthread_mutex_unlock(&g_start_mutex); }
 
-// A forked child has no signal thread: it gets the mask the process started with, so that
-// signals act on it as on any other process.
-void RestoreMaskInChild() {
+// A forked child has no signal thread: it starts none until it asks, and gets the mask the
+// process started with, so that signals act on it as on any other process.
+void StartAnewInChild() {
   g_starting = false;
   vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);
@@ -84,7 +84,7 @@ __attribute__((constructor)) void BlockProcessSignals() {
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
   // A closed pipe shows up as a write error instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
-  pthread_atfork(WaitForTheThreadsStart, LetTheStartGoInParent, RestoreMaskInChild);
+  pthread_atfork(WaitForTheThreadsStart, LetTheStartGoInParent, StartAnewInChild);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
   pthread_attr_t attributes;
