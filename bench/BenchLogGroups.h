@@ -134,21 +134,32 @@ inline LogGroup GroupWithProperties(int count, int length) {
   return group;
 }
 
-// `count` devices, each with a slot and one passed test.
-inline LogGroup GroupWithDevices(int count) {
+// A group of `count` devices copied from the sample's, the `i`th named `name`_i, its UDI
+// `udi` and i, with a slot out of `slot_count`, and then shaped by `shape(device, i, group
+// number)`.
+template <class Shape>
+inline LogGroup GroupOfDevices(int count, const std::string& name, const std::string& udi,
+                               int slot_count, Shape shape) {
   LogGroup group = GroupWithValues({});
   LogModule& module = group.modules_[0].second;
   const LogDevice first = module.devices_[0].second;
   module.devices_.clear();
   for (int i = 0; i < count; ++i) {
     LogDevice device = first;
-    const std::string udi = "disk" + std::to_string(i);
-    device.display_name_ = "DISK_" + std::to_string(i);
-    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(i % 64)}};
-    device.tests_ = {TestOf("SMART_CHECK", group.number_ + i, 1, "SUCCESS")};
-    module.devices_.emplace_back(udi, device);
+    const std::string id = udi + std::to_string(i);
+    device.display_name_ = name + "_" + std::to_string(i);
+    device.properties_ = {{"UDI", id}, {"SLOT", std::to_string(i % slot_count)}};
+    shape(device, i, group.number_);
+    module.devices_.emplace_back(id, device);
   }
   return group;
+}
+
+// `count` devices, each with a slot and one passed test.
+inline LogGroup GroupWithDevices(int count) {
+  return GroupOfDevices(count, "DISK", "disk", 64, [](LogDevice& device, int i, qint64 number) {
+    device.tests_ = {TestOf("SMART_CHECK", number + i, 1, "SUCCESS")};
+  });
 }
 
 // One device with `count` passed tests.
@@ -170,15 +181,7 @@ inline LogGroup GroupWithPassedTests(int count) {
 // `count` devices of `properties` properties, `resources` resource instances and `tests`
 // tests of one message each, as a module lists a board's every function.
 inline LogGroup GroupWithFullDevices(int count, int properties, int resources, int tests) {
-  LogGroup group = GroupWithValues({});
-  LogModule& module = group.modules_[0].second;
-  const LogDevice first = module.devices_[0].second;
-  module.devices_.clear();
-  for (int d = 0; d < count; ++d) {
-    LogDevice device = first;
-    const std::string udi = "pci" + std::to_string(d);
-    device.display_name_ = "FUNCTION_" + std::to_string(d);
-    device.properties_ = {{"UDI", udi}, {"SLOT", std::to_string(d % 8)}};
+  return GroupOfDevices(count, "FUNCTION", "pci", 8, [=](LogDevice& device, int, qint64 number) {
     for (int i = 2; i < properties; ++i) {
       device.properties_.emplace_back("REGISTER_" + std::to_string(i), "0x" + Dump(8) + " enabled");
     }
@@ -189,7 +192,7 @@ inline LogGroup GroupWithFullDevices(int count, int properties, int resources, i
     }
     device.resources_ = {{"IO", io}};
     for (int t = 0; t < tests; ++t) {
-      LogTest test = TestOf("REGISTER_CHECK_" + std::to_string(t), group.number_ + t, 1,
+      LogTest test = TestOf("REGISTER_CHECK_" + std::to_string(t), number + t, 1,
                             t % 50 == 49 ? "WARNING" : "SUCCESS");
       LogMessage message;
       message.time_ = test.start_time_;
@@ -198,9 +201,7 @@ inline LogGroup GroupWithFullDevices(int count, int properties, int resources, i
       test.messages_ = {message};
       device.tests_.push_back(test);
     }
-    module.devices_.emplace_back(udi, device);
-  }
-  return group;
+  });
 }
 
 // A test of `count` messages, a later test that warns with one message, and a second device:

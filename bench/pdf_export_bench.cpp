@@ -64,12 +64,6 @@ int PagesOf(const QString& path) {
   return file.readAll().count("/Type /Page\n");
 }
 
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 // The PDF export of `group`'s entry as the log screens start it; false when it failed.
 bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   QElapsedTimer built;
@@ -98,12 +92,12 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
         if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
         answered_ns = clock.nsecsElapsed();
         last_tick_ns = answered_ns;
-        cpu_answered = ProcessCpuMs();
+        cpu_answered = harvel_test::ProcessCpuMs();
         return path;
       });
   ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
     shown_ns = clock.nsecsElapsed();
-    cpu_shown = ProcessCpuMs();
+    cpu_shown = harvel_test::ProcessCpuMs();
     longest_wait_ns = std::max(longest_wait_ns, shown_ns - last_tick_ns);
     saved = request.type_ == mordu_service::REQUEST_INFORMATION;
     request.answer_ = mordu_service::ANSWER_OK;

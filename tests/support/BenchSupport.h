@@ -9,13 +9,17 @@
 
 namespace harvel_test {
 
-// Processor time of the calling thread, which other work on a shared machine stretches less
-// than it stretches wall time.
-inline double ThreadCpuMs() {
+inline double CpuMs(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
+
+// Processor time of the calling thread, which other work on a shared machine stretches less
+// than it stretches wall time.
+inline double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// The same of all the process's threads, for work handed to threads of its own.
+inline double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 // The pictures, the loading animation and the font, as the program has them; false when
 // the resource file is missing.
