@@ -6,13 +6,18 @@
 // and the result dialog are answered by the export's test seams. Reported: the longest the
 // window's event loop waited (the longest gap of a 20 ms timer from the click to the result
 // dialog, or for the PDF to its pages being laid out), the time of the same, and the peak memory
-// (VmHWM) of the process, reset just before the click, beside the memory held before it.
+// (VmHWM) of the process, reset just before the click, beside the memory held before it; and a
+// hash of the files written, to compare the bytes of two versions.
 //
 //   export_bench --messages N --kind html|pdf|all
 //
 // One export a process, so that each peak is its own. The PDF's printing is not waited for: the
 // process ends once the pages are being laid out.
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -77,6 +82,23 @@ void WriteRun(std::ofstream& out, int64_t run, int errors) {
       << time << " START WALKING_ONES\n"
       << time << " MESSAGE PATTERN_ERRORS 0 CODE 0\n"
       << time << " STOP WALKING_ONES SUCCESS 2 S\nSTOP TESTS 0\n--- MEMORY\n";
+}
+
+// The files under `folder`, names and bytes, as one hash: the same exports write the same.
+QString HashOf(const QString& folder) {
+  QStringList names;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+  names.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& name : names) {
+    QFile file(folder + QStringLiteral("/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
+    hash.addData(name.toUtf8() + '\0' + QByteArray::number(file.size()) + '\0');
+    while (!file.atEnd()) hash.addData(file.read(1 << 20));
+  }
+  return QString::fromLatin1(hash.result().toHex().left(16)) +
+         QStringLiteral(" (%1 files)").arg(names.size());
 }
 
 void ResetPeak() {
@@ -207,6 +229,7 @@ int main(int argc, char** argv) {
   button->click();
   ticks.stop();
   report(ok ? "written" : "FAILED");
+  std::printf("      files %s\n", HashOf(QString::fromStdString(out.path())).toUtf8().constData());
   controller.RemoveDefaultScreen(&screen);
   return ok ? 0 : 1;
 }
