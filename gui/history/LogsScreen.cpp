@@ -678,15 +678,17 @@ void LogsScreen::AdjustSizeTableLog() {
 void LogsScreen::ExportCurrentEntry() {
   if (current_entry_ < 0 || current_entry_ >= entries_.size()) return;
   HtmlGenerator generator;
-  HtmlLogEntry entry = Entry(current_entry_);
-  generator.ExportLogEntry(entry, current_entry_, kDefaultFileName, kSavedTitle, kSavedText,
-                           kFailedTitle, kFailedText);
+  // Built once the file is chosen, on the export's thread: the list and its records stay as
+  // they are while the export's window takes the program's input.
+  const int index = current_entry_;
+  generator.ExportLogEntry([this, index] { return Entry(index); }, index, kDefaultFileName,
+                           kSavedTitle, kSavedText, kFailedTitle, kFailedText);
   ui_->results_frame->setFocus(Qt::OtherFocusReason);
 }
 
 void LogsScreen::ExportAllEntries() {
   HtmlGenerator generator;
-  // Each page's HTML is built when the page is written.
+  // Each page's HTML is built when the page is written, on the export's thread.
   generator.ExportAllLogEntries(
       entries_, [this](int n) { return Entry(n).html_; }, kDefaultFileName, kSavedTitle, kSavedText,
       kFailedTitle, kFailedText);

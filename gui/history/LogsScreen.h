@@ -47,7 +47,8 @@ class KAVRI_GUI_EXPORT LogsScreen : public KavriScreen {
   QPushButton* export_all_button() const { return export_all_button_; }
   // The entries of the last search, without their HTML (see Entry).
   const QVector<HtmlLogEntry>& entries() const { return entries_; }
-  // Entry i with its HTML, built from the records the search kept.
+  // Entry i with its HTML, built from the records the search kept. It touches no widget, so an
+  // export builds it on a thread of its own while the list stays as it is.
   HtmlLogEntry Entry(int i) const;
   // The same with its html_ as the entry view shows it.
   HtmlLogEntry ShownEntry(int i) const;

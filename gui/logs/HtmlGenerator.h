@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportAside.h"
 #include "HtmlLogEntry.h"
 #include "LogGroup.h"
 #include "LogMessage.h"
@@ -138,15 +139,27 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   static void ShowShownPage(QTextEdit* view, const QString& shown_html);
 
   // Exports; each asks for the file name, writes and shows the result with the caller's
-  // translation keys. A cancelled chooser does nothing.
+  // translation keys. A cancelled chooser does nothing. The chooser and the result stay on
+  // the calling (window's) thread; the files are written on a thread of their own under a
+  // progress window (RunAside), so the entries, the body and this generator must not change
+  // until the call returns.
   void ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
+                      const QString& ok_title, const QString& ok_text, const QString& error_title,
+                      const QString& error_text);
+  // Builds an entry with its html_. Run on the export's thread: it may read what the window's
+  // thread leaves alone while the export runs, and touches no widget.
+  using EntryBuilder = std::function<HtmlLogEntry()>;
+  // The same for an entry that `build` makes once the file is chosen, so that a long entry is
+  // built while the window shows how far the export has got.
+  void ExportLogEntry(const EntryBuilder& build, int index, const QString& default_name,
                       const QString& ok_title, const QString& ok_text, const QString& error_title,
                       const QString& error_text);
   void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const QString& default_name,
                            const QString& ok_title, const QString& ok_text,
                            const QString& error_title, const QString& error_text);
   // The same for entries whose html_ is left empty: html(n) builds entry n's when its page is
-  // written, so that a long list is never held as HTML at once.
+  // written, on the export's thread (as an EntryBuilder), so that a long list is never held as
+  // HTML at once.
   void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const std::function<QString(int)>& html,
                            const QString& default_name, const QString& ok_title,
                            const QString& ok_text, const QString& error_title,
@@ -223,15 +236,26 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   class ExportTarget;
 
   bool SaveSingleEntry(HtmlLogEntry& entry, QString path, int index);
+  // The same for the entry `build` makes, told to `progress`: 0 of 0 while it is built, 1 of 2
+  // while its page is written, 2 of 2 before it is put in place. Stopped, it leaves nothing.
+  bool SaveSingleEntry(const EntryBuilder& build, QString path, int index,
+                       const AsideProgress& progress);
   // The page of one entry: the export's page when page_name is empty, else a page of that
   // name in the companion folder. `copied`: the pictures this export has already written,
   // kept up to date.
   bool SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString page_name,
                  QString images_prefix, int index, QString back_link,
                  QSet<QString>* copied = nullptr);
+  // `progress` is told the entries whose pages are written of all; stopped, it leaves nothing.
   bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
-                      const std::function<QString(int)>& html = nullptr);
+                      const std::function<QString(int)>& html = nullptr,
+                      const AsideProgress& progress = nullptr);
   bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
+  // The same for the entry `build` makes on the printing thread.
+  bool SaveEntryAsPdf(const EntryBuilder& build, QString path);
+  // The ready body `html` as the page `name` (the name rule applied); `progress` as for one entry.
+  bool SaveHtml(const QString& html, const QString& name, const QString& title_key,
+                const AsideProgress& progress);
   // The page from its doctype to the opened body with its heading.
   QString GenerateExportedHtmlHeader(QString title_key);
   // Writes the pictures `html` names into the picture folder and points its links there.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EntryStatusTable.h"
+#include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlEscape.h"
 #include "HtmlGenerator.h"
@@ -77,6 +78,20 @@ std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
 
 void Step(HtmlGenerator::ExportStep step) {
   if (StepHook()) StepHook()(step);
+}
+
+// The progress window's texts of the HTML exports: one page is built (0 of 0), then written.
+QString PageText(int, int all) {
+  return KavriTranslate(all == 0 ? TranslationKeys::EXPORT_BUILDING_PAGE
+                                 : TranslationKeys::EXPORT_WRITING_PAGE);
+}
+
+QString BodyText(int, int) { return KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE); }
+
+QString EntriesText(int written, int entries) {
+  const QString text = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
+  // A translation without its markers shows as it stands.
+  return text.contains(QStringLiteral("%2")) ? text.arg(written).arg(entries) : text;
 }
 
 void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
@@ -288,19 +303,30 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString
 }
 
 bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index) {
+  return SaveSingleEntry([&entry] { return entry; }, path, index, [](int, int) { return true; });
+}
+
+bool HtmlGenerator::SaveSingleEntry(const EntryBuilder& build, QString path, int index,
+                                    const AsideProgress& progress) {
   // Checked first, so that a bad call makes no folder.
   if (index < 0) return false;
+  HtmlLogEntry entry = build();
+  if (!progress(1, 2)) return false;
   ExportTarget target(PagePath(path));
   return target.Open() &&
          SaveEntry(entry, target, QString(),
                    QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
                        EXPORT_IMAGES_FOLDER + QStringLiteral("/"),
                    index, QString()) &&
-         target.Commit();
+         progress(2, 2) && target.Commit();
 }
 
 bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
-                                   const std::function<QString(int)>& html) {
+                                   const std::function<QString(int)>& html,
+                                   const AsideProgress& progress) {
+  // A stop leaves nothing: the target takes away every file not put in place.
+  const auto go_on = [&](int written) { return !progress || progress(written, entries.size()); };
+  if (!go_on(0)) return false;
   const QString page_path = PagePath(path);
   ExportTarget target(page_path);
   if (!target.Open()) return false;
@@ -336,6 +362,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
       target.Commit(before);
       return false;
     }
+    if (!go_on(n + 1)) return false;
   }
   index += QStringLiteral("</ol>") + QStringLiteral("\n");
   index += QStringLiteral("</body></html>") + QStringLiteral("\n");
@@ -351,6 +378,14 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
                                    const QString& ok_title, const QString& ok_text,
                                    const QString& error_title, const QString& error_text) {
+  ExportLogEntry([&entry] { return entry; }, index, default_name, ok_title, ok_text, error_title,
+                 error_text);
+}
+
+void HtmlGenerator::ExportLogEntry(const EntryBuilder& build, int index,
+                                   const QString& default_name, const QString& ok_title,
+                                   const QString& ok_text, const QString& error_title,
+                                   const QString& error_text) {
   QWidget* parent = ReportDialogs::DialogParent();
   const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
   const QString pdf_label = KavriTranslate(TranslationKeys::PDF_FILES);
@@ -372,9 +407,12 @@ void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString
   }
   bool ok = false;
   if (as_pdf) {
-    ok = SaveEntryAsPdf(entry, name) && FileAccessible(name);
+    ok = SaveEntryAsPdf(build, name) && FileAccessible(name);
   } else {
-    ok = SaveSingleEntry(entry, name, index);
+    ok = RunAside(KavriTranslate(TranslationKeys::SAVING_HTML), PageText,
+                  [&](const AsideProgress& progress) {
+                    return SaveSingleEntry(build, name, index, progress);
+                  });
   }
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
@@ -401,7 +439,14 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
     ShowResult(false, ok_title, ok_text, error_title, error_text);
     return;
   }
-  const bool ok = selected_filter.startsWith(html_label) && SaveAllEntries(entries, name, html) &&
+  const int count = entries.size();
+  const bool ok = selected_filter.startsWith(html_label) &&
+                  RunAside(
+                      KavriTranslate(TranslationKeys::SAVING_HTML),
+                      [count](int written, int) { return EntriesText(written, count); },
+                      [&](const AsideProgress& progress) {
+                        return SaveAllEntries(entries, name, html, progress);
+                      }) &&
                   ParentExists(name);
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
@@ -415,21 +460,25 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
-  bool ok = false;
-  {
-    // Whatever a failed export made is gone before the result shows.
-    ExportTarget target(PagePath(name));
-    if (target.Open()) {
-      const QString prefix = QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
-                             EXPORT_IMAGES_FOLDER + QStringLiteral("/");
-      QString body = html;
-      ok = UpdateHtmlToExternalImages(body, target, prefix);
-      UpdateHtmlToFixResultCode(body);
-      ok = ok &&
-           target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
-                          QStringLiteral("</body></html>")) &&
-           target.Commit();
-    }
-  }
+  const bool ok = RunAside(KavriTranslate(TranslationKeys::SAVING_HTML), BodyText,
+                           [&](const AsideProgress& progress) {
+                             return SaveHtml(html, name, title_key, progress);
+                           });
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
+}
+
+bool HtmlGenerator::SaveHtml(const QString& html, const QString& name, const QString& title_key,
+                             const AsideProgress& progress) {
+  // Whatever a failed export made is gone before the result shows.
+  ExportTarget target(PagePath(name));
+  if (!progress(1, 2) || !target.Open()) return false;
+  const QString prefix = QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
+                         EXPORT_IMAGES_FOLDER + QStringLiteral("/");
+  QString body = html;
+  const bool ok = UpdateHtmlToExternalImages(body, target, prefix);
+  UpdateHtmlToFixResultCode(body);
+  return ok &&
+         target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
+                        QStringLiteral("</body></html>")) &&
+         progress(2, 2) && target.Commit();
 }

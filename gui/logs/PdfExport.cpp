@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -653,15 +654,30 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
 }  // namespace
 
 bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
-  const QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
-                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
-                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
-                       QStringLiteral(" - Log</h1> <br>") + entry.html_;
+  return SaveEntryAsPdf([&entry] { return entry; }, path);
+}
+
+bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
+  // The window says the page is being built until it is, then counts the pages.
+  std::atomic<bool> built{false};
   // From before the printer takes its resolution until the last page is printed. Only the
   // window's thread changes it, and the printing thread starts after it and ends before it.
   // Widgets measure their fonts on themselves, so the window looks the same meanwhile.
   const LaidOutAt96Dpi at_96_dpi;
   return RunAside(
-      KavriTranslate(TranslationKeys::SAVING_PDF), PagesText,
-      [&](const PagePrinted& page_printed) { return PrintPdf(text, path, page_printed); });
+      KavriTranslate(TranslationKeys::SAVING_PDF),
+      [&built](int printed, int pages) {
+        return built ? PagesText(printed, pages)
+                     : KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE);
+      },
+      [&](const PagePrinted& page_printed) {
+        QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
+                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
+                       font_family_ + QStringLiteral(";}</style>") +
+                       AboutConstants::PRODUCT_TITLE + QStringLiteral(" - Log</h1> <br>");
+        // Built here, off the window's thread; the entry goes once its text is in this one.
+        text += build().html_;
+        built = true;
+        return page_printed(0, 0) && PrintPdf(text, path, page_printed);
+      });
 }

@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -342,9 +343,21 @@ void ExecutionLogScreenAllTests::ExportLogAction() {
   for (const QVector<HtmlLogEntry>& module : module_entries_) {
     entries.append(index >= 0 && index < module.size() ? module[index] : HtmlLogEntry());
   }
-  HtmlLogEntry joined = generator.CreateLogEntryAllModules(entries);
-  ExportAditionalLogInformation(&joined.html_);
-  generator.ExportLogEntry(joined, index, DEFAULT_LOG_EXPORT_FILE,
+  // Joined once the file is chosen, on the export's thread (a long run's entries are long);
+  // the screen's own text is added on the window's thread, where the screen lives.
+  const HtmlGenerator joiner = generator;
+  const auto join = [this, joiner, entries] {
+    HtmlGenerator own = joiner;
+    HtmlLogEntry joined = own.CreateLogEntryAllModules(entries);
+    const auto add = [this, &joined] { ExportAditionalLogInformation(&joined.html_); };
+    if (QThread::currentThread() == thread()) {
+      add();
+    } else {
+      QMetaObject::invokeMethod(this, add, Qt::BlockingQueuedConnection);
+    }
+    return joined;
+  };
+  generator.ExportLogEntry(join, index, DEFAULT_LOG_EXPORT_FILE,
                            QString::fromStdString(TranslationKeys::LOG_SAVED_HEADER),
                            QString::fromStdString(TranslationKeys::LOG_SAVED_OK),
                            QString::fromStdString(TranslationKeys::ERROR),

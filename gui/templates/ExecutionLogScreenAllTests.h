@@ -74,7 +74,9 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   virtual void ExportLogAction();
   // Adds to an iteration page once its module boxes are in (nothing here).
   virtual void AddAditionalLogInformation(QWidget* page);
-  // Adds to the joined body of an export just before it is written (nothing here).
+  // Adds to the joined body of an export just before it is written (nothing here). Called on
+  // the window's thread while the export's progress window shows; the body is joined on the
+  // export's thread, which waits meanwhile.
   virtual void ExportAditionalLogInformation(QString* html);
 
  private slots:

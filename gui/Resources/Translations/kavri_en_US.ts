@@ -196,6 +196,22 @@
         <translation>%1 of %2 pages written</translation>
     </message>
     <message>
+        <source>SAVING_HTML</source>
+        <translation>Saving HTML</translation>
+    </message>
+    <message>
+        <source>EXPORT_BUILDING_PAGE</source>
+        <translation>Building the page…</translation>
+    </message>
+    <message>
+        <source>EXPORT_WRITING_PAGE</source>
+        <translation>Writing the page…</translation>
+    </message>
+    <message>
+        <source>EXPORT_ENTRIES_WRITTEN</source>
+        <translation>%1 of %2 entries written</translation>
+    </message>
+    <message>
         <source>SAVE_FILE</source>
         <translation>Save File</translation>
     </message>

@@ -1,0 +1,235 @@
+// The exports of the log history as its user starts them: the shown entry as an HTML page, the
+// click part of its PDF export (the entry built until its pages are laid out), and Export All.
+//
+// The log holds one run whose one test logged N errors (the newest, listed first) and 20
+// ordinary runs. The screen searches it, opens the long entry and is clicked; the file chooser
+// and the result dialog are answered by the export's test seams. Reported: the longest the
+// window's event loop waited (the longest gap of a 20 ms timer from the click to the result
+// dialog, or for the PDF to its pages being laid out), the time of the same, and the peak memory
+// (VmHWM) of the process, reset just before the click, beside the memory held before it; and a
+// hash of the files written, to compare the bytes of two versions.
+//
+//   export_bench --messages N --kind html|pdf|all
+//
+// One export a process, so that each peak is its own. The PDF's printing is not waited for: the
+// process ends once the pages are being laid out.
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QResource>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/KavriFonts.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "history/LogsScreen.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/ClickableQLabel.h"
+#include "shell/KavriController.h"
+#include "shell/KavriProgressDialog.h"
+#include "support/Files.h"
+#include "support/ProcessStatus.h"
+#include "support/TempFolder.h"
+#include "support/TestSettings.h"
+#include "support/WaitUntil.h"
+
+namespace {
+
+constexpr int64_t kFirstRun = 1714521600;  // 2024-05-01 00:00:00 UTC
+constexpr int kSmallRuns = 20;
+
+std::string TimeToken(int64_t seconds) {
+  return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
+             .toString(QStringLiteral("yyyyMMddTHHmmss"))
+             .toStdString() +
+         "+0000";
+}
+
+// One module's block of a run whose first test logs `errors` errors.
+void WriteRun(std::ofstream& out, int64_t run, int errors) {
+  const std::string time = TimeToken(run);
+  out << "+++ " << time << " MEMORY " << run << "\nUDI: DIMM-0\nMANUFACTURER: Kingston\n"
+      << "PART_NUMBER: KHX2666C16/8G\nSIZE: 8192 MB\nSTART TESTS\n"
+      << time << " START MARCH_C\n";
+  char line[128];
+  for (int i = 0; i < errors; ++i) {
+    std::snprintf(line, sizeof line,
+                  " ERROR Data mismatch at address 0x%012llX, expected 0x55AA, read 0x54AA\n",
+                  0x100000ull + 8ull * static_cast<unsigned long long>(i));
+    out << time << line;
+  }
+  out << time << " STOP MARCH_C " << (errors > 0 ? "FAILED" : "SUCCESS") << " 60 S\n"
+      << time << " START WALKING_ONES\n"
+      << time << " MESSAGE PATTERN_ERRORS 0 CODE 0\n"
+      << time << " STOP WALKING_ONES SUCCESS 2 S\nSTOP TESTS 0\n--- MEMORY\n";
+}
+
+// The files under `folder`, names and bytes, as one hash: the same exports write the same.
+QString HashOf(const QString& folder) {
+  QStringList names;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+  names.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& name : names) {
+    QFile file(folder + QStringLiteral("/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
+    hash.addData(name.toUtf8() + '\0' + QByteArray::number(file.size()) + '\0');
+    while (!file.atEnd()) hash.addData(file.read(1 << 20));
+  }
+  return QString::fromLatin1(hash.result().toHex().left(16)) +
+         QStringLiteral(" (%1 files)").arg(names.size());
+}
+
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int messages = 50000;
+  std::string kind = "html";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
+      messages = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
+      kind = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: export_bench --messages N --kind html|pdf|all\n");
+      return 2;
+    }
+  }
+  if (kind != "html" && kind != "pdf" && kind != "all") return 2;
+  unsetenv("TZ");
+  tzset();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
+  harvel_test::TempFolder out;
+  const std::string folder = settings.root() + "/var/lib/harvel/mordu";
+  if (!harvel_test::MakeFolders(folder) ||
+      !QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"))) {
+    return 1;
+  }
+  {
+    std::ofstream log(folder + "/mordu.log", std::ios::binary | std::ios::trunc);
+    for (int n = 0; n < kSmallRuns; ++n) WriteRun(log, kFirstRun + 600 * n, n % 3);
+    WriteRun(log, kFirstRun + 600 * kSmallRuns, messages);
+  }
+  KavriFonts::InstallSubstitution();
+  QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
+  KavriTranslator::InitTranslator();
+  KavriTranslator::InstallKavriTranslator(new QTranslator(&app));
+  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+
+  const QString chosen = QString::fromStdString(out.path()) +
+                         (kind == "pdf" ? QStringLiteral("/entry.pdf") : QStringLiteral("/x.html"));
+  const QString filter = KavriTranslate(kind == "pdf" ? TranslationKeys::PDF_FILES
+                                                      : TranslationKeys::HTML_FILES) +
+                         (kind == "pdf" ? QStringLiteral("(*.pdf)") : QStringLiteral("(*.html)"));
+  QElapsedTimer clock;
+  qint64 last_tick = -1;
+  qint64 longest = 0;
+  qint64 end_ns = -1;
+  bool ok = false;
+  long held_kb = 0;
+  const auto report = [&](const char* outcome) {
+    const long peak_kb = harvel_test::StatusKb("VmHWM");
+    std::printf("%-5s %9d messages: longest wait %8.1f ms, time %9.1f ms, peak %7.1f MB "
+                "(held before %7.1f MB), %s\n",
+                kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0,
+                held_kb / 1024.0, outcome);
+    std::fflush(stdout);
+  };
+  const auto end_here = [&] {
+    end_ns = clock.nsecsElapsed();
+    longest = std::max(longest, end_ns - last_tick);
+  };
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  ticks.setInterval(20);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last_tick);
+    last_tick = now;
+    if (kind != "pdf") return;
+    // The click part ends where the pages are laid out; the printing is not waited for.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<KavriProgressDialog*>(widget);
+      if (window != nullptr && window->isVisible() && window->text_label()->text() == laying_out) {
+        end_here();
+        report(QFileInfo(chosen).exists() ? "written" : "laid out");
+        _exit(0);
+      }
+    }
+  });
+  ReportDialogs::SetSaveFileChooserForTesting(
+      [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+        if (selected != nullptr) *selected = filter;
+        return chosen;
+      });
+  ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
+    end_here();
+    ok = request.type_ == mordu_service::REQUEST_INFORMATION;
+    request.answer_ = mordu_service::ANSWER_OK;
+  });
+
+  KavriController controller(nullptr);
+  LogsScreen screen(&controller);
+  controller.AddDefaultScreen(&screen);
+  controller.resize(1024, 768);
+  controller.show();
+  if (!QTest::qWaitForWindowExposed(&controller)) return 1;
+  controller.GoToScreen(&screen);
+  screen.findChild<QDateEdit*>(QStringLiteral("from_dateEdit"))->setDate(QDate(2024, 5, 1));
+  screen.findChild<QDateEdit*>(QStringLiteral("to_dateEdit"))->setDate(QDate(2024, 5, 1));
+  screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"))->click();
+  QString message;
+  if (!harvel_test::WaitUntil([&] { return !screen.isBusy(message); }, 3600000) ||
+      screen.entries().size() != kSmallRuns + 1) {
+    std::fprintf(stderr, "the search did not list the runs\n");
+    return 1;
+  }
+  QTableWidget* table = screen.findChild<QTableWidget*>(QStringLiteral("results_tableWidget"));
+  QPushButton* button = screen.export_all_button();
+  if (kind != "all") {
+    // The long run is the newest: the first row.
+    QTest::mouseClick(table->cellWidget(0, 0)->findChild<ClickableQLabel*>(), Qt::LeftButton);
+    if (screen.current_entry() != 0) return 1;
+    button = screen.export_entry_button();
+  }
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  held_kb = harvel_test::StatusKb("VmRSS");
+  ResetPeak();
+  ticks.start();
+  clock.start();
+  last_tick = 0;
+  button->click();
+  ticks.stop();
+  report(ok ? "written" : "FAILED");
+  std::printf("      files %s\n", HashOf(QString::fromStdString(out.path())).toUtf8().constData());
+  controller.RemoveDefaultScreen(&screen);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,357 @@
+// Every export of entries and pages builds and writes off the window's thread: while it runs,
+// the window's event loop keeps running under a modal progress window that says how far it has
+// got, the files are the bytes the page layout gives, and the program closing meanwhile leaves
+// the earlier file as it was.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QResource>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+#include "LogTestSupport.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/LogGroup.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "shell/KavriProgressDialog.h"
+#include "support/Files.h"
+#include "support/QtFiles.h"
+#include "support/TempFolder.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.left(300).toStdString() << (text.size() > 300 ? "...\"" : "\"");
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+
+namespace {
+
+using harvel_test::ReadText;
+
+// Long enough that an export on the window's thread would stop its loop for longer than the
+// tests allow.
+constexpr unsigned long kSlowMs = 1800;
+constexpr qint64 kLongestWaitMs = 1500;
+const QString kPageEnd = QStringLiteral("</font></body></html>");
+
+// The entry of a failed memory test of `messages` messages, as the log screens build it.
+HtmlLogEntry EntryWithMessages(int messages) {
+  LogTest failed;
+  failed.name_ = "MEMORY_PATTERN_TEST";
+  failed.status_ = "FAILED";
+  failed.messages_ = logtest::MismatchMessages(messages, 0, 1714564800);
+  const LogGroup group = logtest::FailedMemoryGroup({failed});
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.value(0);
+}
+
+// `html` as an exported page holds it: pictures in the picture folder behind `prefix`, and the
+// preformatted blocks as spans.
+QString AsExported(QString html, const QString& prefix) {
+  html.replace(STATUS_ICONS_FOLDER, prefix);
+  html.replace(PRE_OPEN_TAG, SPAN_OPEN_TAG);
+  html.replace(PRE_CLOSE_TAG, SPAN_CLOSE_TAG);
+  return html;
+}
+
+// What the window's thread saw while an export ran.
+struct Seen {
+  qint64 longest_wait_ms = 0;
+  int ticks = 0;
+  // The progress window's texts, each once, in order.
+  QStringList texts;
+  bool modal = true;
+  bool shown = false;
+};
+
+class ExportAsideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program's own texts, as the user reads them in the progress window.
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
+      KavriTranslator::InitTranslator();
+      ASSERT_TRUE(
+          KavriTranslator::InstallKavriTranslator(new QTranslator(QCoreApplication::instance())));
+    }
+    ReportDialogs::SetSaveFileChooserForTesting(
+        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+          if (selected != nullptr) *selected = filter_;
+          return path_;
+        });
+    ReportDialogs::SetResultDialogForTesting([this](QWidget*, mordu_service::InputRequest& r) {
+      results_ += QString::fromStdString(r.title_ + "/" + r.text_ + " ");
+      r.answer_ = mordu_service::ANSWER_OK;
+    });
+    html_filter_ = KavriTranslate(TranslationKeys::HTML_FILES) + "(*.html)";
+    SlowWriting();
+    main_.resize(400, 300);
+    main_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
+  }
+  void TearDown() override {
+    HtmlGenerator::SetExportStepHookForTesting(nullptr);
+    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+    ReportDialogs::SetResultDialogForTesting(nullptr);
+    QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+  }
+
+  // Runs `start` while a 20 ms timer ticks; `on_tick` runs at each tick with the progress
+  // window shown, if any.
+  Seen Watch(const std::function<void()>& start,
+             const std::function<void(KavriProgressDialog*)>& on_tick = nullptr) {
+    Seen seen;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QTimer ticks;
+    ticks.setInterval(20);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      seen.longest_wait_ms = std::max(seen.longest_wait_ms, now - last);
+      last = now;
+      ++seen.ticks;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<KavriProgressDialog*>(widget);
+        if (window == nullptr || !window->isVisible()) continue;
+        seen.shown = true;
+        seen.modal = seen.modal && QApplication::activeModalWidget() == window;
+        const QString text = window->text_label()->text();
+        if (seen.texts.isEmpty() || seen.texts.back() != text) seen.texts.append(text);
+        if (on_tick) on_tick(window);
+      }
+    });
+    ticks.start();
+    start();
+    seen.longest_wait_ms = std::max(seen.longest_wait_ms, clock.elapsed() - last);
+    return seen;
+  }
+
+  // Writing takes its time, as a long page's does, from its folders on.
+  void SlowWriting() {
+    HtmlGenerator::SetExportStepHookForTesting([this](HtmlGenerator::ExportStep step) {
+      if (step != HtmlGenerator::EXPORT_IMAGES_FOLDER_READY) return;
+      NoteThread();
+      QThread::msleep(kSlowMs);
+    });
+  }
+
+  // The work of a builder or a writing step ran off the window's thread.
+  void NoteThread() {
+    if (QThread::currentThread() == qApp->thread()) ++on_window_thread_;
+  }
+
+  // A builder of `entry` that takes its time, as a long entry does.
+  HtmlGenerator::EntryBuilder SlowBuilder(const HtmlLogEntry& entry) {
+    return [this, entry] {
+      NoteThread();
+      QThread::msleep(kSlowMs);
+      return entry;
+    };
+  }
+
+  void ExportEntry(const HtmlGenerator::EntryBuilder& build, const QString& filter) {
+    filter_ = filter;
+    HtmlGenerator generator;
+    generator.ExportLogEntry(build, 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  }
+
+  // A page exported of an entry without HTML: what every entry page has around its HTML.
+  QString EmptyPage() {
+    const QString chosen = path_;
+    path_ = dir_ + QStringLiteral("/empty.html");
+    HtmlLogEntry empty = EntryWithMessages(0);
+    empty.html_.clear();
+    HtmlGenerator::SetExportStepHookForTesting(nullptr);
+    ExportEntry([empty] { return empty; }, html_filter_);
+    SlowWriting();
+    path_ = chosen;
+    results_.clear();
+    const QString page = ReadText(dir_ + QStringLiteral("/empty.html"));
+    QFile::remove(dir_ + QStringLiteral("/empty.html"));
+    QDir(dir_ + QStringLiteral("/empty_files")).removeRecursively();
+    return page;
+  }
+
+  QStringList Entries() const {
+    return QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  harvel_test::TempFolder temp_;
+  const QString dir_ = QString::fromStdString(temp_.path());
+  QString html_filter_;
+  QString path_ = dir_ + QStringLiteral("/x.html");
+  QString filter_;
+  QString results_;
+  int on_window_thread_ = 0;
+  QWidget main_;
+};
+
+TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
+  const QString around = EmptyPage();
+  const HtmlLogEntry entry = EntryWithMessages(20000);
+  const Seen seen = Watch([&] { ExportEntry(SlowBuilder(entry), html_filter_); });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(on_window_thread_, 0);
+  EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
+  EXPECT_GT(seen.ticks, 50);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE),
+                                     KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  ASSERT_TRUE(around.endsWith(kPageEnd));
+  EXPECT_EQ(ReadText(path_), around.left(around.size() - kPageEnd.size()) +
+                                 AsExported(entry.html_, "./x_files/images/") + kPageEnd);
+  EXPECT_EQ(Entries(), QStringList({"x.html", "x_files"}));
+}
+
+TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
+  path_ = dir_ + QStringLiteral("/x.pdf");
+  const Seen seen = Watch(
+      [&] { ExportEntry(SlowBuilder(EntryWithMessages(300)), KavriTranslate("PDF_FILES")); });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(on_window_thread_, 0);
+  EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
+  EXPECT_TRUE(seen.modal);
+  ASSERT_GE(seen.texts.size(), 1);
+  EXPECT_EQ(seen.texts.front(), KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE));
+  QFile pdf(path_);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
+}
+
+TEST_F(ExportAsideTest, AllEntriesCountTheirPagesWhileTheWindowRuns) {
+  const QString around = EmptyPage();
+  QVector<HtmlLogEntry> entries;
+  for (int n = 0; n < 3; ++n) {
+    HtmlLogEntry head = EntryWithMessages(2000 * (n + 1));
+    head.id_ = QStringLiteral("run");
+    entries.append(head);
+  }
+  const QVector<HtmlLogEntry> built = entries;
+  for (HtmlLogEntry& entry : entries) entry.html_.clear();
+  const Seen seen = Watch([&] {
+    filter_ = html_filter_;
+    HtmlGenerator generator;
+    generator.ExportAllLogEntries(
+        entries,
+        [&](int n) {
+          NoteThread();
+          QThread::msleep(kSlowMs / 3);
+          return built[n].html_;
+        },
+        "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(on_window_thread_, 0);
+  EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
+  EXPECT_TRUE(seen.modal);
+  const QString written = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
+  // Each count shows while its page is built (the last may pass between two ticks).
+  QStringList counts;
+  for (int n = 0; n <= 3; ++n) counts.append(written.arg(n).arg(3));
+  EXPECT_GE(seen.texts.size(), 3);
+  EXPECT_EQ(seen.texts, counts.mid(0, seen.texts.size()));
+  // Each page is the entry's whole HTML between the links back to the index.
+  const QString head = around.left(around.size() - kPageEnd.size());
+  const QString back = "<a href='../x.html'>" + KavriTranslate("BACK_TO_RESULTS") + "</a>";
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ReadText(dir_ + QStringLiteral("/x_files/run%1.html").arg(n)),
+              head + back + "<hr><br>" + AsExported(built[n].html_, "./images/") + "<hr>" + back +
+                  kPageEnd);
+  }
+  EXPECT_TRUE(ReadText(path_).contains("<p>3 " + KavriTranslate("RESULT(S)") + "</p>"));
+}
+
+TEST_F(ExportAsideTest, ReadyBodyIsWrittenWhileTheWindowRuns) {
+  QString body;
+  for (int n = 0; n < 20000; ++n) {
+    body += QStringLiteral("<p><img src='%1icn_OK16x16.png'><pre>row %2</pre></p>")
+                .arg(STATUS_ICONS_FOLDER)
+                .arg(n);
+  }
+  const auto export_body = [&](const QString& html) {
+    HtmlGenerator generator;
+    generator.ExportHtml(html, "x", "EXPORT_NOTICE_CAPTION", "EXPORT_SUCCESS_INFO",
+                         "EXPORT_NOTICE_CAPTION", "EXPORT_FAILED_INFO",
+                         "SYSTEM_INFORMATION_HEADER");
+  };
+  const Seen seen = Watch([&] { export_body(body); });
+  EXPECT_EQ(results_, "EXPORT_NOTICE_CAPTION/EXPORT_SUCCESS_INFO ");
+  EXPECT_EQ(on_window_thread_, 0);
+  EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  const QString page = ReadText(path_);
+  // The head of an empty body's page, before the body.
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  path_ = dir_ + QStringLiteral("/empty.html");
+  export_body(QString());
+  const QString empty = ReadText(path_);
+  const QString end = QStringLiteral("</body></html>");
+  ASSERT_TRUE(empty.endsWith(end));
+  EXPECT_EQ(page, empty.left(empty.size() - end.size()) + AsExported(body, "./x_files/images/") +
+                      end);
+}
+
+// The program closing while an export runs stops it: the earlier page of the chosen name is
+// left as it was, nothing else stays, and the export says it failed.
+TEST_F(ExportAsideTest, ProgramClosingMeanwhileLeavesTheEarlierPage) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all entries" : "one entry");
+    ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x.html", "earlier"));
+    results_.clear();
+    QVector<HtmlLogEntry> entries(4, EntryWithMessages(50));
+    bool quit = false;
+    Watch(
+        [&] {
+          filter_ = html_filter_;
+          HtmlGenerator generator;
+          if (all) {
+            generator.ExportAllLogEntries(
+                entries,
+                [&](int n) {
+                  QThread::msleep(300);
+                  return entries[n].html_;
+                },
+                "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+          } else {
+            ExportEntry(SlowBuilder(entries[0]), html_filter_);
+          }
+        },
+        [&](KavriProgressDialog*) {
+          if (quit) return;
+          quit = true;
+          QCoreApplication::quit();
+        });
+    // Ready for what follows: the loops of this thread may run again.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+    EXPECT_EQ(ReadText(path_), "earlier");
+    EXPECT_EQ(Entries(), QStringList({"x.html"}));
+  }
+}
+
+}  // namespace
