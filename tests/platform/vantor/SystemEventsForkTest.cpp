@@ -62,3 +62,17 @@ TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
   const std::string report = RunForkProgram({"first-fork", silent.address()}, Scaled(15000));
   EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
 }
+
+// A parent's thread may hold the allocator's lock at the fork, and not every allocator takes
+// its locks around a fork: a child whose fork handlers allocated or freed would wait for good.
+// The program counts the calls of operator new and delete between the fork and fork()'s
+// return in each child, with a signal answered, a handler running and events queued behind it.
+TEST(VantorSystemEventsFork, TheForkHandlersAllocateAndFreeNothingInTheChild) {
+  ChildProcess program({VANTOR_CHILD_ALLOCATIONS_PATH, "20"}, ChildProcess::kInputNull);
+  const std::string report = program.ReadLine(Scaled(30000));
+  const int status = program.Wait(report.empty() ? 0 : Scaled(10000));
+  ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  EXPECT_EQ(ReportFigure(report, "forks"), 20) << report;
+  EXPECT_EQ(ReportFigure(report, "failed"), 0) << report;
+  EXPECT_EQ(ReportFigure(report, "most"), 0) << report;
+}
