@@ -14,7 +14,6 @@ PosixSignalHandler* g_instance = nullptr;
 PosixSignalHandler* PosixSignalHandler::Instance() {
   static PosixSignalHandler* instance = [] {
     g_instance = new PosixSignalHandler;
-    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
     return g_instance;
   }();
   return instance;

@@ -14,7 +14,6 @@ PosixSystemEvents* PosixSystemEvents::Instance() {
   // Never destroyed: the signal thread may use it while the process exits.
   static PosixSystemEvents* instance = [] {
     g_instance = new PosixSystemEvents;
-    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
     return g_instance;
   }();
   return instance;
@@ -25,17 +24,13 @@ PosixSystemEvents* PosixSystemEvents::Instance() {
 // one of those threads held at the fork (the allocator's, the thread registry's), so the fork
 // waits until they run no code of their own: the dispatcher waits for work in its loop.
 void PosixSystemEvents::ForkPrepare() {
-  vantor::internal::SystemBusWatcherForkPrepare();
   std::unique_lock<std::mutex> lock(g_instance->mutex_);
   g_instance->dispatcher_ready_.wait(
       lock, [] { return !g_instance->started_ || g_instance->dispatching_; });
   // Held through the fork; ForkParent and ForkChild let it go.
   lock.release();
 }
-void PosixSystemEvents::ForkParent() {
-  g_instance->mutex_.unlock();
-  vantor::internal::SystemBusWatcherForkParent();
-}
+void PosixSystemEvents::ForkParent() { g_instance->mutex_.unlock(); }
 // The child must neither allocate nor free: one of the parent's threads may have held the
 // allocator's lock at the fork, and nothing in the child would ever let it go.
 void PosixSystemEvents::ForkChild() {
@@ -65,7 +60,6 @@ void PosixSystemEvents::ForkChild() {
   vantor::internal::RenewInChild(self->dispatcher_ready_);
   // Taken by this thread in ForkPrepare, so it is this thread's to let go.
   self->mutex_.unlock();
-  vantor::internal::SystemBusWatcherForkChild();
 }
 
 void PosixSystemEvents::PushLocked(Event* event) {

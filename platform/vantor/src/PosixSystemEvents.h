@@ -22,6 +22,11 @@ class PosixSystemEvents : public SystemEvents {
   // From the system-bus watcher: runs the key's handler, if any, without waiting for it.
   void Post(unsigned message, unsigned parameter);
 
+  // Fork handlers, run by ForkHandlers.cpp.
+  static void ForkPrepare();
+  static void ForkParent();
+  static void ForkChild();
+
  private:
   struct Event {
     unsigned message = 0;
@@ -37,9 +42,6 @@ class PosixSystemEvents : public SystemEvents {
   typedef std::pair<unsigned, unsigned> Key;
 
   PosixSystemEvents() = default;
-  static void ForkPrepare();
-  static void ForkParent();
-  static void ForkChild();
   void StartLocked();
   static void* DispatchLoop(void* self);
   bool OnDispatchThread() const;

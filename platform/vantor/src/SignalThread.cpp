@@ -56,23 +56,6 @@ void* SignalLoop(void*) {
   return nullptr;
 }
 
-// Keeps the lock through the fork: in the child it is then this thread's to let go.
-void WaitForTheThreadsStart() {
-  pthread_mutex_lock(&g_start_mutex);
-  while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
-}
-
-void LetTheStartGoInParent() { pthread_mutex_unlock(&g_start_mutex); }
-
-// A forked child has no signal thread: it starts none until it asks, and gets the mask the
-// process started with, so that signals act on it as on any other process.
-void StartAnewInChild() {
-  g_starting = false;
-  vantor::internal::RenewInChild(g_start_changed);
-  pthread_mutex_unlock(&g_start_mutex);
-  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
-}
-
 // Runs when the library loads, before main and before any thread of the program exists,
 // so that every later thread inherits the blocked set.
 __attribute__((constructor)) void BlockProcessSignals() {
@@ -84,7 +67,6 @@ __attribute__((constructor)) void BlockProcessSignals() {
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
   // A closed pipe shows up as a write error instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
-  pthread_atfork(WaitForTheThreadsStart, LetTheStartGoInParent, StartAnewInChild);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
   pthread_attr_t attributes;
@@ -104,6 +86,23 @@ __attribute__((constructor)) void BlockProcessSignals() {
 
 namespace vantor {
 namespace internal {
+
+// Keeps the lock through the fork: in the child it is then this thread's to let go.
+void SignalThreadForkPrepare() {
+  pthread_mutex_lock(&g_start_mutex);
+  while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+}
+
+void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
+
+// A forked child has no signal thread: it starts none until it asks, and gets the mask the
+// process started with, so that signals act on it as on any other process.
+void SignalThreadForkChild() {
+  g_starting = false;
+  vantor::internal::RenewInChild(g_start_changed);
+  pthread_mutex_unlock(&g_start_mutex);
+  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
+}
 
 void TakeDefaultAction(int signal_number) {
   RestoreTerminal();

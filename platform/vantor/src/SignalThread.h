@@ -8,5 +8,10 @@ namespace internal {
 // Ends the process the way the signal would by default, terminal restored first.
 void TakeDefaultAction(int signal_number);
 
+// Fork handlers, run by ForkHandlers.cpp.
+void SignalThreadForkPrepare();
+void SignalThreadForkParent();
+void SignalThreadForkChild();
+
 }  // namespace internal
 }  // namespace vantor

@@ -63,6 +63,19 @@ TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
   EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
 }
 
+// The bus library starts a bus program with a fork on the watcher's thread. That fork must not
+// wait for the watcher, that is for itself; nor may a fork on another thread that waits for
+// the watcher hang on it (the C library runs one fork after the other).
+TEST(VantorSystemEventsFork, AForkOnTheBusThreadAndTheForksAroundItReturn) {
+  const std::string report =
+      RunForkProgram({"bus-thread-fork", std::to_string(Scaled(10000))}, Scaled(20000));
+  for (const char* fork : {"bus_fork_us", "first_fork_us", "later_fork_us"}) {
+    const long took_us = ReportFigure(report, fork);
+    EXPECT_GE(took_us, 0) << fork << " did not return: " << report;
+    EXPECT_LT(took_us, Scaled(1000) * 1000L) << fork << ": " << report;
+  }
+}
+
 // A parent's thread may hold the allocator's lock at the fork, and not every allocator takes
 // its locks around a fork: a child whose fork handlers allocated or freed would wait for good.
 // The program counts the calls of operator new and delete between the fork and fork()'s

@@ -8,11 +8,18 @@
 //                                    got hung"
 //   first-fork ADDRESS               the time of the first fork after registering:
 //                                    "first_fork_us"
+//   bus-thread-fork WITHIN-MS        the bus library forks the bus program on the watcher's
+//                                    thread; the time of that fork, of one at once on the
+//                                    main thread and of one on another thread once the
+//                                    watcher's is over, -1 for what did not end within the
+//                                    time: "bus_fork_us first_fork_us later_fork_us"
 // A child that has not ended in time is killed and counted as hung.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string>
 #include <sys/prctl.h>
@@ -21,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "vantor/SignalHandler.h"
 #include "vantor/SystemEvents.h"
 
 namespace {
@@ -46,6 +54,8 @@ int CountingLocks(int64_t* answer) {
   g_locks++;
   return Counting(answer);
 }
+
+void OnBreak() {}
 
 // Right after fork(): the child goes with the program, even one that is killed.
 void FollowParent(pid_t parent) {
@@ -164,17 +174,84 @@ int ForkWhileBusEventsFlow(const char* address, int count, int within_ms) {
   return 0;
 }
 
+long NowUs() {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                               Clock::now().time_since_epoch())
+                               .count());
+}
+
+// How long a fork takes, in microseconds, -1 when it failed; the child ends at once.
+long TimeAFork() {
+  const long start = NowUs();
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(0);
+  const long took = NowUs() - start;
+  waitpid(child, nullptr, 0);
+  return took;
+}
+
 int TimeTheFirstFork(const char* address) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", address, 1);
   GetSystemEvents()->Register(Counting, kDelivered, 0);
-  const auto start = Clock::now();
-  pid_t child = fork();
-  if (child < 0) return 1;
-  if (child == 0) _exit(0);
-  const auto took = Clock::now() - start;
-  waitpid(child, nullptr, 0);
-  printf("first_fork_us %ld\n",
-         static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+  printf("first_fork_us %ld\n", TimeAFork());
+  return 0;
+}
+
+// The first fork on the watcher's thread, timed by fork handlers around the library's.
+std::atomic<long> g_bus_fork_start_us{0};
+std::atomic<long> g_bus_fork_us{-1};
+
+bool OnTheBusThread() {
+  char name[16] = "";
+  pthread_getname_np(pthread_self(), name, sizeof(name));
+  return std::string(name) == "vantor-bus";
+}
+void NoteForkStart() {
+  if (OnTheBusThread()) g_bus_fork_start_us = NowUs();
+}
+void NoteForkEnd() {
+  if (OnTheBusThread() && g_bus_fork_us < 0) g_bus_fork_us = NowUs() - g_bus_fork_start_us;
+}
+
+int ForkOnTheBusThread(int within_ms) {
+  // The library's fork handlers first, so that these run before and after them.
+  GetSystemEvents();
+  // A console break callback too, as the console program has: a fork that waits for the
+  // watcher must hold none of the break handler's locks meanwhile.
+  get_signal_handler()->Register(OnBreak);
+  pthread_atfork(NoteForkStart, NoteForkEnd, nullptr);
+  // A bus program on the connection's two ends: the bus library forks to start it. It
+  // complains of its non-blocking input on the standard error it inherits.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unixexec:path=/bin/cat", 1);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, 2);
+    close(null);
+  }
+  std::atomic<long> first_fork_us{-1};
+  std::atomic<long> later_fork_us{-1};
+  std::atomic<bool> done{false};
+  auto report = [&] {
+    printf("bus_fork_us %ld first_fork_us %ld later_fork_us %ld\n", g_bus_fork_us.load(),
+           first_fork_us.load(), later_fork_us.load());
+  };
+  // A fork that hangs does so for good: the report comes all the same.
+  std::thread watchdog([&] {
+    const auto until = Clock::now() + std::chrono::milliseconds(within_ms);
+    while (!done && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (done) return;
+    report();
+    _exit(0);
+  });
+  GetSystemEvents()->Register(Counting, kDelivered, 0);
+  // While the watcher starts the bus, and so forks itself.
+  first_fork_us = TimeAFork();
+  while (g_bus_fork_us < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread([&] { later_fork_us = TimeAFork(); }).join();
+  done = true;
+  watchdog.join();
+  report();
   return 0;
 }
 
@@ -188,9 +265,10 @@ int main(int argc, char** argv) {
     return ForkWhileBusEventsFlow(argv[2], atoi(argv[3]), atoi(argv[4]));
   }
   if (scene == "first-fork" && argc == 3) return TimeTheFirstFork(argv[2]);
+  if (scene == "bus-thread-fork" && argc == 3) return ForkOnTheBusThread(atoi(argv[2]));
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
-          " first-fork ADDRESS\n",
+          " first-fork ADDRESS | bus-thread-fork WITHIN-MS\n",
           argv[0]);
   return 2;
 }
