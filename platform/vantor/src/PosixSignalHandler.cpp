@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "ForkChild.h"
+#include "SignalThread.h"
 
 namespace {
 
@@ -40,8 +41,12 @@ void PosixSignalHandler::ForkChild() {
 }
 
 int PosixSignalHandler::Register(ConsoleBreakHandler handler) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  handler_ = handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = handler;
+  }
+  // In a forked child, once the callback is there for a break that came before.
+  vantor::internal::StartSignalThread();
   return 0;
 }
 

@@ -108,6 +108,9 @@ int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message, un
       start_bus = true;
     }
   }
+  // In a forked child, after the table change: a signal that came before waits for this
+  // thread and finds its handler.
+  vantor::internal::StartSignalThread();
   // Sleep and session lock come from the system bus, watched once something is registered.
   if (start_bus) vantor::internal::StartSystemBusWatcher();
   return 0;
@@ -123,6 +126,7 @@ int PosixSystemEvents::Clear() {
 }
 
 bool PosixSystemEvents::Deliver(unsigned message, unsigned parameter, int64_t* answer) {
+  vantor::internal::StartSignalThread();
   std::unique_lock<std::mutex> lock(mutex_);
   if (OnDispatchThread()) {
     // Called from a handler: run the other handler here, the thread is already ours.

@@ -8,6 +8,10 @@ namespace internal {
 // Ends the process the way the signal would by default, terminal restored first.
 void TakeDefaultAction(int signal_number);
 
+// The signal thread of a forked child, started by its first registration (or delivery); the
+// parent's starts as the library loads. Does nothing once the process has one.
+void StartSignalThread();
+
 // Fork handlers, run by ForkHandlers.cpp.
 void SignalThreadForkPrepare();
 void SignalThreadForkParent();

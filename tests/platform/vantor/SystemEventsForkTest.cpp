@@ -3,6 +3,7 @@
 // that the library starts there from scratch; the program kills a child that hangs and
 // counts it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -61,6 +62,35 @@ TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
   ASSERT_NE(silent.address(), "");
   const std::string report = RunForkProgram({"first-fork", silent.address()}, Scaled(15000));
   EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
+}
+
+// A forked child has no signal thread of its own until it registers; the signals wait for it
+// meanwhile, and the child then gets them by the parent's rules.
+TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
+  const std::string term = "/sig" + std::to_string(SIGTERM);
+  const std::string hup = "/sig" + std::to_string(SIGHUP);
+  struct Case {
+    const char* keys;    // what each child registers: "term", "hup" or "both"
+    // r: the child has registered; T, H: a signal; t, h: its handler ran; *: the last signal
+    // again until the child ends (one that comes while the first's handler runs is dropped)
+    const char* script;
+    std::string outcome;  // the handlers that ran, and how the child ended
+  } cases[] = {
+      {"both", "rTHth.", "HT/exit0"},
+      // Sent before the child registered: it waits for the child's signal thread.
+      {"term", "Tt.", "T/exit0"},
+      // A further one after the handler of the first answered ends the child.
+      {"both", "rTtT*", "T" + term},
+      {"both", "rHhH*", "H" + hup},
+      // Nothing registered for it.
+      {"term", "rH", "-" + hup},
+  };
+  for (const Case& c : cases) {
+    const std::string report = RunForkProgram(
+        {"signals", c.keys, c.script, c.outcome, "5", std::to_string(Scaled(5000))},
+        Scaled(60000));
+    EXPECT_EQ(ReportFigure(report, "expected"), 5) << c.keys << " " << c.script << ": " << report;
+  }
 }
 
 // The bus library starts a bus program with a fork on the watcher's thread. That fork must not
