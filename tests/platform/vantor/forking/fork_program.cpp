@@ -357,14 +357,9 @@ int ForkOnTheBusThread(int within_ms) {
   // watcher must hold none of the break handler's locks meanwhile.
   get_signal_handler()->Register(OnBreak);
   pthread_atfork(NoteForkStart, NoteForkEnd, nullptr);
-  // A bus program on the connection's two ends: the bus library forks to start it. It
-  // complains of its non-blocking input on the standard error it inherits.
+  // A bus program on the connection's two ends: the bus library forks to start it. (It
+  // complains on standard error of its input, which the connection makes non-blocking.)
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unixexec:path=/bin/cat", 1);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    dup2(null, 2);
-    close(null);
-  }
   std::atomic<long> first_fork_us{-1};
   std::atomic<long> later_fork_us{-1};
   std::atomic<bool> done{false};
