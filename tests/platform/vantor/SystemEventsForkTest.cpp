@@ -111,7 +111,7 @@ TEST(VantorSystemEventsFork, AForkOnTheBusThreadAndTheForksAroundItReturn) {
 // The program counts the calls of operator new and delete between the fork and fork()'s
 // return in each child, with a signal answered, a handler running and events queued behind it.
 TEST(VantorSystemEventsFork, TheForkHandlersAllocateAndFreeNothingInTheChild) {
-  ChildProcess program({VANTOR_CHILD_ALLOCATIONS_PATH, "20"}, ChildProcess::kInputNull);
+  ChildProcess program(harvel_test::ChildAllocationsCommand(20), ChildProcess::kInputNull);
   const std::string report = program.ReadLine(Scaled(30000));
   const int status = program.Wait(report.empty() ? 0 : Scaled(10000));
   ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
