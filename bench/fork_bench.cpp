@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
          report.empty() ? "no report" : report.c_str());
 
   report = Run({"bus-thread-fork", "10000"}, 20000);
-  printf("(e) fork on the bus thread: %s; at once on the main thread: %s; after it on another "
-         "thread: %s\n",
-         ForkTime(report, "bus_fork_us").c_str(), ForkTime(report, "first_fork_us").c_str(),
-         ForkTime(report, "later_fork_us").c_str());
+  printf(
+      "(e) fork on the bus thread: %s; at once on the main thread: %s; after it on another "
+      "thread: %s\n",
+      ForkTime(report, "bus_fork_us").c_str(), ForkTime(report, "first_fork_us").c_str(),
+      ForkTime(report, "later_fork_us").c_str());
 
   report = RunCommand(harvel_test::ChildAllocationsCommand(50), 120000);
   printf("(f) allocations and frees in a child's fork handlers, most of 50 children: %ld (%s)\n",

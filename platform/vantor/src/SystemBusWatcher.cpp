@@ -29,7 +29,7 @@ enum Phase { kNotStarted, kBusy, kWaiting, kEnded, kJoined, kDetached };
 pthread_mutex_t g_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_phase_changed = PTHREAD_COND_INITIALIZER;
 Phase g_phase = kNotStarted;
-int g_forks_waiting = 0;  // forks on other threads that wait for the watcher to be idle
+int g_forks_waiting = 0;      // forks on other threads that wait for the watcher to be idle
 bool g_fork_counted = false;  // the fork under way is one of g_forks_waiting
 pthread_t g_thread;
 // The watcher's connection whenever it is not busy, so that a child can let go of it.

@@ -70,7 +70,7 @@ TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
   const std::string term = "/sig" + std::to_string(SIGTERM);
   const std::string hup = "/sig" + std::to_string(SIGHUP);
   struct Case {
-    const char* keys;    // what each child registers: "term", "hup" or "both"
+    const char* keys;  // what each child registers: "term", "hup" or "both"
     // r: the child has registered; T, H: a signal; t, h: its handler ran; *: the last signal
     // again until the child ends (one that comes while the first's handler runs is dropped)
     const char* script;
@@ -87,8 +87,7 @@ TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
   };
   for (const Case& c : cases) {
     const std::string report = RunForkProgram(
-        {"signals", c.keys, c.script, c.outcome, "5", std::to_string(Scaled(5000))},
-        Scaled(60000));
+        {"signals", c.keys, c.script, c.outcome, "5", std::to_string(Scaled(5000))}, Scaled(60000));
     EXPECT_EQ(ReportFigure(report, "expected"), 5) << c.keys << " " << c.script << ": " << report;
   }
 }

@@ -16,10 +16,10 @@
 //                                    handler has run in the child, * sends the last signal
 //                                    again and again until the child ends (one that comes
 //                                    while the handler of the first still runs is dropped),
-//                                    "." lets the child end. A child's outcome is the letters of the
-//                                    handlers that ran, sorted ("-" for none), "/" and how it
-//                                    ended ("exit0", "sig15"): "forked expected hung other",
-//                                    other the first outcome that is not EXPECTED
+//                                    "." lets the child end. A child's outcome is the letters
+//                                    of the handlers that ran, sorted ("-" for none), "/" and
+//                                    how it ended ("exit0", "sig15"): "forked expected hung
+//                                    other", other the first outcome that is not EXPECTED
 //   bus-thread-fork WITHIN-MS        the bus library forks the bus program on the watcher's
 //                                    thread; the time of that fork, of one at once on the
 //                                    main thread and of one on another thread once the
@@ -288,8 +288,8 @@ std::string SignalChild(const std::string& keys, const std::string& script, int 
                             : "sig" + std::to_string(WTERMSIG(status)));
 }
 
-int SignalChildren(const std::string& keys, const std::string& script,
-                   const std::string& expected, int count, int within_ms) {
+int SignalChildren(const std::string& keys, const std::string& script, const std::string& expected,
+                   int count, int within_ms) {
   // No bus: the watchers start and end at once.
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantor-test-bus", 1);
   // The parent's own threads run, with none of the signals' keys registered.
@@ -311,9 +311,9 @@ int SignalChildren(const std::string& keys, const std::string& script,
 }
 
 long NowUs() {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                               Clock::now().time_since_epoch())
-                               .count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+          .count());
 }
 
 // How long a fork takes, in microseconds, -1 when it failed; the child ends at once.
