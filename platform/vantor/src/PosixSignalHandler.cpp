@@ -41,12 +41,10 @@ void PosixSignalHandler::ForkChild() {
 }
 
 int PosixSignalHandler::Register(ConsoleBreakHandler handler) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    handler_ = handler;
-  }
-  // In a forked child, once the callback is there for a break that came before.
+  // In a forked child, breaks come to the callback from here on.
   vantor::internal::StartSignalThread();
+  std::lock_guard<std::mutex> lock(mutex_);
+  handler_ = handler;
   return 0;
 }
 

@@ -94,6 +94,8 @@ bool PosixSystemEvents::OnDispatchThread() const {
 }
 
 int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message, unsigned parameter) {
+  // In a forked child, before this makes a thread that would take the signals' mask from it.
+  vantor::internal::StartSignalThread();
   bool start_bus = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -108,9 +110,6 @@ int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message, un
       start_bus = true;
     }
   }
-  // In a forked child, after the table change: a signal that came before waits for this
-  // thread and finds its handler.
-  vantor::internal::StartSignalThread();
   // Sleep and session lock come from the system bus, watched once something is registered.
   if (start_bus) vantor::internal::StartSystemBusWatcher();
   return 0;

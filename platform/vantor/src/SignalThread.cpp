@@ -115,20 +115,28 @@ void SignalThreadForkPrepare() {
 void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
 
 // A forked child has no signal thread, and makes none here: making a thread allocates, and
-// could wait for good on a lock that one of the parent's threads held at the fork. Its first
-// registration starts one. The signals stay blocked as the child inherited them, so those that
-// come meanwhile wait for it.
+// could wait for good on a lock that one of the parent's threads held at the fork. It gets the
+// mask the process started with, so that until it registers anything signals act on it as on
+// any other process (and on a program it executes), as they do on a process that has
+// registered nothing. Its first registration blocks them again and starts the thread.
 void SignalThreadForkChild() {
   g_starting = false;
   g_running.store(false, std::memory_order_relaxed);
   vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);
+  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
 }
 
 void StartSignalThread() {
   if (g_running.load(std::memory_order_acquire)) return;
   pthread_mutex_lock(&g_start_mutex);
-  if (!g_given_up) StartLocked();
+  if (!g_given_up && !g_running.load(std::memory_order_relaxed)) {
+    // In a forked child: the thread that registers, and the signal thread made from it, take
+    // the signals' mask. Threads the child made before keep the mask they have.
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &g_handled_signals, &before);
+    if (!StartLocked()) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
   pthread_mutex_unlock(&g_start_mutex);
 }
 

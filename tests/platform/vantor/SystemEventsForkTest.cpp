@@ -64,21 +64,21 @@ TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
   EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
 }
 
-// A forked child has no signal thread of its own until it registers; the signals wait for it
-// meanwhile, and the child then gets them by the parent's rules.
+// A forked child has no signal thread of its own until it registers; from then on it gets its
+// signals by the parent's rules, and until then as any process does.
 TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
   const std::string term = "/sig" + std::to_string(SIGTERM);
   const std::string hup = "/sig" + std::to_string(SIGHUP);
   struct Case {
-    const char* keys;  // what each child registers: "term", "hup" or "both"
+    const char* keys;  // what each child registers: "term", "hup", "both" or "none"
     // r: the child has registered; T, H: a signal; t, h: its handler ran; *: the last signal
     // again until the child ends (one that comes while the first's handler runs is dropped)
     const char* script;
     std::string outcome;  // the handlers that ran, and how the child ended
   } cases[] = {
       {"both", "rTHth.", "HT/exit0"},
-      // Sent before the child registered: it waits for the child's signal thread.
-      {"term", "Tt.", "T/exit0"},
+      // A child that registers nothing is ended by the signal, as any process is.
+      {"none", "rT", "-/sig" + std::to_string(SIGTERM)},
       // A further one after the handler of the first answered ends the child.
       {"both", "rTtT*", "T" + term},
       {"both", "rHhH*", "H" + hup},

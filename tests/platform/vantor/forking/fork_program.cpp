@@ -9,9 +9,10 @@
 //   first-fork ADDRESS               the time of the first fork after registering:
 //                                    "first_fork_us"
 //   signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS
-//                                    each child registers KEYS ("term", "hup" or "both"),
-//                                    the shutdown and log-off queries, and the parent follows
-//                                    SCRIPT with it: r waits until the child has registered,
+//                                    each child registers KEYS ("term", "hup", "both" or
+//                                    "none") of the shutdown and log-off queries, and the
+//                                    parent follows SCRIPT with it: r waits until the child
+//                                    has registered,
 //                                    T or H sends SIGTERM or SIGHUP, t or h waits until that
 //                                    handler has run in the child, * sends the last signal
 //                                    again and again until the child ends (one that comes
