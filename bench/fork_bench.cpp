@@ -3,9 +3,15 @@
 //   (b) of BUS-CHILDREN children that register while the login-service stand-in sends its
 //       signals every millisecond, how many get a bus event of their own within 3 s;
 //   (c) the first fork after registering, with a bus socket that accepts and never
-//       answers, and with no bus at all.
+//       answers, and with no bus at all;
+//   (d) of SIGNAL-CHILDREN children that register the shutdown and log-off queries and get
+//       SIGTERM and then SIGHUP, in how many both handlers run (3 s each);
+//   (e) a fork on the bus watcher's thread (the bus library starting a bus program), one on
+//       the main thread at once and one on another thread after it (10 s at most);
+//   (f) the most operator new and delete calls one of 50 children makes in the library's fork
+//       handlers (vantor_child_allocations).
 //
-//   fork_bench [CHILDREN [BUS-CHILDREN]]     (default 201 and 21)
+//   fork_bench [CHILDREN [BUS-CHILDREN [SIGNAL-CHILDREN]]]     (default 201, 21 and 50)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,13 +21,26 @@
 
 namespace {
 
-// The program's report; empty when it did not end within `timeout_ms`.
-std::string Run(const std::vector<std::string>& arguments, int timeout_ms) {
-  harvel_test::ChildProcess program(harvel_test::ForkProgramCommand(arguments),
-                                    harvel_test::ChildProcess::kInputNull);
+// The command's report; empty when it did not end within `timeout_ms`.
+std::string RunCommand(const std::vector<std::string>& command, int timeout_ms) {
+  harvel_test::ChildProcess program(command, harvel_test::ChildProcess::kInputNull);
   std::string report = program.ReadLine(timeout_ms);
   if (program.Wait(5000) == -1) return "";
   return report;
+}
+
+// The forking program's report.
+std::string Run(const std::vector<std::string>& arguments, int timeout_ms) {
+  return RunCommand(harvel_test::ForkProgramCommand(arguments), timeout_ms);
+}
+
+// A fork's time from the report, or that it did not return.
+std::string ForkTime(const std::string& report, const char* name) {
+  const long took_us = harvel_test::ReportFigure(report, name);
+  if (took_us < 0) return "no return";
+  char text[32];
+  snprintf(text, sizeof(text), "%.1f ms", took_us / 1000.0);
+  return text;
 }
 
 }  // namespace
@@ -29,8 +48,9 @@ std::string Run(const std::vector<std::string>& arguments, int timeout_ms) {
 int main(int argc, char** argv) {
   const int children = argc > 1 ? atoi(argv[1]) : 201;
   const int bus_children = argc > 2 ? atoi(argv[2]) : 21;
-  if (children <= 0 || bus_children <= 0) {
-    fprintf(stderr, "usage: fork_bench [CHILDREN [BUS-CHILDREN]]\n");
+  const int signal_children = argc > 3 ? atoi(argv[3]) : 50;
+  if (children <= 0 || bus_children <= 0 || signal_children <= 0) {
+    fprintf(stderr, "usage: fork_bench [CHILDREN [BUS-CHILDREN [SIGNAL-CHILDREN]]]\n");
     return 2;
   }
 
@@ -62,5 +82,22 @@ int main(int argc, char** argv) {
     printf("(c) first fork after Register, no bus: %.1f ms\n",
            harvel_test::ReportFigure(report, "first_fork_us") / 1000.0);
   }
+
+  report = Run({"signals", "both", "rTHth.", "HT/exit0", std::to_string(signal_children), "3000"},
+               signal_children * 4000 + 10000);
+  printf("(d) children whose SIGTERM and SIGHUP handlers both ran: %ld of %d (%s)\n",
+         harvel_test::ReportFigure(report, "expected"), signal_children,
+         report.empty() ? "no report" : report.c_str());
+
+  report = Run({"bus-thread-fork", "10000"}, 20000);
+  printf(
+      "(e) fork on the bus thread: %s; at once on the main thread: %s; after it on another "
+      "thread: %s\n",
+      ForkTime(report, "bus_fork_us").c_str(), ForkTime(report, "first_fork_us").c_str(),
+      ForkTime(report, "later_fork_us").c_str());
+
+  report = RunCommand(harvel_test::ChildAllocationsCommand(50), 120000);
+  printf("(f) allocations and frees in a child's fork handlers, most of 50 children: %ld (%s)\n",
+         harvel_test::ReportFigure(report, "most"), report.empty() ? "no report" : report.c_str());
   return 0;
 }

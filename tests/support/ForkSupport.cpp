@@ -117,6 +117,12 @@ std::vector<std::string> ForkProgramCommand(const std::vector<std::string>& argu
   return command;
 }
 
+std::vector<std::string> ChildAllocationsCommand(int forks) {
+  std::string program = VANTOR_FORK_PROGRAM_PATH;
+  program = program.substr(0, program.rfind('/') + 1) + "vantor_child_allocations";
+  return {program, std::to_string(forks)};
+}
+
 long ReportFigure(const std::string& report, const std::string& name) {
   const std::string key = " " + name + " ";
   const std::string padded = " " + report + " ";

@@ -1,7 +1,7 @@
 #pragma once
-// What the fork tests and the fork benchmark set up around the program that forks (built in
+// What the fork tests and the fork benchmark set up around the programs that fork (built in
 // tests/platform/vantor/forking): a system bus of their own with a login-service stand-in, a
-// bus socket that never answers, and the forking program itself.
+// bus socket that never answers, and the forking programs themselves.
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +57,9 @@ class SilentBus {
 
 // The forking program (vantor_fork_program) with `arguments`; its report is its last line.
 std::vector<std::string> ForkProgramCommand(const std::vector<std::string>& arguments);
+// The program that counts the fork handlers' allocations in children
+// (vantor_child_allocations, next to the forking program), for `forks` forks.
+std::vector<std::string> ChildAllocationsCommand(int forks);
 
 // One "name value" figure of the program's report, -1 when it is not there.
 long ReportFigure(const std::string& report, const std::string& name);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "ForkChild.h"
+#include "SignalThread.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ PosixSignalHandler* g_instance = nullptr;
 PosixSignalHandler* PosixSignalHandler::Instance() {
   static PosixSignalHandler* instance = [] {
     g_instance = new PosixSignalHandler;
-    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
     return g_instance;
   }();
   return instance;
@@ -41,6 +41,8 @@ void PosixSignalHandler::ForkChild() {
 }
 
 int PosixSignalHandler::Register(ConsoleBreakHandler handler) {
+  // In a forked child, breaks come to the callback from here on.
+  vantor::internal::StartSignalThread();
   std::lock_guard<std::mutex> lock(mutex_);
   handler_ = handler;
   return 0;

@@ -15,11 +15,13 @@ class PosixSignalHandler : public SignalHandler {
   // False when no callback is registered.
   bool DispatchBreak();
 
- private:
-  static void* BreakLoop(void* self);
+  // Fork handlers, run by ForkHandlers.cpp.
   static void ForkPrepare();
   static void ForkParent();
   static void ForkChild();
+
+ private:
+  static void* BreakLoop(void* self);
 
   std::mutex mutex_;
   std::condition_variable pending_changed_;

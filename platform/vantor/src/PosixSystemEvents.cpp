@@ -14,7 +14,6 @@ PosixSystemEvents* PosixSystemEvents::Instance() {
   // Never destroyed: the signal thread may use it while the process exits.
   static PosixSystemEvents* instance = [] {
     g_instance = new PosixSystemEvents;
-    pthread_atfork(ForkPrepare, ForkParent, ForkChild);
     return g_instance;
   }();
   return instance;
@@ -25,17 +24,15 @@ PosixSystemEvents* PosixSystemEvents::Instance() {
 // one of those threads held at the fork (the allocator's, the thread registry's), so the fork
 // waits until they run no code of their own: the dispatcher waits for work in its loop.
 void PosixSystemEvents::ForkPrepare() {
-  vantor::internal::SystemBusWatcherForkPrepare();
   std::unique_lock<std::mutex> lock(g_instance->mutex_);
   g_instance->dispatcher_ready_.wait(
       lock, [] { return !g_instance->started_ || g_instance->dispatching_; });
   // Held through the fork; ForkParent and ForkChild let it go.
   lock.release();
 }
-void PosixSystemEvents::ForkParent() {
-  g_instance->mutex_.unlock();
-  vantor::internal::SystemBusWatcherForkParent();
-}
+void PosixSystemEvents::ForkParent() { g_instance->mutex_.unlock(); }
+// The child must neither allocate nor free: one of the parent's threads may have held the
+// allocator's lock at the fork, and nothing in the child would ever let it go.
 void PosixSystemEvents::ForkChild() {
   PosixSystemEvents* self = g_instance;
   // A handler that forks goes on in the child as its dispatcher.
@@ -44,18 +41,43 @@ void PosixSystemEvents::ForkChild() {
   self->dispatching_ = on_dispatcher;
   self->running_ = on_dispatcher;
   self->bus_started_ = false;
-  // What the parent's threads queued is theirs; those that wait for it are not here.
-  for (Event* event : self->queue_) {
-    if (!event->waited) delete event;
+  // What the parent's threads queued is theirs; those that wait for it are not here. The
+  // events they made are left behind unfreed, and kept reachable so that a leak check in the
+  // child does not take them for lost; those that waited lived on those threads' stacks.
+  for (Event* event = self->first_; event != nullptr;) {
+    Event* next = event->next;
+    if (!event->waited) {
+      event->next = self->abandoned_;
+      self->abandoned_ = event;
+    }
+    event = next;
   }
-  self->queue_.clear();
-  self->signal_states_.clear();
+  self->first_ = nullptr;
+  self->last_ = nullptr;
+  for (SignalState& state : self->signal_states_) state = kSignalIdle;
   vantor::internal::RenewInChild(self->queue_changed_);
   vantor::internal::RenewInChild(self->event_done_);
   vantor::internal::RenewInChild(self->dispatcher_ready_);
   // Taken by this thread in ForkPrepare, so it is this thread's to let go.
   self->mutex_.unlock();
-  vantor::internal::SystemBusWatcherForkChild();
+}
+
+void PosixSystemEvents::PushLocked(Event* event) {
+  event->next = nullptr;
+  if (last_ != nullptr) {
+    last_->next = event;
+  } else {
+    first_ = event;
+  }
+  last_ = event;
+  queue_changed_.notify_all();
+}
+
+PosixSystemEvents::Event* PosixSystemEvents::PopLocked() {
+  Event* event = first_;
+  first_ = event->next;
+  if (first_ == nullptr) last_ = nullptr;
+  return event;
 }
 
 void PosixSystemEvents::StartLocked() {
@@ -72,6 +94,8 @@ bool PosixSystemEvents::OnDispatchThread() const {
 }
 
 int PosixSystemEvents::Register(SystemEventHandler handler, unsigned message, unsigned parameter) {
+  // In a forked child, before this makes a thread that would take the signals' mask from it.
+  vantor::internal::StartSignalThread();
   bool start_bus = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -101,6 +125,7 @@ int PosixSystemEvents::Clear() {
 }
 
 bool PosixSystemEvents::Deliver(unsigned message, unsigned parameter, int64_t* answer) {
+  vantor::internal::StartSignalThread();
   std::unique_lock<std::mutex> lock(mutex_);
   if (OnDispatchThread()) {
     // Called from a handler: run the other handler here, the thread is already ours.
@@ -118,8 +143,7 @@ bool PosixSystemEvents::Deliver(unsigned message, unsigned parameter, int64_t* a
   event.parameter = parameter;
   event.answer = answer;
   event.waited = true;
-  queue_.push_back(&event);
-  queue_changed_.notify_all();
+  PushLocked(&event);
   event_done_.wait(lock, [&event] { return event.done; });
   return event.ran;
 }
@@ -127,6 +151,7 @@ bool PosixSystemEvents::Deliver(unsigned message, unsigned parameter, int64_t* a
 bool PosixSystemEvents::SignalArrived(int signal_number, unsigned message, unsigned parameter) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (handlers_.count(Key(message, parameter)) == 0) return false;
+  if (signal_number <= 0 || signal_number >= NSIG) return false;
   SignalState& state = signal_states_[signal_number];
   // Asked once and answered: a second request (kill twice, systemctl stop) ends the program.
   if (state == kSignalAnswered) return false;
@@ -139,8 +164,7 @@ bool PosixSystemEvents::SignalArrived(int signal_number, unsigned message, unsig
   event->message = message;
   event->parameter = parameter;
   event->signal_number = signal_number;
-  queue_.push_back(event);
-  queue_changed_.notify_all();
+  PushLocked(event);
   return true;
 }
 
@@ -152,8 +176,7 @@ void PosixSystemEvents::Post(unsigned message, unsigned parameter) {
   Event* event = new Event;
   event->message = message;
   event->parameter = parameter;
-  queue_.push_back(event);
-  queue_changed_.notify_all();
+  PushLocked(event);
 }
 
 void* PosixSystemEvents::DispatchLoop(void* data) {
@@ -163,9 +186,8 @@ void* PosixSystemEvents::DispatchLoop(void* data) {
   self->dispatching_ = true;
   self->dispatcher_ready_.notify_all();
   for (;;) {
-    self->queue_changed_.wait(lock, [self] { return !self->queue_.empty(); });
-    Event* event = self->queue_.front();
-    self->queue_.pop_front();
+    self->queue_changed_.wait(lock, [self] { return self->first_ != nullptr; });
+    Event* event = self->PopLocked();
     auto found = self->handlers_.find(Key(event->message, event->parameter));
     if (found != self->handlers_.end()) {
       SystemEventHandler handler = found->second;

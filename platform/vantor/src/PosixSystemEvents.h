@@ -1,6 +1,6 @@
 #pragma once
 #include <condition_variable>
-#include <deque>
+#include <csignal>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -22,6 +22,11 @@ class PosixSystemEvents : public SystemEvents {
   // From the system-bus watcher: runs the key's handler, if any, without waiting for it.
   void Post(unsigned message, unsigned parameter);
 
+  // Fork handlers, run by ForkHandlers.cpp.
+  static void ForkPrepare();
+  static void ForkParent();
+  static void ForkChild();
+
  private:
   struct Event {
     unsigned message = 0;
@@ -31,25 +36,29 @@ class PosixSystemEvents : public SystemEvents {
     bool waited = false;    // Deliver waits for it and owns it
     bool done = false;
     bool ran = false;
+    Event* next = nullptr;  // in the queue
   };
   enum SignalState { kSignalIdle, kSignalInFlight, kSignalAnswered };
   typedef std::pair<unsigned, unsigned> Key;
 
   PosixSystemEvents() = default;
-  static void ForkPrepare();
-  static void ForkParent();
-  static void ForkChild();
   void StartLocked();
   static void* DispatchLoop(void* self);
   bool OnDispatchThread() const;
+  void PushLocked(Event* event);
+  Event* PopLocked();
 
   std::mutex mutex_;
   std::condition_variable queue_changed_;
   std::condition_variable event_done_;
   std::condition_variable dispatcher_ready_;
   std::map<Key, SystemEventHandler> handlers_;
-  std::deque<Event*> queue_;
-  std::map<int, SignalState> signal_states_;
+  // A queue of its own links, and signal states in place: a forked child drops what the
+  // parent queued without freeing anything (see ForkChild).
+  Event* first_ = nullptr;
+  Event* last_ = nullptr;
+  SignalState signal_states_[NSIG] = {};
+  Event* abandoned_ = nullptr;  // in a forked child: the parent's queued events, never run
   bool running_ = false;
   bool started_ = false;
   bool dispatching_ = false;  // the dispatcher has reached its loop

@@ -1,5 +1,6 @@
 #include "SignalThread.h"
 
+#include <atomic>
 #include <pthread.h>
 #include <signal.h>
 
@@ -19,6 +20,10 @@ sigset_t g_handled_signals;
 pthread_mutex_t g_start_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_start_changed = PTHREAD_COND_INITIALIZER;
 bool g_starting = false;
+// Whether this process has its signal thread: a forked child starts without one.
+std::atomic<bool> g_running{false};
+// None could be made as the library loaded, and the signals were let through.
+bool g_given_up = false;
 
 void* SignalLoop(void*) {
   pthread_setname_np(pthread_self(), "vantor-signals");
@@ -56,21 +61,22 @@ void* SignalLoop(void*) {
   return nullptr;
 }
 
-// Keeps the lock through the fork: in the child it is then this thread's to let go.
-void WaitForTheThreadsStart() {
-  pthread_mutex_lock(&g_start_mutex);
-  while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
-}
-
-void LetTheStartGoInParent() { pthread_mutex_unlock(&g_start_mutex); }
-
-// A forked child has no signal thread: it starts none until it asks, and gets the mask the
-// process started with, so that signals act on it as on any other process.
-void StartAnewInChild() {
-  g_starting = false;
-  vantor::internal::RenewInChild(g_start_changed);
-  pthread_mutex_unlock(&g_start_mutex);
-  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
+// Called with g_start_mutex held.
+bool StartLocked() {
+  if (g_running.load(std::memory_order_relaxed)) return true;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  g_starting = true;
+  const bool started = pthread_create(&thread, &attributes, SignalLoop, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) {
+    g_running.store(true, std::memory_order_release);
+  } else {
+    g_starting = false;
+  }
+  return started;
 }
 
 // Runs when the library loads, before main and before any thread of the program exists,
@@ -84,26 +90,55 @@ __attribute__((constructor)) void BlockProcessSignals() {
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
   // A closed pipe shows up as a write error instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
-  pthread_atfork(WaitForTheThreadsStart, LetTheStartGoInParent, StartAnewInChild);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  g_starting = true;
-  if (pthread_create(&thread, &attributes, SignalLoop, nullptr) != 0) {
-    g_starting = false;
+  pthread_mutex_lock(&g_start_mutex);
+  if (!StartLocked()) {
+    g_given_up = true;
     // Nobody could receive them: let the signals act as usual.
     pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
   }
-  pthread_attr_destroy(&attributes);
+  pthread_mutex_unlock(&g_start_mutex);
 }
 
 }  // namespace
 
 namespace vantor {
 namespace internal {
+
+// Keeps the lock through the fork: in the child it is then this thread's to let go.
+void SignalThreadForkPrepare() {
+  pthread_mutex_lock(&g_start_mutex);
+  while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+}
+
+void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
+
+// A forked child has no signal thread, and makes none here: making a thread allocates, and
+// could wait for good on a lock that one of the parent's threads held at the fork. It gets the
+// mask the process started with, so that until it registers anything signals act on it as on
+// any other process (and on a program it executes), as they do on a process that has
+// registered nothing. Its first registration blocks them again and starts the thread.
+void SignalThreadForkChild() {
+  g_starting = false;
+  g_running.store(false, std::memory_order_relaxed);
+  vantor::internal::RenewInChild(g_start_changed);
+  pthread_mutex_unlock(&g_start_mutex);
+  pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
+}
+
+void StartSignalThread() {
+  if (g_running.load(std::memory_order_acquire)) return;
+  pthread_mutex_lock(&g_start_mutex);
+  if (!g_given_up && !g_running.load(std::memory_order_relaxed)) {
+    // In a forked child: the thread that registers, and the signal thread made from it, take
+    // the signals' mask. Threads the child made before keep the mask they have.
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &g_handled_signals, &before);
+    if (!StartLocked()) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  pthread_mutex_unlock(&g_start_mutex);
+}
 
 void TakeDefaultAction(int signal_number) {
   RestoreTerminal();

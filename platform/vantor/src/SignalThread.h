@@ -8,5 +8,16 @@ namespace internal {
 // Ends the process the way the signal would by default, terminal restored first.
 void TakeDefaultAction(int signal_number);
 
+// The signal thread of a forked child, started by its first registration (or delivery),
+// which blocks the signals in the calling thread first; the parent's starts as the library
+// loads. Does nothing once the process has one. Called before the library makes a thread of
+// its own in the child, so that every such thread takes the blocked mask.
+void StartSignalThread();
+
+// Fork handlers, run by ForkHandlers.cpp.
+void SignalThreadForkPrepare();
+void SignalThreadForkParent();
+void SignalThreadForkChild();
+
 }  // namespace internal
 }  // namespace vantor

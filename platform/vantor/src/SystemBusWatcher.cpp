@@ -18,18 +18,30 @@ namespace {
 // steps for the fork, or it has ended and is joined. None of its steps blocks: signing in and
 // every request to the bus go on while it waits there, so a bus that never answers holds back
 // no fork.
+//
+// The bus library forks on the watcher's thread itself to start a bus program (an address
+// "unixexec:"), in the middle of a step. That fork does not wait: the watcher runs nothing
+// else meanwhile. A fork on another thread may wait for that step all the same: it holds no
+// lock of the library's while it waits (this is the library's first fork handler), so the
+// watcher's fork goes through meanwhile.
 enum Phase { kNotStarted, kBusy, kWaiting, kEnded, kJoined, kDetached };
 
 pthread_mutex_t g_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_phase_changed = PTHREAD_COND_INITIALIZER;
 Phase g_phase = kNotStarted;
-bool g_fork_waiting = false;  // a fork waits for the watcher to be idle
+int g_forks_waiting = 0;      // forks on other threads that wait for the watcher to be idle
+bool g_fork_counted = false;  // the fork under way is one of g_forks_waiting
 pthread_t g_thread;
 // The watcher's connection whenever it is not busy, so that a child can let go of it.
 sd_bus* g_bus = nullptr;
 int g_bus_fd = -1;
 // A child's copy of its parent's connection: never used, kept where a leak check finds it.
 sd_bus* g_parents_bus = nullptr;
+
+// Called with g_mutex held.
+bool OnWatcherThread() {
+  return (g_phase == kBusy || g_phase == kWaiting) && pthread_equal(g_thread, pthread_self());
+}
 
 // Called with g_mutex held.
 void SetPhase(Phase phase) {
@@ -50,9 +62,9 @@ void SetIdle(sd_bus* bus) {
 // bus keeps the watcher, a fork waits for one step at most.
 void LetAForkGoFirst(sd_bus* bus) {
   pthread_mutex_lock(&g_mutex);
-  if (g_fork_waiting) {
+  if (g_forks_waiting > 0) {
     SetIdle(bus);
-    while (g_fork_waiting) pthread_cond_wait(&g_phase_changed, &g_mutex);
+    while (g_forks_waiting > 0) pthread_cond_wait(&g_phase_changed, &g_mutex);
     SetPhase(kBusy);
   }
   pthread_mutex_unlock(&g_mutex);
@@ -183,14 +195,20 @@ void StartSystemBusWatcher() {
 
 void SystemBusWatcherForkPrepare() {
   pthread_mutex_lock(&g_mutex);
-  g_fork_waiting = true;
-  while (g_phase == kBusy) pthread_cond_wait(&g_phase_changed, &g_mutex);
-  JoinIfEnded();
+  const bool counted = !OnWatcherThread();
+  if (counted) {
+    ++g_forks_waiting;
+    while (g_phase == kBusy) pthread_cond_wait(&g_phase_changed, &g_mutex);
+    JoinIfEnded();
+  }
+  // Set last: another fork, on the watcher's thread, may have come and gone meanwhile.
+  g_fork_counted = counted;
   // Held until the fork is over, so that the watcher cannot become busy again meanwhile.
 }
 
 void SystemBusWatcherForkParent() {
-  g_fork_waiting = false;
+  if (g_fork_counted) --g_forks_waiting;
+  g_fork_counted = false;
   pthread_cond_broadcast(&g_phase_changed);
   pthread_mutex_unlock(&g_mutex);
 }
@@ -203,7 +221,8 @@ void SystemBusWatcherForkChild() {
   if (g_bus_fd >= 0) close(g_bus_fd);
   g_bus = nullptr;
   g_bus_fd = -1;
-  g_fork_waiting = false;
+  g_forks_waiting = 0;
+  g_fork_counted = false;
   g_phase = kNotStarted;
   RenewInChild(g_phase_changed);
   pthread_mutex_unlock(&g_mutex);

@@ -8,10 +8,11 @@ namespace internal {
 // the bus is not there.
 void StartSystemBusWatcher();
 
-// Fork handlers, called from the system events' own, before their lock is taken and after it
-// is let go (the watcher posts under that lock). Prepare waits until the watcher runs no code
-// of its own, which takes one of its steps at most, and keeps it so until the fork is over;
-// the child has no watcher and none of the parent's connection.
+// Fork handlers, the first of the library's to run before a fork and the last after it (the
+// watcher posts under the system events' lock, and may itself fork). Prepare waits until the
+// watcher runs no code of its own, which takes one of its steps at most (no time at all for a
+// fork on the watcher's own thread), and keeps it so until the fork is over; the child has no
+// watcher and none of the parent's connection.
 void SystemBusWatcherForkPrepare();
 void SystemBusWatcherForkParent();
 void SystemBusWatcherForkChild();

@@ -3,6 +3,7 @@
 // that the library starts there from scratch; the program kills a child that hangs and
 // counts it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -61,4 +62,59 @@ TEST(VantorSystemEventsFork, AForkDoesNotWaitForABusThatNeverAnswers) {
   ASSERT_NE(silent.address(), "");
   const std::string report = RunForkProgram({"first-fork", silent.address()}, Scaled(15000));
   EXPECT_GE(ReportFigure(report, "first_fork_us"), 0) << "no fork within the time";
+}
+
+// A forked child has no signal thread of its own until it registers; from then on it gets its
+// signals by the parent's rules, and until then as any process does.
+TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
+  const std::string term = "/sig" + std::to_string(SIGTERM);
+  const std::string hup = "/sig" + std::to_string(SIGHUP);
+  struct Case {
+    const char* keys;  // what each child registers: "term", "hup", "both" or "none"
+    // r: the child has registered; T, H: a signal; t, h: its handler ran; *: the last signal
+    // again until the child ends (one that comes while the first's handler runs is dropped)
+    const char* script;
+    std::string outcome;  // the handlers that ran, and how the child ended
+  } cases[] = {
+      {"both", "rTHth.", "HT/exit0"},
+      // A child that registers nothing is ended by the signal, as any process is.
+      {"none", "rT", "-/sig" + std::to_string(SIGTERM)},
+      // A further one after the handler of the first answered ends the child.
+      {"both", "rTtT*", "T" + term},
+      {"both", "rHhH*", "H" + hup},
+      // Nothing registered for it.
+      {"term", "rH", "-" + hup},
+  };
+  for (const Case& c : cases) {
+    const std::string report = RunForkProgram(
+        {"signals", c.keys, c.script, c.outcome, "5", std::to_string(Scaled(5000))}, Scaled(60000));
+    EXPECT_EQ(ReportFigure(report, "expected"), 5) << c.keys << " " << c.script << ": " << report;
+  }
+}
+
+// The bus library starts a bus program with a fork on the watcher's thread. That fork must not
+// wait for the watcher, that is for itself; nor may a fork on another thread that waits for
+// the watcher hang on it (the C library runs one fork after the other).
+TEST(VantorSystemEventsFork, AForkOnTheBusThreadAndTheForksAroundItReturn) {
+  const std::string report =
+      RunForkProgram({"bus-thread-fork", std::to_string(Scaled(10000))}, Scaled(20000));
+  for (const char* fork : {"bus_fork_us", "first_fork_us", "later_fork_us"}) {
+    const long took_us = ReportFigure(report, fork);
+    EXPECT_GE(took_us, 0) << fork << " did not return: " << report;
+    EXPECT_LT(took_us, Scaled(1000) * 1000L) << fork << ": " << report;
+  }
+}
+
+// A parent's thread may hold the allocator's lock at the fork, and not every allocator takes
+// its locks around a fork: a child whose fork handlers allocated or freed would wait for good.
+// The program counts the calls of operator new and delete between the fork and fork()'s
+// return in each child, with a signal answered, a handler running and events queued behind it.
+TEST(VantorSystemEventsFork, TheForkHandlersAllocateAndFreeNothingInTheChild) {
+  ChildProcess program(harvel_test::ChildAllocationsCommand(20), ChildProcess::kInputNull);
+  const std::string report = program.ReadLine(Scaled(30000));
+  const int status = program.Wait(report.empty() ? 0 : Scaled(10000));
+  ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  EXPECT_EQ(ReportFigure(report, "forks"), 20) << report;
+  EXPECT_EQ(ReportFigure(report, "failed"), 0) << report;
+  EXPECT_EQ(ReportFigure(report, "most"), 0) << report;
 }

@@ -28,7 +28,8 @@ enum SystemEventParameter : unsigned {
 // signal does by default; so does a further one once the handler of the first has returned
 // (one arriving while that handler still runs is dropped). The other keys (critical resume,
 // console disconnection, 0x2B2) have no source on this system and arrive only through
-// Deliver.
+// Deliver. A forked child gets its SIGTERM and SIGHUP so once it registers (or delivers):
+// until then they act on it as on any process.
 class SystemEvents {
  public:
   virtual ~SystemEvents() = default;

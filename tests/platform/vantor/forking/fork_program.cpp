@@ -8,11 +8,33 @@
 //                                    got hung"
 //   first-fork ADDRESS               the time of the first fork after registering:
 //                                    "first_fork_us"
+//   signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS
+//                                    each child registers KEYS ("term", "hup", "both" or
+//                                    "none") of the shutdown and log-off queries, and the
+//                                    parent follows SCRIPT with it: r waits until the child
+//                                    has registered,
+//                                    T or H sends SIGTERM or SIGHUP, t or h waits until that
+//                                    handler has run in the child, * sends the last signal
+//                                    again and again until the child ends (one that comes
+//                                    while the handler of the first still runs is dropped),
+//                                    "." lets the child end. A child's outcome is the letters
+//                                    of the handlers that ran, sorted ("-" for none), "/" and
+//                                    how it ended ("exit0", "sig15"): "forked expected hung
+//                                    other", other the first outcome that is not EXPECTED
+//   bus-thread-fork WITHIN-MS        the bus library forks the bus program on the watcher's
+//                                    thread; the time of that fork, of one at once on the
+//                                    main thread and of one on another thread once the
+//                                    watcher's is over, -1 for what did not end within the
+//                                    time: "bus_fork_us first_fork_us later_fork_us"
 // A child that has not ended in time is killed and counted as hung.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string>
 #include <sys/prctl.h>
@@ -21,6 +43,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "vantor/SignalHandler.h"
 #include "vantor/SystemEvents.h"
 
 namespace {
@@ -47,6 +70,8 @@ int CountingLocks(int64_t* answer) {
   return Counting(answer);
 }
 
+void OnBreak() {}
+
 // Right after fork(): the child goes with the program, even one that is killed.
 void FollowParent(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -58,6 +83,7 @@ struct Children {
   int hung = 0;
   int failed = 0;
   int succeeded = 0;
+  std::vector<int> statuses;  // of those that ended, in that order
 };
 
 // Waits for every child until `deadline`; kills the ones still running then.
@@ -67,6 +93,7 @@ void Reap(Children& children, Clock::time_point deadline) {
     for (size_t i = 0; i < running.size();) {
       int status = 0;
       if (waitpid(running[i], &status, WNOHANG) == running[i]) {
+        children.statuses.push_back(status);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
           children.succeeded++;
         } else {
@@ -164,17 +191,199 @@ int ForkWhileBusEventsFlow(const char* address, int count, int within_ms) {
   return 0;
 }
 
+// The child's end of the pipe its signal handlers report on.
+int g_handler_report = -1;
+
+int ReportShutdown(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  if (write(g_handler_report, "T", 1) != 1) _exit(3);
+  return 0;
+}
+
+int ReportLogoff(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  if (write(g_handler_report, "H", 1) != 1) _exit(3);
+  return 0;
+}
+
+// Reads what the child's handlers report, until `letter` has come (0: until none is there) or
+// `until`.
+void ReadReports(int fd, char letter, Clock::time_point until, std::string& reports) {
+  while (letter == 0 || reports.find(letter) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) return;
+    char got = 0;
+    if (read(fd, &got, 1) != 1) return;
+    reports += got;
+  }
+}
+
+std::string SignalChild(const std::string& keys, const std::string& script, int within_ms) {
+  int control[2];
+  int reports[2];
+  if (pipe2(control, O_CLOEXEC) != 0) return "no pipe";
+  if (pipe2(reports, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    FollowParent(parent);
+    close(control[1]);
+    close(reports[0]);
+    g_handler_report = reports[1];
+    SystemEvents* events = GetSystemEvents();
+    if (keys == "term" || keys == "both") {
+      events->Register(ReportShutdown, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_SHUTDOWN);
+    }
+    if (keys == "hup" || keys == "both") {
+      events->Register(ReportLogoff, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_LOGOFF);
+    }
+    if (write(g_handler_report, "R", 1) != 1) _exit(3);
+    char byte = 0;
+    while (read(control[0], &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(control[0]);
+  close(reports[1]);
+  const auto until = Clock::now() + std::chrono::milliseconds(within_ms);
+  std::string reported;
+  int last = 0;
+  for (char step : script) {
+    if (step == 'r') ReadReports(reports[0], 'R', until, reported);
+    if (step == 'T' || step == 'H') {
+      last = step == 'T' ? SIGTERM : SIGHUP;
+      kill(child, last);
+    }
+    if (step == '*') {
+      siginfo_t ended = {};
+      while (Clock::now() < until) {
+        ended.si_pid = 0;
+        // Left to be reaped below.
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == child) {
+          break;
+        }
+        kill(child, last);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    if (step == 't') ReadReports(reports[0], 'T', until, reported);
+    if (step == 'h') ReadReports(reports[0], 'H', until, reported);
+    if (step == '.') close(control[1]);
+  }
+  Children children;
+  children.pids.push_back(child);
+  Reap(children, until);
+  // What the handlers reported up to the end.
+  ReadReports(reports[0], 0, Clock::now(), reported);
+  if (script.find('.') == std::string::npos) close(control[1]);
+  close(reports[0]);
+  if (children.hung > 0) return "hung";
+  reported.erase(std::remove(reported.begin(), reported.end(), 'R'), reported.end());
+  std::sort(reported.begin(), reported.end());
+  const int status = children.statuses.front();
+  return (reported.empty() ? "-" : reported) + "/" +
+         (WIFEXITED(status) ? "exit" + std::to_string(WEXITSTATUS(status))
+                            : "sig" + std::to_string(WTERMSIG(status)));
+}
+
+int SignalChildren(const std::string& keys, const std::string& script, const std::string& expected,
+                   int count, int within_ms) {
+  // No bus: the watchers start and end at once.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantor-test-bus", 1);
+  // The parent's own threads run, with none of the signals' keys registered.
+  GetSystemEvents()->Register(Counting, kDelivered, 0);
+  int as_expected = 0;
+  int hung = 0;
+  std::string other = "-";
+  for (int i = 0; i < count; ++i) {
+    const std::string outcome = SignalChild(keys, script, within_ms);
+    if (outcome == expected) {
+      as_expected++;
+    } else {
+      if (outcome == "hung") hung++;
+      if (other == "-") other = outcome;
+    }
+  }
+  printf("forked %d expected %d hung %d other %s\n", count, as_expected, hung, other.c_str());
+  return 0;
+}
+
+long NowUs() {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+          .count());
+}
+
+// How long a fork takes, in microseconds, -1 when it failed; the child ends at once.
+long TimeAFork() {
+  const long start = NowUs();
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(0);
+  const long took = NowUs() - start;
+  waitpid(child, nullptr, 0);
+  return took;
+}
+
 int TimeTheFirstFork(const char* address) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", address, 1);
   GetSystemEvents()->Register(Counting, kDelivered, 0);
-  const auto start = Clock::now();
-  pid_t child = fork();
-  if (child < 0) return 1;
-  if (child == 0) _exit(0);
-  const auto took = Clock::now() - start;
-  waitpid(child, nullptr, 0);
-  printf("first_fork_us %ld\n",
-         static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+  printf("first_fork_us %ld\n", TimeAFork());
+  return 0;
+}
+
+// The first fork on the watcher's thread, timed by fork handlers around the library's.
+std::atomic<long> g_bus_fork_start_us{0};
+std::atomic<long> g_bus_fork_us{-1};
+
+bool OnTheBusThread() {
+  char name[16] = "";
+  pthread_getname_np(pthread_self(), name, sizeof(name));
+  return std::string(name) == "vantor-bus";
+}
+void NoteForkStart() {
+  if (OnTheBusThread()) g_bus_fork_start_us = NowUs();
+}
+void NoteForkEnd() {
+  if (OnTheBusThread() && g_bus_fork_us < 0) g_bus_fork_us = NowUs() - g_bus_fork_start_us;
+}
+
+int ForkOnTheBusThread(int within_ms) {
+  // The library's fork handlers first, so that these run before and after them.
+  GetSystemEvents();
+  // A console break callback too, as the console program has: a fork that waits for the
+  // watcher must hold none of the break handler's locks meanwhile.
+  get_signal_handler()->Register(OnBreak);
+  pthread_atfork(NoteForkStart, NoteForkEnd, nullptr);
+  // A bus program on the connection's two ends: the bus library forks to start it. (It
+  // complains on standard error of its input, which the connection makes non-blocking.)
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unixexec:path=/bin/cat", 1);
+  std::atomic<long> first_fork_us{-1};
+  std::atomic<long> later_fork_us{-1};
+  std::atomic<bool> done{false};
+  auto report = [&] {
+    printf("bus_fork_us %ld first_fork_us %ld later_fork_us %ld\n", g_bus_fork_us.load(),
+           first_fork_us.load(), later_fork_us.load());
+  };
+  // A fork that hangs does so for good: the report comes all the same.
+  std::thread watchdog([&] {
+    const auto until = Clock::now() + std::chrono::milliseconds(within_ms);
+    while (!done && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (done) return;
+    report();
+    _exit(0);
+  });
+  GetSystemEvents()->Register(Counting, kDelivered, 0);
+  // While the watcher starts the bus, and so forks itself.
+  first_fork_us = TimeAFork();
+  while (g_bus_fork_us < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread([&] { later_fork_us = TimeAFork(); }).join();
+  done = true;
+  watchdog.join();
+  report();
   return 0;
 }
 
@@ -188,9 +397,14 @@ int main(int argc, char** argv) {
     return ForkWhileBusEventsFlow(argv[2], atoi(argv[3]), atoi(argv[4]));
   }
   if (scene == "first-fork" && argc == 3) return TimeTheFirstFork(argv[2]);
+  if (scene == "signals" && argc == 7) {
+    return SignalChildren(argv[2], argv[3], argv[4], atoi(argv[5]), atoi(argv[6]));
+  }
+  if (scene == "bus-thread-fork" && argc == 3) return ForkOnTheBusThread(atoi(argv[2]));
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
-          " first-fork ADDRESS\n",
+          " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS |"
+          " bus-thread-fork WITHIN-MS\n",
           argv[0]);
   return 2;
 }
