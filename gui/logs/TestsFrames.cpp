@@ -1,5 +1,6 @@
 #include "TestsFrames.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QStringRef>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
 #include <vector>
 
 const QString kTestsFrameOpen = QStringLiteral(
@@ -46,8 +48,9 @@ void HideIfEmpty(QTextBlock block) {
   if (block.isValid() && block.length() == 1) block.setVisible(false);
 }
 
-// Puts each tests table of `document` in frames that draw what its frame table showed: a
-// line above it and one on its left, one pixel off, with a pixel of white inside them.
+// Puts each tests table of `document` in frames that draw the border of its frame table on
+// its four sides, a line of the frame's colour around the rows, where the rows take the place
+// they take in the frame table.
 void FrameTestsTables(QTextDocument* document) {
   std::vector<QTextTable*> tables;
   std::vector<QTextFrame*> walked = {document->rootFrame()};
@@ -65,16 +68,16 @@ void FrameTestsTables(QTextDocument* document) {
   if (tables.empty()) return;
   QTextFrameFormat lines;  // the lines, its background showing in the margins of the inner one
   lines.setBackground(kTestsFrameColour);
-  lines.setLeftMargin(1);
-  lines.setTopMargin(1);
-  lines.setRightMargin(2);
+  lines.setLeftMargin(2);
+  lines.setTopMargin(2);
+  lines.setRightMargin(1);
   lines.setBottomMargin(0);
   QTextFrameFormat inside;
   inside.setBackground(Qt::white);
   inside.setLeftMargin(1);
   inside.setTopMargin(1);
-  inside.setRightMargin(0);
-  inside.setBottomMargin(0);
+  inside.setRightMargin(1);
+  inside.setBottomMargin(1);
   const bool undo = document->isUndoRedoEnabled();
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
@@ -84,10 +87,10 @@ void FrameTestsTables(QTextDocument* document) {
     QTextTable* table = *it;
     QTextTableFormat format = table->format();
     format.clearProperty(QTextFormat::FrameBorderBrush);
-    format.setLeftMargin(1);
-    format.setTopMargin(1);
+    format.setLeftMargin(0);
+    format.setTopMargin(0);
     format.setRightMargin(0);
-    format.setBottomMargin(1);
+    format.setBottomMargin(0);
     table->setFormat(format);
     cursor.setPosition(table->firstPosition() - 1);
     cursor.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
@@ -108,6 +111,68 @@ void FrameTestsTables(QTextDocument* document) {
   }
   cursor.endEditBlock();
   document->setUndoRedoEnabled(undo);
+}
+
+// The table of rows in `frame` when `frame` is a tests table's frame as a page writes it: one
+// cell with a collapsed border of the frame's colour, around that table alone; else null.
+QTextTable* RowsInTestsFrame(QTextTable* frame) {
+  const QTextTableFormat format = frame->format();
+  if (format.border() <= 0 || !format.borderCollapse() || frame->rows() != 1 ||
+      frame->columns() != 1 || format.borderBrush().style() != Qt::SolidPattern ||
+      format.borderBrush().color() != kTestsFrameColour) {
+    return nullptr;
+  }
+  const QList<QTextFrame*> children = frame->childFrames();
+  QTextTable* rows = children.size() == 1 ? qobject_cast<QTextTable*>(children[0]) : nullptr;
+  if (rows == nullptr || rows->format().border() != 0) return nullptr;
+  const QTextTableCell cell = frame->cellAt(0, 0);
+  if (rows->firstPosition() - 1 != cell.firstPosition() ||
+      rows->lastPosition() + 1 != cell.lastPosition()) {
+    return nullptr;
+  }
+  return rows;
+}
+
+// `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
+// cell's padding at that side, so that its text keeps its place.
+void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
+  const qreal table_padding = table->format().cellPadding();
+  const auto edge = [&](QTextTableCellFormat& cell, QTextFormat::Property padding,
+                        QTextFormat::Property border, QTextFormat::Property style,
+                        QTextFormat::Property border_brush) {
+    const qreal own = cell.hasProperty(padding) ? cell.doubleProperty(padding) : table_padding;
+    cell.setProperty(padding, std::max<qreal>(0, own - width));
+    cell.setProperty(border, width);
+    cell.setProperty(style, QTextFrameFormat::BorderStyle_Solid);
+    cell.setProperty(border_brush, brush);
+  };
+  const int rows = table->rows();
+  const int columns = table->columns();
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (row != 0 && row != rows - 1 && column != 0 && column != columns - 1) continue;
+      QTextTableCell cell = table->cellAt(row, column);
+      if (cell.row() != row || cell.column() != column) continue;
+      QTextTableCellFormat edges = cell.format().toTableCellFormat();
+      if (column == 0) {
+        edge(edges, QTextFormat::TableCellLeftPadding, QTextFormat::TableCellLeftBorder,
+             QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush);
+      }
+      if (column + cell.columnSpan() == columns) {
+        edge(edges, QTextFormat::TableCellRightPadding, QTextFormat::TableCellRightBorder,
+             QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush);
+      }
+      if (row == 0) {
+        edge(edges, QTextFormat::TableCellTopPadding, QTextFormat::TableCellTopBorder,
+             QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush);
+      }
+      if (row + cell.rowSpan() == rows) {
+        edge(edges, QTextFormat::TableCellBottomPadding, QTextFormat::TableCellBottomBorder,
+             QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush);
+      }
+      cell.setFormat(edges);
+    }
+  }
 }
 
 }  // namespace
@@ -157,7 +222,30 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
   const QSizeF page = document->pageSize();
   document->setPageSize(QSizeF(0, 0));
   view->setHtml(html);
+  DrawTestsFramesOnFourSides(*document);
   FrameTestsTables(document);
   document->setPageSize(page);
   view->setVerticalScrollBarPolicy(policy);
+}
+
+// Qt draws a collapsed border's right and bottom lines inside the cell, and a cell's border
+// before what the cell holds: the rows' backgrounds, which fill the frame's cell, paint over
+// those two lines. So the rows draw the frame instead, as edges of their outermost cells
+// painted over their own backgrounds, and the frame's border keeps its room unseen. The lines
+// touch the rows, as a browser draws them, and at a page break only the sides go on.
+void DrawTestsFramesOnFourSides(QTextDocument& document) {
+  std::vector<QTextFrame*> walked = {document.rootFrame()};
+  while (!walked.empty()) {
+    QTextFrame* frame = walked.back();
+    walked.pop_back();
+    const QList<QTextFrame*> children = frame->childFrames();
+    walked.insert(walked.end(), children.begin(), children.end());
+    QTextTable* table = qobject_cast<QTextTable*>(frame);
+    QTextTable* rows = table != nullptr ? RowsInTestsFrame(table) : nullptr;
+    if (rows == nullptr) continue;
+    QTextTableFormat format = table->format();
+    EdgeOutermostCells(rows, format.border(), format.borderBrush());
+    format.setBorderBrush(Qt::transparent);
+    table->setFormat(format);
+  }
 }
