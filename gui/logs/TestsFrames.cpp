@@ -234,6 +234,7 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
 // painted over their own backgrounds, and the frame's border keeps its room unseen. The lines
 // touch the rows, as a browser draws them, and at a page break only the sides go on.
 void DrawTestsFramesOnFourSides(QTextDocument& document) {
+  std::vector<QTextTable*> frames;
   std::vector<QTextFrame*> walked = {document.rootFrame()};
   while (!walked.empty()) {
     QTextFrame* frame = walked.back();
@@ -241,11 +242,19 @@ void DrawTestsFramesOnFourSides(QTextDocument& document) {
     const QList<QTextFrame*> children = frame->childFrames();
     walked.insert(walked.end(), children.begin(), children.end());
     QTextTable* table = qobject_cast<QTextTable*>(frame);
-    QTextTable* rows = table != nullptr ? RowsInTestsFrame(table) : nullptr;
-    if (rows == nullptr) continue;
-    QTextTableFormat format = table->format();
-    EdgeOutermostCells(rows, format.border(), format.borderBrush());
-    format.setBorderBrush(Qt::transparent);
-    table->setFormat(format);
+    if (table != nullptr && RowsInTestsFrame(table) != nullptr) frames.push_back(table);
   }
+  if (frames.empty()) return;
+  const bool undo = document.isUndoRedoEnabled();
+  if (undo) document.setUndoRedoEnabled(false);
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();  // one change for a view to take in
+  for (QTextTable* frame : frames) {
+    QTextTableFormat format = frame->format();
+    EdgeOutermostCells(RowsInTestsFrame(frame), format.border(), format.borderBrush());
+    format.setBorderBrush(Qt::transparent);
+    frame->setFormat(format);
+  }
+  cursor.endEditBlock();
+  if (undo) document.setUndoRedoEnabled(true);
 }
