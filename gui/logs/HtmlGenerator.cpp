@@ -5,12 +5,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextFrame>
-#include <QTextTable>
 #include <algorithm>
 #include <climits>
 #include <ctime>
@@ -20,6 +16,7 @@
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
 #include "ShownPage.h"
+#include "TestsFrames.h"
 #include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
@@ -110,16 +107,6 @@ QString RememberedTimeText(qint64 time, Lookups& l) {
   return text;
 }
 
-// The tests table: a bordered frame around the table of test rows.
-const QString kTestsFrameOpen = QStringLiteral(
-    "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
-    "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>");
-const QString kTestsFrameRowOpen = QStringLiteral("<tr><td>");
-const QString kTestsTableOpen =
-    QStringLiteral("<table width ='100%' cellspacing='0' cellpadding='5'>");
-const QString kTableClose = QStringLiteral("</table>");
-const QString kTestsFrameRowClose = QStringLiteral("</td></tr>");
-
 // A property's name as its cell holds it: bold, with a colon unless it has one.
 void AppendPropertyName(QString& html, const QString& name) {
   html += QStringLiteral("<b>");
@@ -135,145 +122,6 @@ bool IsIdentityKey(const std::string& key) {
     if (key == identity) return true;
   }
   return false;
-}
-
-// A view lays a table in a table cell out twice for each time it lays out the cell: once
-// to learn how wide its columns would be, then at the widths taken. The tests table's frame
-// is a table around the table of test rows, so every message of a test was laid out four
-// times. A view shows the table of rows without it, marked by a border colour that has no
-// border to colour, and draws the frame's border around it as a frame of the document
-// (FrameTestsTables), which is laid out once.
-const QString kShownTestsTableOpen = QStringLiteral(
-    "<table width ='100%' cellspacing='0' cellpadding='5' "
-    "style='border-color:#A7A7A7;'>");
-const QColor kTestsFrameColour(0xA7, 0xA7, 0xA7);
-
-QString WithoutTestsFrames(const QString& html) {
-  static const QString kOpen = kTestsFrameOpen + kTestsFrameRowOpen + kTestsTableOpen;
-  static const QString kClose = kTableClose + kTestsFrameRowClose + kTableClose;
-  if (!html.contains(kOpen)) return html;
-  static const QString kTableOpen = QStringLiteral("<table");
-  QString shown;
-  shown.reserve(html.size());
-  int from = 0;
-  int depth = 0;  // of the tables open at `from`
-  for (int open = html.indexOf(kOpen); open >= 0; open = html.indexOf(kOpen, from)) {
-    // Test rows hold no table, so the first close after the rows is theirs and the frame's.
-    const int close = html.indexOf(kClose, open + kOpen.size());
-    if (close < 0) break;
-    const QStringRef before = html.midRef(from, open - from);
-    depth += before.count(kTableOpen) - before.count(kTableClose);
-    // A table without rows is shown as nothing, its frame as an empty box; and in a table's
-    // cell (a page of all modules) frames would not keep the widths of the rows' columns.
-    if (close == open + kOpen.size() || depth > 0) {
-      shown += html.midRef(from, close + kClose.size() - from);
-      from = close + kClose.size();
-      continue;
-    }
-    shown += html.midRef(from, open - from);
-    shown += kShownTestsTableOpen;
-    shown += html.midRef(open + kOpen.size(), close - open - kOpen.size());
-    shown += kTableClose;
-    from = close + kClose.size();
-  }
-  shown += html.midRef(from);
-  return shown;
-}
-
-bool IsShownTestsTable(const QTextFrame* frame) {
-  const QTextTable* table = qobject_cast<const QTextTable*>(frame);
-  if (table == nullptr) return false;
-  const QTextTableFormat format = table->format();
-  return format.border() == 0 && format.hasProperty(QTextFormat::FrameBorderBrush) &&
-         format.borderBrush().color() == kTestsFrameColour;
-}
-
-// An empty block a frame brings, which nothing in it shows: hidden, as the view hides such a
-// block beside a table.
-void HideIfEmpty(QTextBlock block) {
-  if (block.isValid() && block.length() == 1) block.setVisible(false);
-}
-
-// Puts each tests table of `document` in frames that draw what its frame table showed: a
-// line above it and one on its left, one pixel off, with a pixel of white inside them.
-void FrameTestsTables(QTextDocument* document) {
-  std::vector<QTextTable*> tables;
-  std::vector<QTextFrame*> walked = {document->rootFrame()};
-  while (!walked.empty()) {
-    QTextFrame* frame = walked.back();
-    walked.pop_back();
-    for (QTextFrame* child : frame->childFrames()) {
-      if (IsShownTestsTable(child)) {
-        tables.push_back(static_cast<QTextTable*>(child));
-      } else {
-        walked.push_back(child);
-      }
-    }
-  }
-  if (tables.empty()) return;
-  QTextFrameFormat lines;  // the lines, its background showing in the margins of the inner one
-  lines.setBackground(kTestsFrameColour);
-  lines.setLeftMargin(1);
-  lines.setTopMargin(1);
-  lines.setRightMargin(2);
-  lines.setBottomMargin(0);
-  QTextFrameFormat inside;
-  inside.setBackground(Qt::white);
-  inside.setLeftMargin(1);
-  inside.setTopMargin(1);
-  inside.setRightMargin(0);
-  inside.setBottomMargin(0);
-  const bool undo = document->isUndoRedoEnabled();
-  document->setUndoRedoEnabled(false);
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();  // one change for the view to take in
-  // From the last, so that the positions of those before stay where they are.
-  for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-    QTextTable* table = *it;
-    QTextTableFormat format = table->format();
-    format.clearProperty(QTextFormat::FrameBorderBrush);
-    format.setLeftMargin(1);
-    format.setTopMargin(1);
-    format.setRightMargin(0);
-    format.setBottomMargin(1);
-    table->setFormat(format);
-    cursor.setPosition(table->firstPosition() - 1);
-    cursor.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
-    QTextFrame* outer = cursor.insertFrame(lines);
-    cursor.setPosition(table->firstPosition() - 1);
-    cursor.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
-    QTextFrame* inner = cursor.insertFrame(inside);
-    if (outer == nullptr || inner == nullptr) continue;
-    HideIfEmpty(document->findBlock(outer->firstPosition() - 1));
-    HideIfEmpty(document->findBlock(outer->firstPosition()));
-    HideIfEmpty(document->findBlock(inner->lastPosition() + 1));
-    // The view lays the line breaks after a table out from the table's last line.
-    const QTextBlock after = document->findBlock(outer->lastPosition() + 1);
-    if (after.isValid() && after.text().startsWith(QChar::LineSeparator)) {
-      cursor.setPosition(after.position());
-      cursor.deleteChar();
-    }
-  }
-  cursor.endEditBlock();
-  document->setUndoRedoEnabled(undo);
-}
-
-// Sets `html` in `view` laid out once. A page taller than the view brings up the vertical
-// scroll bar, which narrows it: the view would lay the page out at its old width, then again
-// for the bar and once more for the resize that follows, and a page of many table rows takes
-// a long time each. With the bar already up it is laid out once at the width it keeps; a page
-// that turns out to fit loses the bar again, and laying a page that short out again is cheap.
-// Nothing is laid out before the tests tables have their frames.
-void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
-  const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
-  if (policy == Qt::ScrollBarAsNeeded) view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QTextDocument* document = view->document();
-  const QSizeF page = document->pageSize();
-  document->setPageSize(QSizeF(0, 0));
-  view->setHtml(html);
-  FrameTestsTables(document);
-  document->setPageSize(page);
-  view->setVerticalScrollBarPolicy(policy);
 }
 
 }  // namespace

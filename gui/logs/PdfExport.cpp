@@ -26,6 +26,7 @@
 #include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlGenerator.h"
+#include "TestsFrames.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -623,6 +624,7 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
     PartLongBlocks(document, cursor);
     SplitLongRows(document, cursor);
     UnwrapLongTestsTables(document, cursor);
+    DrawTestsFramesOnFourSides(document);
     cursor.endEditBlock();
     // The tables put in place of others are among the document's frames once that edit ends.
     cursor.beginEditBlock();

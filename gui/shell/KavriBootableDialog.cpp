@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "KavriDialog.h"
-#include "KavriDialogSeam.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -22,10 +21,11 @@ constexpr int kMaxSize = 16777215;
 }  // namespace
 
 KavriBootableDialog::KavriBootableDialog(QWidget* parent, QString name)
-    : QDialog(parent), result_(CANCEL_BUTTON), form_(new KavriBootableDialogForm) {
+    : QDialog(parent),
+      result_(CANCEL_BUTTON),
+      form_(new KavriBootableDialogForm),
+      frame_(this, DialogFrame::Mask::AS_DRAWN) {
   SetupForm();
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   connect(form_->close_pushButton, &QPushButton::clicked, this, &KavriBootableDialog::OnClose);
   connect(&button_group_, &QButtonGroup::idClicked, this, &KavriBootableDialog::OnAnswer);
   SetupButtons();
@@ -44,20 +44,18 @@ KavriBootableDialog::~KavriBootableDialog() { delete form_; }
 
 void KavriBootableDialog::SetupForm() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("KavriBootableDialog"));
-  setWindowModality(Qt::ApplicationModal);
+  frame_.SetUpWindow();
   resize(331, 150);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
   setMinimumSize(331, 0);
   setMaximumSize(331, kMaxSize);
   setFocusPolicy(Qt::StrongFocus);
-  setWindowTitle(QStringLiteral("Kavri"));
   setStyleSheet(KavriDialog::WHITE_BUTTON_STYLE);
   setModal(true);
 
-  KavriLook::BuildDialogHeader(this, *form_, 331,
-                               QStringLiteral(".QLabel { \n  font-size: 8pt;\n\tfont-weight:  "
-                                              "bold;\n\tcolor: rgb(255, 255, 255);}\n\n"),
-                               header_drag_);
+  frame_.BuildHeader(*form_, 331,
+                     QStringLiteral(".QLabel { \n  font-size: 8pt;\n\tfont-weight:  "
+                                    "bold;\n\tcolor: rgb(255, 255, 255);}\n\n"));
 
   form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::MinimumExpanding);
   form_->formLayout = new QFormLayout(form_->content_widget);
@@ -120,13 +118,7 @@ QAbstractButton* KavriBootableDialog::answer_button(int id) const {
   return button_group_.button(id);
 }
 
-int KavriBootableDialog::exec() {
-  if (KavriDialogSeam::Answer(this)) {
-    if (isVisible()) close();
-    return result();
-  }
-  return QDialog::exec();
-}
+int KavriBootableDialog::exec() { return frame_.AnsweredByTestHook() ? result() : QDialog::exec(); }
 
 QString KavriBootableDialog::getText() { return form_->logNameField->text(); }
 
@@ -139,15 +131,13 @@ void KavriBootableDialog::OnAnswer(int id) {
 
 void KavriBootableDialog::OnClose() { close(); }
 
-void KavriBootableDialog::resizeEvent(QResizeEvent*) {
-  setMask(KavriDialog::MaskRegion(KavriDialog::MASK_IMAGE, width(), height(), false));
-}
+void KavriBootableDialog::resizeEvent(QResizeEvent*) { frame_.Reshape(); }
 
-void KavriBootableDialog::mousePressEvent(QMouseEvent* event) { header_drag_.Press(this, event); }
+void KavriBootableDialog::mousePressEvent(QMouseEvent* event) { frame_.MousePress(event); }
 
-void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
+void KavriBootableDialog::mouseMoveEvent(QMouseEvent* event) { frame_.MouseMove(event); }
 
-void KavriBootableDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
+void KavriBootableDialog::mouseReleaseEvent(QMouseEvent*) { frame_.MouseRelease(); }
 
 int KavriBootableDialog::metric(PaintDeviceMetric m) const {
   return KavriDpi::Metric(m, QWidget::metric(m));

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "DialogHeaderDrag.h"
+#include "DialogFrame.h"
 #include "KavriLook.h"
 #include "core/KavriGuiExport.h"
 
@@ -64,6 +64,6 @@ class KAVRI_GUI_EXPORT KavriBootableDialog : public QDialog {
 
   InputButtonsId result_;
   KavriBootableDialogForm* form_;
-  DialogHeaderDrag header_drag_;
+  DialogFrame frame_;
   QButtonGroup button_group_;
 };

@@ -1,9 +1,7 @@
 #include "KavriDialog.h"
 
-#include <QBitmap>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,8 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "KavriDialogSeam.h"
 #include "KavriLook.h"
+#include "core/KavriConstants.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -24,8 +22,7 @@ using mordu_service::InputFieldLabel;
 using mordu_service::InputRequest;
 
 const QSize KavriDialog::BASE_SIZE(331, 138);
-const QString KavriDialog::MASK_IMAGE =
-    QStringLiteral(":/kavri/Resources/Images/General/pop_up_mask.png");
+const QString KavriDialog::MASK_IMAGE = POPUP_MASK_IMAGE;
 
 const QString KavriDialog::WHITE_BUTTON_STYLE =
     QStringLiteral(
@@ -96,12 +93,13 @@ QString KavriDialog::TranslateMessage(const std::string& text) {
 }
 
 KavriDialog::KavriDialog(InputRequest* request, QWidget* parent)
-    : QDialog(parent), request_(request), form_(new KavriDialogForm) {
+    : QDialog(parent),
+      request_(request),
+      form_(new KavriDialogForm),
+      frame_(this, DialogFrame::Mask::STRETCHED) {
   SetupForm();
   QMetaObject::connectSlotsByName(this);
   request_->answer_ = mordu_service::ANSWER_NONE;
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   connect(form_->close_pushButton, &QPushButton::clicked, this, &KavriDialog::OnClose);
   connect(&button_group_, &QButtonGroup::idClicked, this, &KavriDialog::OnAnswer);
   form_->message_label->setText(TranslateMessage(request_->text_));
@@ -117,17 +115,14 @@ KavriDialog::~KavriDialog() { delete form_; }
 
 void KavriDialog::SetupForm() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("KavriDialog"));
-  setWindowModality(Qt::ApplicationModal);
+  frame_.SetUpWindow();
   resize(BASE_SIZE);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   setMinimumSize(331, 0);
   setMaximumSize(kMaxSize, kMaxSize);
-  setWindowTitle(QStringLiteral("Kavri"));
   setStyleSheet(WHITE_BUTTON_STYLE);
 
-  KavriLook::BuildDialogHeader(
-      this, *form_, kMaxSize,
-      QStringLiteral(".QLabel { font-size: 8pt; color: rgb(255, 255, 255);}\n\n"), header_drag_);
+  frame_.BuildHeader(*form_, kMaxSize, DialogFrame::TITLE_STYLE);
 
   form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::Expanding);
   form_->content_widget->setMinimumSize(331, 0);
@@ -238,13 +233,7 @@ void KavriDialog::SetupButtons() {
 
 QAbstractButton* KavriDialog::answer_button(int id) const { return button_group_.button(id); }
 
-int KavriDialog::exec() {
-  if (KavriDialogSeam::Answer(this)) {
-    if (isVisible()) close();
-    return result();
-  }
-  return QDialog::exec();
-}
+int KavriDialog::exec() { return frame_.AnsweredByTestHook() ? result() : QDialog::exec(); }
 
 void KavriDialog::OnClose() {
   request_->answer_ = mordu_service::ANSWER_NONE;
@@ -257,28 +246,16 @@ void KavriDialog::OnAnswer(int id) {
 }
 
 QRegion KavriDialog::MaskRegion(const QString& image_path, int width, int height, bool scaled) {
-  QImage image(image_path);
-  if (image.isNull()) return QRegion(0, 0, width, height);
-  if (scaled)
-    image = image.scaled(width, image.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // The picture's see-through pixels are the cut corners; an opaque picture counts by colour.
-  const QBitmap bitmap = image.hasAlphaChannel()
-                             ? QBitmap::fromImage(image.createAlphaMask())
-                             : QBitmap::fromImage(image.convertToFormat(QImage::Format_MonoLSB));
-  QRegion shape(bitmap);
-  shape += QRegion(0, image.height(), width, height - image.height());
-  return shape;
+  return DialogFrame::MaskRegion(image_path, width, height, scaled);
 }
 
-void KavriDialog::resizeEvent(QResizeEvent*) {
-  setMask(MaskRegion(MASK_IMAGE, width(), height(), true));
-}
+void KavriDialog::resizeEvent(QResizeEvent*) { frame_.Reshape(); }
 
-void KavriDialog::mousePressEvent(QMouseEvent* event) { header_drag_.Press(this, event); }
+void KavriDialog::mousePressEvent(QMouseEvent* event) { frame_.MousePress(event); }
 
-void KavriDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
+void KavriDialog::mouseMoveEvent(QMouseEvent* event) { frame_.MouseMove(event); }
 
-void KavriDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
+void KavriDialog::mouseReleaseEvent(QMouseEvent*) { frame_.MouseRelease(); }
 
 int KavriDialog::metric(PaintDeviceMetric m) const {
   return KavriDpi::Metric(m, QWidget::metric(m));

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "DialogHeaderDrag.h"
+#include "DialogFrame.h"
 #include "KavriLook.h"
 #include "core/KavriGuiExport.h"
 #include "mordu_service/InputField.h"
@@ -84,5 +84,5 @@ class KAVRI_GUI_EXPORT KavriDialog : public QDialog {
   mordu_service::InputRequest* request_;
   QButtonGroup button_group_;
   KavriDialogForm* form_;
-  DialogHeaderDrag header_drag_;
+  DialogFrame frame_;
 };

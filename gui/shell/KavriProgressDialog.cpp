@@ -11,14 +11,12 @@
 #include "KavriDialog.h"
 #include "core/KavriDpi.h"
 
-KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent)
+    : QDialog(parent), frame_(this, DialogFrame::Mask::STRETCHED) {
   setObjectName(QStringLiteral("KavriProgressDialog"));
-  setWindowModality(Qt::ApplicationModal);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::FramelessWindowHint);
-  setWindowTitle(QStringLiteral("Kavri"));
-  KavriLook::BuildDialogHeader(
-      this, form_, KavriDpi::ScaleSize(KavriDialog::BASE_SIZE).width(),
-      QStringLiteral(".QLabel { font-size: 8pt; color: rgb(255, 255, 255);}\n\n"), header_drag_);
+  frame_.SetUpWindow();
+  frame_.BuildHeader(form_, KavriDpi::ScaleSize(KavriDialog::BASE_SIZE).width(),
+                     DialogFrame::TITLE_STYLE);
   form_.header_label->setText(title);
   form_.header_icon_label->setPixmap(
       QPixmap(KavriDialog::IconFor(mordu_service::REQUEST_INFORMATION)));
@@ -80,15 +78,13 @@ void KavriProgressDialog::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void KavriProgressDialog::mousePressEvent(QMouseEvent* event) { header_drag_.Press(this, event); }
+void KavriProgressDialog::mousePressEvent(QMouseEvent* event) { frame_.MousePress(event); }
 
-void KavriProgressDialog::mouseMoveEvent(QMouseEvent* event) { header_drag_.Move(this, event); }
+void KavriProgressDialog::mouseMoveEvent(QMouseEvent* event) { frame_.MouseMove(event); }
 
-void KavriProgressDialog::mouseReleaseEvent(QMouseEvent*) { header_drag_.Release(this); }
+void KavriProgressDialog::mouseReleaseEvent(QMouseEvent*) { frame_.MouseRelease(); }
 
-void KavriProgressDialog::resizeEvent(QResizeEvent*) {
-  setMask(KavriDialog::MaskRegion(KavriDialog::MASK_IMAGE, width(), height(), true));
-}
+void KavriProgressDialog::resizeEvent(QResizeEvent*) { frame_.Reshape(); }
 
 int KavriProgressDialog::metric(PaintDeviceMetric m) const {
   return KavriDpi::Metric(m, QWidget::metric(m));

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "DialogHeaderDrag.h"
+#include "DialogFrame.h"
 #include "KavriLook.h"
 #include "core/KavriGuiExport.h"
 
@@ -42,7 +42,7 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   KavriDialogHeaderForm form_;
   QLabel* text_label_;
   QProgressBar* bar_;
-  DialogHeaderDrag header_drag_;
+  DialogFrame frame_;
   bool completed_ = false;
   bool finished_ = false;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// The frame of a tests table: as a page writes it (a bordered table around the table of test
+// rows), as a view shows it, and as a printed document draws it.
+#include <QString>
+
+class QTextDocument;
+class QTextEdit;
+
+// The tests table as a page holds it: the frame, its one row, and the table of test rows in
+// it; closed in the reverse order.
+extern const QString kTestsFrameOpen;
+extern const QString kTestsFrameRowOpen;
+extern const QString kTestsTableOpen;
+extern const QString kTableClose;
+extern const QString kTestsFrameRowClose;
+
+// `html` with the tests tables that stand outside any table without their frame tables, each
+// marked for SetHtmlLaidOutOnce to frame again.
+QString WithoutTestsFrames(const QString& html);
+
+// Sets `html` (WithoutTestsFrames) in `view`, laid out once, with its tests tables framed.
+void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html);
+
+// Has each tests table of `document` that keeps its frame table drawn with all four sides of
+// its frame. Changes no place or size of anything laid out. A long tests table that was taken
+// out of its frame has edges of its own already, and keeps them.
+void DrawTestsFramesOnFourSides(QTextDocument& document);
