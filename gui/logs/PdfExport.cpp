@@ -3,13 +3,14 @@
 // a thread of its own under a progress window.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -19,12 +20,22 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlGenerator.h"
+#include "PdfExport.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -532,11 +543,315 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
 // answers false when the printing is to stop.
 using PagePrinted = AsideProgress;
 
+// The seams of the tests, set before an export starts its printing thread.
+struct TestSeams {
+  std::mutex lock;
+  std::function<int()> make_file;
+  std::function<void(pdf_export::PrintingStage, int)> gate;
+  qreal part_height = 0;
+  qreal measurable = 0;
+};
+TestSeams& Seams() {
+  static TestSeams seams;
+  return seams;
+}
+
+void Gate(pdf_export::PrintingStage stage, int file) {
+  std::function<void(pdf_export::PrintingStage, int)> gate;
+  {
+    const std::lock_guard<std::mutex> hold(Seams().lock);
+    gate = Seams().gate;
+  }
+  if (gate) gate(stage, file);
+}
+
+// A text layout measures in 26.6 fixed point in an int, up to about 33.5 million pixels: a
+// page laid out taller than kMeasurable is not trusted. A text whose height comes to more
+// than kPartHeight is laid out and printed in parts of about that height, one after another
+// on the same printer.
+constexpr qreal kMeasurable = 30e6;
+constexpr qreal kPartHeight = 4e6;
+
+qreal PartHeight() {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  return Seams().part_height > 0 ? Seams().part_height : kPartHeight;
+}
+qreal Measurable() {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  return Seams().measurable > 0 ? Seams().measurable : kMeasurable;
+}
+
+// The file the printer writes into: one without a name in the temporary folder, so that
+// nothing of it is left however the program ends, and no link can stand at its name.
+int MakePrintingFile() {
+  {
+    const std::lock_guard<std::mutex> hold(Seams().lock);
+    if (Seams().make_file) return Seams().make_file();
+  }
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  const int fd = open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without nameless files: a new file of a name of its own, gone at once.
+  QByteArray name = folder + "/.pdf-XXXXXX";
+  const int made = mkostemp(name.data(), O_CLOEXEC);
+  if (made >= 0) unlink(name.constData());
+  return made;
+}
+
+// The printer's file, all of it; false when it is not a regular file or cannot be read.
+bool ReadPrinted(int fd, QByteArray* bytes) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      info.st_size > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  bytes->resize(static_cast<int>(info.st_size));
+  qint64 at = 0;
+  while (at < info.st_size) {
+    const ssize_t got = pread(fd, bytes->data() + at, static_cast<size_t>(info.st_size - at), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+  }
+  return true;
+}
+
+// The printer does not tell when its writes fail: a PDF is taken as whole when it ends with
+// its trailer, its startxref points at its table of objects, and every object the table
+// lists starts where it says.
+bool WholePdf(const QByteArray& pdf) {
+  if (!pdf.startsWith("%PDF-")) return false;
+  const QByteArray end = pdf.right(64).trimmed();
+  if (!end.endsWith("%%EOF")) return false;
+  const int startxref = pdf.lastIndexOf("startxref");
+  const int eof = pdf.lastIndexOf("%%EOF");
+  if (startxref < 0 || eof < startxref) return false;
+  bool number = false;
+  const int table = pdf.mid(startxref + 9, eof - startxref - 9).trimmed().toInt(&number);
+  if (!number || table <= 0 || table >= startxref) return false;
+  static const QRegularExpression kHead(QStringLiteral("^xref\\n0 (\\d+)\\n"));
+  const QRegularExpressionMatch head =
+      kHead.match(QString::fromLatin1(pdf.constData() + table, std::min(32, pdf.size() - table)));
+  if (!head.hasMatch()) return false;
+  const int objects = head.captured(1).toInt();
+  constexpr int kEntry = 20;  // "nnnnnnnnnn ggggg n \n"
+  const qint64 entries = table + head.capturedLength(0);
+  if (objects <= 0 || entries + qint64(objects) * kEntry > startxref) return false;
+  if (!pdf.mid(int(entries + qint64(objects) * kEntry), 7).startsWith("trailer")) return false;
+  for (int object = 1; object < objects; ++object) {
+    const char* entry = pdf.constData() + entries + qint64(object) * kEntry;
+    if (entry[17] != 'n') continue;
+    const qint64 offset = QByteArray(entry, 10).toLongLong(&number);
+    if (!number || offset <= 0 || offset >= table) return false;
+    const QByteArray obj = QByteArray::number(object) + " 0 obj";
+    if (std::memcmp(pdf.constData() + offset, obj.constData(),
+                    std::min<size_t>(obj.size(), size_t(table - offset))) != 0 ||
+        offset + obj.size() > table) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A block that prints nothing: empty, or only line breaks and blanks, without a background.
+bool ShowsNothing(const QTextBlock& block) {
+  if (block.blockFormat().background().style() != Qt::NoBrush) return false;
+  for (const QChar c : block.text()) {
+    if (!c.isSpace()) return false;
+  }
+  return true;
+}
+
+// How far down the page `document`, laid out, prints something: the closing blocks that show
+// nothing are left out. Negative when its layout is not to be trusted: taller than it can
+// measure, or its parts out of order.
+qreal ContentBottom(QTextDocument& document) {
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  const qreal height = layout->documentSize().height();
+  if (!(height >= 0 && height < Measurable())) return -1;
+  QTextFrame* root = document.rootFrame();
+  qreal bottom = 0;
+  qreal top = 0;
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    QRectF rect;
+    qreal below = 0;
+    if (QTextFrame* frame = it.currentFrame()) {
+      rect = layout->frameBoundingRect(frame);
+      below = frame->frameFormat().bottomMargin();
+    } else if (!ShowsNothing(it.currentBlock())) {
+      rect = layout->blockBoundingRect(it.currentBlock());
+    } else {
+      continue;
+    }
+    if (rect.top() < top || rect.height() < 0 || rect.bottom() > height + 1) return -1;
+    top = rect.top();
+    bottom = std::max(bottom, rect.bottom() - below);
+  }
+  return bottom;
+}
+
+// The pages `document`, laid out in pages of `page_height`, prints something on; 0 when
+// its layout holds less than its text.
+int PagesShown(QTextDocument& document, qreal page_height) {
+  const int pages = document.pageCount();
+  const qreal bottom = ContentBottom(document);
+  if (bottom < 0 || pages <= 0) return 0;
+  const int shown = std::max(1, static_cast<int>(std::ceil(bottom / page_height - 1e-6)));
+  return shown <= pages ? shown : 0;
+}
+
+// The rough height of a text laid out on lines of `width`: each block a line for every
+// `width` of its characters, a table's row as tall as its tallest cell. It only tells a text
+// too tall to lay out at once, and where to part it.
+class HeightGuess {
+ public:
+  HeightGuess(const QTextDocument& document, const QPaintDevice* device, qreal width)
+      : document_(document) {
+    const QFontMetricsF metrics(document.defaultFont(), const_cast<QPaintDevice*>(device));
+    line_ = std::max<qreal>(1, metrics.lineSpacing());
+    per_line_ = std::max<qreal>(1, width / std::max<qreal>(1, metrics.averageCharWidth()));
+  }
+  qreal OfBlock(const QTextBlock& block) const {
+    return line_ * std::max<qreal>(1, std::ceil(block.length() / per_line_));
+  }
+  // Of the blocks from `from` to `to`, positions in the document.
+  qreal OfRange(int from, int to) const {
+    qreal height = 0;
+    for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+      height += OfBlock(block);
+    }
+    return height;
+  }
+  qreal OfRow(QTextTable* table, int row) const {
+    qreal height = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      if (cell.row() != row || cell.column() != column) continue;
+      height = std::max(height, OfRange(cell.firstPosition(), cell.lastPosition()));
+    }
+    return height;
+  }
+
+ private:
+  const QTextDocument& document_;
+  qreal line_;
+  qreal per_line_;
+};
+
+// A stretch of the document a part takes: whole blocks and frames from `from` to `to`
+// (positions), or the rows from `from` to `to` of `table`.
+struct Stretch {
+  QTextTable* table = nullptr;
+  int from = 0;
+  int to = 0;
+};
+using Part = std::vector<Stretch>;
+
+// A table may be parted between two rows when no cell spans across them and it repeats no
+// header rows.
+bool MayPartBefore(QTextTable* table, int row) {
+  for (int column = 0; column < table->columns(); ++column) {
+    if (table->cellAt(row, column).row() != row) return false;
+  }
+  return true;
+}
+
+// The parts of `document` of about `height` each, in order; one part when it is not taller.
+std::vector<Part> PartsOfText(const QTextDocument& document, const HeightGuess& guess,
+                              qreal height) {
+  std::vector<Part> parts(1);
+  qreal filled = 0;
+  // Adds a stretch to the last part, after what it holds.
+  const auto add = [&](QTextTable* table, int from, int to) {
+    Part& part = parts.back();
+    if (!part.empty() && part.back().table == table &&
+        (table != nullptr ? part.back().to == from : part.back().to + 1 == from)) {
+      part.back().to = to;
+    } else {
+      part.push_back({table, from, to});
+    }
+  };
+  const auto full = [&](qreal more) {
+    if (filled > 0 && filled + more > height) {
+      parts.emplace_back();
+      filled = 0;
+    }
+    filled += more;
+  };
+  QTextFrame* root = document.rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    QTextFrame* frame = it.currentFrame();
+    QTextTable* table = qobject_cast<QTextTable*>(frame);
+    if (table != nullptr && table->format().headerRowCount() == 0) {
+      for (int row = 0; row < table->rows(); ++row) {
+        const qreal more = guess.OfRow(table, row);
+        if (row == 0 || MayPartBefore(table, row)) full(more);
+        else filled += more;
+        add(table, row, row + 1);
+      }
+    } else if (frame != nullptr) {
+      full(guess.OfRange(frame->firstPosition(), frame->lastPosition()));
+      add(nullptr, frame->firstPosition() - 1, frame->lastPosition());
+    } else {
+      const QTextBlock block = it.currentBlock();
+      full(guess.OfBlock(block));
+      add(nullptr, block.position(), block.position() + block.length() - 1);
+    }
+  }
+  return parts;
+}
+
+// The text of `part` of `whole`, in a document of its own that lays out as `whole` would.
+void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
+  copy.setUndoRedoEnabled(false);
+  copy.setDefaultFont(whole.defaultFont());
+  copy.setDefaultStyleSheet(whole.defaultStyleSheet());
+  copy.setDefaultTextOption(whole.defaultTextOption());
+  copy.setDocumentMargin(whole.documentMargin());
+  copy.setIndentWidth(whole.indentWidth());
+  copy.setUseDesignMetrics(whole.useDesignMetrics());
+  copy.setPageSize(QSizeF(0, 0));
+  copy.rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
+  QTextCursor from(&whole);
+  QTextCursor to(&copy);
+  to.beginEditBlock();
+  bool first = true;
+  for (const Stretch& stretch : part) {
+    if (stretch.table == nullptr) {
+      from.setPosition(stretch.from);
+      from.setPosition(stretch.to, QTextCursor::KeepAnchor);
+      if (first) to.setBlockFormat(from.blockFormat());
+      to.insertFragment(from.selection());
+    } else {
+      // The open table carried on: its rows, in a table of its format.
+      QTextTable* table = stretch.table;
+      from.setPosition(table->cellAt(stretch.from, 0).firstPosition());
+      from.setPosition(table->cellAt(stretch.to - 1, table->columns() - 1).lastPosition(),
+                       QTextCursor::KeepAnchor);
+      const int before = copy.rootFrame()->childFrames().size();
+      to.insertFragment(from.selection());
+      const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+      if (frames.size() > before) {
+        if (QTextTable* rows = qobject_cast<QTextTable*>(frames.last())) {
+          rows->setFormat(table->format());
+        }
+      }
+      to.movePosition(QTextCursor::End);
+    }
+    first = false;
+  }
+  to.endEditBlock();
+}
+
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
-// document and lays the clone out twice; this lays the document out once. False when
-// `page_printed` stopped it.
-bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted& page_printed) {
+// document and lays the clone out twice; this lays the document out once, or a part of it at
+// a time when it is taller than a layout measures well. False when `page_printed` stopped it;
+// `whole` tells whether every page of the text went to the printer.
+bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted& page_printed,
+                   bool* whole) {
+  *whole = false;
   const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
   if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
@@ -558,37 +873,63 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
   frame.setBottomMargin(vertical_margin);
   document.rootFrame()->setFrameFormat(frame);
   const QRectF body(0, 0, printer.width(), printer.height());
-  // The page size starts the one layout, measured on the printer.
-  QAbstractTextDocumentLayout* layout = document.documentLayout();
-  layout->setPaintDevice(painter.device());
-  document.setPageSize(body.size());
   const QPointF number_at(body.width() - horizontal_margin * dpi_scale_x,
                           body.height() - vertical_margin * dpi_scale_y +
                               QFontMetrics(document.defaultFont(), painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
-  const int pages = document.pageCount();
-  if (!page_printed(0, pages)) return false;
-  for (int page = 1; page <= pages; ++page) {
-    if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
-      return true;
+
+  const HeightGuess guess(document, painter.device(),
+                          body.width() - 2 * horizontal_margin * dpi_scale_x);
+  const qreal part_height = PartHeight();
+  const std::vector<Part> parts = PartsOfText(document, guess, part_height);
+  int printed = 0;
+  std::unique_ptr<QTextDocument> copy;
+  for (size_t n = 0; n < parts.size(); ++n) {
+    QTextDocument* part = &document;
+    if (parts.size() > 1) {
+      copy.reset();
+      copy = std::make_unique<QTextDocument>();
+      CopyPart(document, parts[n], *copy);
+      part = copy.get();
     }
-    if (page > 1) printer.newPage();
-    painter.save();
-    painter.translate(body.left(), body.top() - (page - 1) * body.height());
-    const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
-    QAbstractTextDocumentLayout::PaintContext context;
-    painter.setClipRect(view);
-    context.clip = view;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    layout->draw(&painter, context);
-    painter.setClipping(false);
-    painter.setFont(QFont(document.defaultFont()));
-    const QString number = QString::number(page);
-    painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
-                     qRound(number_at.y() + view.top()), number);
-    painter.restore();
-    if (!page_printed(page, pages)) return false;
+    // The page size starts the one layout, measured on the printer.
+    QAbstractTextDocumentLayout* layout = part->documentLayout();
+    layout->setPaintDevice(painter.device());
+    part->setPageSize(body.size());
+    const int pages = PagesShown(*part, body.height());
+    if (pages == 0) return true;
+    // The pages of the parts still to come, guessed from those printed.
+    const int all = printed + pages +
+                    static_cast<int>(std::ceil(pages * static_cast<qreal>(parts.size() - n - 1)));
+    if (n == 0) {
+      Gate(pdf_export::PrintingStage::kFirstPageLaidOut, -1);
+      if (!page_printed(0, all)) return false;
+    }
+    for (int page = 1; page <= pages; ++page) {
+      if (printer.printerState() == QPrinter::Aborted ||
+          printer.printerState() == QPrinter::Error) {
+        return true;
+      }
+      if (printed > 0) printer.newPage();
+      painter.save();
+      painter.translate(body.left(), body.top() - (page - 1) * body.height());
+      const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+      QAbstractTextDocumentLayout::PaintContext context;
+      painter.setClipRect(view);
+      context.clip = view;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      layout->draw(&painter, context);
+      painter.setClipping(false);
+      painter.setFont(QFont(document.defaultFont()));
+      ++printed;
+      const QString number = QString::number(printed);
+      painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
+                       qRound(number_at.y() + view.top()), number);
+      painter.restore();
+      if (!page_printed(printed, std::max(all, printed))) return false;
+    }
   }
+  *whole = true;
   return true;
 }
 
@@ -603,12 +944,12 @@ QString PagesText(int printed, int pages) {
 // `text` printed as a PDF to `path`, on the printing thread of RunAside.
 bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_printed) {
   // The printer opens its file by name, and would follow a link planted there: it prints
-  // into a folder of the program's own, and the file goes to the chosen name as a page does.
-  const QTemporaryDir folder;
-  if (!folder.isValid()) return false;
-  const QString printed = folder.filePath(QStringLiteral("export.pdf"));
+  // into a file without a name, through the process's own link to it.
+  Descriptor printing;
+  printing.Reset(MakePrintingFile());
+  if (printing.get() < 0) return false;
   QPrinter printer(QPrinter::ScreenResolution);
-  printer.setOutputFileName(printed);
+  printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(printing.get()));
   printer.setOutputFormat(QPrinter::PdfFormat);
   QTextDocument document(nullptr);
   document.setUndoRedoEnabled(false);
@@ -628,13 +969,17 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
     KeepPicturesWithTheirRows(document);
     cursor.endEditBlock();
   }
-  if (!PrintDocument(document, printer, page_printed)) return false;
-  if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
+  bool whole = false;
+  if (!PrintDocument(document, printer, page_printed, &whole)) return false;
+  if (!whole || printer.printerState() == QPrinter::Aborted ||
+      printer.printerState() == QPrinter::Error) {
     return false;
   }
-  QFile source(printed);
-  if (!source.open(QIODevice::ReadOnly)) return false;
-  const QByteArray pdf = source.readAll();
+  Gate(pdf_export::PrintingStage::kPrinted, printing.get());
+  // What the printer wrote, checked whole before it may take the place of an earlier file.
+  QByteArray pdf;
+  if (!ReadPrinted(printing.get(), &pdf) || !WholePdf(pdf)) return false;
+  printing.Reset(-1);
   // Beside the name and then over it, so that an export that runs out of room leaves an
   // earlier file of that name whole.
   const QFileInfo chosen(path);
@@ -651,6 +996,26 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
 }
 
 }  // namespace
+
+namespace pdf_export {
+
+void SetPrintingFileForTesting(std::function<int()> make) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().make_file = std::move(make);
+}
+
+void SetPrintingGateForTesting(std::function<void(PrintingStage stage, int file)> gate) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().gate = std::move(gate);
+}
+
+void SetLayoutLimitsForTesting(double part_height, double measurable) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().part_height = part_height;
+  Seams().measurable = measurable;
+}
+
+}  // namespace pdf_export
 
 bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   const QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
