@@ -2,7 +2,6 @@
 // page lays out in reasonable time and prints as it shows, laid out at 96 DPI, and printed on
 // a thread of its own under a progress window.
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +41,9 @@
 #include "core/TranslationKeys.h"
 
 using namespace export_files;
+
+// The DPI a text layout takes a pixel of its formats at: the screen's.
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
@@ -328,23 +331,67 @@ void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
 }
 
 // A PDF is laid out as the page is meant at 96 DPI, a pixel of the page being 1/96 inch, as a
-// browser prints a page. Qt measures the pixels of a text layout, and sizes the printer of the
-// screen's resolution, in the screen's logical DPI, unless told to take 96 for it: so it is told
-// while the PDF is made, and the page prints the same from any screen.
+// browser prints a page: the printer takes 96 DPI. Qt scales the pixels of a text layout by the
+// layout device's DPI over the screen's, and measures points in the layout device's DPI: so the
+// text is laid out on a device of the screen's DPI, where a pixel stays a pixel, with its fonts
+// of points made smaller by as much, and is drawn on the printer. The page prints the same from
+// any screen, and nothing of the program's own layout changes meanwhile.
 constexpr qreal kLayoutDpi = 96;
 
-class LaidOutAt96Dpi {
+class LayoutDevice : public QPaintDevice {
  public:
-  LaidOutAt96Dpi() : was_(QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  LayoutDevice(const QPaintDevice& printer, int dpi)
+      : width_(printer.width()),
+        height_(printer.height()),
+        width_mm_(printer.widthMM()),
+        height_mm_(printer.heightMM()),
+        dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return nullptr; }
+  int dpi() const { return dpi_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return width_;
+      case PdmHeight:
+        return height_;
+      case PdmWidthMM:
+        return width_mm_;
+      case PdmHeightMM:
+        return height_mm_;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return dpi_;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    }
+    return 0;
   }
-  ~LaidOutAt96Dpi() { QCoreApplication::setAttribute(Qt::AA_Use96Dpi, was_); }
-  LaidOutAt96Dpi(const LaidOutAt96Dpi&) = delete;
-  LaidOutAt96Dpi& operator=(const LaidOutAt96Dpi&) = delete;
 
  private:
-  const bool was_;
+  const int width_;
+  const int height_;
+  const int width_mm_;
+  const int height_mm_;
+  const int dpi_;
 };
+
+// `font` as large on a device of `dpi` as it is at 96 DPI.
+QFont AtLayoutDpi(QFont font, int dpi) {
+  if (font.pointSizeF() > 0 && dpi != kLayoutDpi) {
+    font.setPointSizeF(font.pointSizeF() * kLayoutDpi / dpi);
+  }
+  return font;
+}
 
 // Qt breaks a table row across pages cell by cell: the lines of a cell that pass the page's
 // foot move to the next page, and the row moves whole only when the first line of every cell
@@ -411,17 +458,17 @@ QTextBlock FirstBlockOf(const QTextTableCell& cell) {
 }
 
 // The lines of `cell`, whose first block is `first`, as the page's layout starts it.
-void MeasureLines(const QTextTableCell& cell, const QTextBlock& first, qreal scale,
-                  RowCell* lines) {
+// The layout measures in pixels at kLayoutDpi, as the formats do (LayoutDevice).
+void MeasureLines(const QTextTableCell& cell, const QTextBlock& first, RowCell* lines) {
   qreal heights[2] = {0, 0};
   const int count = FirstLinesOf(first, heights);
-  lines->first = heights[0] / scale;
+  lines->first = heights[0];
   if (count == 2) {
     lines->more = true;
-    lines->next = heights[1] / scale;
+    lines->next = heights[1];
   } else if (first.next().isValid() && first.next().position() <= cell.lastPosition()) {
     lines->more = true;
-    if (FirstLinesOf(first.next(), heights) > 0) lines->next = heights[0] / scale;
+    if (FirstLinesOf(first.next(), heights) > 0) lines->next = heights[0];
   }
 }
 
@@ -484,9 +531,6 @@ bool PadRowTo(QTextTable* table, std::vector<RowCell>& cells, qreal target) {
 }
 
 void KeepPicturesWithTheirRows(QTextDocument& document) {
-  const QPaintDevice* device = document.documentLayout()->paintDevice();
-  // The layout measures in the device's pixels, the formats in pixels at kLayoutDpi.
-  const qreal scale = device != nullptr ? device->logicalDpiY() / kLayoutDpi : 1;
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<RowCell> cells;
@@ -516,7 +560,7 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
       if (!picture || cells.size() < 2 || static_cast<int>(cells.size()) != columns) continue;
       for (size_t n = 0; n < cells.size(); ++n) {
         RowCell& c = cells[n];
-        MeasureLines(c.cell, firsts[n], scale, &c);
+        MeasureLines(c.cell, firsts[n], &c);
         c.format = c.cell.format().toTableCellFormat();
         c.top_padding = PaddingOf(c.format, QTextFormat::TableCellTopPadding, padding);
         c.padding = PaddingOf(c.format, QTextFormat::TableCellBottomPadding, padding);
@@ -849,8 +893,8 @@ void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
 // document and lays the clone out twice; this lays the document out once, or a part of it at
 // a time when it is taller than a layout measures well. False when `page_printed` stopped it;
 // `whole` tells whether every page of the text went to the printer.
-bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted& page_printed,
-                   bool* whole) {
+bool PrintDocument(QTextDocument& document, LayoutDevice& device, const QFont& number_font,
+                   QPrinter& printer, const PagePrinted& page_printed, bool* whole) {
   *whole = false;
   const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
   if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
@@ -858,8 +902,7 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
   }
   QPainter painter(&printer);
   if (!painter.isActive()) return true;
-  // The layout scales lengths from its resolution to the printer's: 96 DPI while a PDF is made
-  // (LaidOutAt96Dpi).
+  // The layout's pixels are the printer's (LayoutDevice).
   const qreal source_dpi_x = kLayoutDpi;
   const qreal source_dpi_y = kLayoutDpi;
   const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
@@ -875,10 +918,10 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
   const QRectF body(0, 0, printer.width(), printer.height());
   const QPointF number_at(body.width() - horizontal_margin * dpi_scale_x,
                           body.height() - vertical_margin * dpi_scale_y +
-                              QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                              QFontMetrics(number_font, painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
 
-  const HeightGuess guess(document, painter.device(),
+  const HeightGuess guess(document, &device,
                           body.width() - 2 * horizontal_margin * dpi_scale_x);
   const qreal part_height = PartHeight();
   const std::vector<Part> parts = PartsOfText(document, guess, part_height);
@@ -894,7 +937,7 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
     }
     // The page size starts the one layout, measured on the printer.
     QAbstractTextDocumentLayout* layout = part->documentLayout();
-    layout->setPaintDevice(painter.device());
+    layout->setPaintDevice(&device);
     part->setPageSize(body.size());
     const int pages = PagesShown(*part, body.height());
     if (pages == 0) return true;
@@ -920,7 +963,7 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
       context.palette.setColor(QPalette::Text, Qt::black);
       layout->draw(&painter, context);
       painter.setClipping(false);
-      painter.setFont(QFont(document.defaultFont()));
+      painter.setFont(number_font);
       ++printed;
       const QString number = QString::number(printed);
       painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
@@ -949,13 +992,17 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
   printing.Reset(MakePrintingFile());
   if (printing.get() < 0) return false;
   QPrinter printer(QPrinter::ScreenResolution);
+  printer.setResolution(kLayoutDpi);
   printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(printing.get()));
   printer.setOutputFormat(QPrinter::PdfFormat);
+  LayoutDevice device(printer, qt_defaultDpiY());
   QTextDocument document(nullptr);
   document.setUndoRedoEnabled(false);
+  const QFont number_font = document.defaultFont();
+  document.setDefaultFont(AtLayoutDpi(number_font, device.dpi()));
   // No page size: nothing is laid out until the document is whole and on the printer.
   document.setPageSize(QSizeF(0, 0));
-  document.documentLayout()->setPaintDevice(&printer);
+  document.documentLayout()->setPaintDevice(&device);
   document.setHtml(text);
   {
     QTextCursor cursor(&document);
@@ -970,7 +1017,7 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
     cursor.endEditBlock();
   }
   bool whole = false;
-  if (!PrintDocument(document, printer, page_printed, &whole)) return false;
+  if (!PrintDocument(document, device, number_font, printer, page_printed, &whole)) return false;
   if (!whole || printer.printerState() == QPrinter::Aborted ||
       printer.printerState() == QPrinter::Error) {
     return false;
@@ -1022,10 +1069,6 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
                        QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
                        font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
                        QStringLiteral(" - Log</h1> <br>") + entry.html_;
-  // From before the printer takes its resolution until the last page is printed. Only the
-  // window's thread changes it, and the printing thread starts after it and ends before it.
-  // Widgets measure their fonts on themselves, so the window looks the same meanwhile.
-  const LaidOutAt96Dpi at_96_dpi;
   return RunAside(
       KavriTranslate(TranslationKeys::SAVING_PDF), PagesText,
       [&](const PagePrinted& page_printed) { return PrintPdf(text, path, page_printed); });
