@@ -609,12 +609,14 @@ void Gate(pdf_export::PrintingStage stage, int file) {
   if (gate) gate(stage, file);
 }
 
-// A text layout measures in 26.6 fixed point in an int, up to about 33.5 million pixels: a
-// page laid out taller than kMeasurable is not trusted. A text whose height comes to more
-// than kPartHeight is laid out and printed in parts of about that height, one after another
-// on the same printer.
-constexpr qreal kMeasurable = 30e6;
-constexpr qreal kPartHeight = 4e6;
+// A page laid out taller than kMeasurable is not trusted: past about 8.4 million pixels
+// (some 7,600 pages) the printer draws nothing more, though the pages are counted. A text
+// guessed taller than kPartHeight, or laid out taller than kMeasurable, is laid out and printed
+// in parts of about kPartHeight, one after another on the same printer. The guess comes to a
+// third of the height of a log's rows, which wrap and are spaced, until a part measures it.
+constexpr qreal kMeasurable = 6e6;
+constexpr qreal kPartHeight = 3e6;
+constexpr qreal kFirstGuessShort = 3;
 
 qreal PartHeight() {
   const std::lock_guard<std::mutex> hold(Seams().lock);
@@ -688,9 +690,8 @@ bool WholePdf(const QByteArray& pdf) {
     const qint64 offset = QByteArray(entry, 10).toLongLong(&number);
     if (!number || offset <= 0 || offset >= table) return false;
     const QByteArray obj = QByteArray::number(object) + " 0 obj";
-    if (std::memcmp(pdf.constData() + offset, obj.constData(),
-                    std::min<size_t>(obj.size(), size_t(table - offset))) != 0 ||
-        offset + obj.size() > table) {
+    if (offset + obj.size() > table ||
+        std::memcmp(pdf.constData() + offset, obj.constData(), size_t(obj.size())) != 0) {
       return false;
     }
   }
@@ -745,8 +746,8 @@ int PagesShown(QTextDocument& document, qreal page_height) {
 }
 
 // The rough height of a text laid out on lines of `width`: each block a line for every
-// `width` of its characters, a table's row as tall as its tallest cell. It only tells a text
-// too tall to lay out at once, and where to part it.
+// `width` of its characters, a table's row as tall as its tallest cell. It tells a text too
+// tall to lay out at once, and where to part it; each part laid out tells how far off it is.
 class HeightGuess {
  public:
   HeightGuess(const QTextDocument& document, const QPaintDevice* device, qreal width)
@@ -801,49 +802,67 @@ bool MayPartBefore(QTextTable* table, int row) {
   return true;
 }
 
-// The parts of `document` of about `height` each, in order; one part when it is not taller.
-std::vector<Part> PartsOfText(const QTextDocument& document, const HeightGuess& guess,
-                              qreal height) {
-  std::vector<Part> parts(1);
-  qreal filled = 0;
-  // Adds a stretch to the last part, after what it holds.
-  const auto add = [&](QTextTable* table, int from, int to) {
-    Part& part = parts.back();
-    if (!part.empty() && part.back().table == table &&
-        (table != nullptr ? part.back().to == from : part.back().to + 1 == from)) {
-      part.back().to = to;
-    } else {
-      part.push_back({table, from, to});
-    }
-  };
-  const auto full = [&](qreal more) {
-    if (filled > 0 && filled + more > height) {
-      parts.emplace_back();
-      filled = 0;
-    }
-    filled += more;
-  };
+// What the parts are made of, in order: each block and frame of the page, and each row of
+// its tables, with its guessed height and whether a part may start at it.
+struct Piece {
+  Stretch stretch;
+  qreal guess = 0;
+  bool may_start = true;
+};
+
+std::vector<Piece> PiecesOf(const QTextDocument& document, const HeightGuess& guess) {
+  std::vector<Piece> pieces;
   QTextFrame* root = document.rootFrame();
   for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
     QTextFrame* frame = it.currentFrame();
     QTextTable* table = qobject_cast<QTextTable*>(frame);
     if (table != nullptr && table->format().headerRowCount() == 0) {
       for (int row = 0; row < table->rows(); ++row) {
-        const qreal more = guess.OfRow(table, row);
-        if (row == 0 || MayPartBefore(table, row)) full(more);
-        else filled += more;
-        add(table, row, row + 1);
+        pieces.push_back({{table, row, row + 1},
+                          guess.OfRow(table, row),
+                          row == 0 || MayPartBefore(table, row)});
       }
     } else if (frame != nullptr) {
-      full(guess.OfRange(frame->firstPosition(), frame->lastPosition()));
-      add(nullptr, frame->firstPosition() - 1, frame->lastPosition());
+      pieces.push_back({{nullptr, frame->firstPosition() - 1, frame->lastPosition()},
+                        guess.OfRange(frame->firstPosition(), frame->lastPosition()),
+                        true});
     } else {
       const QTextBlock block = it.currentBlock();
-      full(guess.OfBlock(block));
-      add(nullptr, block.position(), block.position() + block.length() - 1);
+      pieces.push_back({{nullptr, block.position(), block.position() + block.length() - 1},
+                        guess.OfBlock(block),
+                        true});
     }
   }
-  return parts;
+  return pieces;
+}
+
+// The pieces from `from` to `to` as a part: neighbouring stretches joined.
+Part PartOf(const std::vector<Piece>& pieces, size_t from, size_t to) {
+  Part part;
+  for (size_t n = from; n < to; ++n) {
+    const Stretch& stretch = pieces[n].stretch;
+    if (!part.empty() && part.back().table == stretch.table &&
+        (stretch.table != nullptr ? part.back().to == stretch.from
+                                  : part.back().to + 1 == stretch.from)) {
+      part.back().to = stretch.to;
+    } else {
+      part.push_back(stretch);
+    }
+  }
+  return part;
+}
+
+// Where the part that starts at `from` ends: after about `height` of guessed height, at a
+// piece a part may start at; one piece at least.
+size_t PartEnd(const std::vector<Piece>& pieces, size_t from, qreal height) {
+  qreal filled = 0;
+  size_t end = from;
+  while (end < pieces.size()) {
+    if (end > from && pieces[end].may_start && filled + pieces[end].guess > height) break;
+    filled += pieces[end].guess;
+    ++end;
+  }
+  return end;
 }
 
 // The text of `part` of `whole`, in a document of its own that lays out as `whole` would.
@@ -864,8 +883,9 @@ void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
   for (const Stretch& stretch : part) {
     if (stretch.table == nullptr) {
       from.setPosition(stretch.from);
-      from.setPosition(stretch.to, QTextCursor::KeepAnchor);
+      // The part's first block takes the place of the copy's empty one.
       if (first) to.setBlockFormat(from.blockFormat());
+      from.setPosition(stretch.to, QTextCursor::KeepAnchor);
       to.insertFragment(from.selection());
     } else {
       // The open table carried on: its rows, in a table of its format.
@@ -924,27 +944,56 @@ bool PrintDocument(QTextDocument& document, LayoutDevice& device, const QFont& n
   const HeightGuess guess(document, &device,
                           body.width() - 2 * horizontal_margin * dpi_scale_x);
   const qreal part_height = PartHeight();
-  const std::vector<Part> parts = PartsOfText(document, guess, part_height);
+  const qreal measurable = Measurable();
+  const std::vector<Piece> pieces = PiecesOf(document, guess);
+  const auto guessed = [&](size_t from, size_t to) {
+    qreal height = 0;
+    for (size_t n = from; n < to; ++n) height += pieces[n].guess;
+    return height;
+  };
+  const auto lay_out = [&](QTextDocument& part) {
+    // The page size starts the one layout, measured on the printer.
+    part.documentLayout()->setPaintDevice(&device);
+    part.setPageSize(body.size());
+    return part.documentLayout()->documentSize().height();
+  };
+  // How many times its guess the text lays out, as measured so far.
+  qreal short_by = kFirstGuessShort;
+  bool parted = guessed(0, pieces.size()) > part_height;
+  if (!parted) {
+    const qreal height = lay_out(document);
+    parted = !(height < measurable);
+    if (parted) short_by = std::max<qreal>(1, height / guessed(0, pieces.size()));
+  }
   int printed = 0;
   std::unique_ptr<QTextDocument> copy;
-  for (size_t n = 0; n < parts.size(); ++n) {
+  size_t to = pieces.size();
+  for (size_t from = 0; from < pieces.size(); from = to) {
     QTextDocument* part = &document;
-    if (parts.size() > 1) {
-      copy.reset();
-      copy = std::make_unique<QTextDocument>();
-      CopyPart(document, parts[n], *copy);
+    if (parted) {
+      to = PartEnd(pieces, from, part_height / short_by);
+      for (;;) {
+        copy.reset();
+        copy = std::make_unique<QTextDocument>();
+        CopyPart(document, PartOf(pieces, from, to), *copy);
+        const qreal height = lay_out(*copy);
+        const qreal guess_of_part = std::max<qreal>(1, guessed(from, to));
+        short_by = std::max<qreal>(1, height / guess_of_part);
+        if (height < measurable) break;
+        // Taller than measured: a shorter part, or none when it is one piece already.
+        if (to - from <= 1) return true;
+        to = std::min(PartEnd(pieces, from, part_height / short_by), from + (to - from) / 2);
+      }
       part = copy.get();
     }
-    // The page size starts the one layout, measured on the printer.
     QAbstractTextDocumentLayout* layout = part->documentLayout();
-    layout->setPaintDevice(&device);
-    part->setPageSize(body.size());
     const int pages = PagesShown(*part, body.height());
     if (pages == 0) return true;
     // The pages of the parts still to come, guessed from those printed.
     const int all = printed + pages +
-                    static_cast<int>(std::ceil(pages * static_cast<qreal>(parts.size() - n - 1)));
-    if (n == 0) {
+                    static_cast<int>(std::ceil(guessed(to, pieces.size()) * short_by /
+                                               body.height()));
+    if (from == 0) {
       Gate(pdf_export::PrintingStage::kFirstPageLaidOut, -1);
       if (!page_printed(0, all)) return false;
     }

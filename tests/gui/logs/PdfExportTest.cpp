@@ -183,7 +183,8 @@ TEST_F(PdfExportTest, PdfThatIsNotWholeIsNeverSaved) {
            }
          });
        }},
-      {"a layout taller than it measures", [] { pdf_export::SetLayoutLimitsForTesting(1e12, 5000); }},
+      {"a text of which no part lays out within what a layout measures",
+       [] { pdf_export::SetLayoutLimitsForTesting(0, 20); }},
   };
   const QByteArray tmpdir = qgetenv("TMPDIR");
   const HtmlLogEntry entry = EntryWithMessages(1500);
@@ -209,31 +210,41 @@ TEST_F(PdfExportTest, PdfThatIsNotWholeIsNeverSaved) {
   EXPECT_EQ(harvel_test::ReadFile(path_.toStdString()).substr(0, 5), "%PDF-");
 }
 
-// An entry taller than one layout is trusted with prints in parts, a few pages each here: every
-// message once and in order, the pages numbered on from part to part, the test after the
-// long one at the end.
+// An entry taller than one layout is trusted with prints in parts, a few pages each here,
+// whether its height was guessed beforehand or measured once it was laid out whole: every
+// message once and in order, the pages numbered on from part to part, the test after the long
+// one at the end.
 TEST_F(PdfExportTest, EntryTallerThanALayoutPrintsInPartsWithEveryMessage) {
   constexpr int kMessages = 3000;
-  pdf_export::SetLayoutLimitsForTesting(4000, 9000);
-  Export(EntryWithMessages(kMessages));
-  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
-  const QString text = Text();
-  const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-  ASSERT_GT(pages.size(), 20);
-  for (int page = 0; page < pages.size(); ++page) {
-    const QStringList lines = pages[page].trimmed().split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.last().trimmed(), QString::number(page + 1));
+  const HtmlLogEntry entry = EntryWithMessages(kMessages);
+  const struct {
+    const char* what;
+    double part_height;
+  } cases[] = {{"guessed", 4000}, {"measured", 1e12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdf_export::SetLayoutLimitsForTesting(c.part_height, 9000);
+    Export(entry);
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+    const QString text = Text();
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 20);
+    for (int page = 0; page < pages.size(); ++page) {
+      const QStringList lines = pages[page].trimmed().split(QLatin1Char('\n'));
+      EXPECT_EQ(lines.last().trimmed(), QString::number(page + 1));
+      EXPECT_GT(lines.size(), 1) << "page " << page + 1 << " shows only its number";
+    }
+    int at = text.indexOf(QStringLiteral("MEMORY_PATTERN_TEST"));
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < kMessages; ++i) {
+      const QString message = QStringLiteral("Mismatch at A%1 ").arg(i);
+      const int found = text.indexOf(message, at);
+      ASSERT_GT(found, at) << i;
+      EXPECT_EQ(text.indexOf(message, found + 1), -1) << i;
+      at = found;
+    }
+    EXPECT_GT(text.indexOf(QStringLiteral("MEMORY_WALKING_ONES"), at), at);
   }
-  int at = text.indexOf(QStringLiteral("MEMORY_PATTERN_TEST"));
-  ASSERT_GE(at, 0);
-  for (int i = 0; i < kMessages; ++i) {
-    const QString message = QStringLiteral("Mismatch at A%1 ").arg(i);
-    const int found = text.indexOf(message, at);
-    ASSERT_GT(found, at) << i;
-    EXPECT_EQ(text.indexOf(message, found + 1), -1) << i;
-    at = found;
-  }
-  EXPECT_GT(text.indexOf(QStringLiteral("MEMORY_WALKING_ONES"), at), at);
 }
 
 // The rows of the last page of a PDF drawn at 30 DPI in grey, above the bottom margin where
