@@ -836,11 +836,20 @@ std::vector<Piece> PiecesOf(const QTextDocument& document, const HeightGuess& gu
   return pieces;
 }
 
-// The pieces from `from` to `to` as a part: neighbouring stretches joined.
+// The pieces from `from` to `to` as a part: neighbouring stretches joined, and a table whose
+// rows are all there copied whole, as it is.
 Part PartOf(const std::vector<Piece>& pieces, size_t from, size_t to) {
   Part part;
   for (size_t n = from; n < to; ++n) {
-    const Stretch& stretch = pieces[n].stretch;
+    Stretch stretch = pieces[n].stretch;
+    if (stretch.table != nullptr && stretch.from == 0) {
+      size_t last = n;
+      while (last + 1 < to && pieces[last + 1].stretch.table == stretch.table) ++last;
+      if (pieces[last].stretch.to == stretch.table->rows()) {
+        stretch = {nullptr, stretch.table->firstPosition() - 1, stretch.table->lastPosition()};
+        n = last;
+      }
+    }
     if (!part.empty() && part.back().table == stretch.table &&
         (stretch.table != nullptr ? part.back().to == stretch.from
                                   : part.back().to + 1 == stretch.from)) {
