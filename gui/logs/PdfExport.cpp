@@ -1,6 +1,7 @@
 // The PDF export of one entry: the printed text parted and its tables arranged so that the
-// page lays out in reasonable time and prints as it shows, laid out at 96 DPI, and printed on
-// a thread of its own under a progress window.
+// page lays out in reasonable time and prints as it shows, laid out at 96 DPI, in parts when
+// it is taller than a layout measures, and printed on a thread of its own under a progress
+// window into a file without a name, which takes the chosen name only once checked whole.
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>

@@ -210,6 +210,33 @@ TEST_F(PdfExportTest, PdfThatIsNotWholeIsNeverSaved) {
   EXPECT_EQ(harvel_test::ReadFile(path_.toStdString()).substr(0, 5), "%PDF-");
 }
 
+// While the printer writes, its file has no name in the temporary folder, nor anywhere else
+// a signal ending the program could leave it.
+TEST_F(PdfExportTest, PrintingLeavesNothingNamedInTheTemporaryFolder) {
+  const QString temporary = dir_ + QStringLiteral("/tmp");
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temporary));
+  QStringList meanwhile = {QStringLiteral("not seen")};
+  pdf_export::SetPrintingGateForTesting([&](PrintingStage stage, int) {
+    if (stage == PrintingStage::kFirstPageLaidOut) {
+      meanwhile = QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot);
+    }
+  });
+  Export(EntryWithMessages(1500));
+  if (tmpdir.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", tmpdir);
+  }
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(meanwhile, QStringList());
+  EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+            QStringList());
+}
+
 // An entry taller than one layout is trusted with prints in parts, a few pages each here,
 // whether its height was guessed beforehand or measured once it was laid out whole: every
 // message once and in order, the pages numbered on from part to part, the test after the long
