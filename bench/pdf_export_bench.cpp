@@ -6,12 +6,14 @@
 // written PDF), their sum, the processor time of the printing (all threads), the longest the
 // window's event loop waited meanwhile (between two ticks of a 20 ms timer, or from the
 // answer to the first tick or from the last tick to the result), the size and the pages of
-// the PDF. The entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
+// the PDF, and the process's peak memory over the export (building the HTML included). The
+// entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
 // 1 MB and 6 MB, one test of 10,000 messages, one device of 100,000 properties of 20 characters
 // and of 10,000 of 200; then the rows that should cost in proportion: one test of 10,000 and of
-// 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times.
+// 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times;
+// with --huge, one test of 500,000 and of 1,000,000 messages (minutes and gigabytes).
 //
-//   pdf_export_bench [--rows-only] [--only TEXT] [--dpi D] [--keep FOLDER]
+//   pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] [--keep FOLDER]
 //
 // --rows-only leaves out the long values and the many properties; --only exports only the
 // entries whose name contains TEXT (and prints no ratios). --dpi sets the physical DPI
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +58,21 @@ struct Figures {
   double wait_ms = 0;   // the event loop's longest wait meanwhile
   long long bytes = 0;  // of the PDF
   int pages = 0;
+  long long peak_mb = 0;  // the process's peak resident memory meanwhile
 };
+
+// The process's peak resident memory from here on counts from what it holds now.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The process's peak resident memory in MB (VmHWM).
+long long PeakMemoryMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) / 1024;
+  }
+  return 0;
+}
 
 // The pages of a PDF written by Qt: one "/Type /Page" object each.
 int PagesOf(const QString& path) {
@@ -66,6 +83,7 @@ int PagesOf(const QString& path) {
 
 // The PDF export of `group`'s entry as the log screens start it; false when it failed.
 bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
+  ResetPeakMemory();
   QElapsedTimer built;
   built.start();
   HtmlLogEntry entry = EntryOf(group);
@@ -116,6 +134,7 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   figures->wait_ms = longest_wait_ns / 1e6;
   figures->bytes = QFileInfo(path).size();
   figures->pages = PagesOf(path);
+  figures->peak_mb = PeakMemoryMb();
   return saved;
 }
 
@@ -128,12 +147,15 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   bool values = true;
+  bool huge = false;
   double dpi = 96;
   QString keep;
   QString only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows-only") == 0) {
       values = false;
+    } else if (std::strcmp(argv[i], "--huge") == 0) {
+      huge = true;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = QString::fromUtf8(argv[++i]);
     } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
@@ -143,7 +165,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(
           stderr,
-          "usage: pdf_export_bench [--rows-only] [--only TEXT] [--dpi D] [--keep FOLDER]\n");
+          "usage: pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] "
+          "[--keep FOLDER]\n");
       return 2;
     }
   }
@@ -183,12 +206,16 @@ int main(int argc, char** argv) {
   cases.push_back({QStringLiteral("50,000 messages"), GroupWithMessages(50000)});
   cases.push_back({QStringLiteral("500 tests x 60"), GroupWithTests(500, 60)});
   cases.push_back({QStringLiteral("1,000 tests x 60"), GroupWithTests(1000, 60)});
+  if (huge) {
+    cases.push_back({QStringLiteral("500,000 messages"), GroupWithMessages(500000)});
+    cases.push_back({QStringLiteral("1,000,000 messages"), GroupWithMessages(1000000)});
+  }
 
   harvel_test::TempFolder folder;
   std::printf("PDF export, %d DPI bucket, screen %d DPI\n", KavriDpi::Instance()->dpi(),
               qRound(app.primaryScreen()->logicalDotsPerInchY()));
-  std::printf("%-24s %9s %9s %9s %9s %9s %10s %6s\n", "entry", "html ms", "pdf ms", "whole ms",
-              "pdf cpu", "wait ms", "bytes", "pages");
+  std::printf("%-24s %9s %9s %9s %9s %9s %10s %6s %8s\n", "entry", "html ms", "pdf ms",
+              "whole ms", "pdf cpu", "wait ms", "bytes", "pages", "peak MB");
   std::vector<Figures> figures(cases.size());
   for (size_t n = 0; n < cases.size(); ++n) {
     const QString path = keep.isEmpty() ? QString::fromStdString(folder / "export.pdf")
@@ -200,8 +227,9 @@ int main(int argc, char** argv) {
       std::printf("%-24s not saved\n", name.constData());
       return 1;
     }
-    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %9.1f %10lld %6d\n", name.constData(), f.html_ms,
-                f.pdf_ms, f.html_ms + f.pdf_ms, f.cpu_ms, f.wait_ms, f.bytes, f.pages);
+    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %9.1f %10lld %6d %8lld\n", name.constData(),
+                f.html_ms, f.pdf_ms, f.html_ms + f.pdf_ms, f.cpu_ms, f.wait_ms, f.bytes, f.pages,
+                f.peak_mb);
     std::fflush(stdout);
   }
 
@@ -216,5 +244,6 @@ int main(int argc, char** argv) {
   std::printf("\nratios\n");
   ratio("50,000 messages / 10,000", 1, 0, 6.0);
   ratio("1,000 tests / 500", 3, 2, 2.5);
+  if (huge) ratio("1,000,000 messages / 500,000", 5, 4, 2.5);
   return 0;
 }

@@ -1,15 +1,16 @@
 // The PDF export of one entry: the printed text parted and its tables arranged so that the
-// page lays out in reasonable time and prints as it shows, laid out at 96 DPI, and printed on
-// a thread of its own under a progress window.
+// page lays out in reasonable time and prints as it shows, laid out at 96 DPI, in parts when
+// it is taller than a layout measures, and printed on a thread of its own under a progress
+// window into a file without a name, which takes the chosen name only once checked whole.
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -20,18 +21,32 @@
 #include <QTextTable>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlGenerator.h"
+#include "PdfExport.h"
 #include "TestsFrames.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
 using namespace export_files;
+
+// The DPI a text layout takes a pixel of its formats at: the screen's.
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
@@ -319,23 +334,67 @@ void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
 }
 
 // A PDF is laid out as the page is meant at 96 DPI, a pixel of the page being 1/96 inch, as a
-// browser prints a page. Qt measures the pixels of a text layout, and sizes the printer of the
-// screen's resolution, in the screen's logical DPI, unless told to take 96 for it: so it is told
-// while the PDF is made, and the page prints the same from any screen.
+// browser prints a page: the printer takes 96 DPI. Qt scales the pixels of a text layout by the
+// layout device's DPI over the screen's, and measures points in the layout device's DPI: so the
+// text is laid out on a device of the screen's DPI, where a pixel stays a pixel, with its fonts
+// of points made smaller by as much, and is drawn on the printer. The page prints the same from
+// any screen, and nothing of the program's own layout changes meanwhile.
 constexpr qreal kLayoutDpi = 96;
 
-class LaidOutAt96Dpi {
+class LayoutDevice : public QPaintDevice {
  public:
-  LaidOutAt96Dpi() : was_(QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  LayoutDevice(const QPaintDevice& printer, int dpi)
+      : width_(printer.width()),
+        height_(printer.height()),
+        width_mm_(printer.widthMM()),
+        height_mm_(printer.heightMM()),
+        dpi_(dpi) {}
+  QPaintEngine* paintEngine() const override { return nullptr; }
+  int dpi() const { return dpi_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return width_;
+      case PdmHeight:
+        return height_;
+      case PdmWidthMM:
+        return width_mm_;
+      case PdmHeightMM:
+        return height_mm_;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return dpi_;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    }
+    return 0;
   }
-  ~LaidOutAt96Dpi() { QCoreApplication::setAttribute(Qt::AA_Use96Dpi, was_); }
-  LaidOutAt96Dpi(const LaidOutAt96Dpi&) = delete;
-  LaidOutAt96Dpi& operator=(const LaidOutAt96Dpi&) = delete;
 
  private:
-  const bool was_;
+  const int width_;
+  const int height_;
+  const int width_mm_;
+  const int height_mm_;
+  const int dpi_;
 };
+
+// `font` as large on a device of `dpi` as it is at 96 DPI.
+QFont AtLayoutDpi(QFont font, int dpi) {
+  if (font.pointSizeF() > 0 && dpi != kLayoutDpi) {
+    font.setPointSizeF(font.pointSizeF() * kLayoutDpi / dpi);
+  }
+  return font;
+}
 
 // Qt breaks a table row across pages cell by cell: the lines of a cell that pass the page's
 // foot move to the next page, and the row moves whole only when the first line of every cell
@@ -402,17 +461,17 @@ QTextBlock FirstBlockOf(const QTextTableCell& cell) {
 }
 
 // The lines of `cell`, whose first block is `first`, as the page's layout starts it.
-void MeasureLines(const QTextTableCell& cell, const QTextBlock& first, qreal scale,
-                  RowCell* lines) {
+// The layout measures in pixels at kLayoutDpi, as the formats do (LayoutDevice).
+void MeasureLines(const QTextTableCell& cell, const QTextBlock& first, RowCell* lines) {
   qreal heights[2] = {0, 0};
   const int count = FirstLinesOf(first, heights);
-  lines->first = heights[0] / scale;
+  lines->first = heights[0];
   if (count == 2) {
     lines->more = true;
-    lines->next = heights[1] / scale;
+    lines->next = heights[1];
   } else if (first.next().isValid() && first.next().position() <= cell.lastPosition()) {
     lines->more = true;
-    if (FirstLinesOf(first.next(), heights) > 0) lines->next = heights[0] / scale;
+    if (FirstLinesOf(first.next(), heights) > 0) lines->next = heights[0];
   }
 }
 
@@ -475,9 +534,6 @@ bool PadRowTo(QTextTable* table, std::vector<RowCell>& cells, qreal target) {
 }
 
 void KeepPicturesWithTheirRows(QTextDocument& document) {
-  const QPaintDevice* device = document.documentLayout()->paintDevice();
-  // The layout measures in the device's pixels, the formats in pixels at kLayoutDpi.
-  const qreal scale = device != nullptr ? device->logicalDpiY() / kLayoutDpi : 1;
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<RowCell> cells;
@@ -507,7 +563,7 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
       if (!picture || cells.size() < 2 || static_cast<int>(cells.size()) != columns) continue;
       for (size_t n = 0; n < cells.size(); ++n) {
         RowCell& c = cells[n];
-        MeasureLines(c.cell, firsts[n], scale, &c);
+        MeasureLines(c.cell, firsts[n], &c);
         c.format = c.cell.format().toTableCellFormat();
         c.top_padding = PaddingOf(c.format, QTextFormat::TableCellTopPadding, padding);
         c.padding = PaddingOf(c.format, QTextFormat::TableCellBottomPadding, padding);
@@ -534,19 +590,351 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
 // answers false when the printing is to stop.
 using PagePrinted = AsideProgress;
 
+// The seams of the tests, set before an export starts its printing thread.
+struct TestSeams {
+  std::mutex lock;
+  std::function<int()> make_file;
+  std::function<void(pdf_export::PrintingStage, int)> gate;
+  qreal part_height = 0;
+  qreal measurable = 0;
+};
+TestSeams& Seams() {
+  static TestSeams seams;
+  return seams;
+}
+
+void Gate(pdf_export::PrintingStage stage, int file) {
+  std::function<void(pdf_export::PrintingStage, int)> gate;
+  {
+    const std::lock_guard<std::mutex> hold(Seams().lock);
+    gate = Seams().gate;
+  }
+  if (gate) gate(stage, file);
+}
+
+// A page laid out taller than kMeasurable is not trusted: past about 8.4 million pixels
+// (some 7,600 pages) the printer draws nothing more, though the pages are counted. A text
+// guessed taller than kPartHeight, or laid out taller than kMeasurable, is laid out and printed
+// in parts of about kPartHeight, one after another on the same printer. The guess comes to a
+// third of the height of a log's rows, which wrap and are spaced, until a part measures it.
+constexpr qreal kMeasurable = 6e6;
+constexpr qreal kPartHeight = 3e6;
+constexpr qreal kFirstGuessShort = 3;
+
+qreal PartHeight() {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  return Seams().part_height > 0 ? Seams().part_height : kPartHeight;
+}
+qreal Measurable() {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  return Seams().measurable > 0 ? Seams().measurable : kMeasurable;
+}
+
+// The file the printer writes into: one without a name in the temporary folder, so that
+// nothing of it is left however the program ends, and no link can stand at its name.
+int MakePrintingFile() {
+  {
+    const std::lock_guard<std::mutex> hold(Seams().lock);
+    if (Seams().make_file) return Seams().make_file();
+  }
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  const int fd = open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without nameless files: a new file of a name of its own, gone at once.
+  QByteArray name = folder + "/.pdf-XXXXXX";
+  const int made = mkostemp(name.data(), O_CLOEXEC);
+  if (made >= 0) unlink(name.constData());
+  return made;
+}
+
+// The printer's file, all of it; false when it is not a regular file or cannot be read.
+bool ReadPrinted(int fd, QByteArray* bytes) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      info.st_size > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  bytes->resize(static_cast<int>(info.st_size));
+  qint64 at = 0;
+  while (at < info.st_size) {
+    const ssize_t got = pread(fd, bytes->data() + at, static_cast<size_t>(info.st_size - at), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+  }
+  return true;
+}
+
+// The printer does not tell when its writes fail: a PDF is taken as whole when it ends with
+// its trailer, its startxref points at its table of objects, and every object the table
+// lists starts where it says.
+bool WholePdf(const QByteArray& pdf) {
+  if (!pdf.startsWith("%PDF-")) return false;
+  const QByteArray end = pdf.right(64).trimmed();
+  if (!end.endsWith("%%EOF")) return false;
+  const int startxref = pdf.lastIndexOf("startxref");
+  const int eof = pdf.lastIndexOf("%%EOF");
+  if (startxref < 0 || eof < startxref) return false;
+  bool number = false;
+  const int table = pdf.mid(startxref + 9, eof - startxref - 9).trimmed().toInt(&number);
+  if (!number || table <= 0 || table >= startxref) return false;
+  static const QRegularExpression kHead(QStringLiteral("^xref\\n0 (\\d+)\\n"));
+  const QRegularExpressionMatch head =
+      kHead.match(QString::fromLatin1(pdf.constData() + table, std::min(32, pdf.size() - table)));
+  if (!head.hasMatch()) return false;
+  const int objects = head.captured(1).toInt();
+  constexpr int kEntry = 20;  // "nnnnnnnnnn ggggg n \n"
+  const qint64 entries = table + head.capturedLength(0);
+  if (objects <= 0 || entries + qint64(objects) * kEntry > startxref) return false;
+  if (!pdf.mid(int(entries + qint64(objects) * kEntry), 7).startsWith("trailer")) return false;
+  for (int object = 1; object < objects; ++object) {
+    const char* entry = pdf.constData() + entries + qint64(object) * kEntry;
+    if (entry[17] != 'n') continue;
+    const qint64 offset = QByteArray(entry, 10).toLongLong(&number);
+    if (!number || offset <= 0 || offset >= table) return false;
+    const QByteArray obj = QByteArray::number(object) + " 0 obj";
+    if (offset + obj.size() > table ||
+        std::memcmp(pdf.constData() + offset, obj.constData(), size_t(obj.size())) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A block that prints nothing: empty, or only line breaks and blanks, without a background.
+bool ShowsNothing(const QTextBlock& block) {
+  if (block.blockFormat().background().style() != Qt::NoBrush) return false;
+  for (const QChar c : block.text()) {
+    if (!c.isSpace()) return false;
+  }
+  return true;
+}
+
+// How far down the page `document`, laid out, prints something: the closing blocks that show
+// nothing are left out. Negative when its layout is not to be trusted: taller than it can
+// measure, or its parts out of order.
+qreal ContentBottom(QTextDocument& document) {
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  const qreal height = layout->documentSize().height();
+  if (!(height >= 0 && height < Measurable())) return -1;
+  QTextFrame* root = document.rootFrame();
+  qreal bottom = 0;
+  qreal top = 0;
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    QRectF rect;
+    qreal below = 0;
+    if (QTextFrame* frame = it.currentFrame()) {
+      rect = layout->frameBoundingRect(frame);
+      below = frame->frameFormat().bottomMargin();
+    } else if (!ShowsNothing(it.currentBlock())) {
+      rect = layout->blockBoundingRect(it.currentBlock());
+    } else {
+      continue;
+    }
+    if (rect.top() < top || rect.height() < 0 || rect.bottom() > height + 1) return -1;
+    top = rect.top();
+    bottom = std::max(bottom, rect.bottom() - below);
+  }
+  return bottom;
+}
+
+// The pages `document`, laid out in pages of `page_height`, prints something on; 0 when
+// its layout holds less than its text.
+int PagesShown(QTextDocument& document, qreal page_height) {
+  const int pages = document.pageCount();
+  const qreal bottom = ContentBottom(document);
+  if (bottom < 0 || pages <= 0) return 0;
+  const int shown = std::max(1, static_cast<int>(std::ceil(bottom / page_height - 1e-6)));
+  return shown <= pages ? shown : 0;
+}
+
+// The rough height of a text laid out on lines of `width`: each block a line for every
+// `width` of its characters, a table's row as tall as its tallest cell. It tells a text too
+// tall to lay out at once, and where to part it; each part laid out tells how far off it is.
+class HeightGuess {
+ public:
+  HeightGuess(const QTextDocument& document, const QPaintDevice* device, qreal width)
+      : document_(document) {
+    const QFontMetricsF metrics(document.defaultFont(), const_cast<QPaintDevice*>(device));
+    line_ = std::max<qreal>(1, metrics.lineSpacing());
+    per_line_ = std::max<qreal>(1, width / std::max<qreal>(1, metrics.averageCharWidth()));
+  }
+  qreal OfBlock(const QTextBlock& block) const {
+    return line_ * std::max<qreal>(1, std::ceil(block.length() / per_line_));
+  }
+  // Of the blocks from `from` to `to`, positions in the document.
+  qreal OfRange(int from, int to) const {
+    qreal height = 0;
+    for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+      height += OfBlock(block);
+    }
+    return height;
+  }
+  qreal OfRow(QTextTable* table, int row) const {
+    qreal height = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      if (cell.row() != row || cell.column() != column) continue;
+      height = std::max(height, OfRange(cell.firstPosition(), cell.lastPosition()));
+    }
+    return height;
+  }
+
+ private:
+  const QTextDocument& document_;
+  qreal line_;
+  qreal per_line_;
+};
+
+// A stretch of the document a part takes: whole blocks and frames from `from` to `to`
+// (positions), or the rows from `from` to `to` of `table`.
+struct Stretch {
+  QTextTable* table = nullptr;
+  int from = 0;
+  int to = 0;
+};
+using Part = std::vector<Stretch>;
+
+// A table may be parted between two rows when no cell spans across them and it repeats no
+// header rows.
+bool MayPartBefore(QTextTable* table, int row) {
+  for (int column = 0; column < table->columns(); ++column) {
+    if (table->cellAt(row, column).row() != row) return false;
+  }
+  return true;
+}
+
+// What the parts are made of, in order: each block and frame of the page, and each row of
+// its tables, with its guessed height and whether a part may start at it.
+struct Piece {
+  Stretch stretch;
+  qreal guess = 0;
+  bool may_start = true;
+};
+
+std::vector<Piece> PiecesOf(const QTextDocument& document, const HeightGuess& guess) {
+  std::vector<Piece> pieces;
+  QTextFrame* root = document.rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    QTextFrame* frame = it.currentFrame();
+    QTextTable* table = qobject_cast<QTextTable*>(frame);
+    if (table != nullptr && table->format().headerRowCount() == 0) {
+      for (int row = 0; row < table->rows(); ++row) {
+        pieces.push_back({{table, row, row + 1},
+                          guess.OfRow(table, row),
+                          row == 0 || MayPartBefore(table, row)});
+      }
+    } else if (frame != nullptr) {
+      pieces.push_back({{nullptr, frame->firstPosition() - 1, frame->lastPosition()},
+                        guess.OfRange(frame->firstPosition(), frame->lastPosition()),
+                        true});
+    } else {
+      const QTextBlock block = it.currentBlock();
+      pieces.push_back({{nullptr, block.position(), block.position() + block.length() - 1},
+                        guess.OfBlock(block),
+                        true});
+    }
+  }
+  return pieces;
+}
+
+// The pieces from `from` to `to` as a part: neighbouring stretches joined, and a table whose
+// rows are all there copied whole, as it is.
+Part PartOf(const std::vector<Piece>& pieces, size_t from, size_t to) {
+  Part part;
+  for (size_t n = from; n < to; ++n) {
+    Stretch stretch = pieces[n].stretch;
+    if (stretch.table != nullptr && stretch.from == 0) {
+      size_t last = n;
+      while (last + 1 < to && pieces[last + 1].stretch.table == stretch.table) ++last;
+      if (pieces[last].stretch.to == stretch.table->rows()) {
+        stretch = {nullptr, stretch.table->firstPosition() - 1, stretch.table->lastPosition()};
+        n = last;
+      }
+    }
+    if (!part.empty() && part.back().table == stretch.table &&
+        (stretch.table != nullptr ? part.back().to == stretch.from
+                                  : part.back().to + 1 == stretch.from)) {
+      part.back().to = stretch.to;
+    } else {
+      part.push_back(stretch);
+    }
+  }
+  return part;
+}
+
+// Where the part that starts at `from` ends: after about `height` of guessed height, at a
+// piece a part may start at; one piece at least.
+size_t PartEnd(const std::vector<Piece>& pieces, size_t from, qreal height) {
+  qreal filled = 0;
+  size_t end = from;
+  while (end < pieces.size()) {
+    if (end > from && pieces[end].may_start && filled + pieces[end].guess > height) break;
+    filled += pieces[end].guess;
+    ++end;
+  }
+  return end;
+}
+
+// The text of `part` of `whole`, in a document of its own that lays out as `whole` would.
+void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
+  copy.setUndoRedoEnabled(false);
+  copy.setDefaultFont(whole.defaultFont());
+  copy.setDefaultStyleSheet(whole.defaultStyleSheet());
+  copy.setDefaultTextOption(whole.defaultTextOption());
+  copy.setDocumentMargin(whole.documentMargin());
+  copy.setIndentWidth(whole.indentWidth());
+  copy.setUseDesignMetrics(whole.useDesignMetrics());
+  copy.setPageSize(QSizeF(0, 0));
+  copy.rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
+  QTextCursor from(&whole);
+  QTextCursor to(&copy);
+  to.beginEditBlock();
+  bool first = true;
+  for (const Stretch& stretch : part) {
+    if (stretch.table == nullptr) {
+      from.setPosition(stretch.from);
+      // The part's first block takes the place of the copy's empty one.
+      if (first) to.setBlockFormat(from.blockFormat());
+      from.setPosition(stretch.to, QTextCursor::KeepAnchor);
+      to.insertFragment(from.selection());
+    } else {
+      // The open table carried on: its rows, in a table of its format.
+      QTextTable* table = stretch.table;
+      from.setPosition(table->cellAt(stretch.from, 0).firstPosition());
+      from.setPosition(table->cellAt(stretch.to - 1, table->columns() - 1).lastPosition(),
+                       QTextCursor::KeepAnchor);
+      const int before = copy.rootFrame()->childFrames().size();
+      to.insertFragment(from.selection());
+      const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+      if (frames.size() > before) {
+        if (QTextTable* rows = qobject_cast<QTextTable*>(frames.last())) {
+          rows->setFormat(table->format());
+        }
+      }
+      to.movePosition(QTextCursor::End);
+    }
+    first = false;
+  }
+  to.endEditBlock();
+}
+
 // Prints `document`, not laid out yet, as QTextDocument::print prints one without a page size:
 // its pages with 2 cm margins and each page's number at the bottom right. That clones the
-// document and lays the clone out twice; this lays the document out once. False when
-// `page_printed` stopped it.
-bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted& page_printed) {
+// document and lays the clone out twice; this lays the document out once, or a part of it at
+// a time when it is taller than a layout measures well. False when `page_printed` stopped it;
+// `whole` tells whether every page of the text went to the printer.
+bool PrintDocument(QTextDocument& document, LayoutDevice& device, const QFont& number_font,
+                   QPrinter& printer, const PagePrinted& page_printed, bool* whole) {
+  *whole = false;
   const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
   if (margins.left() == 0 && margins.right() == 0 && margins.top() == 0 && margins.bottom() == 0) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
   }
   QPainter painter(&printer);
   if (!painter.isActive()) return true;
-  // The layout scales lengths from its resolution to the printer's: 96 DPI while a PDF is made
-  // (LaidOutAt96Dpi).
+  // The layout's pixels are the printer's (LayoutDevice).
   const qreal source_dpi_x = kLayoutDpi;
   const qreal source_dpi_y = kLayoutDpi;
   const qreal dpi_scale_x = printer.logicalDpiX() / source_dpi_x;
@@ -560,37 +948,92 @@ bool PrintDocument(QTextDocument& document, QPrinter& printer, const PagePrinted
   frame.setBottomMargin(vertical_margin);
   document.rootFrame()->setFrameFormat(frame);
   const QRectF body(0, 0, printer.width(), printer.height());
-  // The page size starts the one layout, measured on the printer.
-  QAbstractTextDocumentLayout* layout = document.documentLayout();
-  layout->setPaintDevice(painter.device());
-  document.setPageSize(body.size());
   const QPointF number_at(body.width() - horizontal_margin * dpi_scale_x,
                           body.height() - vertical_margin * dpi_scale_y +
-                              QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                              QFontMetrics(number_font, painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
-  const int pages = document.pageCount();
-  if (!page_printed(0, pages)) return false;
-  for (int page = 1; page <= pages; ++page) {
-    if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
-      return true;
-    }
-    if (page > 1) printer.newPage();
-    painter.save();
-    painter.translate(body.left(), body.top() - (page - 1) * body.height());
-    const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
-    QAbstractTextDocumentLayout::PaintContext context;
-    painter.setClipRect(view);
-    context.clip = view;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    layout->draw(&painter, context);
-    painter.setClipping(false);
-    painter.setFont(QFont(document.defaultFont()));
-    const QString number = QString::number(page);
-    painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
-                     qRound(number_at.y() + view.top()), number);
-    painter.restore();
-    if (!page_printed(page, pages)) return false;
+
+  const HeightGuess guess(document, &device,
+                          body.width() - 2 * horizontal_margin * dpi_scale_x);
+  const qreal part_height = PartHeight();
+  const qreal measurable = Measurable();
+  const std::vector<Piece> pieces = PiecesOf(document, guess);
+  const auto guessed = [&](size_t from, size_t to) {
+    qreal height = 0;
+    for (size_t n = from; n < to; ++n) height += pieces[n].guess;
+    return height;
+  };
+  const auto lay_out = [&](QTextDocument& part) {
+    // The page size starts the one layout, measured on the printer.
+    part.documentLayout()->setPaintDevice(&device);
+    part.setPageSize(body.size());
+    return part.documentLayout()->documentSize().height();
+  };
+  // How many times its guess the text lays out, as measured so far.
+  qreal short_by = kFirstGuessShort;
+  bool parted = guessed(0, pieces.size()) > part_height;
+  if (!parted) {
+    const qreal height = lay_out(document);
+    parted = !(height < measurable);
+    if (parted) short_by = std::max<qreal>(1, height / guessed(0, pieces.size()));
   }
+  int printed = 0;
+  std::unique_ptr<QTextDocument> copy;
+  size_t to = pieces.size();
+  for (size_t from = 0; from < pieces.size(); from = to) {
+    QTextDocument* part = &document;
+    if (parted) {
+      to = PartEnd(pieces, from, part_height / short_by);
+      for (;;) {
+        copy.reset();
+        copy = std::make_unique<QTextDocument>();
+        CopyPart(document, PartOf(pieces, from, to), *copy);
+        const qreal height = lay_out(*copy);
+        const qreal guess_of_part = std::max<qreal>(1, guessed(from, to));
+        short_by = std::max<qreal>(1, height / guess_of_part);
+        if (height < measurable) break;
+        // Taller than measured: a shorter part, or none when it is one piece already.
+        if (to - from <= 1) return true;
+        to = std::min(PartEnd(pieces, from, part_height / short_by), from + (to - from) / 2);
+      }
+      part = copy.get();
+    }
+    QAbstractTextDocumentLayout* layout = part->documentLayout();
+    const int pages = PagesShown(*part, body.height());
+    if (pages == 0) return true;
+    // The pages of the parts still to come, guessed from those printed.
+    const int all = printed + pages +
+                    static_cast<int>(std::ceil(guessed(to, pieces.size()) * short_by /
+                                               body.height()));
+    if (from == 0) {
+      Gate(pdf_export::PrintingStage::kFirstPageLaidOut, -1);
+      if (!page_printed(0, all)) return false;
+    }
+    for (int page = 1; page <= pages; ++page) {
+      if (printer.printerState() == QPrinter::Aborted ||
+          printer.printerState() == QPrinter::Error) {
+        return true;
+      }
+      if (printed > 0) printer.newPage();
+      painter.save();
+      painter.translate(body.left(), body.top() - (page - 1) * body.height());
+      const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+      QAbstractTextDocumentLayout::PaintContext context;
+      painter.setClipRect(view);
+      context.clip = view;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      layout->draw(&painter, context);
+      painter.setClipping(false);
+      painter.setFont(number_font);
+      ++printed;
+      const QString number = QString::number(printed);
+      painter.drawText(qRound(number_at.x() - painter.fontMetrics().horizontalAdvance(number)),
+                       qRound(number_at.y() + view.top()), number);
+      painter.restore();
+      if (!page_printed(printed, std::max(all, printed))) return false;
+    }
+  }
+  *whole = true;
   return true;
 }
 
@@ -605,18 +1048,22 @@ QString PagesText(int printed, int pages) {
 // `text` printed as a PDF to `path`, on the printing thread of RunAside.
 bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_printed) {
   // The printer opens its file by name, and would follow a link planted there: it prints
-  // into a folder of the program's own, and the file goes to the chosen name as a page does.
-  const QTemporaryDir folder;
-  if (!folder.isValid()) return false;
-  const QString printed = folder.filePath(QStringLiteral("export.pdf"));
+  // into a file without a name, through the process's own link to it.
+  Descriptor printing;
+  printing.Reset(MakePrintingFile());
+  if (printing.get() < 0) return false;
   QPrinter printer(QPrinter::ScreenResolution);
-  printer.setOutputFileName(printed);
+  printer.setResolution(kLayoutDpi);
+  printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(printing.get()));
   printer.setOutputFormat(QPrinter::PdfFormat);
+  LayoutDevice device(printer, qt_defaultDpiY());
   QTextDocument document(nullptr);
   document.setUndoRedoEnabled(false);
+  const QFont number_font = document.defaultFont();
+  document.setDefaultFont(AtLayoutDpi(number_font, device.dpi()));
   // No page size: nothing is laid out until the document is whole and on the printer.
   document.setPageSize(QSizeF(0, 0));
-  document.documentLayout()->setPaintDevice(&printer);
+  document.documentLayout()->setPaintDevice(&device);
   document.setHtml(text);
   {
     QTextCursor cursor(&document);
@@ -631,13 +1078,17 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
     KeepPicturesWithTheirRows(document);
     cursor.endEditBlock();
   }
-  if (!PrintDocument(document, printer, page_printed)) return false;
-  if (printer.printerState() == QPrinter::Aborted || printer.printerState() == QPrinter::Error) {
+  bool whole = false;
+  if (!PrintDocument(document, device, number_font, printer, page_printed, &whole)) return false;
+  if (!whole || printer.printerState() == QPrinter::Aborted ||
+      printer.printerState() == QPrinter::Error) {
     return false;
   }
-  QFile source(printed);
-  if (!source.open(QIODevice::ReadOnly)) return false;
-  const QByteArray pdf = source.readAll();
+  Gate(pdf_export::PrintingStage::kPrinted, printing.get());
+  // What the printer wrote, checked whole before it may take the place of an earlier file.
+  QByteArray pdf;
+  if (!ReadPrinted(printing.get(), &pdf) || !WholePdf(pdf)) return false;
+  printing.Reset(-1);
   // Beside the name and then over it, so that an export that runs out of room leaves an
   // earlier file of that name whole.
   const QFileInfo chosen(path);
@@ -655,6 +1106,26 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
 
 }  // namespace
 
+namespace pdf_export {
+
+void SetPrintingFileForTesting(std::function<int()> make) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().make_file = std::move(make);
+}
+
+void SetPrintingGateForTesting(std::function<void(PrintingStage stage, int file)> gate) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().gate = std::move(gate);
+}
+
+void SetLayoutLimitsForTesting(double part_height, double measurable) {
+  const std::lock_guard<std::mutex> hold(Seams().lock);
+  Seams().part_height = part_height;
+  Seams().measurable = measurable;
+}
+
+}  // namespace pdf_export
+
 bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
   return SaveEntryAsPdf([&entry] { return entry; }, path);
 }
@@ -662,10 +1133,6 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
 bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
   // The window says the page is being built until it is, then counts the pages.
   std::atomic<bool> built{false};
-  // From before the printer takes its resolution until the last page is printed. Only the
-  // window's thread changes it, and the printing thread starts after it and ends before it.
-  // Widgets measure their fonts on themselves, so the window looks the same meanwhile.
-  const LaidOutAt96Dpi at_96_dpi;
   return RunAside(
       KavriTranslate(TranslationKeys::SAVING_PDF),
       [&built](int printed, int pages) {

@@ -961,6 +961,27 @@ TEST_F(HtmlExportFullDiskTest, PdfThatDoesNotFitLeavesTheEarlierFileWhole) {
   EXPECT_EQ(Tree(disk_), "p.pdf");
 }
 
+// A temporary folder too full for the printing: the export shows the error and leaves the
+// earlier PDF of the name as it was; nothing of the printing is left in the folder.
+TEST_F(HtmlExportFullDiskTest, PdfPrintedIntoAFullTemporaryFolderIsNotSaved) {
+  const std::string earlier(5000, 'e');
+  const std::string pdf = (dir_ + "/p.pdf").toStdString();
+  ASSERT_TRUE(harvel_test::WriteFile(pdf, earlier));
+  Fill("fill");
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(disk_));
+  HtmlLogEntry entry = LargeEntry();
+  ExportOne(entry, "p.pdf", "PDF files (*.pdf)");
+  if (tmpdir.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", tmpdir);
+  }
+  EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ");
+  EXPECT_TRUE(ReadFile(pdf) == earlier);
+  EXPECT_EQ(Tree(disk_), "fill");
+}
+
 // One page of each kind, built from what the screens export: a log entry alone, an index
 // with its entry pages, and the system information. Each is parsed as HTML: elements
 // closed in order, a head of head elements only, and every picture it names beside it.

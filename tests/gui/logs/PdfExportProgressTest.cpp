@@ -12,15 +12,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +38,7 @@
 #include "logs/HtmlGenerator.h"
 #include "logs/LogGroup.h"
 #include "logs/LogStatusBit.h"
+#include "logs/PdfExport.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriProgressDialog.h"
@@ -319,6 +327,56 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
   EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
   EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("entry.pdf")});
+}
+
+// While a PDF is printed, a page the window lays out takes the screen's layout, as tall as it
+// is without an export, and so after it: the PDF's 96 DPI is the printing's own.
+TEST_F(PdfExportProgressTest, WindowsPagesKeepTheScreensLayoutMeanwhile) {
+  if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) == 96) {
+    GTEST_SKIP() << "a screen of 96 DPI lays out as the PDF does";
+  }
+  const HtmlLogEntry shown = EntryWithMessages(300);
+  const auto height = [&] {
+    QTextEdit page;
+    page.setHtml(shown.html_);
+    page.document()->setTextWidth(400);
+    return page.document()->size().height();
+  };
+  const qreal alone = height();
+  // The printing waits, its first page laid out, until the window has laid its page out.
+  std::mutex lock;
+  std::condition_variable measured_now;
+  bool printing = false;
+  bool measured = false;
+  pdf_export::SetPrintingGateForTesting([&](pdf_export::PrintingStage stage, int) {
+    if (stage != pdf_export::PrintingStage::kFirstPageLaidOut) return;
+    std::unique_lock<std::mutex> hold(lock);
+    printing = true;
+    measured_now.wait_for(hold, std::chrono::seconds(60), [&] { return measured; });
+  });
+  qreal meanwhile = -1;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      if (!printing || measured) return;
+    }
+    meanwhile = height();
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      measured = true;
+    }
+    measured_now.notify_all();
+  });
+  poll.start();
+  Export(EntryWithMessages(1500));
+  poll.stop();
+  pdf_export::SetPrintingGateForTesting(nullptr);
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  ASSERT_TRUE(measured);
+  EXPECT_EQ(meanwhile, alone);
+  EXPECT_EQ(height(), alone);
 }
 
 }  // namespace

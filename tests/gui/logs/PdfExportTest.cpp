@@ -1,0 +1,320 @@
+// A PDF export that does not print the whole entry is never reported saved, an entry taller
+// than one layout measures prints in parts, and no PDF ends on a page that shows nothing.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QResource>
+#include <QStandardPaths>
+#include <QStringList>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "logs/HtmlGenerator.h"
+#include "logs/PdfExport.h"
+#include "logs/ReportDialogs.h"
+#include "mordu_service/InputRequest.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/TestTranslations.h"
+
+namespace {
+
+using pdf_export::PrintingStage;
+
+// The entry of one failed memory test of `messages` messages, then a passed test.
+HtmlLogEntry EntryWithMessages(int messages) {
+  LogTest failed;
+  failed.name_ = "MEMORY_PATTERN_TEST";
+  failed.status_ = "FAILED";
+  failed.messages_ = logtest::MismatchMessages(messages, 0, 1714564800);
+  LogTest passed;
+  passed.name_ = "MEMORY_WALKING_ONES";
+  passed.status_ = "PASSED";
+  const LogGroup group = logtest::FailedMemoryGroup({failed, passed});
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.value(0);
+}
+
+// One device of `tests` tests, passed and failed in turn, of a message each.
+HtmlLogEntry EntryWithTests(int tests) {
+  std::vector<LogTest> all;
+  for (int t = 0; t < tests; ++t) {
+    LogTest test;
+    test.name_ = "CHECK_" + std::to_string(t);
+    test.status_ = t % 2 == 0 ? "PASSED" : "FAILED";
+    test.messages_ = logtest::MismatchMessages(1, t, 1714564800);
+    all.push_back(test);
+  }
+  const LogGroup group = logtest::FailedMemoryGroup(all);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.value(0);
+}
+
+// What a poppler tool prints; empty, with a failure, when it cannot be run.
+QByteArray RunTool(const QString& tool, const QStringList& arguments) {
+  const QString program = QStandardPaths::findExecutable(tool);
+  if (program.isEmpty()) {
+    ADD_FAILURE() << tool.toStdString() << " (Debian's poppler-utils) reads the PDF";
+    return {};
+  }
+  QProcess reader;
+  reader.start(program, arguments);
+  if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString() << " did not read the PDF";
+    return {};
+  }
+  return reader.readAllStandardOutput();
+}
+
+class PdfExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestTranslations();
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
+    ReportDialogs::SetSaveFileChooserForTesting(
+        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
+          if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
+          return path_;
+        });
+    ReportDialogs::SetResultDialogForTesting(
+        [this](QWidget*, mordu_service::InputRequest& request) {
+          dialogs_ += QString::fromStdString(request.title_ + "/" + request.text_ + " ");
+          request.answer_ = mordu_service::ANSWER_OK;
+        });
+  }
+  void TearDown() override {
+    pdf_export::SetPrintingFileForTesting(nullptr);
+    pdf_export::SetPrintingGateForTesting(nullptr);
+    pdf_export::SetLayoutLimitsForTesting(0, 0);
+    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
+    ReportDialogs::SetResultDialogForTesting(nullptr);
+    QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+  }
+
+  void Export(HtmlLogEntry entry) {
+    dialogs_.clear();
+    HtmlGenerator generator;
+    generator.ExportLogEntry(entry, 0, "harvel_diagnostics_log.html", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  }
+
+  // The PDF's text, its pages parted by form feeds.
+  QString Text() {
+    return QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {path_, QStringLiteral("-")}));
+  }
+
+  harvel_test::TempFolder temp_;
+  const QString dir_ = QString::fromStdString(temp_.path());
+  const QString path_ = dir_ + QStringLiteral("/entry.pdf");
+  QString dialogs_;
+};
+
+// Makes RLIMIT_FSIZE refuse writes past `bytes` while it lives, SIGXFSZ ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &was_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = was_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &was_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit was_{};
+  void (*signal_)(int) = nullptr;
+};
+
+// However the printer's file falls short, the export says it failed and the earlier PDF of
+// the name stays as it was, alone in its folder; what the printer wrote has no name anywhere.
+TEST_F(PdfExportTest, PdfThatIsNotWholeIsNeverSaved) {
+  std::unique_ptr<FileSizeLimit> limit;
+  const struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"a full temporary folder: no write goes through",
+       [] {
+         pdf_export::SetPrintingFileForTesting([] {
+           const int fd = memfd_create("full", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+           fcntl(fd, F_ADD_SEALS, F_SEAL_GROW);
+           return fd;
+         });
+       }},
+      {"a temporary folder that takes the first 40,000 bytes",
+       [&] {
+         pdf_export::SetPrintingGateForTesting([&](PrintingStage stage, int) {
+           if (stage == PrintingStage::kFirstPageLaidOut) limit.reset(new FileSizeLimit(40000));
+           if (stage == PrintingStage::kPrinted) limit.reset();
+         });
+       }},
+      {"a temporary folder that is not there",
+       [this] { qputenv("TMPDIR", QFile::encodeName(dir_ + "/missing")); }},
+      {"its trailer lost",
+       [] {
+         pdf_export::SetPrintingGateForTesting([](PrintingStage stage, int file) {
+           if (stage == PrintingStage::kPrinted) {
+             ASSERT_EQ(ftruncate(file, lseek(file, 0, SEEK_END) - 20), 0);
+           }
+         });
+       }},
+      {"an object not where its table says",
+       [] {
+         pdf_export::SetPrintingGateForTesting([](PrintingStage stage, int file) {
+           if (stage == PrintingStage::kPrinted) {
+             const std::string shifted = "\n\n\n";
+             ASSERT_EQ(pwrite(file, shifted.data(), shifted.size(), 15), 3);
+           }
+         });
+       }},
+      {"a text of which no part lays out within what a layout measures",
+       [] { pdf_export::SetLayoutLimitsForTesting(0, 20); }},
+  };
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  const HtmlLogEntry entry = EntryWithMessages(1500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(harvel_test::WriteFile(path_.toStdString(), "earlier"));
+    c.arrange();
+    Export(entry);
+    pdf_export::SetPrintingFileForTesting(nullptr);
+    pdf_export::SetPrintingGateForTesting(nullptr);
+    pdf_export::SetLayoutLimitsForTesting(0, 0);
+    limit.reset();
+    if (tmpdir.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED ");
+    EXPECT_EQ(harvel_test::ReadFile(path_.toStdString()), "earlier");
+    EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("entry.pdf")});
+  }
+  // And with nothing in the way, the same entry is saved.
+  Export(entry);
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(harvel_test::ReadFile(path_.toStdString()).substr(0, 5), "%PDF-");
+}
+
+// While the printer writes, its file has no name in the temporary folder, nor anywhere else
+// a signal ending the program could leave it.
+TEST_F(PdfExportTest, PrintingLeavesNothingNamedInTheTemporaryFolder) {
+  const QString temporary = dir_ + QStringLiteral("/tmp");
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temporary));
+  QStringList meanwhile = {QStringLiteral("not seen")};
+  pdf_export::SetPrintingGateForTesting([&](PrintingStage stage, int) {
+    if (stage == PrintingStage::kFirstPageLaidOut) {
+      meanwhile = QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot);
+    }
+  });
+  Export(EntryWithMessages(1500));
+  if (tmpdir.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", tmpdir);
+  }
+  EXPECT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  EXPECT_EQ(meanwhile, QStringList());
+  EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+// An entry taller than one layout is trusted with prints in parts, a few pages each here,
+// whether its height was guessed beforehand or measured once it was laid out whole: every
+// message once and in order, the pages numbered on from part to part, the test after the long
+// one at the end.
+TEST_F(PdfExportTest, EntryTallerThanALayoutPrintsInPartsWithEveryMessage) {
+  constexpr int kMessages = 3000;
+  const HtmlLogEntry entry = EntryWithMessages(kMessages);
+  const struct {
+    const char* what;
+    double part_height;
+  } cases[] = {{"guessed", 4000}, {"measured", 1e12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdf_export::SetLayoutLimitsForTesting(c.part_height, 9000);
+    Export(entry);
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+    const QString text = Text();
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 20);
+    for (int page = 0; page < pages.size(); ++page) {
+      const QStringList lines = pages[page].trimmed().split(QLatin1Char('\n'));
+      EXPECT_EQ(lines.last().trimmed(), QString::number(page + 1));
+      EXPECT_GT(lines.size(), 1) << "page " << page + 1 << " shows only its number";
+    }
+    int at = text.indexOf(QStringLiteral("MEMORY_PATTERN_TEST"));
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < kMessages; ++i) {
+      const QString message = QStringLiteral("Mismatch at A%1 ").arg(i);
+      const int found = text.indexOf(message, at);
+      ASSERT_GT(found, at) << i;
+      EXPECT_EQ(text.indexOf(message, found + 1), -1) << i;
+      at = found;
+    }
+    EXPECT_GT(text.indexOf(QStringLiteral("MEMORY_WALKING_ONES"), at), at);
+  }
+}
+
+// The rows of the last page of a PDF drawn at 30 DPI in grey, above the bottom margin where
+// the page's number stands: some dark pixel when the page shows anything but its number.
+bool LastPageShowsMoreThanItsNumber(const QString& pdf, int pages, const QString& image) {
+  const QString page = QString::number(pages);
+  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                                   QStringLiteral("-r"), QStringLiteral("30"),
+                                   QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf,
+                                   image});
+  QFile file(image + QStringLiteral(".pgm"));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray pgm = file.readAll();
+  // "P5\n<width> <height>\n255\n" and then a byte a pixel.
+  const QList<QByteArray> head = pgm.left(32).split('\n');
+  if (head.size() < 4 || head[0] != "P5") return false;
+  const QList<QByteArray> size = head[1].split(' ');
+  const int width = size.value(0).toInt();
+  const int height = size.value(1).toInt();
+  const int start = head[0].size() + head[1].size() + head[2].size() + 3;
+  const int margin = 30 * 2 / 2.54;  // 2 cm
+  for (int y = 0; y < height - margin; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (static_cast<unsigned char>(pgm[start + y * width + x]) < 128) return true;
+    }
+  }
+  return false;
+}
+
+// The closing breaks of an entry that fall past the foot of its last page start no page of
+// their own: for one device of 1 to 90 tests, the last page shows more than its number.
+TEST_F(PdfExportTest, NoPdfEndsOnAPageOfItsNumberAlone) {
+  QStringList blank;
+  for (int tests = 1; tests <= 90; ++tests) {
+    Export(EntryWithTests(tests));
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ") << tests;
+    const int pages = Text().count(QLatin1Char('\f'));
+    ASSERT_GT(pages, 0);
+    if (!LastPageShowsMoreThanItsNumber(path_, pages, dir_ + QStringLiteral("/last"))) {
+      blank << QString::number(tests);
+    }
+  }
+  EXPECT_TRUE(blank.isEmpty()) << blank.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
