@@ -2,6 +2,8 @@
 // page lays out in reasonable time and prints as it shows, laid out at 96 DPI, in parts when
 // it is taller than a layout measures, and printed on a thread of its own under a progress
 // window into a file without a name, which takes the chosen name only once checked whole.
+#include "PdfExport.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,6 @@
 #include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlGenerator.h"
-#include "PdfExport.h"
 #include "TestsFrames.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
@@ -241,47 +242,6 @@ int BlocksIn(const QTextDocument& document, const QTextFrame* frame) {
 // The padding of a cell at one side, as the layout takes it: its own or its table's.
 qreal PaddingOf(const QTextTableCellFormat& format, QTextFormat::Property side, qreal table) {
   return format.hasProperty(side) ? format.doubleProperty(side) : table;
-}
-
-// `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
-// cell's padding at that side.
-void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
-  const qreal padding = table->format().cellPadding();
-  const auto edge = [&](QTextTableCellFormat& cell, QTextFormat::Property side,
-                        QTextFormat::Property side_width, QTextFormat::Property side_style,
-                        QTextFormat::Property side_brush) {
-    cell.setProperty(side, std::max<qreal>(0, PaddingOf(cell, side, padding) - width));
-    cell.setProperty(side_width, width);
-    cell.setProperty(side_style, QTextFrameFormat::BorderStyle_Solid);
-    cell.setProperty(side_brush, brush);
-  };
-  const int rows = table->rows();
-  const int columns = table->columns();
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      if (row != 0 && row != rows - 1 && column != 0 && column != columns - 1) continue;
-      QTextTableCell cell = table->cellAt(row, column);
-      if (cell.row() != row || cell.column() != column) continue;
-      QTextTableCellFormat edges = cell.format().toTableCellFormat();
-      if (column == 0) {
-        edge(edges, QTextFormat::TableCellLeftPadding, QTextFormat::TableCellLeftBorder,
-             QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellLeftBorderBrush);
-      }
-      if (column + cell.columnSpan() == columns) {
-        edge(edges, QTextFormat::TableCellRightPadding, QTextFormat::TableCellRightBorder,
-             QTextFormat::TableCellRightBorderStyle, QTextFormat::TableCellRightBorderBrush);
-      }
-      if (row == 0) {
-        edge(edges, QTextFormat::TableCellTopPadding, QTextFormat::TableCellTopBorder,
-             QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellTopBorderBrush);
-      }
-      if (row + cell.rowSpan() == rows) {
-        edge(edges, QTextFormat::TableCellBottomPadding, QTextFormat::TableCellBottomBorder,
-             QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellBottomBorderBrush);
-      }
-      cell.setFormat(edges);
-    }
-  }
 }
 
 // The table of rows inside `outer` when `outer` is a bordered one-cell table around it alone
@@ -953,8 +913,7 @@ bool PrintDocument(QTextDocument& document, LayoutDevice& device, const QFont& n
                               QFontMetrics(number_font, painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
 
-  const HeightGuess guess(document, &device,
-                          body.width() - 2 * horizontal_margin * dpi_scale_x);
+  const HeightGuess guess(document, &device, body.width() - 2 * horizontal_margin * dpi_scale_x);
   const qreal part_height = PartHeight();
   const qreal measurable = Measurable();
   const std::vector<Piece> pieces = PiecesOf(document, guess);
@@ -1002,9 +961,9 @@ bool PrintDocument(QTextDocument& document, LayoutDevice& device, const QFont& n
     const int pages = PagesShown(*part, body.height());
     if (pages == 0) return true;
     // The pages of the parts still to come, guessed from those printed.
-    const int all = printed + pages +
-                    static_cast<int>(std::ceil(guessed(to, pieces.size()) * short_by /
-                                               body.height()));
+    const int all =
+        printed + pages +
+        static_cast<int>(std::ceil(guessed(to, pieces.size()) * short_by / body.height()));
     if (from == 0) {
       Gate(pdf_export::PrintingStage::kFirstPageLaidOut, -1);
       if (!page_printed(0, all)) return false;
@@ -1142,8 +1101,8 @@ bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
       [&](const PagePrinted& page_printed) {
         QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
                        QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
-                       font_family_ + QStringLiteral(";}</style>") +
-                       AboutConstants::PRODUCT_TITLE + QStringLiteral(" - Log</h1> <br>");
+                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
+                       QStringLiteral(" - Log</h1> <br>");
         // Built here, off the window's thread; the entry goes once its text is in this one.
         text += build().html_;
         built = true;

@@ -133,8 +133,8 @@ QTextTable* RowsInTestsFrame(QTextTable* frame) {
   return rows;
 }
 
-// `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
-// cell's padding at that side, so that its text keeps its place.
+}  // namespace
+
 void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
   const qreal table_padding = table->format().cellPadding();
   const auto edge = [&](QTextTableCellFormat& cell, QTextFormat::Property padding,
@@ -174,8 +174,6 @@ void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
     }
   }
 }
-
-}  // namespace
 
 QString WithoutTestsFrames(const QString& html) {
   static const QString kOpen = kTestsFrameOpen + kTestsFrameRowOpen + kTestsTableOpen;

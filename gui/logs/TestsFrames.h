@@ -3,8 +3,10 @@
 // rows), as a view shows it, and as a printed document draws it.
 #include <QString>
 
+class QBrush;
 class QTextDocument;
 class QTextEdit;
+class QTextTable;
 
 // The tests table as a page holds it: the frame, its one row, and the table of test rows in
 // it; closed in the reverse order.
@@ -25,3 +27,8 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html);
 // its frame. Changes no place or size of anything laid out. A long tests table that was taken
 // out of its frame has edges of its own already, and keeps them.
 void DrawTestsFramesOnFourSides(QTextDocument& document);
+
+// `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
+// cell's padding at that side, so that its text keeps its place: the frame's lines drawn by
+// the rows themselves.
+void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush);
