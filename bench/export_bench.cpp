@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
   if (kind != "html" && kind != "pdf" && kind != "all") return 2;
   unsetenv("TZ");
   tzset();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless told otherwise, so that a run can also be watched on a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   harvel_test::TempFolder out;
