@@ -24,6 +24,19 @@ inline void InstallTestTranslations() {
   QCoreApplication::installTranslator(module);
 }
 
+// The program's own translations (kavri.rcc of the built program folder), so that a test sees
+// the texts a user reads; installed once per process. True when they are.
+inline bool InstallProgramTranslations(const QString& program_rcc) {
+  static bool installed = false;
+  if (installed) return true;
+  if (!QResource::registerResource(program_rcc)) return false;
+  KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
+  KavriTranslator::InitTranslator();
+  installed =
+      KavriTranslator::InstallKavriTranslator(new QTranslator(QCoreApplication::instance()));
+  return installed;
+}
+
 // A default locale other than the system's, so that times show as "M/d/yyyy h:mm:ss AP".
 inline void UseNonSystemLocale() {
   const bool system_is_us = QLocale::system().name() == QStringLiteral("en_US");

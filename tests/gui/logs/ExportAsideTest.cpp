@@ -29,6 +29,7 @@
 #include "support/Files.h"
 #include "support/QtFiles.h"
 #include "support/TempFolder.h"
+#include "support/TestTranslations.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.left(300).toStdString() << (text.size() > 300 ? "...\"" : "\"");
@@ -83,15 +84,7 @@ class ExportAsideTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The program's own texts, as the user reads them in the progress window.
-    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
-      KavriTranslator::InitTranslator();
-      ASSERT_TRUE(
-          KavriTranslator::InstallKavriTranslator(new QTranslator(QCoreApplication::instance())));
-    }
+    ASSERT_TRUE(InstallProgramTranslations(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
     ReportDialogs::SetSaveFileChooserForTesting(
         [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
           if (selected != nullptr) *selected = filter_;

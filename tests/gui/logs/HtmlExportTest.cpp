@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "PdfTools.h"
 #include "core/KavriDpi.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/LogsReader.h"
@@ -442,20 +443,8 @@ LogGroup DevicesOfTests(const std::vector<int>& tests, int messages, int last) {
   return group;
 }
 
-// The output of `program` on `arguments`; empty, with a failure, when it cannot be run.
 QString OutputOf(const QString& program, const QStringList& arguments) {
-  const QString path = QStandardPaths::findExecutable(program);
-  if (path.isEmpty()) {
-    ADD_FAILURE() << program.toStdString() << " (Debian's poppler-utils) reads the PDF";
-    return {};
-  }
-  QProcess reader;
-  reader.start(path, arguments);
-  if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " did not read the PDF";
-    return {};
-  }
-  return QString::fromUtf8(reader.readAllStandardOutput());
+  return QString::fromUtf8(logtest::PdfToolOutput(program, arguments, 60000));
 }
 
 int MatchesIn(const QRegularExpression& pattern, const QString& text) {

@@ -1,10 +1,12 @@
 // A PDF of one entry is written while the window keeps painting: its event loop runs, a modal
 // progress window counts the pages, and input meant for anything else starts nothing.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -12,8 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
-#include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "PdfTools.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/HtmlGenerator.h"
@@ -43,6 +44,7 @@
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriProgressDialog.h"
 #include "support/TempFolder.h"
+#include "support/TestTranslations.h"
 
 // Failures show the texts themselves.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -68,22 +70,11 @@ HtmlLogEntry EntryWithMessages(int messages) {
   return entries.value(0);
 }
 
-// What a poppler tool prints for `pdf`; empty when it cannot read it.
+// What a poppler tool prints for `pdf`: pdftotext its text, pdfimages its list of pictures.
 QString PdfTool(const QString& tool, const QString& pdf) {
-  const QString program = QStandardPaths::findExecutable(tool);
-  if (program.isEmpty()) {
-    ADD_FAILURE() << tool.toStdString() << " (Debian's poppler-utils) reads the PDF";
-    return {};
-  }
-  QProcess reader;
-  reader.start(program, tool == QStringLiteral("pdftotext")
-                            ? QStringList{pdf, QStringLiteral("-")}
-                            : QStringList{QStringLiteral("-list"), pdf});
-  if (!reader.waitForFinished(120000)) {
-    ADD_FAILURE() << tool.toStdString() << " did not finish";
-    return {};
-  }
-  return QString::fromUtf8(reader.readAllStandardOutput());
+  return QString::fromUtf8(logtest::PdfToolOutput(
+      tool, tool == QStringLiteral("pdftotext") ? QStringList{pdf, QStringLiteral("-")}
+                                                : QStringList{QStringLiteral("-list"), pdf}));
 }
 
 // The program's window while a PDF is written: it counts what reaches it.
@@ -132,15 +123,7 @@ class PdfExportProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The program's own texts, so that the window's are seen as the user reads them.
-    ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en_US"));
-      KavriTranslator::InitTranslator();
-      ASSERT_TRUE(
-          KavriTranslator::InstallKavriTranslator(new QTranslator(QCoreApplication::instance())));
-    }
+    ASSERT_TRUE(InstallProgramTranslations(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
     ReportDialogs::SetSaveFileChooserForTesting(
         [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
           if (selected != nullptr)

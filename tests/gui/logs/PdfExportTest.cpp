@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "PdfTools.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/PdfExport.h"
 #include "logs/ReportDialogs.h"
@@ -62,22 +63,6 @@ HtmlLogEntry EntryWithTests(int tests) {
   return entries.value(0);
 }
 
-// What a poppler tool prints; empty, with a failure, when it cannot be run.
-QByteArray RunTool(const QString& tool, const QStringList& arguments) {
-  const QString program = QStandardPaths::findExecutable(tool);
-  if (program.isEmpty()) {
-    ADD_FAILURE() << tool.toStdString() << " (Debian's poppler-utils) reads the PDF";
-    return {};
-  }
-  QProcess reader;
-  reader.start(program, arguments);
-  if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
-    ADD_FAILURE() << tool.toStdString() << " did not read the PDF";
-    return {};
-  }
-  return reader.readAllStandardOutput();
-}
-
 class PdfExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,7 +97,8 @@ class PdfExportTest : public ::testing::Test {
 
   // The PDF's text, its pages parted by form feeds.
   QString Text() {
-    return QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {path_, QStringLiteral("-")}));
+    return QString::fromUtf8(
+        logtest::PdfToolOutput(QStringLiteral("pdftotext"), {path_, QStringLiteral("-")}));
   }
 
   harvel_test::TempFolder temp_;
@@ -197,8 +183,10 @@ TEST_F(PdfExportTest, PdfThatIsNotWholeIsNeverSaved) {
     pdf_export::SetPrintingGateForTesting(nullptr);
     pdf_export::SetLayoutLimitsForTesting(0, 0);
     limit.reset();
-    if (tmpdir.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", tmpdir);
+    if (tmpdir.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpdir);
     EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED ");
     EXPECT_EQ(harvel_test::ReadFile(path_.toStdString()), "earlier");
     EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -278,10 +266,10 @@ TEST_F(PdfExportTest, EntryTallerThanALayoutPrintsInPartsWithEveryMessage) {
 // the page's number stands: some dark pixel when the page shows anything but its number.
 bool LastPageShowsMoreThanItsNumber(const QString& pdf, int pages, const QString& image) {
   const QString page = QString::number(pages);
-  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
-                                   QStringLiteral("-r"), QStringLiteral("30"),
-                                   QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf,
-                                   image});
+  logtest::PdfToolOutput(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-f"), page, QStringLiteral("-l"), page, QStringLiteral("-r"),
+       QStringLiteral("30"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, image});
   QFile file(image + QStringLiteral(".pgm"));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray pgm = file.readAll();

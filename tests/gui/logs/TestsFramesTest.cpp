@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "PdfTools.h"
 #include "logs/HtmlGenerator.h"
 #include "logs/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
@@ -156,21 +157,13 @@ class TestsFramesTest : public ::testing::Test {
       ADD_FAILURE() << "the PDF was not written";
       return {};
     }
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty()) {
-      ADD_FAILURE() << "pdftoppm (Debian's poppler-utils) draws the pages";
-      return {};
-    }
     QDir pages(folder + QStringLiteral("/pages"));
     pages.removeRecursively();
     QDir().mkpath(pages.path());
-    QProcess drawing;
-    drawing.start(pdftoppm, {"-png", "-r", "96", "-aa", "no", "-aaVector", "no", pdf_,
-                             pages.filePath(QStringLiteral("page"))});
-    if (!drawing.waitForFinished(60000) || drawing.exitCode() != 0) {
-      ADD_FAILURE() << "pdftoppm failed";
-      return {};
-    }
+    logtest::PdfToolOutput(QStringLiteral("pdftoppm"),
+                           {"-png", "-r", "96", "-aa", "no", "-aaVector", "no", pdf_,
+                            pages.filePath(QStringLiteral("page"))},
+                           60000);
     std::vector<std::string> sides;
     for (const QString& page :
          pages.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
