@@ -53,22 +53,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-// The entry of one failed test with `messages` messages, then a passed test, as the log
-// screens build it.
-HtmlLogEntry EntryWithMessages(int messages) {
-  LogTest failed;
-  failed.name_ = "MEMORY_PATTERN_TEST";
-  failed.status_ = "FAILED";
-  failed.messages_ = logtest::MismatchMessages(messages, 0, 1714564800);
-  LogTest passed;
-  passed.name_ = "MEMORY_WALKING_ONES";
-  passed.status_ = "PASSED";
-  const LogGroup group = logtest::FailedMemoryGroup({failed, passed});
-  HtmlGenerator generator;
-  QVector<HtmlLogEntry> entries;
-  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
-  return entries.value(0);
-}
+using logtest::EntryWithMessages;
 
 // What a poppler tool prints for `pdf`: pdftotext its text, pdfimages its list of pictures.
 QString PdfTool(const QString& tool, const QString& pdf) {

@@ -28,23 +28,9 @@
 
 namespace {
 
-using pdf_export::PrintingStage;
+using logtest::EntryWithMessages;
 
-// The entry of one failed memory test of `messages` messages, then a passed test.
-HtmlLogEntry EntryWithMessages(int messages) {
-  LogTest failed;
-  failed.name_ = "MEMORY_PATTERN_TEST";
-  failed.status_ = "FAILED";
-  failed.messages_ = logtest::MismatchMessages(messages, 0, 1714564800);
-  LogTest passed;
-  passed.name_ = "MEMORY_WALKING_ONES";
-  passed.status_ = "PASSED";
-  const LogGroup group = logtest::FailedMemoryGroup({failed, passed});
-  HtmlGenerator generator;
-  QVector<HtmlLogEntry> entries;
-  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
-  return entries.value(0);
-}
+using pdf_export::PrintingStage;
 
 // One device of `tests` tests, passed and failed in turn, of a message each.
 HtmlLogEntry EntryWithTests(int tests) {
