@@ -247,18 +247,8 @@ qreal PaddingOf(const QTextTableCellFormat& format, QTextFormat::Property side, 
 // The table of rows inside `outer` when `outer` is a bordered one-cell table around it alone
 // and the rows are long; else null.
 QTextTable* LongRowsInBorder(const QTextDocument& document, QTextTable* outer) {
-  const QTextTableFormat format = outer->format();
-  if (format.border() <= 0 || outer->rows() != 1 || outer->columns() != 1) return nullptr;
-  const QList<QTextFrame*> children = outer->childFrames();
-  QTextTable* inner = children.size() == 1 ? qobject_cast<QTextTable*>(children[0]) : nullptr;
-  if (inner == nullptr || inner->format().border() != 0) return nullptr;
-  // Nothing but the rows in the cell: its first block holds the rows, its last follows them.
-  const QTextTableCell cell = outer->cellAt(0, 0);
-  if (inner->firstPosition() - 1 != cell.firstPosition() ||
-      inner->lastPosition() + 1 != cell.lastPosition()) {
-    return nullptr;
-  }
-  return BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
+  QTextTable* inner = RowsInBorder(outer);
+  return inner != nullptr && BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
 }
 
 void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {

@@ -117,23 +117,29 @@ void FrameTestsTables(QTextDocument* document) {
 // cell with a collapsed border of the frame's colour, around that table alone; else null.
 QTextTable* RowsInTestsFrame(QTextTable* frame) {
   const QTextTableFormat format = frame->format();
-  if (format.border() <= 0 || !format.borderCollapse() || frame->rows() != 1 ||
-      frame->columns() != 1 || format.borderBrush().style() != Qt::SolidPattern ||
+  if (!format.borderCollapse() || format.borderBrush().style() != Qt::SolidPattern ||
       format.borderBrush().color() != kTestsFrameColour) {
     return nullptr;
   }
-  const QList<QTextFrame*> children = frame->childFrames();
+  return RowsInBorder(frame);
+}
+
+}  // namespace
+
+QTextTable* RowsInBorder(QTextTable* outer) {
+  const QTextTableFormat format = outer->format();
+  if (format.border() <= 0 || outer->rows() != 1 || outer->columns() != 1) return nullptr;
+  const QList<QTextFrame*> children = outer->childFrames();
   QTextTable* rows = children.size() == 1 ? qobject_cast<QTextTable*>(children[0]) : nullptr;
   if (rows == nullptr || rows->format().border() != 0) return nullptr;
-  const QTextTableCell cell = frame->cellAt(0, 0);
+  // Nothing but the rows in the cell: its first block holds the rows, its last follows them.
+  const QTextTableCell cell = outer->cellAt(0, 0);
   if (rows->firstPosition() - 1 != cell.firstPosition() ||
       rows->lastPosition() + 1 != cell.lastPosition()) {
     return nullptr;
   }
   return rows;
 }
-
-}  // namespace
 
 void EdgeOutermostCells(QTextTable* table, qreal width, const QBrush& brush) {
   const qreal table_padding = table->format().cellPadding();

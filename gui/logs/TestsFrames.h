@@ -28,6 +28,10 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html);
 // out of its frame has edges of its own already, and keeps them.
 void DrawTestsFramesOnFourSides(QTextDocument& document);
 
+// The table of rows inside `outer` when `outer` is a bordered one-cell table around a
+// borderless table alone, as a tests table's frame is written; else null.
+QTextTable* RowsInBorder(QTextTable* outer);
+
 // `width` wide edges in `brush` around the outermost cells of `table`, each taken from the
 // cell's padding at that side, so that its text keeps its place: the frame's lines drawn by
 // the rows themselves.
