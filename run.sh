@@ -6,7 +6,8 @@ set -uo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 harvel_install_packages || exit 1
-harvel_build OFF >/dev/null || { echo "build failed" >&2; exit 1; }
+# The build speaks on standard error, so that the programs' own output stays theirs.
+harvel_build >&2 || { echo "build failed" >&2; exit 1; }
 
 bin="$HARVEL_BUILD_DIR/bin"
 if [ "${1:-}" = "xel_cli" ]; then

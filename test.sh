@@ -25,7 +25,7 @@ case "${1:-}" in
 esac
 
 harvel_install_packages || exit 1
-harvel_build ON "${options[@]}" || { echo "build failed" >&2; exit 1; }
+harvel_build "${options[@]}" || { echo "build failed" >&2; exit 1; }
 
 cd "$HARVEL_BUILD_DIR" || exit 1
 ctest --parallel "${HARVEL_JOBS:-$(nproc)}" --output-on-failure --timeout 300 "${selection[@]}" "$@"

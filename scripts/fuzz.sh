@@ -43,7 +43,7 @@ if [ $# -gt 0 ]; then
 fi
 
 harvel_install_packages "${HARVEL_FUZZ_PACKAGES[@]}" || exit 1
-harvel_build ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHARVEL_BUILD_FUZZ=ON \
+harvel_build -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHARVEL_BUILD_FUZZ=ON \
   -DHARVEL_BUILD_TESTS=OFF || { echo "build failed" >&2; exit 1; }
 source "$HARVEL_BUILD_DIR/fuzz/environment.sh"
 

@@ -35,13 +35,40 @@ harvel_install_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
 }
 
-# harvel_build WERROR [CMAKE-OPTION...]: configures and builds HARVEL_BUILD_DIR, for example
-# with -DHARVEL_SANITIZE=address for a sanitizer build of its own.
-# HARVEL_JOBS limits the parallel jobs (all processors by default).
+# harvel_build [CMAKE-OPTION...]: configures and builds HARVEL_BUILD_DIR, for example with
+# -DHARVEL_SANITIZE=address for a sanitizer build of its own. Every command configures a
+# folder with the same flags (warnings are errors everywhere), so that one command never
+# rebuilds what another has built. It says nothing when there is nothing to build; otherwise
+# it says so and shows how far it has got. HARVEL_JOBS limits the parallel jobs (all
+# processors by default).
 harvel_build() {
-  local werror=${1:-OFF}
-  shift $(($# > 0 ? 1 : 0))
-  cmake -S "$HARVEL_ROOT" -B "$HARVEL_BUILD_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEL_WERROR="$werror" "$@" >/dev/null || return 1
-  cmake --build "$HARVEL_BUILD_DIR" --parallel "${HARVEL_JOBS:-$(nproc)}" || return 1
+  local dir=$HARVEL_BUILD_DIR jobs=${HARVEL_JOBS:-$(nproc)} log steps
+  [ -f "$dir/CMakeCache.txt" ] || echo "Configuring the build in $dir ..."
+  mkdir -p "$dir" || return 1
+  log=$dir/configure.log
+  if ! cmake -S "$HARVEL_ROOT" -B "$dir" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEL_WERROR=ON "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    return 1
+  fi
+  # A dry run tells whether anything is left to build (its count stops at generated sources).
+  steps=$(ninja -C "$dir" -n 2>/dev/null | grep -c '^\[') || steps=0
+  [ "$steps" -gt 0 ] || return 0
+  echo "Building in $dir on $jobs processors ..."
+  if [ -t 1 ]; then
+    # A terminal shows ninja's own status line.
+    cmake --build "$dir" --parallel "$jobs" || return 1
+  else
+    # Elsewhere (CI, a log file) a line every tenth of the way, and every compiler message.
+    cmake --build "$dir" --parallel "$jobs" 2>&1 | awk '
+      /^\[[0-9]+\/[0-9]+\] / {
+        split(substr($1, 2, length($1) - 2), n, "/")
+        tenth = int(n[1] * 10 / n[2])
+        if (tenth > shown) { shown = tenth; printf "  built %d of %d steps (%d%%)\n", n[1], n[2], tenth * 10; fflush() }
+        next
+      }
+      { print; fflush() }'
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+  fi
+  echo "Built."
 }
