@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/KavriTranslator.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/LogGroup.h"
-#include "logs/LogStatusBit.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/reading/LogGroup.h"
+#include "logs/reading/LogStatusBit.h"
 
 namespace bench_logs {
 

@@ -15,12 +15,12 @@
 // process ends once the pages are being laid out.
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +42,7 @@
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "history/LogsScreen.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "logs/LogFileParser.h"
+#include "logs/reading/LogFileParser.h"
 #include "support/ProcessStatus.h"
 #include "support/TempFolder.h"
 

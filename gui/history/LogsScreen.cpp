@@ -24,8 +24,8 @@
 
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/LogsReader.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/LogsReader.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriCalendar.h"
 #include "shell/KavriController.h"

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "core/KavriGuiExport.h"
-#include "logs/HtmlLogEntry.h"
-#include "logs/LogEntryRecords.h"
+#include "logs/reading/HtmlLogEntry.h"
+#include "logs/reading/LogEntryRecords.h"
 #include "shell/KavriScreen.h"
 
 class ClickableQLabel;

@@ -6,7 +6,7 @@
 #include "ClickableLabelGroup.h"
 #include "core/DevicesScanController.h"
 #include "core/KavriTranslator.h"
-#include "logs/HtmlGenerator.h"
+#include "logs/pages/HtmlGenerator.h"
 
 ModuleInformation::ModuleInformation(mordu_service::ModuleInterfaceView* module,
                                      DevicesScanController* scan_controller, int module_index)

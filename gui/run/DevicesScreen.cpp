@@ -19,7 +19,7 @@
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
-#include "logs/HtmlGenerator.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "shell/DescriptionPopup.h"
 #include "shell/KavriController.h"
 #include "shell/KavriLook.h"

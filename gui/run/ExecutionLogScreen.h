@@ -5,7 +5,7 @@
 #include "ExecutionLogButtons.h"
 #include "core/ConfigIniGlobals.h"
 #include "core/KavriGuiExport.h"
-#include "logs/HtmlLogEntry.h"
+#include "logs/reading/HtmlLogEntry.h"
 #include "shell/KavriScreen.h"
 
 class LogsReader;

@@ -5,7 +5,7 @@
 
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
-#include "logs/HtmlEscape.h"
+#include "logs/pages/HtmlEscape.h"
 
 const QString CustomTemplateLogScreen::EXPORT_FORMAT =
     QStringLiteral("<span style=\"font-weight: bold;\">%1</span>");

@@ -21,8 +21,8 @@
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/LogsReader.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/LogsReader.h"
 #include "shell/KavriController.h"
 #include "shell/KavriLook.h"
 

@@ -5,7 +5,7 @@
 #include <QVector>
 
 #include "core/KavriGuiExport.h"
-#include "logs/HtmlLogEntry.h"
+#include "logs/reading/HtmlLogEntry.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "run/ExecutionLogButtons.h"
 #include "shell/KavriScreen.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "logs/LogGroup.h"
+#include "logs/reading/LogGroup.h"
 
 namespace harvel_test {
 

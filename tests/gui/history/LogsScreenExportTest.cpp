@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "history/LogsScreen.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"

@@ -22,7 +22,7 @@
 #include "core/KavriContext.h"
 #include "core/KavriDpi.h"
 #include "history/LogsScreen.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"

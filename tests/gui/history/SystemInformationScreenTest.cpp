@@ -17,7 +17,7 @@
 #include "history/ClickableLabelGroup.h"
 #include "history/ModuleInformation.h"
 #include "history/SystemInformationScreen.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ElidedLabel.h"
 #include "shell/KavriController.h"

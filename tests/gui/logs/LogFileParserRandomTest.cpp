@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "logs/LogFileParser.h"
+#include "logs/reading/LogFileParser.h"
 #include "support/Files.h"
 #include "support/LogGroupDifference.h"
 #include "support/TempFolder.h"

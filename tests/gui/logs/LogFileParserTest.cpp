@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "LogTestSupport.h"
-#include "logs/LogFileParser.h"
+#include "logs/reading/LogFileParser.h"
 #include "support/Files.h"
 #include "support/LogGroupDifference.h"
 #include "support/TempFolder.h"

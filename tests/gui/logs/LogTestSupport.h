@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "logs/LogFileParser.h"
-#include "logs/LogStatusBit.h"
+#include "logs/reading/LogFileParser.h"
+#include "logs/reading/LogStatusBit.h"
 
 // Helpers of the log tests: a compact text form of parsed groups that a table of cases can
 // compare.

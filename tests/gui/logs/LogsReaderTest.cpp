@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
-#include "logs/LogsReader.h"
+#include "logs/pages/LogsReader.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "vantor/Settings.h"

@@ -18,9 +18,9 @@
 
 #include "LogTestSupport.h"
 #include "PdfTools.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/PdfExport.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/PdfExport.h"
+#include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "mordu_service/InputRequest.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"

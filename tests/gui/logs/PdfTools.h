@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
-#include "logs/HtmlGenerator.h"
+#include "logs/pages/HtmlGenerator.h"
 
 // What the PDF tests share: an entry to print, and the tools that read what was printed.
 namespace logtest {

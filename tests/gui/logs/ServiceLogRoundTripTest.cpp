@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LogTestSupport.h"
-#include "logs/LogFileParser.h"
-#include "logs/LogsReader.h"
+#include "logs/pages/LogsReader.h"
+#include "logs/reading/LogFileParser.h"
 #include "mordu_service/MorduService.h"
 #include "support/Files.h"
 #include "support/TestSettings.h"

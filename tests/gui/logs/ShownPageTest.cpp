@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "LogTestSupport.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/LogEntryRecords.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/reading/LogEntryRecords.h"
 #include "support/TestTranslations.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "LogTestSupport.h"
 #include "PdfTools.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/LogTextEdit.h"
 #include "support/TempFolder.h"

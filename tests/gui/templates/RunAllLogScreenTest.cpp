@@ -13,7 +13,7 @@
 
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
-#include "logs/ReportDialogs.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriController.h"
 #include "support/FakeModules.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "HtmlGenerator.h"
-#include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
 #include "core/StatusIcons.h"
+#include "logs/reading/LogStatusBit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "HtmlEscape.h"
 #include "HtmlGenerator.h"
 #include "HtmlPropertyCells.h"
-#include "LogStatusBit.h"
 #include "core/LogVocabulary.h"
+#include "logs/reading/LogStatusBit.h"
 #include "mordu_service/SystemComponentView.h"
 #include "vantor/BiosInformation.h"
 

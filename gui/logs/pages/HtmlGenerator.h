@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ExportAside.h"
-#include "HtmlLogEntry.h"
-#include "LogGroup.h"
-#include "LogMessage.h"
-#include "ShownLengths.h"
-#include "ToolExecutionLog.h"
+#include "AsideProgress.h"
 #include "core/KavriGuiExport.h"
+#include "logs/reading/HtmlLogEntry.h"
+#include "logs/reading/LogGroup.h"
+#include "logs/reading/LogMessage.h"
+#include "logs/reading/ShownLengths.h"
+#include "logs/reading/ToolExecutionLog.h"
 
 namespace mordu_service {
 class SystemComponentView;

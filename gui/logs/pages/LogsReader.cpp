@@ -5,9 +5,9 @@
 #include <system_error>
 #include <thread>
 
-#include "AllocatorTuning.h"
 #include "HtmlGenerator.h"
-#include "LogFileParser.h"
+#include "logs/reading/AllocatorTuning.h"
+#include "logs/reading/LogFileParser.h"
 
 LogsReader::LogsReader(QDate from, QDate to, QVector<HtmlLogEntry>* entries, int group_count,
                        bool numbered_groups, bool by_interval)

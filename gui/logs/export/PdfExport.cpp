@@ -38,11 +38,11 @@
 
 #include "ExportAside.h"
 #include "ExportFiles.h"
-#include "HtmlGenerator.h"
-#include "TestsFrames.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/TestsFrames.h"
 
 using namespace export_files;
 

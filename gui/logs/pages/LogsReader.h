@@ -7,9 +7,9 @@
 #include <atomic>
 #include <string>
 
-#include "HtmlLogEntry.h"
-#include "LogEntryRecords.h"
 #include "core/KavriGuiExport.h"
+#include "logs/reading/HtmlLogEntry.h"
+#include "logs/reading/LogEntryRecords.h"
 
 // Reads the service's text log into report entries: the runs of a time interval (newest
 // first) or the last N runs (oldest first). No parent, so that a caller can move it to a

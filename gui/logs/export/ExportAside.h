@@ -3,9 +3,7 @@
 #include <QString>
 #include <functional>
 
-// Told that `done` of `all` steps of the work are done (`all` 0 while it is not known yet);
-// answers false when the work is to stop.
-using AsideProgress = std::function<bool(int done, int all)>;
+#include "logs/pages/AsideProgress.h"
 
 // Runs `work` on a thread of its own, so that the window keeps painting however long an
 // export takes, while a modal window titled `title` shows how far it has got and takes the

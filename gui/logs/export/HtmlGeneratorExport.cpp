@@ -11,16 +11,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "EntryStatusTable.h"
 #include "ExportAside.h"
 #include "ExportFiles.h"
-#include "HtmlEscape.h"
-#include "HtmlGenerator.h"
 #include "ReportDialogs.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
 #include "core/StatusIcons.h"
 #include "core/TranslationKeys.h"
+#include "logs/pages/EntryStatusTable.h"
+#include "logs/pages/HtmlEscape.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "mordu_service/InputRequest.h"
 
 using namespace export_files;
@@ -460,10 +460,9 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       parent, KavriTranslate(TranslationKeys::SAVE_FILE), default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
-  const bool ok = RunAside(KavriTranslate(TranslationKeys::SAVING_HTML), BodyText,
-                           [&](const AsideProgress& progress) {
-                             return SaveHtml(html, name, title_key, progress);
-                           });
+  const bool ok = RunAside(
+      KavriTranslate(TranslationKeys::SAVING_HTML), BodyText,
+      [&](const AsideProgress& progress) { return SaveHtml(html, name, title_key, progress); });
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
