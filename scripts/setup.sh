@@ -42,7 +42,7 @@ harvel_install_packages() {
 # it says so and shows how far it has got. HARVEL_JOBS limits the parallel jobs (all
 # processors by default).
 harvel_build() {
-  local dir=$HARVEL_BUILD_DIR jobs=${HARVEL_JOBS:-$(nproc)} log steps
+  local dir=$HARVEL_BUILD_DIR jobs=${HARVEL_JOBS:-$(nproc)} log
   [ -f "$dir/CMakeCache.txt" ] || echo "Configuring the build in $dir ..."
   mkdir -p "$dir" || return 1
   log=$dir/configure.log
@@ -51,24 +51,22 @@ harvel_build() {
     cat "$log" >&2
     return 1
   fi
-  # A dry run tells whether anything is left to build (its count stops at generated sources).
-  steps=$(ninja -C "$dir" -n 2>/dev/null | grep -c '^\[') || steps=0
-  [ "$steps" -gt 0 ] || return 0
-  echo "Building in $dir on $jobs processors ..."
-  if [ -t 1 ]; then
-    # A terminal shows ninja's own status line.
-    cmake --build "$dir" --parallel "$jobs" || return 1
-  else
-    # Elsewhere (CI, a log file) a line every tenth of the way, and every compiler message.
-    cmake --build "$dir" --parallel "$jobs" 2>&1 | awk '
-      /^\[[0-9]+\/[0-9]+\] / {
-        split(substr($1, 2, length($1) - 2), n, "/")
-        tenth = int(n[1] * 10 / n[2])
-        if (tenth > shown) { shown = tenth; printf "  built %d of %d steps (%d%%)\n", n[1], n[2], tenth * 10; fflush() }
-        next
-      }
-      { print; fflush() }'
-    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
-  fi
-  echo "Built."
+  # Ninja re-checks the source folders on every call; only a real step starts the report, and
+  # then a line every tenth of the way. Compiler messages pass as they come.
+  cmake --build "$dir" --parallel "$jobs" 2>&1 | awk -v dir="$dir" -v jobs="$jobs" '
+    /Re-checking globbed directories|Re-running CMake|^ninja: (no work to do|Entering directory)|^-- / { next }
+    # Listing a Qt test program'"'"'s tests, as the build does, warns of a runtime folder it never uses.
+    /^QStandardPaths: XDG_RUNTIME_DIR not set/ { next }
+    /^\[[0-9]+\/[0-9]+\] / {
+      if (!started) { started = 1; print "Building in " dir " on " jobs " processors ..." }
+      split(substr($1, 2, length($1) - 2), n, "/")
+      tenth = int(n[1] * 10 / n[2])
+      if (tenth > shown) { shown = tenth; printf "  built %d of %d steps (%d%%)\n", n[1], n[2], tenth * 10 }
+      fflush()
+      next
+    }
+    /^FAILED: |^ninja: build stopped/ { failed = 1 }
+    { print; fflush() }
+    END { if (started && !failed) print "Built." }'
+  [ "${PIPESTATUS[0]}" -eq 0 ]
 }
