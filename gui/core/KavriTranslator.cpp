@@ -1,9 +1,13 @@
 #include "KavriTranslator.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 #include "InternalTranslationKeys.h"
 #include "TranslationKeys.h"
@@ -19,6 +23,13 @@ bool g_ui_language_overridden = false;
 QString g_ui_language;
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// The exports translate on their work threads while the window's thread installs and removes
+// module translators. Qt guards its own list of installed translators; this lock guards the
+// contexts, and it is never held across a call into Qt that may take Qt's write lock.
+// g_encoded_contexts mirrors translation_contexts_ in UTF-8, so that a lookup encodes nothing.
+std::shared_mutex g_contexts_lock;
+std::vector<QByteArray> g_encoded_contexts;
 
 }  // namespace
 
@@ -137,11 +148,18 @@ void KavriTranslator::ClearTranslators() {
 }
 
 void KavriTranslator::PushContext(const QString& context) {
+  QByteArray encoded = context.toUtf8();
+  std::unique_lock<std::shared_mutex> lock(g_contexts_lock);
   translation_contexts_.prepend(context);
+  g_encoded_contexts.insert(g_encoded_contexts.begin(), std::move(encoded));
 }
 
 void KavriTranslator::RemoveContext(const QString& context) {
-  translation_contexts_.removeOne(context);
+  std::unique_lock<std::shared_mutex> lock(g_contexts_lock);
+  const int at = translation_contexts_.indexOf(context);
+  if (at < 0) return;
+  translation_contexts_.removeAt(at);
+  g_encoded_contexts.erase(g_encoded_contexts.begin() + at);
 }
 
 void KavriTranslator::InstallModuleTranslator(QString module) {
@@ -156,8 +174,9 @@ void KavriTranslator::UninstallModuleTranslator(QString module) { UninstallTrans
 
 QString KavriTranslate(std::string key) {
   const QString k = FromStd(key);
-  for (const QString& context : KavriTranslator::translation_contexts()) {
-    const QString t = QCoreApplication::translate(context.toUtf8().constData(), key.c_str());
+  std::shared_lock<std::shared_mutex> lock(g_contexts_lock);
+  for (const QByteArray& context : g_encoded_contexts) {
+    QString t = QCoreApplication::translate(context.constData(), key.c_str());
     if (t != k) return t;
   }
   return k;

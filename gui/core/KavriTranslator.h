@@ -12,7 +12,7 @@ class QTranslator;
 
 // Picks the user's interface language, installs the program's main and compiled-in
 // translations and keeps one translator per module or tool plug-in, whose context is
-// searched before the program's own. GUI thread only.
+// searched before the program's own. Lookups run on any thread, the rest on the GUI's.
 class KAVRI_GUI_EXPORT KavriTranslator : public QObject {
   Q_OBJECT
 

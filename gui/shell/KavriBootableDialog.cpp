@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kMaxSize = 16777215;
+// The width of the mask picture, which rounds both top corners only at this width.
+constexpr int kWidth = 331;
 
 }  // namespace
 
@@ -45,17 +47,20 @@ KavriBootableDialog::~KavriBootableDialog() { delete form_; }
 void KavriBootableDialog::SetupForm() {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("KavriBootableDialog"));
   frame_.SetUpWindow();
-  resize(331, 150);
+  resize(kWidth, 150);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
-  setMinimumSize(331, 0);
-  setMaximumSize(331, kMaxSize);
+  setMinimumSize(kWidth, 0);
+  setMaximumSize(kWidth, kMaxSize);
   setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(KavriDialog::WHITE_BUTTON_STYLE);
   setModal(true);
 
-  frame_.BuildHeader(*form_, 331,
+  frame_.BuildHeader(*form_, kWidth,
                      QStringLiteral(".QLabel { \n  font-size: 8pt;\n\tfont-weight:  "
                                     "bold;\n\tcolor: rgb(255, 255, 255);}\n\n"));
+  // The dialog's layout fixes it at the size its widgets ask for, over the sizes above, and
+  // the body asks for less than the full width; the header holds it there.
+  form_->header_widget->setMinimumWidth(kWidth);
 
   form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::MinimumExpanding);
   form_->formLayout = new QFormLayout(form_->content_widget);

@@ -4,8 +4,11 @@
 #include <QResource>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/InternalTranslationKeys.h"
 #include "core/KavriTranslator.h"
@@ -141,6 +144,45 @@ TEST_F(KavriTranslatorTest, ReloadingAModuleReplacesTheInstalledTranslator) {
   KavriTranslator::UninstallTranslator(QStringLiteral("TestModule"));
   ASSERT_TRUE(KavriTranslator::InstallTranslator(QStringLiteral("TestModule")));
   EXPECT_EQ(KavriTranslate("MODULE_ONLY"), QStringLiteral("Module only"));
+}
+
+// The exports translate on their work threads while the window's thread loads, installs,
+// uninstalls and frees a module's translations.
+TEST_F(KavriTranslatorTest, LookupsFromOtherThreadsWhileTheModuleComesAndGoes) {
+  ASSERT_TRUE(InstallMain(QStringLiteral("en-US")));
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::atomic<int> lookups{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!stop.load()) {
+        const QString ok = KavriTranslate(TranslationKeys::OK);
+        if (ok != QStringLiteral("OK (en)") && ok != QStringLiteral("OK (module)")) ++wrong;
+        if (KavriTranslate("MAIN_ONLY") != QStringLiteral("Main only (en)")) ++wrong;
+        const QString module = KavriTranslate("MODULE_ONLY");
+        if (module != QStringLiteral("Module only") && module != QStringLiteral("MODULE_ONLY"))
+          ++wrong;
+        if (KavriTranslate("Translations", "OK") != QStringLiteral("OK (en)")) ++wrong;
+        ++lookups;
+      }
+    });
+  }
+  while (lookups.load() < 3) std::this_thread::yield();
+  // Enough rounds that the sides meet in each run, not once in a while.
+  for (int round = 0; round < 1000 || lookups.load() < 3000; ++round) {
+    if (round % 20 == 0) {
+      KavriTranslator::ClearTranslators();
+      EXPECT_TRUE(KavriTranslator::LoadTranslator(QStringLiteral("TestModule")));
+    }
+    EXPECT_TRUE(KavriTranslator::InstallTranslator(QStringLiteral("TestModule")));
+    (void)KavriTranslator::translation_contexts();
+    KavriTranslator::UninstallTranslator(QStringLiteral("TestModule"));
+  }
+  stop = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_FALSE(KavriTranslator::translation_contexts().contains(QStringLiteral("TestModule")));
 }
 
 TEST_F(KavriTranslatorTest, InternalTranslationsOfEveryLocaleWithEnglishFallback) {

@@ -1,6 +1,7 @@
 // What the program's three frameless dialogs share: the window they are, the header that
 // moves them, the mask that rounds their top corners and the resolution they answer with.
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResource>
@@ -21,7 +22,7 @@ namespace {
 struct Kind {
   const char* name;
   std::function<std::unique_ptr<QDialog>()> build;
-  bool stretched_mask;  // else the mask picture as drawn
+  bool stretched_mask;  // else the mask picture as drawn, at the picture's width
 };
 
 mordu_service::InputRequest request("TITLE", "TEXT", 0, mordu_service::BUTTONS_OK);
@@ -101,9 +102,12 @@ TEST_F(FramelessDialogTest, EachIsDraggedByItsHeaderOnly) {
 }
 
 // The mask of the message box and the progress window is stretched to their width, which
-// follows the resolution; the log name dialog's is the picture as drawn, wider than the
-// dialog. Each answers its resolution with the program's bucket.
+// follows the resolution; the log name dialog keeps the picture's width and its mask is the
+// picture as drawn. Either way both top corners are cut, and the header spans the dialog.
+// Each answers its resolution with the program's bucket.
 TEST_F(FramelessDialogTest, EachIsMaskedToItsWidthAndAnswersTheBucketsResolution) {
+  const int picture_width = QImage(KavriDialog::MASK_IMAGE).width();
+  ASSERT_EQ(picture_width, 331);
   KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
   for (const double dpi : {96.0, 192.0}) {
     KavriDpi::SetPhysicalDpiForTesting(dpi);
@@ -115,10 +119,16 @@ TEST_F(FramelessDialogTest, EachIsMaskedToItsWidthAndAnswersTheBucketsResolution
       QCoreApplication::processEvents();
       const int width = dialog.width();
       const int height = dialog.height();
+      if (!kind.stretched_mask) {
+        EXPECT_EQ(width, picture_width);
+      }
+      auto* header = dialog.findChild<QWidget*>(QStringLiteral("header_widget"));
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(header->geometry(), QRect(0, 0, width, 33));
       EXPECT_EQ(dialog.mask(), KavriDialog::MaskRegion(KavriDialog::MASK_IMAGE, width, height,
                                                        kind.stretched_mask));
       EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
-      EXPECT_EQ(dialog.mask().contains(QPoint(width - 1, 0)), !kind.stretched_mask);
+      EXPECT_FALSE(dialog.mask().contains(QPoint(width - 1, 0)));
       EXPECT_TRUE(dialog.mask().contains(QPoint(width - 1, height - 1)));
       EXPECT_EQ(dialog.logicalDpiX(), KavriDpi::BucketFor(dpi));
       EXPECT_EQ(dialog.physicalDpiY(), KavriDpi::BucketFor(dpi));
