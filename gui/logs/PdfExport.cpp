@@ -5,6 +5,7 @@
 #include "PdfExport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPrinter>
 #include <QSizeF>
@@ -73,14 +74,23 @@ namespace {
 
 // The text of the progress window once `printed` of `pages` pages are printed.
 QString PagesText(int printed, int pages) {
-  if (pages <= 0) return KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
   const QString text = KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN);
   // A translation without its markers shows as it stands.
   return text.contains(QStringLiteral("%2")) ? text.arg(printed).arg(pages) : text;
 }
 
+// The text of the progress window while the pages are laid out: how far, once it is known.
+QString LayingOutText(int done, int all) {
+  const QString text = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  if (all <= 0) return text;
+  return text + QStringLiteral(" %1%").arg(static_cast<int>(qint64(done) * 100 / all));
+}
+
+// How often the work asks whether to go on while the text is arranged, in ms.
+constexpr qint64 kAskEvery = 100;
+
 // `text` printed as a PDF to `path`, on the printing thread of RunAside.
-bool PrintPdf(const QString& text, const QString& path, const AsideProgress& page_printed) {
+bool PrintPdf(const QString& text, const QString& path, const PrintingProgress& progress) {
   PdfPrintingFile printing;
   if (!printing.Open()) return false;
   QPrinter printer(QPrinter::ScreenResolution);
@@ -96,9 +106,17 @@ bool PrintPdf(const QString& text, const QString& path, const AsideProgress& pag
   document.setPageSize(QSizeF(0, 0));
   document.documentLayout()->setPaintDevice(&device);
   document.setHtml(text);
-  ArrangeForPrint(document);
+  // Asked no more often than kAskEvery, as each answer tells the window too.
+  QElapsedTimer asked;
+  asked.start();
+  const GoOn go_on = [&] {
+    if (!asked.hasExpired(kAskEvery)) return true;
+    asked.restart();
+    return progress.arranging();
+  };
+  if (!ArrangeForPrint(document, go_on)) return false;
   bool whole = false;
-  if (!PrintDocument(document, device, number_font, printer, page_printed, &whole)) return false;
+  if (!PrintDocument(document, device, number_font, printer, progress, &whole)) return false;
   if (!whole || printer.printerState() == QPrinter::Aborted ||
       printer.printerState() == QPrinter::Error) {
     return false;
@@ -132,15 +150,18 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
 }
 
 bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
-  // The window says the page is being built until it is, then counts the pages.
+  // The window says the page is being built until it is, then how far its layout has got,
+  // and counts the pages once they are all known.
   std::atomic<bool> built{false};
+  std::atomic<int> pages{0};
   return RunAside(
       KavriTranslate(TranslationKeys::SAVING_PDF),
-      [&built](int printed, int pages) {
-        return built ? pdf_export::PagesText(printed, pages)
-                     : KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE);
+      [&built, &pages](int done, int all) {
+        if (!built) return KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE);
+        return all > 0 && all == pages ? pdf_export::PagesText(done, all)
+                                       : pdf_export::LayingOutText(done, all);
       },
-      [&](const AsideProgress& page_printed) {
+      [&](const AsideProgress& told) {
         QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
                        QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
                        font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
@@ -148,6 +169,13 @@ bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
         // Built here, off the window's thread; the entry goes once its text is in this one.
         text += build().html_;
         built = true;
-        return page_printed(0, 0) && pdf_export::PrintPdf(text, path, page_printed);
+        pdf_export::PrintingProgress progress;
+        progress.arranging = [&told] { return told(0, 0); };
+        progress.laying_out = [&told](int done) { return told(done, pdf_export::kLayoutShares); };
+        progress.pages = [&told, &pages](int printed, int all) {
+          pages = all;
+          return told(printed, all);
+        };
+        return told(0, 0) && pdf_export::PrintPdf(text, path, progress);
       });
 }

@@ -82,8 +82,9 @@ std::vector<int> PartsOf(const QString& text) {
   return parts;
 }
 
-void PartLongBlocks(QTextDocument& document, QTextCursor& cursor) {
+bool PartLongBlocks(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!go_on()) return false;
     const QString text = block.text();
     if (text.size() <= kLongStretch) continue;
     const std::vector<int> parts = PartsOf(text);
@@ -93,6 +94,7 @@ void PartLongBlocks(QTextDocument& document, QTextCursor& cursor) {
       cursor.insertBlock();
     }
   }
+  return true;
 }
 
 // Drawing a page walks the blocks of a table cell from the cell's first, while the rows of a
@@ -183,14 +185,18 @@ void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
   }
 }
 
-void SplitLongRows(QTextDocument& document, QTextCursor& cursor) {
+bool SplitLongRows(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   for (QTextTable* table : tables) {
     const QTextTableFormat format = table->format();
     if (format.border() != 0 || format.cellSpacing() != 0 || format.headerRowCount() != 0) continue;
-    for (int row = table->rows() - 1; row >= 0; --row) SplitLongRow(table, row, cursor);
+    for (int row = table->rows() - 1; row >= 0; --row) {
+      if (!go_on()) return false;
+      SplitLongRow(table, row, cursor);
+    }
   }
+  return true;
 }
 
 // A tests table is a one-cell bordered table around a table of rows. Laid out inside that
@@ -219,7 +225,7 @@ QTextTable* LongRowsInBorder(const QTextDocument& document, QTextTable* outer) {
   return inner != nullptr && BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
 }
 
-void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
+bool UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<QPointer<QTextTable>> outers;
@@ -228,6 +234,7 @@ void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
   }
   // From the last, so that the places before stay where they were.
   for (auto it = outers.rbegin(); it != outers.rend(); ++it) {
+    if (!go_on()) return false;
     QTextTable* outer = *it;
     if (outer == nullptr) continue;
     QTextTable* inner = LongRowsInBorder(document, outer);
@@ -249,6 +256,7 @@ void UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor) {
     cursor.setPosition(at);
     cursor.insertFragment(part);
   }
+  return true;
 }
 
 // Qt breaks a table row across pages cell by cell: the lines of a cell that pass the page's
@@ -388,7 +396,7 @@ bool PadRowTo(QTextTable* table, std::vector<RowCell>& cells, qreal target) {
   return true;
 }
 
-void KeepPicturesWithTheirRows(QTextDocument& document) {
+bool KeepPicturesWithTheirRows(QTextDocument& document, const GoOn& go_on) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<RowCell> cells;
@@ -399,6 +407,7 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
     const qreal padding = format.cellPadding();
     const int columns = table->columns();
     for (int row = 0; row < table->rows(); ++row) {
+      if (!go_on()) return false;
       cells.clear();
       std::vector<QTextBlock> firsts;
       bool picture = false;
@@ -439,22 +448,25 @@ void KeepPicturesWithTheirRows(QTextDocument& document) {
       if (!longer || !PadRowTo(table, cells, longest)) PadRowTo(table, cells, largest);
     }
   }
+  return true;
 }
 
 }  // namespace
 
-void ArrangeForPrint(QTextDocument& document) {
+bool ArrangeForPrint(QTextDocument& document, const GoOn& go_on) {
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  PartLongBlocks(document, cursor);
-  SplitLongRows(document, cursor);
-  UnwrapLongTestsTables(document, cursor);
-  DrawTestsFramesOnFourSides(document);
+  const bool arranged = PartLongBlocks(document, cursor, go_on) &&
+                        SplitLongRows(document, cursor, go_on) &&
+                        UnwrapLongTestsTables(document, cursor, go_on);
+  if (arranged) DrawTestsFramesOnFourSides(document);
   cursor.endEditBlock();
+  if (!arranged) return false;
   // The tables put in place of others are among the document's frames once that edit ends.
   cursor.beginEditBlock();
-  KeepPicturesWithTheirRows(document);
+  const bool kept = KeepPicturesWithTheirRows(document, go_on);
   cursor.endEditBlock();
+  return kept;
 }
 
 }  // namespace pdf_export

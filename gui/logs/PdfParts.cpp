@@ -1,5 +1,6 @@
 #include "PdfParts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QList>
 #include <QPaintDevice>
@@ -19,7 +20,7 @@ namespace pdf_export {
 namespace {
 
 constexpr qreal kMeasurable = 6e6;
-constexpr qreal kPartHeight = 3e6;
+constexpr qreal kPartHeight = 32e3;
 
 // The rough height of a text laid out on lines of `width`: each block a line for every
 // `width` of its characters, a table's row as tall as its tallest cell. It tells a text too
@@ -86,6 +87,7 @@ struct PartPiece {
   Stretch stretch;
   qreal guess = 0;
   bool may_start = true;
+  bool block = false;  // a block of the page, outside its tables
 };
 
 namespace {
@@ -110,6 +112,7 @@ std::vector<PartPiece> PiecesOf(const QTextDocument& document, const HeightGuess
       const QTextBlock block = it.currentBlock();
       pieces.push_back({{nullptr, block.position(), block.position() + block.length() - 1},
                         guess.OfBlock(block),
+                        true,
                         true});
     }
   }
@@ -224,8 +227,42 @@ qreal PdfParts::Guessed(size_t from, size_t to) const {
 
 size_t PdfParts::End(size_t from, qreal height) const { return PartEnd(pieces_, from, height); }
 
-void PdfParts::Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy) const {
+void PdfParts::Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy,
+                    qreal lowered) const {
   CopyPart(whole, PartOf(pieces_, from, to), copy);
+  if (lowered < 0) return;
+  // Two empty lines of no height above it take the room, the margin between them: a frame's
+  // first block keeps no margin of its own, the empty block before a table takes no room, and
+  // a table's own margin comes back on each page it reaches.
+  QTextCursor first(&copy);
+  first.insertBlock();
+  first.insertBlock();
+  QTextBlockFormat room;
+  room.setLineHeight(0, QTextBlockFormat::FixedHeight);
+  first.movePosition(QTextCursor::Start);
+  first.setBlockFormat(room);
+  first.movePosition(QTextCursor::NextBlock);
+  room.setTopMargin(lowered);
+  first.setBlockFormat(room);
+}
+
+qreal PdfParts::LastTop(QTextDocument& copy, size_t piece) const {
+  QAbstractTextDocumentLayout* layout = copy.documentLayout();
+  if (pieces_[piece].block) return layout->blockBoundingRect(copy.lastBlock()).top();
+  if (pieces_[piece].stretch.table == nullptr) return -1;
+  const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+  QTextTable* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.last());
+  if (table == nullptr) return -1;
+  // The row's first line, the highest of its cells'.
+  const int row = table->rows() - 1;
+  qreal top = -1;
+  for (int column = 0; column < table->columns(); ++column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (cell.row() != row || cell.column() != column) continue;
+    const qreal at = layout->blockBoundingRect(copy.findBlock(cell.firstPosition())).top();
+    if (top < 0 || at < top) top = at;
+  }
+  return top;
 }
 
 }  // namespace pdf_export

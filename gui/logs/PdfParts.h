@@ -15,11 +15,13 @@ struct PartPiece;
 // each is guessed to take on lines of a width.
 //
 // A page laid out taller than Measurable() is not trusted: past about 8.4 million pixels
-// (some 7,600 pages) the printer draws nothing more, though the pages are counted. A text
-// guessed taller than PartHeight(), or laid out taller than Measurable(), is laid out and
-// printed in parts of about PartHeight(), one after another on the same printer. The guess
-// comes to a third of the height of a log's rows, which wrap and are spaced, until a part
-// measures it (kFirstGuessShort).
+// (some 7,600 pages) the printer draws nothing more, though the pages are counted. And one
+// layout is one step that cannot stop halfway nor tell how far it has got. So a text that
+// would lay out taller than PartHeight() (some 30 pages, laid out in a fraction of a second),
+// or laid out taller than Measurable(), is laid out and printed in parts of about
+// PartHeight(), one after another on the same printer, each part starting where the one
+// before stops on its last page. The guess comes to a third of the height of a log's rows,
+// which wrap and are spaced, until a part measures it (kFirstGuessShort).
 class PdfParts {
  public:
   static constexpr qreal kFirstGuessShort = 3;
@@ -38,8 +40,13 @@ class PdfParts {
   // piece a part may start at; one piece at least.
   size_t End(size_t from, qreal height) const;
   // The pieces from `from` to `to` of `whole` in `copy`, a document of its own that lays
-  // out as `whole` would.
-  void Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy) const;
+  // out as `whole` would; with the first piece `lowered` further down when that is not
+  // negative, a part that starts below another on a page.
+  void Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy,
+            qreal lowered = -1) const;
+  // Where the first line of `piece`, the last of the laid-out `copy`, starts; negative when
+  // the piece is a frame of its own, whose lines are not told apart.
+  qreal LastTop(QTextDocument& copy, size_t piece) const;
 
  private:
   std::vector<PartPiece> pieces_;
