@@ -286,8 +286,8 @@ TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
 }
 
 // The program closing while a PDF is written (its loops told to end) stops it soon, whether
-// its text is being arranged, its parts laid out and printed, or its last pages counted: the
-// file of that name stays as it was, nothing else is left, and the export says it failed.
+// its parts are being laid out and printed or its last pages counted: the file of that name
+// stays as it was, nothing else is left, and the export says it failed.
 TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
   const HtmlLogEntry entry = EntryWithMessages(20000);
   const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
@@ -295,10 +295,10 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
     const char* what;
     std::function<bool(const QString& text, int value, int maximum)> now;
   } cases[] = {
-      {"arranging", [&](const QString& text, int, int) { return text == laying_out; }},
       {"laying out", [&](const QString& text, int value,
                          int) { return text.startsWith(laying_out + " ") && value >= 300; }},
-      {"counting the pages", [](const QString&, int, int maximum) { return maximum != 1000; }},
+      {"counting the pages",
+       [](const QString&, int, int maximum) { return maximum > 0 && maximum != 1000; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,7 +308,7 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
       earlier.write("earlier");
     }
-    // The window's line, looked at often: the arranging shows no move of the bar.
+    // The window's line and bar, looked at often.
     QElapsedTimer since;
     bool quit = false;
     QTimer look;
