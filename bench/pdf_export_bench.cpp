@@ -5,7 +5,8 @@
 // the chooser's answer to the result dialog (the printing: from the finished HTML to the
 // written PDF), their sum, the processor time of the printing (all threads), the longest the
 // window's event loop waited meanwhile (between two ticks of a 20 ms timer, or from the
-// answer to the first tick or from the last tick to the result), the size and the pages of
+// answer to the first tick or from the last tick to the result), the longest the progress
+// window's line and bar stood still meanwhile (looked at each tick), the size and the pages of
 // the PDF, and the process's peak memory over the export (building the HTML included). The
 // entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
 // 1 MB and 6 MB, one test of 10,000 messages, one device of 100,000 properties of 20 characters
@@ -14,15 +15,20 @@
 // with --huge, one test of 500,000 and of 1,000,000 messages (minutes and gigabytes).
 //
 //   pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] [--keep FOLDER]
+//                    [--quit MS]
 //
 // --rows-only leaves out the long values and the many properties; --only exports only the
 // entries whose name contains TEXT (and prints no ratios). --dpi sets the physical DPI
 // the program's bucket comes from (96 by default); the screen's own logical DPI comes from
-// QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them.
+// QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them. --quit closes the program
+// MS ms after the chooser's answer, over an earlier file of the name, and reports the time
+// from the close to the result dialog and whether the earlier file was kept.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
@@ -44,6 +50,7 @@
 #include "logs/reading/LogGroup.h"
 #include "logs/reading/LogStatusBit.h"
 #include "mordu_service/InputRequest.h"
+#include "shell/KavriProgressDialog.h"
 #include "support/BenchSupport.h"
 #include "support/TempFolder.h"
 
@@ -56,6 +63,9 @@ struct Figures {
   double pdf_ms = 0;    // from the chooser's answer to the result dialog
   double cpu_ms = 0;    // processor time of the same, all threads
   double wait_ms = 0;   // the event loop's longest wait meanwhile
+  double still_ms = 0;  // the progress window's longest time without a change
+  double stop_ms = -1;  // from the program's close to the result dialog
+  bool kept = false;    // the earlier file kept after a close
   long long bytes = 0;  // of the PDF
   int pages = 0;
   long long peak_mb = 0;  // the process's peak resident memory meanwhile
@@ -82,7 +92,7 @@ int PagesOf(const QString& path) {
 }
 
 // The PDF export of `group`'s entry as the log screens start it; false when it failed.
-bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
+bool ExportPdf(const LogGroup& group, const QString& path, int quit_ms, Figures* figures) {
   ResetPeakMemory();
   QElapsedTimer built;
   built.start();
@@ -96,6 +106,20 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   qint64 last_tick_ns = -1;
   qint64 longest_wait_ns = 0;
   bool saved = false;
+  QString shown_state;
+  qint64 changed_ns = -1;
+  qint64 longest_still_ns = 0;
+  qint64 quit_ns = -1;
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [&] {
+    quit_ns = clock.nsecsElapsed();
+    QCoreApplication::quit();
+  });
+  if (quit_ms >= 0) {
+    QFile earlier(path);
+    if (earlier.open(QIODevice::WriteOnly)) earlier.write("earlier");
+  }
   // The window paints and takes input only when its event loop runs.
   QTimer ticks;
   ticks.setTimerType(Qt::PreciseTimer);
@@ -104,6 +128,16 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
     const qint64 now = clock.nsecsElapsed();
     if (last_tick_ns >= 0) longest_wait_ns = std::max(longest_wait_ns, now - last_tick_ns);
     last_tick_ns = now;
+    auto* window = qobject_cast<KavriProgressDialog*>(QApplication::activeModalWidget());
+    if (window == nullptr) return;
+    const QString state = window->text_label()->text() + QLatin1Char('/') +
+                          QString::number(window->progress_bar()->value()) + QLatin1Char('/') +
+                          QString::number(window->progress_bar()->maximum());
+    if (state != shown_state || changed_ns < 0) {
+      if (changed_ns >= 0) longest_still_ns = std::max(longest_still_ns, now - changed_ns);
+      shown_state = state;
+      changed_ns = now;
+    }
   });
   ReportDialogs::SetSaveFileChooserForTesting(
       [&](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
@@ -111,6 +145,7 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
         answered_ns = clock.nsecsElapsed();
         last_tick_ns = answered_ns;
         cpu_answered = harvel_test::ProcessCpuMs();
+        if (quit_ms >= 0) quit.start(quit_ms);
         return path;
       });
   ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
@@ -132,6 +167,18 @@ bool ExportPdf(const LogGroup& group, const QString& path, Figures* figures) {
   ticks.stop();
   figures->cpu_ms = cpu_shown - cpu_answered;
   figures->wait_ms = longest_wait_ns / 1e6;
+  if (changed_ns >= 0) longest_still_ns = std::max(longest_still_ns, shown_ns - changed_ns);
+  figures->still_ms = longest_still_ns / 1e6;
+  quit.stop();
+  if (quit_ns >= 0) {
+    figures->stop_ms = (shown_ns - quit_ns) / 1e6;
+    QFile earlier(path);
+    figures->kept = earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier";
+    // Ready for the next export: the loops of this thread may run again.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return true;
+  }
   figures->bytes = QFileInfo(path).size();
   figures->pages = PagesOf(path);
   figures->peak_mb = PeakMemoryMb();
@@ -151,6 +198,7 @@ int main(int argc, char** argv) {
   double dpi = 96;
   QString keep;
   QString only;
+  int quit_ms = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows-only") == 0) {
       values = false;
@@ -160,13 +208,14 @@ int main(int argc, char** argv) {
       only = QString::fromUtf8(argv[++i]);
     } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
       dpi = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--quit") == 0 && i + 1 < argc) {
+      quit_ms = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
       keep = QString::fromUtf8(argv[++i]);
     } else {
-      std::fprintf(
-          stderr,
-          "usage: pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] "
-          "[--keep FOLDER]\n");
+      std::fprintf(stderr,
+                   "usage: pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] "
+                   "[--keep FOLDER] [--quit MS]\n");
       return 2;
     }
   }
@@ -214,8 +263,12 @@ int main(int argc, char** argv) {
   harvel_test::TempFolder folder;
   std::printf("PDF export, %d DPI bucket, screen %d DPI\n", KavriDpi::Instance()->dpi(),
               qRound(app.primaryScreen()->logicalDotsPerInchY()));
-  std::printf("%-24s %9s %9s %9s %9s %9s %10s %6s %8s\n", "entry", "html ms", "pdf ms",
-              "whole ms", "pdf cpu", "wait ms", "bytes", "pages", "peak MB");
+  if (quit_ms >= 0) {
+    std::printf("%-24s %9s %9s %6s\n", "entry", "html ms", "stop ms", "kept");
+  } else {
+    std::printf("%-24s %9s %9s %9s %9s %9s %9s %10s %6s %8s\n", "entry", "html ms", "pdf ms",
+                "whole ms", "pdf cpu", "wait ms", "still ms", "bytes", "pages", "peak MB");
+  }
   std::vector<Figures> figures(cases.size());
   for (size_t n = 0; n < cases.size(); ++n) {
     const QString path = keep.isEmpty() ? QString::fromStdString(folder / "export.pdf")
@@ -223,13 +276,21 @@ int main(int argc, char** argv) {
     const QByteArray name = cases[n].name.toUtf8();
     Figures& f = figures[n];
     if (!only.isEmpty() && !cases[n].name.contains(only)) continue;
-    if (!ExportPdf(cases[n].group, path, &f)) {
+    if (!ExportPdf(cases[n].group, path, quit_ms, &f)) {
       std::printf("%-24s not saved\n", name.constData());
       return 1;
     }
-    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %9.1f %10lld %6d %8lld\n", name.constData(),
-                f.html_ms, f.pdf_ms, f.html_ms + f.pdf_ms, f.cpu_ms, f.wait_ms, f.bytes, f.pages,
-                f.peak_mb);
+    if (quit_ms >= 0) {
+      std::printf("%-24s %9.1f %9.1f %6s\n", name.constData(), f.html_ms, f.stop_ms,
+                  f.stop_ms < 0 ? "ended"
+                  : f.kept      ? "yes"
+                                : "NO");
+      std::fflush(stdout);
+      continue;
+    }
+    std::printf("%-24s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %10lld %6d %8lld\n", name.constData(),
+                f.html_ms, f.pdf_ms, f.html_ms + f.pdf_ms, f.cpu_ms, f.wait_ms, f.still_ms, f.bytes,
+                f.pages, f.peak_mb);
     std::fflush(stdout);
   }
 
@@ -240,7 +301,7 @@ int main(int argc, char** argv) {
                 a.pdf_ms / b.pdf_ms, (a.html_ms + a.pdf_ms) / (b.html_ms + b.pdf_ms),
                 a.cpu_ms / b.cpu_ms, limit);
   };
-  if (!only.isEmpty()) return 0;
+  if (!only.isEmpty() || quit_ms >= 0) return 0;
   std::printf("\nratios\n");
   ratio("50,000 messages / 10,000", 1, 0, 6.0);
   ratio("1,000 tests / 500", 3, 2, 2.5);

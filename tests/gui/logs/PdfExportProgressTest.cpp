@@ -195,8 +195,10 @@ class PdfExportProgressTest : public ::testing::Test {
   MainWindow main_;
 };
 
-// Several seconds of printing: the window's timer keeps firing, the bar counts every page up
-// to the PDF's, and the PDF holds every message in order with the status pictures.
+// Several seconds of printing: the window's timer keeps firing; the bar first tells in
+// thousandths how far the layout has got, its text the percent, and once the pages are all
+// known it counts them against the PDF's own total, up to the last. The PDF holds every
+// message in order with the status pictures.
 TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten) {
   const int messages = 10000;
   const Seen seen = Export(EntryWithMessages(messages));
@@ -213,15 +215,29 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   ASSERT_FALSE(seen.steps.empty());
   EXPECT_EQ(seen.steps.back().value, pages);
   EXPECT_EQ(seen.steps.back().maximum, pages);
-  EXPECT_EQ(seen.steps.back().text,
-            KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(pages).arg(pages));
   EXPECT_TRUE(seen.steps.back().visible);
-  // The count only goes up, a few pages at a time, against all the pages from the first.
-  for (size_t n = 1; n < seen.steps.size(); ++n) {
-    EXPECT_GT(seen.steps[n].value, seen.steps[n - 1].value);
-    EXPECT_EQ(seen.steps[n].maximum, pages);
+  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  size_t n = 0;
+  // The layout's thousandths.
+  for (; n < seen.steps.size() && seen.steps[n].maximum == 1000; ++n) {
+    const Seen::Step& step = seen.steps[n];
+    EXPECT_EQ(step.text, laying_out + QStringLiteral(" %1%").arg(step.value / 10));
+    if (n > 0) {
+      EXPECT_GT(step.value, seen.steps[n - 1].value);
+    }
   }
-  EXPECT_GT(seen.steps.size(), 2u);
+  const size_t counted = n;
+  EXPECT_GT(counted, 2u) << "the layout shows how far it has got";
+  EXPECT_LT(counted, seen.steps.size());
+  for (; n < seen.steps.size(); ++n) {
+    const Seen::Step& step = seen.steps[n];
+    EXPECT_EQ(step.maximum, pages) << "every total shown is the PDF's";
+    EXPECT_EQ(step.text,
+              KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(step.value).arg(pages));
+    if (n > counted) {
+      EXPECT_GT(step.value, seen.steps[n - 1].value);
+    }
+  }
 
   int at = 0;
   for (int i = 0; i < messages; i += 997) {
@@ -269,32 +285,63 @@ TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
   EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
 }
 
-// The program closing while a PDF is written (its loops told to end) stops the printing at
-// its next page: the file of that name stays as it was, nothing else is left, and the export
-// says it failed.
+// The program closing while a PDF is written (its loops told to end) stops it soon, whether
+// its parts are being laid out and printed or its last pages counted: the file of that name
+// stays as it was, nothing else is left, and the export says it failed.
 TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
-  {
-    QFile earlier(path_);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-  }
-  int last = 0;
-  const Seen seen = Export(EntryWithMessages(5000), [&](KavriProgressDialog*, int value) {
-    if (last == 0) QCoreApplication::quit();
-    last = value;
-  });
-  // Ready for the tests after: the loops of this thread may run again.
-  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-  QCoreApplication::exec();
+  const HtmlLogEntry entry = EntryWithMessages(20000);
+  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  const struct {
+    const char* what;
+    std::function<bool(const QString& text, int value, int maximum)> now;
+  } cases[] = {
+      {"laying out", [&](const QString& text, int value,
+                         int) { return text.startsWith(laying_out + " ") && value >= 300; }},
+      {"counting the pages",
+       [](const QString&, int, int maximum) { return maximum > 0 && maximum != 1000; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    results_.clear();
+    {
+      QFile earlier(path_);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+    }
+    // The window's line and bar, looked at often.
+    QElapsedTimer since;
+    bool quit = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<KavriProgressDialog*>(QApplication::activeModalWidget());
+      if (quit || window == nullptr) return;
+      if (c.now(window->text_label()->text(), window->progress_bar()->value(),
+                window->progress_bar()->maximum())) {
+        quit = true;
+        since.start();
+        QCoreApplication::quit();
+      }
+    });
+    look.start();
+    Export(entry);
+    const qint64 stopped_ms = quit ? since.elapsed() : -1;
+    look.stop();
+    // Ready for what follows: the loops of this thread may run again.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
 
-  EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
-  ASSERT_FALSE(seen.steps.empty());
-  EXPECT_LT(last, seen.steps.back().maximum);
-  QFile pdf(path_);
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
-  EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("entry.pdf")});
+    ASSERT_TRUE(quit) << "the window never showed it";
+    // Generous, for a loaded machine and the sanitizers: a stop only between the long steps
+    // waits for a whole layout. bench/pdf_export_bench measures it.
+    EXPECT_LT(stopped_ms, 5000);
+    EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+    QFile pdf(path_);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("entry.pdf")});
+  }
 }
 
 // While a PDF is printed, a page the window lays out takes the screen's layout, as tall as it

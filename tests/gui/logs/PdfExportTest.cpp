@@ -248,6 +248,28 @@ TEST_F(PdfExportTest, EntryTallerThanALayoutPrintsInPartsWithEveryMessage) {
   }
 }
 
+// The pages where a part joins the one before are as full as any: an entry printed in parts
+// of a few pages has the pages, each with the same lines, as it has laid out whole.
+TEST_F(PdfExportTest, PagesWhereThePartsJoinAreAsFullAsTheOthers) {
+  const HtmlLogEntry entry = EntryWithMessages(3000);
+  pdf_export::SetLayoutLimitsForTesting(1e12, 0);
+  Export(entry);
+  ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  const QStringList whole = Text().split(QLatin1Char('\f'));
+  ASSERT_GT(whole.size(), 20);
+  for (const double part_height : {4000.0, 9000.0}) {
+    SCOPED_TRACE(part_height);
+    pdf_export::SetLayoutLimitsForTesting(part_height, 0);
+    Export(entry);
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+    const QStringList parted = Text().split(QLatin1Char('\f'));
+    ASSERT_EQ(parted.size(), whole.size());
+    for (int page = 0; page < whole.size(); ++page) {
+      EXPECT_EQ(parted[page].toStdString(), whole[page].toStdString()) << "page " << page + 1;
+    }
+  }
+}
+
 // The rows of the last page of a PDF drawn at 30 DPI in grey, above the bottom margin where
 // the page's number stands: some dark pixel when the page shows anything but its number.
 bool LastPageShowsMoreThanItsNumber(const QString& pdf, int pages, const QString& image) {

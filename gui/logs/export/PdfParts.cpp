@@ -1,0 +1,268 @@
+#include "PdfParts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QList>
+#include <QPaintDevice>
+#include <QSizeF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+
+#include "PdfExportSeams.h"
+
+namespace pdf_export {
+namespace {
+
+constexpr qreal kMeasurable = 6e6;
+constexpr qreal kPartHeight = 32e3;
+
+// The rough height of a text laid out on lines of `width`: each block a line for every
+// `width` of its characters, a table's row as tall as its tallest cell. It tells a text too
+// tall to lay out at once, and where to part it; each part laid out tells how far off it is.
+class HeightGuess {
+ public:
+  HeightGuess(const QTextDocument& document, const QPaintDevice* device, qreal width)
+      : document_(document) {
+    const QFontMetricsF metrics(document.defaultFont(), const_cast<QPaintDevice*>(device));
+    line_ = std::max<qreal>(1, metrics.lineSpacing());
+    per_line_ = std::max<qreal>(1, width / std::max<qreal>(1, metrics.averageCharWidth()));
+  }
+  qreal OfBlock(const QTextBlock& block) const {
+    return line_ * std::max<qreal>(1, std::ceil(block.length() / per_line_));
+  }
+  // Of the blocks from `from` to `to`, positions in the document.
+  qreal OfRange(int from, int to) const {
+    qreal height = 0;
+    for (QTextBlock block = document_.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+      height += OfBlock(block);
+    }
+    return height;
+  }
+  qreal OfRow(QTextTable* table, int row) const {
+    qreal height = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      if (cell.row() != row || cell.column() != column) continue;
+      height = std::max(height, OfRange(cell.firstPosition(), cell.lastPosition()));
+    }
+    return height;
+  }
+
+ private:
+  const QTextDocument& document_;
+  qreal line_;
+  qreal per_line_;
+};
+
+// A stretch of the document a part takes: whole blocks and frames from `from` to `to`
+// (positions), or the rows from `from` to `to` of `table`.
+struct Stretch {
+  QTextTable* table = nullptr;
+  int from = 0;
+  int to = 0;
+};
+using Part = std::vector<Stretch>;
+
+// A table may be parted between two rows when no cell spans across them and it repeats no
+// header rows.
+bool MayPartBefore(QTextTable* table, int row) {
+  for (int column = 0; column < table->columns(); ++column) {
+    if (table->cellAt(row, column).row() != row) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// What the parts are made of, in order: each block and frame of the page, and each row of
+// its tables, with its guessed height and whether a part may start at it.
+struct PartPiece {
+  Stretch stretch;
+  qreal guess = 0;
+  bool may_start = true;
+  bool block = false;  // a block of the page, outside its tables
+};
+
+namespace {
+
+std::vector<PartPiece> PiecesOf(const QTextDocument& document, const HeightGuess& guess) {
+  std::vector<PartPiece> pieces;
+  QTextFrame* root = document.rootFrame();
+  for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+    QTextFrame* frame = it.currentFrame();
+    QTextTable* table = qobject_cast<QTextTable*>(frame);
+    if (table != nullptr && table->format().headerRowCount() == 0) {
+      for (int row = 0; row < table->rows(); ++row) {
+        pieces.push_back({{table, row, row + 1},
+                          guess.OfRow(table, row),
+                          row == 0 || MayPartBefore(table, row)});
+      }
+    } else if (frame != nullptr) {
+      pieces.push_back({{nullptr, frame->firstPosition() - 1, frame->lastPosition()},
+                        guess.OfRange(frame->firstPosition(), frame->lastPosition()),
+                        true});
+    } else {
+      const QTextBlock block = it.currentBlock();
+      pieces.push_back({{nullptr, block.position(), block.position() + block.length() - 1},
+                        guess.OfBlock(block),
+                        true,
+                        true});
+    }
+  }
+  return pieces;
+}
+
+// The pieces from `from` to `to` as a part: neighbouring stretches joined, and a table whose
+// rows are all there copied whole, as it is.
+Part PartOf(const std::vector<PartPiece>& pieces, size_t from, size_t to) {
+  Part part;
+  for (size_t n = from; n < to; ++n) {
+    Stretch stretch = pieces[n].stretch;
+    if (stretch.table != nullptr && stretch.from == 0) {
+      size_t last = n;
+      while (last + 1 < to && pieces[last + 1].stretch.table == stretch.table) ++last;
+      if (pieces[last].stretch.to == stretch.table->rows()) {
+        stretch = {nullptr, stretch.table->firstPosition() - 1, stretch.table->lastPosition()};
+        n = last;
+      }
+    }
+    if (!part.empty() && part.back().table == stretch.table &&
+        (stretch.table != nullptr ? part.back().to == stretch.from
+                                  : part.back().to + 1 == stretch.from)) {
+      part.back().to = stretch.to;
+    } else {
+      part.push_back(stretch);
+    }
+  }
+  return part;
+}
+
+// Where the part that starts at `from` ends: after about `height` of guessed height, at a
+// piece a part may start at; one piece at least.
+size_t PartEnd(const std::vector<PartPiece>& pieces, size_t from, qreal height) {
+  qreal filled = 0;
+  size_t end = from;
+  while (end < pieces.size()) {
+    if (end > from && pieces[end].may_start && filled + pieces[end].guess > height) break;
+    filled += pieces[end].guess;
+    ++end;
+  }
+  return end;
+}
+
+// The text of `part` of `whole`, in a document of its own that lays out as `whole` would.
+void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
+  copy.setUndoRedoEnabled(false);
+  copy.setDefaultFont(whole.defaultFont());
+  copy.setDefaultStyleSheet(whole.defaultStyleSheet());
+  copy.setDefaultTextOption(whole.defaultTextOption());
+  copy.setDocumentMargin(whole.documentMargin());
+  copy.setIndentWidth(whole.indentWidth());
+  copy.setUseDesignMetrics(whole.useDesignMetrics());
+  copy.setPageSize(QSizeF(0, 0));
+  copy.rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
+  QTextCursor from(&whole);
+  QTextCursor to(&copy);
+  to.beginEditBlock();
+  bool first = true;
+  for (const Stretch& stretch : part) {
+    if (stretch.table == nullptr) {
+      from.setPosition(stretch.from);
+      // The part's first block takes the place of the copy's empty one.
+      if (first) to.setBlockFormat(from.blockFormat());
+      from.setPosition(stretch.to, QTextCursor::KeepAnchor);
+      to.insertFragment(from.selection());
+    } else {
+      // The open table carried on: its rows, in a table of its format.
+      QTextTable* table = stretch.table;
+      from.setPosition(table->cellAt(stretch.from, 0).firstPosition());
+      from.setPosition(table->cellAt(stretch.to - 1, table->columns() - 1).lastPosition(),
+                       QTextCursor::KeepAnchor);
+      const int before = copy.rootFrame()->childFrames().size();
+      to.insertFragment(from.selection());
+      const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+      if (frames.size() > before) {
+        if (QTextTable* rows = qobject_cast<QTextTable*>(frames.last())) {
+          rows->setFormat(table->format());
+        }
+      }
+      to.movePosition(QTextCursor::End);
+    }
+    first = false;
+  }
+  to.endEditBlock();
+}
+
+}  // namespace
+
+qreal PdfParts::PartHeight() {
+  const qreal seam = PartHeightForTesting();
+  return seam > 0 ? seam : kPartHeight;
+}
+
+qreal PdfParts::Measurable() {
+  const qreal seam = MeasurableForTesting();
+  return seam > 0 ? seam : kMeasurable;
+}
+
+PdfParts::PdfParts(const QTextDocument& document, const QPaintDevice* device, qreal width)
+    : pieces_(PiecesOf(document, HeightGuess(document, device, width))) {}
+
+PdfParts::~PdfParts() = default;
+
+size_t PdfParts::size() const { return pieces_.size(); }
+
+qreal PdfParts::Guessed(size_t from, size_t to) const {
+  qreal height = 0;
+  for (size_t n = from; n < to; ++n) height += pieces_[n].guess;
+  return height;
+}
+
+size_t PdfParts::End(size_t from, qreal height) const { return PartEnd(pieces_, from, height); }
+
+void PdfParts::Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy,
+                    qreal lowered) const {
+  CopyPart(whole, PartOf(pieces_, from, to), copy);
+  if (lowered < 0) return;
+  // Two empty lines of no height above it take the room, the margin between them: a frame's
+  // first block keeps no margin of its own, the empty block before a table takes no room, and
+  // a table's own margin comes back on each page it reaches.
+  QTextCursor first(&copy);
+  first.insertBlock();
+  first.insertBlock();
+  QTextBlockFormat room;
+  room.setLineHeight(0, QTextBlockFormat::FixedHeight);
+  first.movePosition(QTextCursor::Start);
+  first.setBlockFormat(room);
+  first.movePosition(QTextCursor::NextBlock);
+  room.setTopMargin(lowered);
+  first.setBlockFormat(room);
+}
+
+qreal PdfParts::LastTop(QTextDocument& copy, size_t piece) const {
+  QAbstractTextDocumentLayout* layout = copy.documentLayout();
+  if (pieces_[piece].block) return layout->blockBoundingRect(copy.lastBlock()).top();
+  if (pieces_[piece].stretch.table == nullptr) return -1;
+  const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+  QTextTable* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.last());
+  if (table == nullptr) return -1;
+  // The row's first line, the highest of its cells'.
+  const int row = table->rows() - 1;
+  qreal top = -1;
+  for (int column = 0; column < table->columns(); ++column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (cell.row() != row || cell.column() != column) continue;
+    const qreal at = layout->blockBoundingRect(copy.findBlock(cell.firstPosition())).top();
+    if (top < 0 || at < top) top = at;
+  }
+  return top;
+}
+
+}  // namespace pdf_export
