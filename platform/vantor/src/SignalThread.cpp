@@ -1,8 +1,11 @@
 #include "SignalThread.h"
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "ForkChild.h"
 #include "PosixConsole.h"
@@ -25,15 +28,71 @@ std::atomic<bool> g_running{false};
 // None could be made as the library loaded, and the signals were let through.
 bool g_given_up = false;
 
+// A forked child cannot block the signals in threads it made before it registered, and the
+// kernel may give a signal to any of them. So there a handler of the library's catches them,
+// on whatever thread, and passes them to the signal thread through this pipe.
+const int kHandled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+std::atomic<int> g_forward_read{-1};
+std::atomic<int> g_forward_write{-1};
+struct sigaction g_actions_before[sizeof(kHandled) / sizeof(kHandled[0])];
+
+void ForwardSignal(int signal_number) {
+  const int saved_errno = errno;
+  const unsigned char number = static_cast<unsigned char>(signal_number);
+  // Never blocks: a full pipe already holds more than the signal thread will act on.
+  const ssize_t written = write(g_forward_write.load(std::memory_order_relaxed), &number, 1);
+  static_cast<void>(written);
+  errno = saved_errno;
+}
+
+// Called with g_start_mutex held, in a forked child.
+bool StartForwarding() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  g_forward_read.store(ends[0], std::memory_order_relaxed);
+  g_forward_write.store(ends[1], std::memory_order_relaxed);
+  struct sigaction action = {};
+  action.sa_handler = ForwardSignal;
+  action.sa_mask = g_handled_signals;
+  action.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
+    sigaction(kHandled[i], &action, &g_actions_before[i]);
+  }
+  return true;
+}
+
+// Called with g_start_mutex held. Only async-signal-safe calls: it also runs in a fork handler.
+void StopForwarding() {
+  const int read_end = g_forward_read.exchange(-1, std::memory_order_relaxed);
+  if (read_end < 0) return;
+  for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
+    sigaction(kHandled[i], &g_actions_before[i], nullptr);
+  }
+  close(read_end);
+  close(g_forward_write.exchange(-1, std::memory_order_relaxed));
+}
+
+// The next signal for the thread: from sigwait in the process that loaded the library, from
+// the handler's pipe in a forked child.
+int NextSignal(int forward_read) {
+  int signal_number = 0;
+  if (forward_read < 0) return sigwait(&g_handled_signals, &signal_number) == 0 ? signal_number : 0;
+  unsigned char number = 0;
+  return read(forward_read, &number, 1) == 1 ? number : 0;
+}
+
 void* SignalLoop(void*) {
   pthread_setname_np(pthread_self(), "vantor-signals");
   pthread_mutex_lock(&g_start_mutex);
   g_starting = false;
   pthread_cond_broadcast(&g_start_changed);
+  const int forward_read = g_forward_read.load(std::memory_order_relaxed);
   pthread_mutex_unlock(&g_start_mutex);
+  // This thread can always take them, whatever the masks of the others.
+  if (forward_read >= 0) pthread_sigmask(SIG_UNBLOCK, &g_handled_signals, nullptr);
   for (;;) {
-    int signal_number = 0;
-    if (sigwait(&g_handled_signals, &signal_number) != 0) continue;
+    const int signal_number = NextSignal(forward_read);
     switch (signal_number) {
       case SIGINT:
       case SIGQUIT:
@@ -122,6 +181,8 @@ void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
 void SignalThreadForkChild() {
   g_starting = false;
   g_running.store(false, std::memory_order_relaxed);
+  // A child of a forked child: the signals' handlers and pipe are its parent's.
+  StopForwarding();
   vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);
   pthread_sigmask(SIG_SETMASK, &g_original_mask, nullptr);
@@ -131,11 +192,17 @@ void StartSignalThread() {
   if (g_running.load(std::memory_order_acquire)) return;
   pthread_mutex_lock(&g_start_mutex);
   if (!g_given_up && !g_running.load(std::memory_order_relaxed)) {
-    // In a forked child: the thread that registers, and the signal thread made from it, take
-    // the signals' mask. Threads the child made before keep the mask they have.
+    // In a forked child: the thread that registers, and the library's threads made from it,
+    // take the signals' mask. Threads the child made before keep the mask they have; a signal
+    // that the kernel gives one of them reaches the signal thread through the handler.
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &g_handled_signals, &before);
-    if (!StartLocked()) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!StartForwarding()) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else if (!StartLocked()) {
+      StopForwarding();
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
   }
   pthread_mutex_unlock(&g_start_mutex);
 }
