@@ -147,8 +147,10 @@ __attribute__((constructor)) void BlockProcessSignals() {
   sigaddset(&g_handled_signals, SIGTERM);
   sigaddset(&g_handled_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_original_mask);
-  // A closed pipe shows up as a write error instead of ending the program.
+  // A closed pipe, and a write past the file-size limit, show up as write errors (EPIPE,
+  // EFBIG) instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   // Without this thread a blocked signal would never act; it never ends and touches only
   // objects that are never destroyed, so it is harmless in programs that register nothing.
   pthread_mutex_lock(&g_start_mutex);
