@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include "ForkChild.h"
@@ -29,11 +31,13 @@ std::atomic<bool> g_running{false};
 bool g_given_up = false;
 
 // A forked child cannot block the signals in threads it made before it registered, and the
-// kernel may give a signal to any of them. So there a handler of the library's catches them,
-// on whatever thread, and passes them to the signal thread through this pipe.
+// kernel may give a signal to any of them. So there a handler of the library's catches them
+// on such a thread and passes them to the signal thread through this pipe; the signal thread
+// takes those that every thread blocks from a signal descriptor.
 const int kHandled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 std::atomic<int> g_forward_read{-1};
 std::atomic<int> g_forward_write{-1};
+int g_pending_signals = -1;
 struct sigaction g_actions_before[sizeof(kHandled) / sizeof(kHandled[0])];
 
 void ForwardSignal(int signal_number) {
@@ -47,9 +51,15 @@ void ForwardSignal(int signal_number) {
 
 // Called with g_start_mutex held, in a forked child.
 bool StartForwarding() {
+  const int pending = signalfd(-1, &g_handled_signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (pending < 0) return false;
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    close(pending);
+    return false;
+  }
   fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  g_pending_signals = pending;
   g_forward_read.store(ends[0], std::memory_order_relaxed);
   g_forward_write.store(ends[1], std::memory_order_relaxed);
   struct sigaction action = {};
@@ -71,15 +81,26 @@ void StopForwarding() {
   }
   close(read_end);
   close(g_forward_write.exchange(-1, std::memory_order_relaxed));
+  close(g_pending_signals);
+  g_pending_signals = -1;
 }
 
-// The next signal for the thread: from sigwait in the process that loaded the library, from
-// the handler's pipe in a forked child.
-int NextSignal(int forward_read) {
+// The next signal for the thread: from sigwait in the process that loaded the library; in a
+// forked child from the signal descriptor or the handler's pipe.
+int NextSignal(int forward_read, int pending) {
   int signal_number = 0;
   if (forward_read < 0) return sigwait(&g_handled_signals, &signal_number) == 0 ? signal_number : 0;
+  pollfd ready[2] = {{pending, POLLIN, 0}, {forward_read, POLLIN, 0}};
+  if (poll(ready, 2, -1) <= 0) return 0;
+  if ((ready[0].revents & POLLIN) != 0) {
+    signalfd_siginfo taken;
+    if (read(pending, &taken, sizeof(taken)) == sizeof(taken)) {
+      return static_cast<int>(taken.ssi_signo);
+    }
+  }
   unsigned char number = 0;
-  return read(forward_read, &number, 1) == 1 ? number : 0;
+  if ((ready[1].revents & POLLIN) != 0 && read(forward_read, &number, 1) == 1) return number;
+  return 0;
 }
 
 void* SignalLoop(void*) {
@@ -88,11 +109,10 @@ void* SignalLoop(void*) {
   g_starting = false;
   pthread_cond_broadcast(&g_start_changed);
   const int forward_read = g_forward_read.load(std::memory_order_relaxed);
+  const int pending = g_pending_signals;
   pthread_mutex_unlock(&g_start_mutex);
-  // This thread can always take them, whatever the masks of the others.
-  if (forward_read >= 0) pthread_sigmask(SIG_UNBLOCK, &g_handled_signals, nullptr);
   for (;;) {
-    const int signal_number = NextSignal(forward_read);
+    const int signal_number = NextSignal(forward_read, pending);
     switch (signal_number) {
       case SIGINT:
       case SIGQUIT:
