@@ -96,6 +96,11 @@ TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
 // made before it registered do not: wherever the child registers from, the signals reach the
 // handlers all the same.
 TEST(VantorSystemEventsFork, AChildGetsItsSignalsWhicheverThreadRegisters) {
+#if defined(__SANITIZE_THREAD__)
+  // The sanitizer runs a signal's handler only once the thread that received it calls into the
+  // sanitizer again, which a child's waiting thread that does not block the signal may never do.
+  GTEST_SKIP() << "ThreadSanitizer does not pass on signals to a forked child's own threads";
+#endif
   const std::string term = "/sig" + std::to_string(SIGTERM);
   struct Case {
     const char* where;  // "thread": a thread registers; "after-thread": once a thread runs

@@ -49,11 +49,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,6 +96,38 @@ void OnBreak() {}
 void FollowParent(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(99);
+}
+
+// A thread that a child makes, joinable. Under ThreadSanitizer on a stack of its own: the
+// sanitizer still counts the parent's threads as running in the child, and refuses a new
+// thread that takes the stack, and so the id, of one of them.
+pthread_t StartChildThread(std::function<void()> body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+#if defined(__SANITIZE_THREAD__)
+  const size_t size = 1 << 20;
+  void* stack =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack != MAP_FAILED) pthread_attr_setstack(&attributes, stack, size);
+#endif
+  pthread_t thread;
+  auto* owned = new std::function<void()>(std::move(body));
+  if (pthread_create(
+          &thread, &attributes,
+          [](void* data) -> void* {
+            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
+            (*run)();
+            return nullptr;
+          },
+          owned) != 0) {
+    _exit(4);
+  }
+  pthread_attr_destroy(&attributes);
+  return thread;
+}
+
+void DetachChildThread(std::function<void()> body) {
+  pthread_detach(StartChildThread(std::move(body)));
 }
 
 struct Children {
@@ -261,16 +296,18 @@ std::string SignalChild(const std::string& keys, const std::string& script,
     close(reports[0]);
     g_handler_report = reports[1];
     // A thread made before registering keeps the mask the child started with.
-    std::thread before;
-    if (where == "after-thread") {
-      before = std::thread([&] {
-        char byte = 0;
-        while (read(control[0], &byte, 1) > 0) {
+    const bool before = where == "after-thread";
+    pthread_t waiting = pthread_t();
+    if (before) {
+      // Until the parent lets the child end.
+      waiting = StartChildThread([&] {
+        pollfd ended = {control[0], POLLIN, 0};
+        while (poll(&ended, 1, -1) != 1) {
         }
       });
     }
     if (where == "thread") {
-      std::thread([&] { RegisterSignalKeys(keys); }).join();
+      pthread_join(StartChildThread([&] { RegisterSignalKeys(keys); }), nullptr);
     } else {
       RegisterSignalKeys(keys);
     }
@@ -278,7 +315,7 @@ std::string SignalChild(const std::string& keys, const std::string& script,
     char byte = 0;
     while (read(control[0], &byte, 1) > 0) {
     }
-    if (before.joinable()) before.join();
+    if (before) pthread_join(waiting, nullptr);
     _exit(0);
   }
   close(control[0]);
@@ -374,12 +411,12 @@ int ForkingHandler(int64_t* answer) {
     // More threads than the parent had, so that one of them takes the deliverer's stack.
     const int threads = 4;
     for (int i = 1; i < threads; ++i) {
-      std::thread([] {
+      DetachChildThread([] {
         Scribble();
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-      }).detach();
+      });
     }
-    std::thread([] {
+    DetachChildThread([] {
       Scribble();
       // Long enough for the handler to have returned into the library.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -388,7 +425,7 @@ int ForkingHandler(int64_t* answer) {
       int64_t answer = 0;
       const bool ok = events->Deliver(kDelivered, 1, &answer) && answer == 1;
       _exit(ok ? 0 : 1);
-    }).detach();
+    });
     const auto until = Clock::now() + std::chrono::seconds(2);
     while (g_scribbled < threads && Clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -467,7 +504,7 @@ void ForkingBreak() {
   if (child == 0) {
     FollowParent(g_parent);
     get_signal_handler()->Register(ChildBreak);
-    std::thread([] {
+    DetachChildThread([] {
       // Not under the name it would take from the thread that made it.
       pthread_setname_np(pthread_self(), "child-breaks");
       for (int i = 0; i < 4; ++i) {
@@ -485,7 +522,7 @@ void ForkingBreak() {
       // Breaks that come while one is still pending are one signal.
       if (g_child_calls < 2) _exit(12);
       _exit(0);
-    }).detach();
+    });
     return;
   }
   if (child > 0) {
