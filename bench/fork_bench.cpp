@@ -9,7 +9,13 @@
 //   (e) a fork on the bus watcher's thread (the bus library starting a bus program), one on
 //       the main thread at once and one on another thread after it (10 s at most);
 //   (f) the most operator new and delete calls one of 50 children makes in the library's fork
-//       handlers (vantor_child_allocations).
+//       handlers (vantor_child_allocations);
+//   (g) of SIGNAL-CHILDREN children that register from a thread they make, and of as many that
+//       register once a thread of theirs runs, in how many both handlers run (3 s each);
+//   (h) of 10 children forked in a handler that answers another thread's delivery, and that
+//       make a thread there (or register there), how many end by a signal;
+//   (i) of 10 children forked in a break callback, that get four breaks 10 ms apart, in how
+//       many calls overlap or more than one break thread runs.
 //
 //   fork_bench [CHILDREN [BUS-CHILDREN [SIGNAL-CHILDREN]]]     (default 201, 21 and 50)
 #include <cstdio>
@@ -99,5 +105,30 @@ int main(int argc, char** argv) {
   report = RunCommand(harvel_test::ChildAllocationsCommand(50), 120000);
   printf("(f) allocations and frees in a child's fork handlers, most of 50 children: %ld (%s)\n",
          harvel_test::ReportFigure(report, "most"), report.empty() ? "no report" : report.c_str());
+
+  for (const char* where : {"thread", "after-thread"}) {
+    report = Run(
+        {"signals", "both", "rTHth.", "HT/exit0", std::to_string(signal_children), "3000", where},
+        signal_children * 4000 + 10000);
+    printf(
+        "(g) children registering %s whose SIGTERM and SIGHUP handlers both ran: %ld of %d (%s)\n",
+        where, harvel_test::ReportFigure(report, "expected"), signal_children,
+        report.empty() ? "no report" : report.c_str());
+  }
+
+  for (const char* shape : {"thread", "register"}) {
+    report = Run({"handler-fork", shape, "10", "10000"}, 30000);
+    printf("(h) children forked in a handler (%s) ended by a signal: %ld of 10 (%s)\n", shape,
+           harvel_test::ReportFigure(report, "crashed"),
+           report.empty() ? "no report" : report.c_str());
+  }
+
+  report = Run({"break-fork", "10", "10000"}, 30000);
+  printf(
+      "(i) children forked in a break callback with overlapping calls: %ld, more than one break "
+      "thread: %ld, of 10 (%s)\n",
+      harvel_test::ReportFigure(report, "overlapped"),
+      harvel_test::ReportFigure(report, "many_threads"),
+      report.empty() ? "no report" : report.c_str());
   return 0;
 }

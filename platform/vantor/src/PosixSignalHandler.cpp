@@ -32,8 +32,12 @@ void PosixSignalHandler::ForkPrepare() {
 }
 void PosixSignalHandler::ForkParent() { g_instance->mutex_.unlock(); }
 void PosixSignalHandler::ForkChild() {
-  g_instance->thread_started_ = false;
-  g_instance->thread_looping_ = false;
+  // A callback that forks goes on in the child as its break thread, so that the child's calls
+  // still run one after the other.
+  const bool on_break_thread =
+      g_instance->thread_started_ && pthread_equal(g_instance->thread_, pthread_self());
+  g_instance->thread_started_ = on_break_thread;
+  g_instance->thread_looping_ = on_break_thread;
   g_instance->pending_ = 0;
   vantor::internal::RenewInChild(g_instance->pending_changed_);
   vantor::internal::RenewInChild(g_instance->thread_ready_);
@@ -62,8 +66,7 @@ bool PosixSignalHandler::DispatchBreak() {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    int result = pthread_create(&thread, &attributes, BreakLoop, this);
+    int result = pthread_create(&thread_, &attributes, BreakLoop, this);
     pthread_attr_destroy(&attributes);
     if (result != 0) return false;
     thread_started_ = true;

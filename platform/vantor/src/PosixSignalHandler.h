@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 
 #include "vantor/SignalHandler.h"
 
@@ -30,4 +31,5 @@ class PosixSignalHandler : public SignalHandler {
   int pending_ = 0;
   bool thread_started_ = false;
   bool thread_looping_ = false;  // the break thread has reached its loop
+  pthread_t thread_;
 };

@@ -44,14 +44,18 @@ void PosixSystemEvents::ForkChild() {
   // What the parent's threads queued is theirs; those that wait for it are not here. The
   // events they made are left behind unfreed, and kept reachable so that a leak check in the
   // child does not take them for lost; those that waited lived on those threads' stacks.
+  auto abandon = [self](Event* event) {
+    if (event->waited) return;
+    event->next = self->abandoned_;
+    self->abandoned_ = event;
+  };
   for (Event* event = self->first_; event != nullptr;) {
     Event* next = event->next;
-    if (!event->waited) {
-      event->next = self->abandoned_;
-      self->abandoned_ = event;
-    }
+    abandon(event);
     event = next;
   }
+  if (self->current_ != nullptr) abandon(self->current_);
+  self->current_ = nullptr;
   self->first_ = nullptr;
   self->last_ = nullptr;
   for (SignalState& state : self->signal_states_) state = kSignalIdle;
@@ -194,11 +198,17 @@ void* PosixSystemEvents::DispatchLoop(void* data) {
       // Looked up and marked running under the lock, so Clear either sees it running or
       // has already removed it.
       self->running_ = true;
+      self->current_ = event;
+      // The handler answers into a location on this thread, copied back under the lock: if it
+      // forks, the child's copy of this thread must not write where a caller's answer was.
+      int64_t answer = event->answer != nullptr ? *event->answer : 0;
       lock.unlock();
-      int64_t own_answer = 0;
-      handler(event->answer != nullptr ? event->answer : &own_answer);
+      handler(&answer);
       lock.lock();
       self->running_ = false;
+      if (self->current_ != event) continue;  // a forked child, which has let the event go
+      self->current_ = nullptr;
+      if (event->answer != nullptr) *event->answer = answer;
       event->ran = true;
     }
     if (event->signal_number != 0) {

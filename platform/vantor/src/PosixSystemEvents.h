@@ -59,6 +59,9 @@ class PosixSystemEvents : public SystemEvents {
   Event* last_ = nullptr;
   SignalState signal_states_[NSIG] = {};
   Event* abandoned_ = nullptr;  // in a forked child: the parent's queued events, never run
+  // The event whose handler runs. A child forked in that handler goes on without it: the
+  // event is the parent's, and may have lived on a thread the child does not have.
+  Event* current_ = nullptr;
   bool running_ = false;
   bool started_ = false;
   bool dispatching_ = false;  // the dispatcher has reached its loop

@@ -1,7 +1,9 @@
 #pragma once
 
 // The process's ending and break signals (SIGINT, SIGQUIT, SIGTERM, SIGHUP) are blocked in
-// every thread from the moment the library loads; one thread receives them with sigwait.
+// every thread from the moment the library loads; one thread receives them with sigwait. In a
+// forked child, which cannot block them in threads it made itself, a handler of the library's
+// passes them on to that thread.
 namespace vantor {
 namespace internal {
 

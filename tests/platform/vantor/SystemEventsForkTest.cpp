@@ -92,6 +92,62 @@ TEST(VantorSystemEventsFork, AChildThatRegistersGetsItsSignalsAsTheParentDoes) {
   }
 }
 
+// The kernel gives a signal to any thread that does not block it, and in a child the threads
+// made before it registered do not: wherever the child registers from, the signals reach the
+// handlers all the same.
+TEST(VantorSystemEventsFork, AChildGetsItsSignalsWhicheverThreadRegisters) {
+#if defined(__SANITIZE_THREAD__)
+  // The sanitizer runs a signal's handler only once the thread that received it calls into the
+  // sanitizer again, which a child's waiting thread that does not block the signal may never do.
+  GTEST_SKIP() << "ThreadSanitizer does not pass on signals to a forked child's own threads";
+#endif
+  const std::string term = "/sig" + std::to_string(SIGTERM);
+  struct Case {
+    const char* where;  // "thread": a thread registers; "after-thread": once a thread runs
+    const char* script;
+    std::string outcome;
+  } cases[] = {
+      {"thread", "rTHth.", "HT/exit0"},
+      {"after-thread", "rTHth.", "HT/exit0"},
+      // A further one still ends the child, and one with nothing registered too.
+      {"thread", "rTtT*", "T" + term},
+      {"after-thread", "rTtT*", "T" + term},
+  };
+  for (const Case& c : cases) {
+    const std::string report = RunForkProgram(
+        {"signals", "both", c.script, c.outcome, "5", std::to_string(Scaled(5000)), c.where},
+        Scaled(60000));
+    EXPECT_EQ(ReportFigure(report, "expected"), 5) << c.where << " " << c.script << ": " << report;
+  }
+  const std::string report = RunForkProgram(
+      {"signals", "none", "rT", "-" + term, "5", std::to_string(Scaled(5000)), "after-thread"},
+      Scaled(60000));
+  EXPECT_EQ(ReportFigure(report, "expected"), 5) << report;
+}
+
+// A handler that answers another thread's delivery forks. The waiting thread and its answer
+// are not in the child, and the threads the child makes may take its stack: the child's
+// library must not touch the event once the handler returns.
+TEST(VantorSystemEventsFork, AChildForkedInAHandlerGoesOnWithoutTheParentsEvent) {
+  for (const char* shape : {"thread", "register"}) {
+    const std::string report =
+        RunForkProgram({"handler-fork", shape, "10", std::to_string(Scaled(10000))}, Scaled(30000));
+    EXPECT_EQ(ReportFigure(report, "forked"), 10) << shape << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "crashed"), 0) << shape << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "failed"), 0) << shape << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "wrong_answers"), 0) << shape << ": " << report;
+  }
+}
+
+// A break callback that forks goes on in the child as its break thread: the child's own
+// breaks come to it there, one call after the other.
+TEST(VantorSystemEventsFork, AChildForkedInABreakCallbackHasOneBreakThread) {
+  const std::string report =
+      RunForkProgram({"break-fork", "5", std::to_string(Scaled(10000))}, Scaled(30000));
+  EXPECT_EQ(ReportFigure(report, "forked"), 5) << report;
+  EXPECT_EQ(ReportFigure(report, "failed"), 0) << report;
+}
+
 // The bus library starts a bus program with a fork on the watcher's thread. That fork must not
 // wait for the watcher, that is for itself; nor may a fork on another thread that waits for
 // the watcher hang on it (the C library runs one fork after the other).

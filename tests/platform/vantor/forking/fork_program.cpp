@@ -8,9 +8,12 @@
 //                                    got hung"
 //   first-fork ADDRESS               the time of the first fork after registering:
 //                                    "first_fork_us"
-//   signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS
+//   signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS [WHERE]
 //                                    each child registers KEYS ("term", "hup", "both" or
-//                                    "none") of the shutdown and log-off queries, and the
+//                                    "none") of the shutdown and log-off queries (WHERE:
+//                                    "main", the default, from the forking thread; "thread",
+//                                    from a thread it makes and joins; "after-thread", from
+//                                    the forking thread once another thread runs), and the
 //                                    parent follows SCRIPT with it: r waits until the child
 //                                    has registered,
 //                                    T or H sends SIGTERM or SIGHUP, t or h waits until that
@@ -21,6 +24,17 @@
 //                                    of the handlers that ran, sorted ("-" for none), "/" and
 //                                    how it ended ("exit0", "sig15"): "forked expected hung
 //                                    other", other the first outcome that is not EXPECTED
+//   handler-fork SHAPE CHILDREN WITHIN-MS
+//                                    another thread delivers, and the handler forks; the
+//                                    child makes threads in the handler that fill their
+//                                    stacks (SHAPE "thread"), or registers there first
+//                                    ("register"), answers and returns; one thread then
+//                                    delivers in the child: "forked hung
+//                                    failed crashed wrong_answers" (crashed: ended by a signal)
+//   break-fork CHILDREN WITHIN-MS    the break callback forks; the child registers a callback
+//                                    and sends itself four breaks 10 ms apart, each call taking
+//                                    50 ms: "forked hung overlapped many_threads
+//                                    missing_calls failed", counted by how the children ended
 //   bus-thread-fork WITHIN-MS        the bus library forks the bus program on the watcher's
 //                                    thread; the time of that fork, of one at once on the
 //                                    main thread and of one on another thread once the
@@ -32,11 +46,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -76,6 +96,38 @@ void OnBreak() {}
 void FollowParent(pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(99);
+}
+
+// A thread that a child makes, joinable. Under ThreadSanitizer on a stack of its own: the
+// sanitizer still counts the parent's threads as running in the child, and refuses a new
+// thread that takes the stack, and so the id, of one of them.
+pthread_t StartChildThread(std::function<void()> body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+#if defined(__SANITIZE_THREAD__)
+  const size_t size = 1 << 20;
+  void* stack =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack != MAP_FAILED) pthread_attr_setstack(&attributes, stack, size);
+#endif
+  pthread_t thread;
+  auto* owned = new std::function<void()>(std::move(body));
+  if (pthread_create(
+          &thread, &attributes,
+          [](void* data) -> void* {
+            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
+            (*run)();
+            return nullptr;
+          },
+          owned) != 0) {
+    _exit(4);
+  }
+  pthread_attr_destroy(&attributes);
+  return thread;
+}
+
+void DetachChildThread(std::function<void()> body) {
+  pthread_detach(StartChildThread(std::move(body)));
 }
 
 struct Children {
@@ -219,7 +271,18 @@ void ReadReports(int fd, char letter, Clock::time_point until, std::string& repo
   }
 }
 
-std::string SignalChild(const std::string& keys, const std::string& script, int within_ms) {
+void RegisterSignalKeys(const std::string& keys) {
+  SystemEvents* events = GetSystemEvents();
+  if (keys == "term" || keys == "both") {
+    events->Register(ReportShutdown, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_SHUTDOWN);
+  }
+  if (keys == "hup" || keys == "both") {
+    events->Register(ReportLogoff, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_LOGOFF);
+  }
+}
+
+std::string SignalChild(const std::string& keys, const std::string& script,
+                        const std::string& where, int within_ms) {
   int control[2];
   int reports[2];
   if (pipe2(control, O_CLOEXEC) != 0) return "no pipe";
@@ -232,17 +295,27 @@ std::string SignalChild(const std::string& keys, const std::string& script, int 
     close(control[1]);
     close(reports[0]);
     g_handler_report = reports[1];
-    SystemEvents* events = GetSystemEvents();
-    if (keys == "term" || keys == "both") {
-      events->Register(ReportShutdown, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_SHUTDOWN);
+    // A thread made before registering keeps the mask the child started with.
+    const bool before = where == "after-thread";
+    pthread_t waiting = pthread_t();
+    if (before) {
+      // Until the parent lets the child end.
+      waiting = StartChildThread([&] {
+        pollfd ended = {control[0], POLLIN, 0};
+        while (poll(&ended, 1, -1) != 1) {
+        }
+      });
     }
-    if (keys == "hup" || keys == "both") {
-      events->Register(ReportLogoff, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_LOGOFF);
+    if (where == "thread") {
+      pthread_join(StartChildThread([&] { RegisterSignalKeys(keys); }), nullptr);
+    } else {
+      RegisterSignalKeys(keys);
     }
     if (write(g_handler_report, "R", 1) != 1) _exit(3);
     char byte = 0;
     while (read(control[0], &byte, 1) > 0) {
     }
+    if (before) pthread_join(waiting, nullptr);
     _exit(0);
   }
   close(control[0]);
@@ -290,7 +363,7 @@ std::string SignalChild(const std::string& keys, const std::string& script, int 
 }
 
 int SignalChildren(const std::string& keys, const std::string& script, const std::string& expected,
-                   int count, int within_ms) {
+                   int count, int within_ms, const std::string& where) {
   // No bus: the watchers start and end at once.
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantor-test-bus", 1);
   // The parent's own threads run, with none of the signals' keys registered.
@@ -299,7 +372,7 @@ int SignalChildren(const std::string& keys, const std::string& script, const std
   int hung = 0;
   std::string other = "-";
   for (int i = 0; i < count; ++i) {
-    const std::string outcome = SignalChild(keys, script, within_ms);
+    const std::string outcome = SignalChild(keys, script, where, within_ms);
     if (outcome == expected) {
       as_expected++;
     } else {
@@ -308,6 +381,183 @@ int SignalChildren(const std::string& keys, const std::string& script, const std
     }
   }
   printf("forked %d expected %d hung %d other %s\n", count, as_expected, hung, other.c_str());
+  return 0;
+}
+
+// The handler forks for the thread that delivers; children end from their own thread.
+std::string g_fork_shape;
+std::mutex g_forked_mutex;
+std::vector<pid_t> g_forked;
+pid_t g_parent = 0;
+
+std::atomic<int> g_scribbled{0};
+
+// A child's thread that fills its stack: should it be the stack of a thread the parent had, what
+// lived there is overwritten, as it would be by the thread's work.
+void Scribble() {
+  char filling[64 * 1024];
+  std::memset(filling, 0xA5, sizeof(filling));
+  asm volatile("" : : "r"(filling) : "memory");
+  g_scribbled++;
+}
+
+int ForkingHandler(int64_t* answer) {
+  const pid_t child = fork();
+  if (child == 0) {
+    FollowParent(g_parent);
+    // The library's threads, made here, may take the stacks of the parent's threads, the
+    // deliverer's among them.
+    if (g_fork_shape == "register") GetSystemEvents()->Register(Counting, kDelivered, 1);
+    // More threads than the parent had, so that one of them takes the deliverer's stack.
+    const int threads = 4;
+    for (int i = 1; i < threads; ++i) {
+      DetachChildThread([] {
+        Scribble();
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+      });
+    }
+    DetachChildThread([] {
+      Scribble();
+      // Long enough for the handler to have returned into the library.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SystemEvents* events = GetSystemEvents();
+      events->Register(Counting, kDelivered, 1);
+      int64_t answer = 0;
+      const bool ok = events->Deliver(kDelivered, 1, &answer) && answer == 1;
+      _exit(ok ? 0 : 1);
+    });
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (g_scribbled < threads && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    *answer = 7;
+    return 0;
+  }
+  if (child > 0) {
+    std::lock_guard<std::mutex> lock(g_forked_mutex);
+    g_forked.push_back(child);
+  }
+  *answer = 7;
+  return 0;
+}
+
+int ForkInHandlers(const std::string& shape, int count, int within_ms) {
+  g_fork_shape = shape;
+  g_parent = getpid();
+  SystemEvents* events = GetSystemEvents();
+  events->Register(ForkingHandler, kDelivered, 0);
+  int wrong_answers = 0;
+  std::thread deliverer([&] {
+    for (int i = 0; i < count; ++i) {
+      int64_t answer = 0;
+      if (!events->Deliver(kDelivered, 0, &answer) || answer != 7) wrong_answers++;
+    }
+  });
+  deliverer.join();
+  Children children;
+  {
+    std::lock_guard<std::mutex> lock(g_forked_mutex);
+    children.pids = g_forked;
+  }
+  Reap(children, Clock::now() + std::chrono::milliseconds(within_ms));
+  int crashed = 0;
+  for (int status : children.statuses) crashed += WIFSIGNALED(status) ? 1 : 0;
+  printf("forked %zu hung %d failed %d crashed %d wrong_answers %d\n", children.pids.size(),
+         children.hung, children.failed, crashed, wrong_answers);
+  return 0;
+}
+
+// The break callback: forks once for each break the parent sends itself.
+std::atomic<int> g_breaks{0};
+std::atomic<int> g_child_calls{0};
+std::atomic<int> g_child_running{0};
+std::atomic<bool> g_child_overlapped{false};
+
+// The process's threads named as the library names its break thread.
+int BreakThreads() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int threads = 0;
+  while (dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    const std::string file = std::string("/proc/self/task/") + task->d_name + "/comm";
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char name[32] = "";
+    const ssize_t got = read(fd, name, sizeof(name) - 1);
+    close(fd);
+    if (got > 0 && std::string(name, static_cast<size_t>(got)) == "vantor-break\n") threads++;
+  }
+  closedir(tasks);
+  return threads;
+}
+
+void ChildBreak() {
+  if (g_child_running.fetch_add(1) > 0) g_child_overlapped = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  g_child_running--;
+  g_child_calls++;
+}
+
+void ForkingBreak() {
+  const pid_t child = fork();
+  if (child == 0) {
+    FollowParent(g_parent);
+    get_signal_handler()->Register(ChildBreak);
+    DetachChildThread([] {
+      // Not under the name it would take from the thread that made it.
+      pthread_setname_np(pthread_self(), "child-breaks");
+      for (int i = 0; i < 4; ++i) {
+        kill(getpid(), SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      const auto until = Clock::now() + std::chrono::seconds(2);
+      while (g_child_calls < 4 && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      // Counted once every call has ended: a second break thread would still be there.
+      const int threads = BreakThreads();
+      if (g_child_overlapped) _exit(10);
+      if (threads != 1) _exit(11);
+      // Breaks that come while one is still pending are one signal.
+      if (g_child_calls < 2) _exit(12);
+      _exit(0);
+    });
+    return;
+  }
+  if (child > 0) {
+    std::lock_guard<std::mutex> lock(g_forked_mutex);
+    g_forked.push_back(child);
+  }
+  g_breaks++;
+}
+
+int ForkInBreaks(int count, int within_ms) {
+  g_parent = getpid();
+  get_signal_handler()->Register(ForkingBreak);
+  for (int i = 0; i < count; ++i) {
+    kill(getpid(), SIGINT);
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (g_breaks <= i && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  get_signal_handler()->Unregister();
+  Children children;
+  {
+    std::lock_guard<std::mutex> lock(g_forked_mutex);
+    children.pids = g_forked;
+  }
+  Reap(children, Clock::now() + std::chrono::milliseconds(within_ms));
+  int by_code[13] = {};
+  for (int status : children.statuses) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 10 && WEXITSTATUS(status) <= 12) {
+      by_code[WEXITSTATUS(status)]++;
+    }
+  }
+  printf("forked %zu hung %d overlapped %d many_threads %d missing_calls %d failed %d\n",
+         children.pids.size(), children.hung, by_code[10], by_code[11], by_code[12],
+         children.failed);
   return 0;
 }
 
@@ -397,13 +647,19 @@ int main(int argc, char** argv) {
     return ForkWhileBusEventsFlow(argv[2], atoi(argv[3]), atoi(argv[4]));
   }
   if (scene == "first-fork" && argc == 3) return TimeTheFirstFork(argv[2]);
-  if (scene == "signals" && argc == 7) {
-    return SignalChildren(argv[2], argv[3], argv[4], atoi(argv[5]), atoi(argv[6]));
+  if (scene == "signals" && (argc == 7 || argc == 8)) {
+    return SignalChildren(argv[2], argv[3], argv[4], atoi(argv[5]), atoi(argv[6]),
+                          argc == 8 ? argv[7] : "main");
   }
+  if (scene == "handler-fork" && argc == 5) {
+    return ForkInHandlers(argv[2], atoi(argv[3]), atoi(argv[4]));
+  }
+  if (scene == "break-fork" && argc == 4) return ForkInBreaks(atoi(argv[2]), atoi(argv[3]));
   if (scene == "bus-thread-fork" && argc == 3) return ForkOnTheBusThread(atoi(argv[2]));
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
-          " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS |"
+          " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS [WHERE] |"
+          " handler-fork SHAPE CHILDREN WITHIN-MS | break-fork CHILDREN WITHIN-MS |"
           " bus-thread-fork WITHIN-MS\n",
           argv[0]);
   return 2;
