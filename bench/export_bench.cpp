@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   QString shown;
   qint64 shown_since = -1;
   qint64 longest_still = 0;
+  QString still_at;
   const auto report = [&](const char* outcome) {
     const long peak_kb = harvel_test::StatusKb("VmHWM");
     std::printf(
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         "(held before %7.1f MB), window still at most %8.1f ms, %s\n",
         kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
         longest_still / 1e6, outcome);
+    if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
     std::fflush(stdout);
   };
   const auto end_here = [&] {
@@ -198,7 +200,10 @@ int main(int argc, char** argv) {
         shown = state;
         shown_since = now;
       }
-      longest_still = std::max(longest_still, now - shown_since);
+      if (now - shown_since > longest_still) {
+        longest_still = now - shown_since;
+        still_at = shown;
+      }
     }
     if (kind != "pdf") return;
     // The click part ends where the pages are laid out; the printing is not waited for.
