@@ -9,7 +9,11 @@
 // (VmHWM) of the process, reset just before the click, beside the memory held before it; and a
 // hash of the files written, to compare the bytes of two versions.
 //
-//   export_bench --messages N --kind html|pdf|all
+// Also reported: the longest the progress window showed the same text and bar while the
+// export ran. With --quit-after MS the program is closed MS after the click, as a session's end
+// closes it, and the time from there to the export's end is reported instead of the files.
+//
+//   export_bench --messages N --kind html|pdf|all [--quit-after MS]
 //
 // One export a process, so that each peak is its own. The PDF's printing is not waited for: the
 // process ends once the pages are being laid out.
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResource>
 #include <QStackedWidget>
@@ -111,13 +116,17 @@ void ResetPeak() {
 int main(int argc, char** argv) {
   int messages = 50000;
   std::string kind = "html";
+  int quit_after_ms = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
       messages = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
       kind = argv[++i];
+    } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+      quit_after_ms = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: export_bench --messages N --kind html|pdf|all\n");
+      std::fprintf(stderr,
+                   "usage: export_bench --messages N --kind html|pdf|all [--quit-after MS]\n");
       return 2;
     }
   }
@@ -156,12 +165,19 @@ int main(int argc, char** argv) {
   qint64 end_ns = -1;
   bool ok = false;
   long held_kb = 0;
+  // The progress window's text and bar as last seen, and since when.
+  QString shown;
+  qint64 shown_since = -1;
+  qint64 longest_still = 0;
+  QString still_at;
   const auto report = [&](const char* outcome) {
     const long peak_kb = harvel_test::StatusKb("VmHWM");
-    std::printf("%-5s %9d messages: longest wait %8.1f ms, time %9.1f ms, peak %7.1f MB "
-                "(held before %7.1f MB), %s\n",
-                kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0,
-                held_kb / 1024.0, outcome);
+    std::printf(
+        "%-5s %9d messages: longest wait %8.1f ms, time %9.1f ms, peak %7.1f MB "
+        "(held before %7.1f MB), window still at most %8.1f ms, %s\n",
+        kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
+        longest_still / 1e6, outcome);
+    if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
     std::fflush(stdout);
   };
   const auto end_here = [&] {
@@ -175,6 +191,20 @@ int main(int argc, char** argv) {
     const qint64 now = clock.nsecsElapsed();
     longest = std::max(longest, now - last_tick);
     last_tick = now;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<KavriProgressDialog*>(widget);
+      if (window == nullptr || !window->isVisible()) continue;
+      const QString state = window->text_label()->text() + QStringLiteral(" ") +
+                            QString::number(window->progress_bar()->value());
+      if (shown_since < 0 || state != shown) {
+        shown = state;
+        shown_since = now;
+      }
+      if (now - shown_since > longest_still) {
+        longest_still = now - shown_since;
+        still_at = shown;
+      }
+    }
     if (kind != "pdf") return;
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -224,11 +254,38 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   held_kb = harvel_test::StatusKb("VmRSS");
   ResetPeak();
+  qint64 quit_ns = -1;
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [&] {
+    quit_ns = clock.nsecsElapsed();
+    QCoreApplication::quit();
+  });
   ticks.start();
   clock.start();
   last_tick = 0;
+  if (quit_after_ms >= 0) quit.start(quit_after_ms);
   button->click();
+  const qint64 returned_ns = clock.nsecsElapsed();
   ticks.stop();
+  if (quit_after_ms >= 0) {
+    if (quit_ns < 0) {
+      std::printf("%-5s %9d messages: done before the quit, at %9.1f ms\n", kind.c_str(), messages,
+                  returned_ns / 1e6);
+      return 1;
+    }
+    std::printf("%-5s %9d messages: quit at %9.1f ms, export ended %8.1f ms after it, %s\n",
+                kind.c_str(), messages, quit_ns / 1e6, (returned_ns - quit_ns) / 1e6,
+                ok ? "written" : "stopped");
+    std::printf("      left %s\n",
+                QDir(QString::fromStdString(out.path()))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .join(QStringLiteral(" "))
+                    .toUtf8()
+                    .constData());
+    std::fflush(stdout);
+    _exit(0);
+  }
   report(ok ? "written" : "FAILED");
   std::printf("      files %s\n", HashOf(QString::fromStdString(out.path())).toUtf8().constData());
   controller.RemoveDefaultScreen(&screen);

@@ -2,9 +2,11 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,9 +21,79 @@ const char kHiddenPrefix[] = ".kavri-";
 constexpr int kRandomDigits = 13;
 constexpr int kRandomBase = 36;
 
-std::function<void(int, const std::string&)>& MadeHook() {
-  static std::function<void(int, const std::string&)> hook;
+std::function<void(int)>& MadeHook() {
+  static std::function<void(int)> hook;
   return hook;
+}
+
+std::atomic<bool> g_without_name{true};
+
+// Files without a name stay open until they take their names, and an export of many pages
+// holds one for each: they may take half of the process's descriptors, so that the rest of
+// the program never runs short. The files after those get hidden names.
+std::atomic<long> g_unnamed_open{0};
+
+long UnnamedBudget() {
+  static const long budget = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 512L;
+    return static_cast<long>(limit.rlim_cur / 2);
+  }();
+  return budget;
+}
+
+bool TakeUnnamed() {
+  if (g_unnamed_open.fetch_add(1) < UnnamedBudget()) return true;
+  g_unnamed_open.fetch_sub(1);
+  return false;
+}
+
+std::shared_ptr<const int> HoldUnnamed(int descriptor) {
+  return std::shared_ptr<const int>(new int(descriptor), [](const int* held) {
+    close(*held);
+    g_unnamed_open.fetch_sub(1);
+    delete held;
+  });
+}
+
+// A new file without a name in `folder`, owner-only; -1 where none can be made.
+int MakeUnnamed(int folder) {
+  if (!g_without_name.load() || !TakeUnnamed()) return -1;
+  const int descriptor = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (descriptor < 0) g_unnamed_open.fetch_sub(1);
+  return descriptor;
+}
+
+// Names that another file may hold already: a few are tried.
+constexpr int kHiddenAttempts = 16;
+
+std::string HiddenName() {
+  const QString random = QString::number(QRandomGenerator::global()->generate64(), kRandomBase);
+  return kHiddenPrefix + random.rightJustified(kRandomDigits, QLatin1Char('0')).toStdString();
+}
+
+// A new hidden file beside the names of `folder`, owner-only; -1 where none can be made.
+int MakeHidden(int folder, std::string* temporary) {
+  int descriptor = -1;
+  for (int attempt = 0; attempt < kHiddenAttempts && descriptor < 0; ++attempt) {
+    *temporary = HiddenName();
+    descriptor = openat(folder, temporary->c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  return descriptor;
+}
+
+// The process's own link to an open file.
+std::string LinkTo(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// The open file `descriptor` linked at `name` in `folder`; fails when anything stands there.
+bool LinkAt(int descriptor, int folder, const std::string& name) {
+  if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  // Without /proc: the same from the descriptor itself, where the process may.
+  return errno == ENOENT && linkat(descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 // The bits of a new file: 0666 less the process's umask. umask(2) reads the mask only by
@@ -53,19 +125,17 @@ mode_t NewFileBits() {
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
                      bool sync_new, FileBeside* written) {
   std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
-    const QString random = QString::number(QRandomGenerator::global()->generate64(), kRandomBase);
-    temporary =
-        kHiddenPrefix + random.rightJustified(kRandomDigits, QLatin1Char('0')).toStdString();
-    // Owner-only until written: whoever opened it before it got its final bits could read
-    // everything written into it after.
-    descriptor = openat(folder, temporary.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0 && errno != EEXIST) break;
+  // Owner-only until written: whoever opened it before it got its final bits could read
+  // everything written into it after.
+  int descriptor = MakeUnnamed(folder);
+  std::shared_ptr<const int> unnamed;
+  if (descriptor >= 0) {
+    unnamed = HoldUnnamed(descriptor);
+  } else {
+    descriptor = MakeHidden(folder, &temporary);
+    if (descriptor < 0) return false;
   }
-  if (descriptor < 0) return false;
-  if (MadeHook()) MadeHook()(folder, temporary);
+  if (MadeHook()) MadeHook()(descriptor);
   bool ok = WriteAll(descriptor, data, size);
   // A link's target is never looked at.
   struct stat earlier;
@@ -79,21 +149,43 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
     ok = fchmod(descriptor, bits) == 0;
   }
   if (ok && (replaces || sync_new)) ok = fsync(descriptor) == 0;
-  ok = close(descriptor) == 0 && ok;
-  if (!ok) {
-    unlinkat(folder, temporary.c_str(), 0);
-    return false;
+  if (unnamed == nullptr) {
+    ok = close(descriptor) == 0 && ok;
+    if (!ok) unlinkat(folder, temporary.c_str(), 0);
   }
-  *written = FileBeside{folder, temporary, name};
+  if (!ok) return false;
+  *written = FileBeside{folder, temporary, name, std::move(unnamed)};
   return true;
 }
 
-void SetFileBesideMadeHookForTesting(std::function<void(int, const std::string&)> hook) {
+void SetFileBesideMadeHookForTesting(std::function<void(int)> hook) {
   MadeHook() = std::move(hook);
 }
 
+void SetFilesWithoutNameForTesting(bool allowed) { g_without_name = allowed; }
+
 bool PutFileInPlace(const FileBeside& file) {
-  return renameat(file.folder, file.temporary.c_str(), file.folder, file.name.c_str()) == 0;
+  if (file.unnamed == nullptr) {
+    return renameat(file.folder, file.temporary.c_str(), file.folder, file.name.c_str()) == 0;
+  }
+  if (LinkAt(*file.unnamed, file.folder, file.name)) return true;
+  if (errno != EEXIST) return false;
+  // A file without a name can take only a free name. Over an earlier file it takes a hidden
+  // one first and is renamed at once: a process killed between the two calls is the only one
+  // that leaves a hidden file.
+  for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
+    const std::string hidden = HiddenName();
+    if (LinkAt(*file.unnamed, file.folder, hidden)) {
+      if (renameat(file.folder, hidden.c_str(), file.folder, file.name.c_str()) == 0) return true;
+      unlinkat(file.folder, hidden.c_str(), 0);
+      return false;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
-void DiscardFileBeside(const FileBeside& file) { unlinkat(file.folder, file.temporary.c_str(), 0); }
+void DiscardFileBeside(const FileBeside& file) {
+  // A file without a name goes with its last descriptor.
+  if (file.unnamed == nullptr) unlinkat(file.folder, file.temporary.c_str(), 0);
+}

@@ -2,22 +2,28 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "KavriGuiExport.h"
 
 // Writing a file into a folder that others may write, as a program running as root must:
-// the content goes into a new hidden file made beside the name (never through a link, never
-// into a file that was there), and takes the name only by a rename. Until then an earlier
-// file of that name stays whole, and a link at the name is replaced, never written through.
+// the content goes into a new file made in the folder without a name (never through a link,
+// never into a file that was there), and takes the name only by a link or a rename. Until
+// then an earlier file of that name stays whole, a link at the name is replaced, never written
+// through, and a process that ends however it ends leaves nothing of it behind. Where the file
+// system makes no file without a name, or the process holds too many already, the new file is
+// a hidden one beside the name instead, which only a killed process leaves.
 struct FileBeside {
-  int folder = -1;        // the open folder both names are in
-  std::string temporary;  // the hidden file written
+  int folder = -1;        // the open folder the file is in
+  std::string temporary;  // the hidden file written; empty when the file has no name
   std::string name;       // the name it is to take
+  // The file without a name, open while any copy of this holds it.
+  std::shared_ptr<const int> unnamed;
 };
 
-// Writes `size` bytes into a new hidden file beside `name` in the open folder `folder`; the
-// hidden name's length does not depend on `name`'s. The file is its owner's alone until
+// Writes `size` bytes into a new file in the open folder `folder`, to take the name `name`;
+// a hidden name's length does not depend on `name`'s. The file is its owner's alone until
 // written, and then gets its bits: when a regular file stands at the name and the process's
 // own user owns it, that file's permission bits (never its set-uid, set-gid or sticky bits,
 // which a file planted there may carry); over another user's file or over nothing, those of a
@@ -32,7 +38,9 @@ bool PutFileInPlace(const FileBeside& file);
 // The written file goes, its name untouched.
 void DiscardFileBeside(const FileBeside& file);
 
-// Called with the folder and the hidden name right after each hidden file is made, before
-// anything is written into it; one process-wide hook, an empty function removes it.
-KAVRI_GUI_EXPORT void SetFileBesideMadeHookForTesting(
-    std::function<void(int folder, const std::string& temporary)> hook);
+// Called with each new file's descriptor right after it is made, before anything is written
+// into it; one process-wide hook, an empty function removes it.
+KAVRI_GUI_EXPORT void SetFileBesideMadeHookForTesting(std::function<void(int file)> hook);
+// Whether new files are made without a name where the file system can (true, as the program
+// does) or always with a hidden name, as where it cannot.
+KAVRI_GUI_EXPORT void SetFilesWithoutNameForTesting(bool allowed);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -13,11 +12,9 @@ namespace harvel_test {
 class MadeModes {
  public:
   MadeModes() : mask_(umask(022)) {
-    SetFileBesideMadeHookForTesting([this](int folder, const std::string& name) {
+    SetFileBesideMadeHookForTesting([this](int file) {
       struct stat info;
-      modes_.push_back(fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                           ? info.st_mode & 07777
-                           : 07777);
+      modes_.push_back(fstat(file, &info) == 0 ? info.st_mode & 07777 : 07777);
     });
   }
   ~MadeModes() {

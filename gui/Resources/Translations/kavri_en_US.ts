@@ -204,12 +204,20 @@
         <translation>Building the page…</translation>
     </message>
     <message>
+        <source>EXPORT_BUILDING_PAGE_SHARE</source>
+        <translation>Building the page… %1%</translation>
+    </message>
+    <message>
         <source>EXPORT_WRITING_PAGE</source>
         <translation>Writing the page…</translation>
     </message>
     <message>
         <source>EXPORT_ENTRIES_WRITTEN</source>
         <translation>%1 of %2 entries written</translation>
+    </message>
+    <message>
+        <source>EXPORT_ENTRY_BUILDING</source>
+        <translation>Entry %1 of %2: building the page… %3%</translation>
     </message>
     <message>
         <source>SAVE_FILE</source>

@@ -2,65 +2,134 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "ReportDialogs.h"
+#include "core/KavriSession.h"
 #include "shell/KavriProgressDialog.h"
 
+namespace {
+
+// How often the window looks for news: often enough that it is never a second behind, seldom
+// enough that a quick work's thousands of steps cost it nothing.
+constexpr int kShowEveryMs = 100;
+
+// The latest state the work told, which the window's thread shows when it looks; news between
+// two looks replaces what came before it, so the latest always shows.
+class AsideSlot final : public AsideStepListener {
+ public:
+  void Tell(int done, int all) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    // A new step has told nothing of itself yet.
+    if (done != state_.done || all != state_.all) state_.part = state_.parts = 0;
+    state_.done = done;
+    state_.all = all;
+    ++version_;
+  }
+  void TellWithin(qint64 part, qint64 parts) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    state_.part = part;
+    state_.parts = parts;
+    ++version_;
+  }
+  // The state when it changed since `seen`, which then becomes its version.
+  bool Latest(quint64* seen, AsideState* state) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (version_ == *seen) return false;
+    *seen = version_;
+    *state = state_;
+    return true;
+  }
+  bool Within(qint64 part, qint64 parts) override {
+    TellWithin(part, parts);
+    return !stop.load(std::memory_order_relaxed);
+  }
+  bool Stopping() const override { return stop.load(std::memory_order_relaxed); }
+  std::atomic<bool> stop{false};
+
+ private:
+  std::mutex lock_;
+  AsideState state_;
+  quint64 version_ = 0;
+};
+
+}  // namespace
+
 bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,
+              const std::function<bool(const AsideProgress&)>& work) {
+  return RunAside(
+      title,
+      [&text](const AsideState& state) {
+        return AsideShown{text(state.done, state.all), state.done, state.all};
+      },
+      work);
+}
+
+bool RunAside(const QString& title, const std::function<AsideShown(const AsideState&)>& show,
               const std::function<bool(const AsideProgress&)>& work) {
   // Guarded: a window the program takes away meanwhile takes its child with it.
   QPointer<KavriProgressDialog> window;
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
     window = new KavriProgressDialog(title, ReportDialogs::DialogParent());
-    window->SetProgress(text(0, 0), 0, 0);
+    const AsideShown first = show(AsideState());
+    window->SetProgress(first.text, first.value, first.maximum);
   }
-  const bool shown = window != nullptr;
-  // Where the work's news is queued, on this thread; dropped once it is gone.
-  QObject news;
+  AsideSlot slot;
+  // The first state is shown already.
+  quint64 seen = 0;
+  const auto show_latest = [&] {
+    AsideState state;
+    if (window == nullptr || !slot.Latest(&seen, &state)) return;
+    const AsideShown shown = show(state);
+    window->SetProgress(shown.text, shown.value, shown.maximum);
+  };
+  QTimer looks;
+  looks.setInterval(kShowEveryMs);
+  QObject::connect(&looks, &QTimer::timeout, show_latest);
+  // The session ending (its first request) stops the work as a close of the program does,
+  // so that whatever ends the program after finds nothing half written.
+  QObject session_news;
+  if (KavriSession* session = KavriSession::instance()) {
+    const auto stop = [&slot] { slot.stop = true; };
+    QObject::connect(session, &KavriSession::ShutdownDetected, &session_news, stop);
+    QObject::connect(session, &KavriSession::LogoffDetected, &session_news, stop);
+  }
   QEventLoop loop;
-  std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
   bool ok = false;
-  // On the work's thread only: the window is told at most every kTellEvery, and of the first
-  // and the last step, so that it paints a few times a second rather than each step.
-  constexpr qint64 kTellEvery = 50;  // ms
-  QElapsedTimer told;
-  const AsideProgress progress = [&](int steps, int all) {
-    const bool tell = steps == 0 || steps == all || told.hasExpired(kTellEvery);
-    if (shown && tell) {
-      told.start();
-      QMetaObject::invokeMethod(
-          &news,
-          [&window, &text, steps, all] {
-            if (window != nullptr) window->SetProgress(text(steps, all), steps, all);
-          },
-          Qt::QueuedConnection);
-    }
-    return !stop.load();
+  const AsideProgress progress = [&slot](int steps, int all) {
+    slot.Tell(steps, all);
+    return !slot.stop.load(std::memory_order_relaxed);
   };
   const std::unique_ptr<QThread> thread(QThread::create([&] {
+    SetAsideStepListener(&slot);
     ok = work(progress);
+    SetAsideStepListener(nullptr);
     done = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   }));
   thread->start();
-  if (window != nullptr) window->show();
+  if (window != nullptr) {
+    window->show();
+    looks.start();
+  }
   loop.exec();
   if (!done) {
     // The program is closing: its loops end at once, so the window is kept painting here.
-    stop = true;
+    slot.stop = true;
     // Until `done` is seen set: it orders what the work wrote before what follows.
     while (!done) {
       if (!thread->wait(50)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
   }
   thread->wait();
+  looks.stop();
   if (window != nullptr) {
     window->Finish();
     delete window;

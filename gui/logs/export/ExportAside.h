@@ -1,16 +1,41 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
-#include "logs/pages/AsideProgress.h"
+#include "logs/reading/AsideProgress.h"
+
+// Where a piece of work run aside has got: `done` of `all` steps, and `part` of `parts` of the
+// step under way (`parts` 0 while that step has told nothing of itself).
+struct AsideState {
+  int done = 0;
+  int all = 0;
+  qint64 part = 0;
+  qint64 parts = 0;
+};
+
+// What the progress window shows of a state: its line, and its bar at `value` of `maximum`
+// (a bar without an end while `maximum` is 0).
+struct AsideShown {
+  QString text;
+  int value = 0;
+  int maximum = 0;
+};
 
 // Runs `work` on a thread of its own, so that the window keeps painting however long an
 // export takes, while a modal window titled `title` shows how far it has got and takes the
 // program's input: nothing else starts meanwhile. `text` gives the window's line for `done`
-// of `all` on the window's thread. `work` may use the text layout, fonts, a printer and
-// files, and nothing else of the window's thread. When the program closes meanwhile, the work
-// is told to stop at its next step, and must then leave the chosen file as it was. Without a
-// window (no widgets in the program) the work still runs aside. The result is the work's.
+// of `all` on the window's thread, beside a bar at `done` of `all`. The window shows the
+// latest state within a fraction of a second, however often or seldom the work tells it.
+// `work` may use the text layout, fonts, a printer and files, and nothing else of the window's
+// thread. When the program closes or the session ends meanwhile, the work is told to stop at
+// its next step (or at its next AsideStepProgress), and must then leave the chosen file as it
+// was. Without a window
+// (no widgets in the program) the work still runs aside. The result is the work's.
 bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,
+              const std::function<bool(const AsideProgress&)>& work);
+// The same with a window that shows what `show` makes of the whole state, steps within a step
+// included.
+bool RunAside(const QString& title, const std::function<AsideShown(const AsideState&)>& show,
               const std::function<bool(const AsideProgress&)>& work);

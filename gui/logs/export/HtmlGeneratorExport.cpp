@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -80,18 +83,60 @@ void Step(HtmlGenerator::ExportStep step) {
   if (StepHook()) StepHook()(step);
 }
 
-// The progress window's texts of the HTML exports: one page is built (0 of 0), then written.
-QString PageText(int, int all) {
-  return KavriTranslate(all == 0 ? TranslationKeys::EXPORT_BUILDING_PAGE
-                                 : TranslationKeys::EXPORT_WRITING_PAGE);
+// A whole percent of `part` of `parts`, 0 without parts.
+int PercentOf(qint64 part, qint64 parts) {
+  if (parts <= 0) return 0;
+  return static_cast<int>(std::min<qint64>(100, std::max<qint64>(0, part * 100 / parts)));
+}
+
+// A translation with markers gets its values; one without them shows as it stands.
+QString Filled(const std::string& key, std::initializer_list<qint64> values) {
+  QString text = KavriTranslate(key);
+  if (!text.contains(QStringLiteral("%%1").arg(static_cast<int>(values.size())))) return text;
+  for (const qint64 value : values) text = text.arg(value);
+  return text;
+}
+
+// The progress window of one page: built (0 of 0), then written (1 of 2, 2 of 2), with how
+// far the work on the page has got: the building tells the first kBarBuilt percent of it,
+// and the writing the rest.
+constexpr int kBarBuilt = 90;
+constexpr int kBarWhole = 100;
+AsideShown PageShown(const AsideState& state) {
+  const int percent = PercentOf(state.part, state.parts);
+  if (state.all == 0) {
+    if (state.parts <= 0) return {KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), 0, 0};
+    return {Filled(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE, {percent}), percent, kBarWhole};
+  }
+  return {KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE),
+          state.done >= state.all ? kBarWhole : std::max(kBarBuilt, percent), kBarWhole};
+}
+
+// The steps of writing a page, each of which goes through all of it once: told of a long page
+// as the last share of the work on it, after its building (a short one passes too soon to
+// show); false when the export is to stop.
+enum PageWriting { PAGE_JOINED, PAGE_PICTURES, PAGE_SPANS, PAGE_STEPS };
+constexpr int kLongPage = 1 << 22;  // characters
+bool Writing(PageWriting step, const QString& page) {
+  if (page.size() < kLongPage) return !AsideStopping();
+  return AsideStepProgress(kBarBuilt + (kBarWhole - kBarBuilt) * step / PAGE_STEPS, kBarWhole);
 }
 
 QString BodyText(int, int) { return KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE); }
 
-QString EntriesText(int written, int entries) {
-  const QString text = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
-  // A translation without its markers shows as it stands.
-  return text.contains(QStringLiteral("%2")) ? text.arg(written).arg(entries) : text;
+// The progress window of all entries: the entries written, and while one takes its time, how
+// far its page has got. The bar counts each entry in hundredths.
+constexpr int kBarPerEntry = 100;
+AsideShown EntriesShown(const AsideState& state, int entries) {
+  const int scale = entries > 0 && entries < INT_MAX / kBarPerEntry ? kBarPerEntry : 1;
+  const int written = std::min(std::max(state.done, 0), entries);
+  if (state.parts <= 0 || written >= entries) {
+    return {Filled(TranslationKeys::EXPORT_ENTRIES_WRITTEN, {written, entries}), written * scale,
+            entries * scale};
+  }
+  const int percent = PercentOf(state.part, state.parts);
+  return {Filled(TranslationKeys::EXPORT_ENTRY_BUILDING, {written + 1, entries, percent}),
+          written * scale + percent * scale / kBarPerEntry, entries * scale};
 }
 
 void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
@@ -108,10 +153,10 @@ void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
 // The files of one HTML export. The chosen folder, the companion folder and its picture
 // folder are each opened once, the last two without following a link, and every file is
 // made relative to them: a folder swapped for a link while the export runs is never written
-// through. Each file is written beside its name and renamed over it only when all are
-// written and both folders still stand at their names, the page last; until then an earlier
-// export of the same name is left whole, and an export that does not get that far takes
-// away what it made.
+// through. Each file is written without a name (FileBeside) and takes its name only when all
+// are written and both folders still stand at their names, the page last; until then an
+// earlier export of the same name is left whole, an export that does not get that far takes
+// away what it made, and a killed one leaves none of its files.
 class HtmlGenerator::ExportTarget {
  public:
   explicit ExportTarget(const QString& page_path)
@@ -253,6 +298,8 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
 bool HtmlGenerator::UpdateHtmlToExternalImages(QString& html, ExportTarget& target,
                                                QString images_prefix, QSet<QString>* copied) {
   for (const QString& image : ExportedImages()) {
+    // Each look goes through the whole of a long page.
+    if (AsideStopping()) return false;
     if (!html.contains(image)) continue;
     // Once per export: the pages of all entries share one picture folder.
     if (copied != nullptr && copied->contains(image)) continue;
@@ -297,8 +344,12 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString
             QStringLiteral("</a>");
   }
   page += QStringLiteral("</font></body></html>");
-  if (!UpdateHtmlToExternalImages(page, target, images_prefix, copied)) return false;
+  if (!Writing(PAGE_JOINED, page) || !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
+    return false;
+  }
+  if (!Writing(PAGE_PICTURES, page)) return false;
   UpdateHtmlToFixResultCode(page);
+  if (!Writing(PAGE_SPANS, page)) return false;
   return page_name.isEmpty() ? target.AddPage(page) : target.AddEntryPage(page_name, page);
 }
 
@@ -354,12 +405,14 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     index += QStringLiteral("  ") + HtmlEscaped(entry.title_) + QStringLiteral("  ") + entry.date_;
     index += QStringLiteral("</a><br>");
     index += QStringLiteral("</li>") + QStringLiteral("\n");
+    // A page cut short by a stop is never written.
+    if (AsideStopping()) return false;
     const size_t before = target.written();
     if (!SaveEntry(entry, target, page_name, QStringLiteral("./images/"), n,
                    QStringLiteral("../") + target.page_name(), &copied)) {
       // The pages written before stay, with their pictures, but not the index that would list
-      // them.
-      target.Commit(before);
+      // them; a stop leaves all as it was.
+      if (!AsideStopping()) target.Commit(before);
       return false;
     }
     if (!go_on(n + 1)) return false;
@@ -409,7 +462,7 @@ void HtmlGenerator::ExportLogEntry(const EntryBuilder& build, int index,
   if (as_pdf) {
     ok = SaveEntryAsPdf(build, name) && FileAccessible(name);
   } else {
-    ok = RunAside(KavriTranslate(TranslationKeys::SAVING_HTML), PageText,
+    ok = RunAside(KavriTranslate(TranslationKeys::SAVING_HTML), PageShown,
                   [&](const AsideProgress& progress) {
                     return SaveSingleEntry(build, name, index, progress);
                   });
@@ -443,7 +496,7 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
   const bool ok = selected_filter.startsWith(html_label) &&
                   RunAside(
                       KavriTranslate(TranslationKeys::SAVING_HTML),
-                      [count](int written, int) { return EntriesText(written, count); },
+                      [count](const AsideState& state) { return EntriesShown(state, count); },
                       [&](const AsideProgress& progress) {
                         return SaveAllEntries(entries, name, html, progress);
                       }) &&

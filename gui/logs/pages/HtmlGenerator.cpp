@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EntryStatusTable.h"
+#include "logs/reading/AsideProgress.h"
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
 #include "ShownPage.h"
@@ -25,6 +26,40 @@
 #include "core/TranslationKeys.h"
 
 namespace {
+
+// The items (messages and test rows) of the whole page being built on this thread, and how
+// many are written: an export that builds it is told every kItemsPerTell items, as the first
+// kBuiltShare of its work on the page (the writing is the rest), and once it is to stop the
+// lists are cut short, the page being thrown away.
+struct BuildCount {
+  qint64 items = 0;
+  qint64 all = 0;
+  bool stopped = false;
+};
+thread_local BuildCount* t_build = nullptr;
+constexpr qint64 kItemsPerTell = 4096;
+constexpr qint64 kBuiltShare = 90;  // percent
+
+// One more item written; false when the page is to be cut short.
+bool Counted() {
+  BuildCount* count = t_build;
+  if (count == nullptr) return true;
+  if (++count->items % kItemsPerTell == 0 && !count->stopped) {
+    count->stopped = !AsideStepProgress(count->items * kBuiltShare, count->all * 100);
+  }
+  return !count->stopped;
+}
+
+qint64 ItemsOf(const LogModule& module) {
+  qint64 items = 0;
+  for (const auto& device : module.devices_) {
+    items += static_cast<qint64>(device.second.messages_.size());
+    for (const LogTest& test : device.second.tests_) {
+      items += 1 + static_cast<qint64>(test.messages_.size());
+    }
+  }
+  return items;
+}
 
 // What one reading of a group looks up again and again: the translation of each word in each
 // context and the text of each time. Each translation asks every installed translator, and each
@@ -483,6 +518,12 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
   const Remembering remembering;
   const QString saved_context = translation_context_;
   const QString filter = module_filter.toUpper();
+  BuildCount count;
+  BuildCount* const outer = t_build;
+  if (html == WHOLE_HTML) {
+    for (const auto& module_pair : group->modules_) count.all += ItemsOf(module_pair.second);
+    t_build = &count;
+  }
   for (const auto& module_pair : group->modules_) {
     const LogModule& module = module_pair.second;
     HtmlLogEntry entry;
@@ -539,6 +580,7 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
     if (html == SHOWN_HTML) entry.html_ = shown.Finish();
     entries.append(entry);
   }
+  t_build = outer;
   translation_context_ = saved_context;
   return true;
 }
@@ -644,7 +686,9 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
   if (page.Opens(Item::TABLE, false, counted(lengths.messages))) {
     BeginTable(html);
     for (size_t i = 0; i < lengths.messages; ++i) {
-      if (!page.OpensItem(Item::ROW, i, device.messages_.size(), lengths.messages)) break;
+      if (!page.OpensItem(Item::ROW, i, device.messages_.size(), lengths.messages) || !Counted()) {
+        break;
+      }
       const LogMessage& message = device.messages_[i];
       QString value = HtmlEscaped(GetTranslatedToken(message.kind_)) + QStringLiteral(" ") +
                       HtmlEscaped(GetTranslatedToken(message.text_));
@@ -672,14 +716,16 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
           const LogTest& test = device.tests_[t];
           if (test.status_.empty()) continue;
           cut = !page.Opens(Item::ROW, true, counted(left--));
-          if (cut) break;
+          if (cut || !Counted()) break;
           BeginTestRow(html, QString::fromStdString(test.name_),
                        LocaleSafeTimeToString(test.start_time_),
                        white ? kWhite : QStringLiteral("#EEEEEE"));
           const size_t count =
               t < lengths.test_messages.size() ? lengths.test_messages[t] : test.messages_.size();
           for (size_t i = 0; i < count; ++i) {
-            if (!page.OpensItem(Item::PARAGRAPH, i, test.messages_.size(), count)) break;
+            if (!page.OpensItem(Item::PARAGRAPH, i, test.messages_.size(), count) || !Counted()) {
+              break;
+            }
             InsertTestMessage(html, test.messages_[i]);
           }
           EndTestRow(html, QString::fromStdString(test.status_),

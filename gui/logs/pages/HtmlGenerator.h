@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AsideProgress.h"
+#include "logs/reading/AsideProgress.h"
 #include "core/KavriGuiExport.h"
 #include "logs/reading/HtmlLogEntry.h"
 #include "logs/reading/LogGroup.h"

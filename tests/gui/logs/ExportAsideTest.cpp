@@ -4,26 +4,33 @@
 // the earlier file as it was.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
 #include <QResource>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
 #include "LogTestSupport.h"
+#include "core/FileBeside.h"
+#include "core/KavriSession.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
-#include "logs/export/ReportDialogs.h"
+#include "logs/export/ExportAside.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/reading/LogGroup.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriProgressDialog.h"
 #include "support/Files.h"
@@ -76,6 +83,8 @@ struct Seen {
   int ticks = 0;
   // The progress window's texts, each once, in order.
   QStringList texts;
+  // Its texts with its bar ("text value/maximum"), each once, in order.
+  QStringList states;
   bool modal = true;
   bool shown = false;
 };
@@ -104,7 +113,7 @@ class ExportAsideTest : public ::testing::Test {
     HtmlGenerator::SetExportStepHookForTesting(nullptr);
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
-    QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
+    // The program's resources stay: its texts are installed once for all the tests.
   }
 
   // Runs `start` while a 20 ms timer ticks; `on_tick` runs at each tick with the progress
@@ -129,6 +138,10 @@ class ExportAsideTest : public ::testing::Test {
         seen.modal = seen.modal && QApplication::activeModalWidget() == window;
         const QString text = window->text_label()->text();
         if (seen.texts.isEmpty() || seen.texts.back() != text) seen.texts.append(text);
+        const QProgressBar* bar = window->progress_bar();
+        const QString state =
+            QStringLiteral("%1 %2/%3").arg(text).arg(bar->value()).arg(bar->maximum());
+        if (seen.states.isEmpty() || seen.states.back() != state) seen.states.append(state);
         if (on_tick) on_tick(window);
       }
     });
@@ -344,6 +357,184 @@ TEST_F(ExportAsideTest, ProgramClosingMeanwhileLeavesTheEarlierPage) {
     EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
     EXPECT_EQ(ReadText(path_), "earlier");
     EXPECT_EQ(Entries(), QStringList({"x.html"}));
+  }
+}
+
+// `seen` holds only states of `expected`, in its order.
+bool InOrderOf(const QStringList& seen, const QStringList& expected) {
+  int at = 0;
+  for (const QString& state : seen) {
+    while (at < expected.size() && expected[at] != state) ++at;
+    if (at == expected.size()) return false;
+  }
+  return true;
+}
+
+// A long entry after quick ones: the window counts the quick ones, then says which entry it is
+// building and how far it has got, however soon after the last count the long one starts.
+TEST_F(ExportAsideTest, AllEntriesShowHowFarALongEntryAfterShortOnesHasGot) {
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  QVector<HtmlLogEntry> entries(4, EntryWithMessages(3));
+  const QString html = entries[0].html_;
+  // The long entry's page is long enough that its writing shows too.
+  const QString long_html = html + QString(1 << 22, QLatin1Char(' '));
+  constexpr int kParts = 4;
+  const Seen seen = Watch([&] {
+    filter_ = html_filter_;
+    HtmlGenerator generator;
+    generator.ExportAllLogEntries(
+        entries,
+        [&](int n) {
+          // As the page builder tells an export of a long entry.
+          for (int part = 0; n == 3 && part < kParts; ++part) {
+            EXPECT_TRUE(AsideStepProgress(part, kParts));
+            QThread::msleep(400);
+          }
+          return n == 3 ? long_html : html;
+        },
+        "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+  });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  const QString written = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
+  const QString building = KavriTranslate(TranslationKeys::EXPORT_ENTRY_BUILDING);
+  const auto state = [](const QString& text, int value) {
+    return QStringLiteral("%1 %2/400").arg(text).arg(value);
+  };
+  // Each entry's count, then how far its page has got: built (the long one), then written
+  // (the last tenth).
+  QStringList expected;
+  QStringList long_entry;
+  for (int n = 0; n < 4; ++n) {
+    expected << state(written.arg(n).arg(4), 100 * n);
+    for (int part = 0; n == 3 && part < kParts; ++part) {
+      const int percent = 100 * part / kParts;
+      long_entry << state(building.arg(4).arg(4).arg(percent), 300 + percent);
+    }
+    expected << long_entry;
+    for (const int percent : {90, 93, 96}) {
+      if (n == 3) expected << state(building.arg(4).arg(4).arg(percent), 300 + percent);
+    }
+  }
+  expected << state(written.arg(4).arg(4), 400);
+  EXPECT_TRUE(InOrderOf(seen.states, expected)) << seen.states.join(" | ").toStdString();
+  ASSERT_FALSE(seen.states.isEmpty());
+  EXPECT_EQ(seen.states.front(), expected.front());
+  // Each step of the long entry lasts longer than the window takes to show it.
+  for (const QString& step : long_entry) {
+    EXPECT_TRUE(seen.states.contains(step)) << step.toStdString();
+  }
+}
+
+// Closed, or its session ending, while a long entry's page is being built, the program stops
+// the export within the building: the page is never finished, the earlier page stays, and
+// nothing else is left.
+TEST_F(ExportAsideTest, ProgramClosingStopsTheBuildingOfALongPage) {
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  constexpr int kMessages = 300000;
+  LogTest failed;
+  failed.name_ = "MEMORY_PATTERN_TEST";
+  failed.status_ = "FAILED";
+  failed.messages_ = logtest::MismatchMessages(kMessages, 0, 1714564800);
+  const LogGroup group = logtest::FailedMemoryGroup({failed});
+  for (const bool by_session : {false, true}) {
+    SCOPED_TRACE(by_session ? "session ends" : "program closes");
+    KavriSession session;
+    ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x.html", "earlier"));
+    results_.clear();
+    QString built;
+    bool stopped = false;
+    Watch(
+        [&] {
+          ExportEntry(
+              [&] {
+                HtmlGenerator generator;
+                QVector<HtmlLogEntry> entries;
+                generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+                built = entries.value(0).html_;
+                return entries.value(0);
+              },
+              html_filter_);
+        },
+        [&](KavriProgressDialog* window) {
+          // Once the window says how far the building has got.
+          if (stopped || window->progress_bar()->maximum() == 0) return;
+          stopped = true;
+          if (by_session) {
+            emit session.ShutdownDetected();
+          } else {
+            QCoreApplication::quit();
+          }
+        });
+    if (!by_session) {
+      QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+      QCoreApplication::exec();
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+    EXPECT_FALSE(built.contains(QStringLiteral("Mismatch at A%1 ").arg(kMessages - 1)));
+    EXPECT_EQ(ReadText(path_), "earlier");
+    EXPECT_EQ(Entries(), QStringList({"x.html"}));
+  }
+}
+
+// The child's side of the next test: an export that is killed once it has made `kill_at`
+// files, in the folder the parent names.
+constexpr char kKilledFolder[] = "HARVEL_KILLED_EXPORT_FOLDER";
+constexpr char kKilledCase[] = "HARVEL_KILLED_EXPORT_CASE";
+
+TEST_F(ExportAsideTest, KilledExportChild) {
+  if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by KilledExport...";
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  path_ = qEnvironmentVariable(kKilledFolder) + QStringLiteral("/x.html");
+  const bool all = qEnvironmentVariable(kKilledCase) == QStringLiteral("all");
+  int made = 0;
+  // After a picture or more, while the page or the pages are written.
+  const int kill_at = all ? 5 : 2;
+  SetFileBesideMadeHookForTesting([&](int) {
+    if (++made == kill_at) raise(SIGKILL);
+  });
+  QVector<HtmlLogEntry> entries(6, EntryWithMessages(20));
+  for (HtmlLogEntry& entry : entries) entry.id_ = QStringLiteral("run");
+  filter_ = html_filter_;
+  HtmlGenerator generator;
+  if (all) {
+    generator.ExportAllLogEntries(entries, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                                  "LOG_SAVE_FAILED");
+  } else {
+    generator.ExportLogEntry(entries[0], 0, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                             "LOG_SAVE_FAILED");
+  }
+  ADD_FAILURE() << "not killed after " << made << " files";
+}
+
+// A program killed while it writes an export leaves none of the export's files: the chosen
+// folder and the companion folder hold what they held.
+TEST_F(ExportAsideTest, KilledExportLeavesOnlyTheEarlierFiles) {
+  for (const char* what : {"one", "all"}) {
+    SCOPED_TRACE(what);
+    harvel_test::TempFolder folder;
+    const QString dir = QString::fromStdString(folder.path());
+    ASSERT_TRUE(harvel_test::WriteFile(folder / "x.html", "earlier"));
+    ASSERT_TRUE(QDir().mkpath(dir + "/x_files/images"));
+    ASSERT_TRUE(harvel_test::WriteFile(folder / "x_files/run0.html", "earlier page"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kKilledFolder, dir);
+    environment.insert(kKilledCase, what);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ExportAsideTest.KilledExportChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    QStringList left;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) left << QDir(dir).relativeFilePath(it.next());
+    left.sort();
+    EXPECT_EQ(left, QStringList({"x.html", "x_files", "x_files/images", "x_files/run0.html"}));
+    EXPECT_EQ(ReadText(dir + "/x.html"), "earlier");
+    EXPECT_EQ(ReadText(dir + "/x_files/run0.html"), "earlier page");
   }
 }
 

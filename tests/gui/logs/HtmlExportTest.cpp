@@ -20,6 +20,7 @@
 
 #include "LogTestSupport.h"
 #include "PdfTools.h"
+#include "core/FileBeside.h"
 #include "core/KavriDpi.h"
 #include "logs/export/ReportDialogs.h"
 #include "logs/pages/HtmlGenerator.h"
@@ -688,44 +689,51 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
       {"PDF", PDF, "x", "private", "ERROR/LOG_SAVE_FAILED/3 "},
       {"dangling PDF", PDF, "x", "made", "ERROR/LOG_SAVE_FAILED/3 "},
   };
-  for (const Case& c : cases) {
-    TempFolder elsewhere;
-    const QString other = QString::fromStdString(elsewhere.path());
-    ASSERT_TRUE(harvel_test::WriteFile(elsewhere / "private", "secret"));
-    const QString link = dir_ + "/" + c.link;
-    QDir().mkpath(QFileInfo(link).path());
-    const QString target = QString(c.target).isEmpty() ? other : other + "/" + c.target;
-    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
-              0)
-        << c.what;
-    dialogs_.clear();
-    answer_ = dir_ + "/x";
-    answer_filter_ = c.kind == PDF ? "PDF files (*.pdf)" : "HTML files (*.html)";
-    HtmlGenerator generator;
-    if (c.kind == ONE || c.kind == PDF) {
-      HtmlLogEntry entry = OkEntry("7", "Disk");
-      generator.ExportLogEntry(entry, 0, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
-                               "LOG_SAVE_FAILED");
-    } else if (c.kind == ALL) {
-      QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
-      generator.ExportAllLogEntries(entries, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
-                                    "LOG_SAVE_FAILED");
-    } else {
-      generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK",
-                           "ERROR", "LOG_SAVE_FAILED", "SYSTEM_INFORMATION_HEADER");
+  // Files made without a name, and with a hidden one as where the file system makes none.
+  for (const bool unnamed : {true, false}) {
+    SetFilesWithoutNameForTesting(unnamed);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(unnamed ? "without a name" : "hidden");
+      TempFolder elsewhere;
+      const QString other = QString::fromStdString(elsewhere.path());
+      ASSERT_TRUE(harvel_test::WriteFile(elsewhere / "private", "secret"));
+      const QString link = dir_ + "/" + c.link;
+      QDir().mkpath(QFileInfo(link).path());
+      const QString target = QString(c.target).isEmpty() ? other : other + "/" + c.target;
+      ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+                0)
+          << c.what;
+      dialogs_.clear();
+      answer_ = dir_ + "/x";
+      answer_filter_ = c.kind == PDF ? "PDF files (*.pdf)" : "HTML files (*.html)";
+      HtmlGenerator generator;
+      if (c.kind == ONE || c.kind == PDF) {
+        HtmlLogEntry entry = OkEntry("7", "Disk");
+        generator.ExportLogEntry(entry, 0, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                                 "LOG_SAVE_FAILED");
+      } else if (c.kind == ALL) {
+        QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
+        generator.ExportAllLogEntries(entries, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR",
+                                      "LOG_SAVE_FAILED");
+      } else {
+        generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "LOG_SAVED_HEADER",
+                             "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED",
+                             "SYSTEM_INFORMATION_HEADER");
+      }
+      EXPECT_EQ(dialogs_, c.dialog) << c.what;
+      EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
+      EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
+      EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
+      // Only the link and the folders it was planted in.
+      QStringList planted;
+      for (QString path = c.link; path != "."; path = QFileInfo(path).path()) planted << path;
+      planted.sort();
+      EXPECT_EQ(Tree(dir_), planted.join(' ').toStdString()) << c.what;
+      QDir(dir_).removeRecursively();
+      QDir().mkpath(dir_);
     }
-    EXPECT_EQ(dialogs_, c.dialog) << c.what;
-    EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
-    EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
-    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
-    // Only the link and the folders it was planted in.
-    QStringList planted;
-    for (QString path = c.link; path != "."; path = QFileInfo(path).path()) planted << path;
-    planted.sort();
-    EXPECT_EQ(Tree(dir_), planted.join(' ').toStdString()) << c.what;
-    QDir(dir_).removeRecursively();
-    QDir().mkpath(dir_);
   }
+  SetFilesWithoutNameForTesting(true);
 }
 
 // Someone racing the export in a shared folder swaps a folder it has just opened for a
@@ -852,21 +860,25 @@ TEST_F(HtmlExportTest, LongestNamesTheFileSystemTakesAreExported) {
       {"page whose companion folder is too long", ONE, "n" + page, {}},
   };
   for (const auto& c : cases) {
-    dialogs_.clear();
     answer_ = dir_ + "/" + c.name;
     answer_filter_ = c.kind == PDF ? "PDF files (*.pdf)" : "HTML files (*.html)";
-    HtmlGenerator generator;
-    if (c.kind == ONE || c.kind == PDF) {
-      HtmlLogEntry entry = OkEntry("7", "Disk");
-      generator.ExportLogEntry(entry, 0, "x", "H", "OK", "E", "FAIL");
-    } else if (c.kind == ALL) {
-      QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
-      generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
-    } else {
-      generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "H", "OK", "E", "FAIL",
-                           "SYSTEM_INFORMATION_HEADER");
+    // Onto new names, then over the files the first made.
+    for (int pass = 0; pass < 2; ++pass) {
+      dialogs_.clear();
+      HtmlGenerator generator;
+      if (c.kind == ONE || c.kind == PDF) {
+        HtmlLogEntry entry = OkEntry("7", "Disk");
+        generator.ExportLogEntry(entry, 0, "x", "H", "OK", "E", "FAIL");
+      } else if (c.kind == ALL) {
+        QVector<HtmlLogEntry> entries = {OkEntry("7", "A")};
+        generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
+      } else {
+        generator.ExportHtml("<img src='" + kOkSmall + "'>", "x", "H", "OK", "E", "FAIL",
+                             "SYSTEM_INFORMATION_HEADER");
+      }
+      EXPECT_EQ(dialogs_, QString(c.files.isEmpty() ? "E/FAIL/3 " : "H/OK/1 "))
+          << c.what << " pass " << pass;
     }
-    EXPECT_EQ(dialogs_, QString(c.files.isEmpty() ? "E/FAIL/3 " : "H/OK/1 ")) << c.what;
     QStringList files = c.files;
     files.sort();
     EXPECT_EQ(Tree(dir_, QDir::Files), files.join(' ').toStdString()) << c.what;

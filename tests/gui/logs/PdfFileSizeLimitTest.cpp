@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 
 #include "PdfTools.h"
-#include "logs/HtmlGenerator.h"
-#include "logs/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
