@@ -39,6 +39,7 @@
 #include "ExportAside.h"
 #include "ExportFiles.h"
 #include "HtmlGenerator.h"
+#include "MessageTimes.h"
 #include "TestsFrames.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
@@ -1021,6 +1022,7 @@ bool PrintPdf(const QString& text, const QString& path, const PagePrinted& page_
     SplitLongRows(document, cursor);
     UnwrapLongTestsTables(document, cursor);
     DrawTestsFramesOnFourSides(document);
+    KeepMessageTimesOnOneLine(document, printer.width());
     cursor.endEditBlock();
     // The tables put in place of others are among the document's frames once that edit ends.
     cursor.beginEditBlock();
