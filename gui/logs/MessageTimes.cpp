@@ -169,18 +169,23 @@ void FitTimes(const std::vector<QTextTable*>& tables, qreal page_width) {
   }
 }
 
+// Watches a view's viewport, whose child it is.
 class TimesWatcher : public QObject {
  public:
-  explicit TimesWatcher(QTextEdit* view) : QObject(view), view_(view) {
+  explicit TimesWatcher(QWidget* viewport) : QObject(viewport) {
     setObjectName(QLatin1String(kWatcherName));
-    view->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
   }
 
-  // The viewport's resize reaches this before the view lays its page out at the new width.
+  // The viewport's resize reaches this before the view lays its page out at the new width. A
+  // view being destroyed is no longer a QTextEdit, and is left alone.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize &&
-        static_cast<QResizeEvent*>(event)->oldSize().width() != view_->viewport()->width()) {
-      Fit(view_);
+    if (event->type() != QEvent::Resize) return false;
+    QTextEdit* view = qobject_cast<QTextEdit*>(watched->parent());
+    if (view != nullptr && view->viewport() == watched &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() !=
+            static_cast<QResizeEvent*>(event)->size().width()) {
+      Fit(view);
     }
     return false;
   }
@@ -199,9 +204,6 @@ class TimesWatcher : public QObject {
     document->setPageSize(page);
     if (undo) document->setUndoRedoEnabled(true);
   }
-
- private:
-  QTextEdit* const view_;
 };
 
 }  // namespace
@@ -220,8 +222,9 @@ void KeepMessageTimesOnOneLine(QTextDocument& document, qreal page_width) {
 
 void KeepMessageTimesOnOneLine(QTextEdit* view) {
   KeepMessageTimesOnOneLine(*view->document(), view->viewport()->width());
-  if (view->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly) ==
+  QWidget* viewport = view->viewport();
+  if (viewport->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly) ==
       nullptr) {
-    new TimesWatcher(view);
+    new TimesWatcher(viewport);
   }
 }
