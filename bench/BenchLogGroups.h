@@ -99,6 +99,21 @@ inline LogTest FailedTest(const std::string& name, qint64 start, int count, int 
   return test;
 }
 
+// One device that logged `count` messages of its own, a few a second, and one test.
+inline LogGroup GroupWithDeviceMessages(int count) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  for (int i = 0; i < count; ++i) {
+    LogMessage message;
+    message.time_ = group.number_ + i / 4;
+    message.kind_ = "WARNING";
+    message.text_ = "Reallocated sector count rose to " + std::to_string(i + 1);
+    device.messages_.push_back(message);
+  }
+  device.tests_.push_back(TestOf("SMART_SELF_TEST", group.number_, 30, "PASSED"));
+  return group;
+}
+
 // One device whose one test logged `count` errors; a second test after it.
 inline LogGroup GroupWithMessages(int count) {
   LogGroup group = GroupWithValues({});

@@ -10,7 +10,8 @@
 // the PDF, and the process's peak memory over the export (building the HTML included). The
 // entries: one value without a blank of 100 KB, 1 MB and 6 MB, one value of words of
 // 1 MB and 6 MB, one test of 10,000 messages, one device of 100,000 properties of 20 characters
-// and of 10,000 of 200; then the rows that should cost in proportion: one test of 10,000 and of
+// and of 10,000 of 200, three tests of five messages, one device of 10,000 messages of its own;
+// then the rows that should cost in proportion: one test of 10,000 and of
 // 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times;
 // with --huge, one test of 500,000 and of 1,000,000 messages (minutes and gigabytes).
 //
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
   }
   // An ordinary entry: a few tests of a few messages.
   cases.push_back({QStringLiteral("3 tests x 5"), GroupWithTests(3, 5)});
+  cases.push_back({QStringLiteral("device of 10,000 messages"), GroupWithDeviceMessages(10000)});
   // The rows whose times are compared, at the end in this order.
   const size_t rows_from = cases.size();
   cases.push_back({QStringLiteral("10,000 messages"), GroupWithMessages(10000)});

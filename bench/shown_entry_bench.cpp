@@ -14,18 +14,19 @@
 // tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones;
 // entries whose page is slow to lay out rather than long: one device of 300 tests of 100
 // messages, 500 and 2,000 of 60 and 4,000 of 10, and 60 devices of 300 properties, 250
-// resources and 250 tests each.
+// resources and 250 tests each; a device of 10,000 messages of its own.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
 //                     [--devices N[,N...]] [--tests N[,N...]] [--no-whole]
 //                     [--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]]
-//                     [--full-devices N[,N...]] [--width W] [--height H] [--dpi D]
-//                     [--grab FOLDER]
+//                     [--full-devices N[,N...]] [--device-messages N[,N...]] [--width W]
+//                     [--height H] [--dpi D] [--grab FOLDER]
 //
 // --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb
 // chooses the sizes of the one-value entries (an empty list leaves those out); --rows-only
 // leaves out every long value; --messages, --devices, --tests and --properties choose the
-// entries of many rows, --test-rows and --full-devices those slow to lay out; --no-whole
+// entries of many rows, --test-rows and --full-devices those slow to lay out, --device-messages
+// the devices that logged as many messages of their own; --no-whole
 // leaves out building the whole pages. The figures are wall time of one opening each in a
 // fresh view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves
 // the top and the bottom of each page as PNG files in FOLDER.
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
   std::vector<int> tests = {100000};
   std::vector<std::pair<int, int>> test_rows = {{300, 100}, {500, 60}, {2000, 60}, {4000, 10}};
   std::vector<int> full_devices = {60};
+  std::vector<int> device_messages = {10000};
   bool whole = true;
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
@@ -238,6 +240,8 @@ int main(int argc, char** argv) {
       test_rows = Pairs(argv[++i]);
     } else if (std::strcmp(argv[i], "--full-devices") == 0 && i + 1 < argc) {
       full_devices = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--device-messages") == 0 && i + 1 < argc) {
+      device_messages = Sizes(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -251,7 +255,8 @@ int main(int argc, char** argv) {
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
                    "[--messages N[,N...]] [--devices N[,N...]] [--tests N[,N...]] [--no-whole] "
                    "[--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]] "
-                   "[--full-devices N[,N...]] [--width W] [--height H] [--dpi D] "
+                   "[--full-devices N[,N...]] [--device-messages N[,N...]] [--width W] "
+                   "[--height H] [--dpi D] "
                    "[--grab FOLDER]\n");
       return 2;
     }
@@ -299,6 +304,10 @@ int main(int argc, char** argv) {
   for (int count : full_devices) {
     cases.push_back({QStringLiteral("%1 devices 300/250/250").arg(count),
                      GroupWithFullDevices(count, 300, 250, 250)});
+  }
+  for (int count : device_messages) {
+    cases.push_back(
+        {QStringLiteral("device of %L1 messages").arg(count), GroupWithDeviceMessages(count)});
   }
   double unused_ms = 0;
   const LogGroup small_group = GroupWithValues({"S3Z9NB0K123456"});

@@ -114,7 +114,7 @@ bool PrintPdf(const QString& text, const QString& path, const PrintingProgress& 
     asked.restart();
     return progress.arranging();
   };
-  if (!ArrangeForPrint(document, go_on)) return false;
+  if (!ArrangeForPrint(document, printer.width(), go_on)) return false;
   bool whole = false;
   if (!PrintDocument(document, device, number_font, printer, progress, &whole)) return false;
   if (!whole || printer.printerState() == QPrinter::Aborted ||

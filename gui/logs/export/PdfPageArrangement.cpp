@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PdfLayoutDevice.h"
+#include "logs/pages/MessageTimes.h"
 #include "logs/pages/TestsFrames.h"
 
 namespace pdf_export {
@@ -453,13 +454,16 @@ bool KeepPicturesWithTheirRows(QTextDocument& document, const GoOn& go_on) {
 
 }  // namespace
 
-bool ArrangeForPrint(QTextDocument& document, const GoOn& go_on) {
+bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on) {
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
   const bool arranged = PartLongBlocks(document, cursor, go_on) &&
                         SplitLongRows(document, cursor, go_on) &&
                         UnwrapLongTestsTables(document, cursor, go_on);
-  if (arranged) DrawTestsFramesOnFourSides(document);
+  if (arranged) {
+    DrawTestsFramesOnFourSides(document);
+    KeepMessageTimesOnOneLine(document, page_width);
+  }
   cursor.endEditBlock();
   if (!arranged) return false;
   // The tables put in place of others are among the document's frames once that edit ends.

@@ -2,6 +2,7 @@
 // The page's text arranged for print: long blocks parted, long rows moved into rows, long
 // tests tables unwrapped from their frames, and the pictures of rows kept with their rows, so
 // that the page lays out in reasonable time and prints as it shows.
+#include <QtGlobal>
 #include <functional>
 
 class QTextDocument;
@@ -11,8 +12,8 @@ namespace pdf_export {
 // Asked often while the text is arranged; false when the work is to stop.
 using GoOn = std::function<bool()>;
 
-// Arranges `document`, just set from the page's HTML and not laid out yet, for print; false,
-// with the text only partly arranged, when `go_on` stopped it.
-bool ArrangeForPrint(QTextDocument& document, const GoOn& go_on);
+// Arranges `document`, just set from the page's HTML and not laid out yet, for print on pages
+// `page_width` wide; false, with the text only partly arranged, when `go_on` stopped it.
+bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on);
 
 }  // namespace pdf_export

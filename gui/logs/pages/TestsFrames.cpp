@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "MessageTimes.h"
+
 const QString kTestsFrameOpen = QStringLiteral(
     "<table width='100%' cellspacing='0' cellpadding='0' border='1' style='background-color: "
     "#A7A7A7;border-color:#A7A7A7;border-collapse: collapse;border-spacing: 0;'>");
@@ -218,7 +220,8 @@ QString WithoutTestsFrames(const QString& html) {
 // for the bar and once more for the resize that follows, and a page of many table rows takes
 // a long time each. With the bar already up it is laid out once at the width it keeps; a page
 // that turns out to fit loses the bar again, and laying a page that short out again is cheap.
-// Nothing is laid out before the tests tables have their frames.
+// Nothing is laid out before the tests tables have their frames and the messages' times their
+// width.
 void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
   const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
   if (policy == Qt::ScrollBarAsNeeded) view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -228,6 +231,7 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
   view->setHtml(html);
   DrawTestsFramesOnFourSides(*document);
   FrameTestsTables(document);
+  KeepMessageTimesOnOneLine(view);
   document->setPageSize(page);
   view->setVerticalScrollBarPolicy(policy);
 }

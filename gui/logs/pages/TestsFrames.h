@@ -20,7 +20,8 @@ extern const QString kTestsFrameRowClose;
 // marked for SetHtmlLaidOutOnce to frame again.
 QString WithoutTestsFrames(const QString& html);
 
-// Sets `html` (WithoutTestsFrames) in `view`, laid out once, with its tests tables framed.
+// Sets `html` (WithoutTestsFrames) in `view`, laid out once, with its tests tables framed and
+// its messages' times on one line (KeepMessageTimesOnOneLine).
 void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html);
 
 // Has each tests table of `document` that keeps its frame table drawn with all four sides of

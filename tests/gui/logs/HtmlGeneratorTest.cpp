@@ -24,9 +24,10 @@
 #include "LogTestSupport.h"
 #include "core/KavriDpi.h"
 #include "core/ShownBreak.h"
-#include "logs/export/ReportDialogs.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/reading/LogStatusBit.h"
+#include "logs/pages/MessageTimes.h"
+#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/LogTextEdit.h"
 #include "support/FakeModules.h"
@@ -784,7 +785,14 @@ TEST_F(HtmlGeneratorTest, ShownTestsTablesAreNoNestedTablesAndShowTheSameText) {
     EXPECT_EQ(shown_blocks(*view.document()), shown_blocks(as_written)) << name;
     EXPECT_EQ(nested_tables(*view.document()), nested < 0 ? nested_tables(as_written) : nested)
         << name;
+    // With the device's messages' times as every view draws them: the heights compare the
+    // frames.
+    QTextDocument* written = as_written_view.document();
+    const QSizeF page = written->pageSize();
+    written->setPageSize(QSizeF(0, 0));
     as_written_view.setHtml(html);
+    KeepMessageTimesOnOneLine(&as_written_view);
+    written->setPageSize(page);
     EXPECT_NEAR(view.document()->size().height(), as_written_view.document()->size().height(), 1)
         << name;
   };
