@@ -45,7 +45,10 @@ bool Counted() {
   BuildCount* count = t_build;
   if (count == nullptr) return true;
   if (++count->items % kItemsPerTell == 0 && !count->stopped) {
-    count->stopped = !AsideStepProgress(count->items * kBuiltShare, count->all * 100);
+    // After the reading of the entry's record, when there was one.
+    count->stopped = !AsideStepProgress(
+        ASIDE_READ_SHARE * count->all + count->items * (kBuiltShare - ASIDE_READ_SHARE),
+        count->all * 100);
   }
   return !count->stopped;
 }

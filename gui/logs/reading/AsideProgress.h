@@ -23,12 +23,16 @@ class AsideStepListener {
   ~AsideStepListener() = default;
 };
 
+// Of an export's step on one entry, the percent that reading the entry's record takes; the
+// building of its page follows it.
+constexpr qint64 ASIDE_READ_SHARE = 10;
+
 // Sets the listener of the calling thread (nullptr: none).
-void SetAsideStepListener(AsideStepListener* listener);
+KAVRI_GUI_EXPORT void SetAsideStepListener(AsideStepListener* listener);
 
 // Told, from deep inside a step of the work run aside on this thread, that `part` of `parts`
 // of that step is done; false when the work is to stop. On any other thread it does nothing
 // and answers true. Cheap enough to be asked every few thousand items.
 KAVRI_GUI_EXPORT bool AsideStepProgress(qint64 part, qint64 parts);
 // Whether the work run aside on this thread is to stop; false on any other thread.
-bool AsideStopping();
+KAVRI_GUI_EXPORT bool AsideStopping();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AsideProgress.h"
+
 namespace {
 
 // Unsigned numbers in 7-bit groups, low first.
@@ -48,7 +50,19 @@ void PutMessages(std::string& out, const std::vector<LogMessage>& messages) {
 // Reads what the Put functions wrote, in the same order.
 class Reader {
  public:
-  explicit Reader(const std::string& in) : data_(in.data()), end_(in.data() + in.size()) {}
+  explicit Reader(const std::string& in)
+      : begin_(in.data()), data_(in.data()), end_(in.data() + in.size()) {}
+
+  // Reading an entry of a million messages takes seconds: a work aside is told how far it has
+  // got every kItemsPerTell items, as the first ASIDE_READ_SHARE of its step; once it is to stop the
+  // rest is passed over (the work throws the entry away).
+  bool Counted() {
+    if (++items_ % kItemsPerTell == 0 && !stopped_) {
+      stopped_ = !AsideStepProgress((data_ - begin_) * ASIDE_READ_SHARE, (end_ - begin_) * 100);
+      if (stopped_) data_ = end_;
+    }
+    return !stopped_;
+  }
 
   uint64_t Number() {
     uint64_t value = 0;
@@ -78,26 +92,30 @@ class Reader {
   size_t Pairs(std::vector<std::pair<std::string, std::string>>& pairs, size_t kept = SIZE_MAX) {
     const size_t count = Number();
     pairs.resize(std::min(count, kept));
-    for (auto& pair : pairs) {
-      pair.first = Text();
-      pair.second = Text();
+    for (size_t n = 0; n < pairs.size(); ++n) {
+      pairs[n].first = Text();
+      pairs[n].second = Text();
+      if (!Counted()) pairs.resize(n + 1);
     }
     for (size_t n = pairs.size(); n < count && data_ < end_; ++n) {
       SkipText();
       SkipText();
+      Counted();
     }
     return count;
   }
   size_t Messages(std::vector<LogMessage>& messages, size_t kept = SIZE_MAX) {
     const size_t count = Number();
     messages.resize(std::min(count, kept));
-    for (LogMessage& message : messages) {
+    for (size_t n = 0; n < messages.size(); ++n) {
+      LogMessage& message = messages[n];
       message.time_ = Signed();
       message.kind_ = Text();
       message.text_ = Text();
       message.code_ = Text();
       message.parameters_.resize(Number());
       for (std::string& parameter : message.parameters_) parameter = Text();
+      if (!Counted()) messages.resize(n + 1);
     }
     for (size_t n = messages.size(); n < count && data_ < end_; ++n) {
       Number();
@@ -105,6 +123,7 @@ class Reader {
       SkipText();
       SkipText();
       for (uint64_t p = Number(); p > 0 && data_ < end_; --p) SkipText();
+      Counted();
     }
     return count;
   }
@@ -117,8 +136,12 @@ class Reader {
   }
 
  private:
+  static constexpr qint64 kItemsPerTell = 4096;
+  const char* begin_;
   const char* data_;
   const char* end_;
+  qint64 items_ = 0;
+  bool stopped_ = false;
 };
 
 void PutReal(std::string& out, double value) {
