@@ -16,9 +16,9 @@
 
 namespace {
 
-// How often the window looks for news: often enough that it is never a second behind, seldom
-// enough that a quick work's thousands of steps cost it nothing.
-constexpr int kShowEveryMs = 100;
+// How often the window looks for news: often enough that a step of a few hundredths of a
+// second shows, and seldom enough that a quick work's thousands of steps cost it nothing.
+constexpr int kShowEveryMs = 20;
 
 // The latest state the work told, which the window's thread shows when it looks; news between
 // two looks replaces what came before it, so the latest always shows.
@@ -130,6 +130,8 @@ bool RunAside(const QString& title, const std::function<AsideShown(const AsideSt
   }
   thread->wait();
   looks.stop();
+  // The work's last news, however soon after the last look it came.
+  show_latest();
   if (window != nullptr) {
     window->Finish();
     delete window;
