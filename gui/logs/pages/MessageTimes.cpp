@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "TestsFrames.h"
+
 Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
@@ -45,17 +47,7 @@ bool IsMessagesTable(const QTextTable* table) {
 }
 
 std::vector<QTextTable*> MessagesTables(const QTextDocument& document) {
-  std::vector<QTextTable*> tables;
-  std::vector<QTextFrame*> walked = {document.rootFrame()};
-  while (!walked.empty()) {
-    QTextFrame* frame = walked.back();
-    walked.pop_back();
-    const QList<QTextFrame*> children = frame->childFrames();
-    walked.insert(walked.end(), children.begin(), children.end());
-    QTextTable* table = qobject_cast<QTextTable*>(frame);
-    if (table != nullptr && IsMessagesTable(table)) tables.push_back(table);
-  }
-  return tables;
+  return TablesWhere(document, IsMessagesTable);
 }
 
 // Widths of texts on one line, as the document's layout measures them.

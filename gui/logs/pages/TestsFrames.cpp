@@ -242,16 +242,8 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html) {
 // painted over their own backgrounds, and the frame's border keeps its room unseen. The lines
 // touch the rows, as a browser draws them, and at a page break only the sides go on.
 void DrawTestsFramesOnFourSides(QTextDocument& document) {
-  std::vector<QTextTable*> frames;
-  std::vector<QTextFrame*> walked = {document.rootFrame()};
-  while (!walked.empty()) {
-    QTextFrame* frame = walked.back();
-    walked.pop_back();
-    const QList<QTextFrame*> children = frame->childFrames();
-    walked.insert(walked.end(), children.begin(), children.end());
-    QTextTable* table = qobject_cast<QTextTable*>(frame);
-    if (table != nullptr && RowsInTestsFrame(table) != nullptr) frames.push_back(table);
-  }
+  const std::vector<QTextTable*> frames =
+      TablesWhere(document, [](QTextTable* table) { return RowsInTestsFrame(table) != nullptr; });
   if (frames.empty()) return;
   const bool undo = document.isUndoRedoEnabled();
   if (undo) document.setUndoRedoEnabled(false);
@@ -265,4 +257,19 @@ void DrawTestsFramesOnFourSides(QTextDocument& document) {
   }
   cursor.endEditBlock();
   if (undo) document.setUndoRedoEnabled(true);
+}
+
+std::vector<QTextTable*> TablesWhere(const QTextDocument& document,
+                                     const std::function<bool(QTextTable*)>& wanted) {
+  std::vector<QTextTable*> tables;
+  std::vector<QTextFrame*> walked = {document.rootFrame()};
+  while (!walked.empty()) {
+    QTextFrame* frame = walked.back();
+    walked.pop_back();
+    const QList<QTextFrame*> children = frame->childFrames();
+    walked.insert(walked.end(), children.begin(), children.end());
+    QTextTable* table = qobject_cast<QTextTable*>(frame);
+    if (table != nullptr && wanted(table)) tables.push_back(table);
+  }
+  return tables;
 }

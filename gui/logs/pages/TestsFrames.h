@@ -2,6 +2,8 @@
 // The frame of a tests table: as a page writes it (a bordered table around the table of test
 // rows), as a view shows it, and as a printed document draws it.
 #include <QString>
+#include <functional>
+#include <vector>
 
 class QBrush;
 class QTextDocument;
@@ -28,6 +30,11 @@ void SetHtmlLaidOutOnce(QTextEdit* view, const QString& html);
 // its frame. Changes no place or size of anything laid out. A long tests table that was taken
 // out of its frame has edges of its own already, and keeps them.
 void DrawTestsFramesOnFourSides(QTextDocument& document);
+
+// The tables of `document`, nested ones included, that `wanted` takes: every table that a
+// drawing step changes is found by one walk of the document's frames.
+std::vector<QTextTable*> TablesWhere(const QTextDocument& document,
+                                     const std::function<bool(QTextTable*)>& wanted);
 
 // The table of rows inside `outer` when `outer` is a bordered one-cell table around a
 // borderless table alone, as a tests table's frame is written; else null.
