@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "EntryStatusTable.h"
-#include "logs/reading/AsideProgress.h"
 #include "HtmlEscape.h"
 #include "HtmlPropertyCells.h"
 #include "ShownPage.h"
@@ -24,11 +23,12 @@
 #include "core/LogVocabulary.h"
 #include "core/ShownBreak.h"
 #include "core/TranslationKeys.h"
+#include "logs/reading/AsideProgress.h"
 
 namespace {
 
 // The items (messages and test rows) of the whole page being built on this thread, and how
-// many are written: an export that builds it is told every kItemsPerTell items, as the first
+// many are written: an export that builds it is told every ASIDE_ITEMS_PER_TELL items, up to
 // kBuiltShare of its work on the page (the writing is the rest), and once it is to stop the
 // lists are cut short, the page being thrown away.
 struct BuildCount {
@@ -37,14 +37,13 @@ struct BuildCount {
   bool stopped = false;
 };
 thread_local BuildCount* t_build = nullptr;
-constexpr qint64 kItemsPerTell = 4096;
 constexpr qint64 kBuiltShare = 90;  // percent
 
 // One more item written; false when the page is to be cut short.
 bool Counted() {
   BuildCount* count = t_build;
   if (count == nullptr) return true;
-  if (++count->items % kItemsPerTell == 0 && !count->stopped) {
+  if (++count->items % ASIDE_ITEMS_PER_TELL == 0 && !count->stopped) {
     // After the reading of the entry's record, when there was one.
     count->stopped = !AsideStepProgress(
         ASIDE_READ_SHARE * count->all + count->items * (kBuiltShare - ASIDE_READ_SHARE),

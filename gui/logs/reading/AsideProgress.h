@@ -26,6 +26,9 @@ class AsideStepListener {
 // Of an export's step on one entry, the percent that reading the entry's record takes; the
 // building of its page follows it.
 constexpr qint64 ASIDE_READ_SHARE = 10;
+// How many items (messages, rows) a long step reads or writes between two tellings: often
+// enough for the window, seldom enough to cost nothing.
+constexpr qint64 ASIDE_ITEMS_PER_TELL = 4096;
 
 // Sets the listener of the calling thread (nullptr: none).
 KAVRI_GUI_EXPORT void SetAsideStepListener(AsideStepListener* listener);

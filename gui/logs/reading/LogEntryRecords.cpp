@@ -54,10 +54,10 @@ class Reader {
       : begin_(in.data()), data_(in.data()), end_(in.data() + in.size()) {}
 
   // Reading an entry of a million messages takes seconds: a work aside is told how far it has
-  // got every kItemsPerTell items, as the first ASIDE_READ_SHARE of its step; once it is to stop the
-  // rest is passed over (the work throws the entry away).
+  // got every ASIDE_ITEMS_PER_TELL items, as the first ASIDE_READ_SHARE of its step; once it
+  // is to stop, the rest is passed over (the work throws the entry away).
   bool Counted() {
-    if (++items_ % kItemsPerTell == 0 && !stopped_) {
+    if (++items_ % ASIDE_ITEMS_PER_TELL == 0 && !stopped_) {
       stopped_ = !AsideStepProgress((data_ - begin_) * ASIDE_READ_SHARE, (end_ - begin_) * 100);
       if (stopped_) data_ = end_;
     }
@@ -136,7 +136,6 @@ class Reader {
   }
 
  private:
-  static constexpr qint64 kItemsPerTell = 4096;
   const char* begin_;
   const char* data_;
   const char* end_;
