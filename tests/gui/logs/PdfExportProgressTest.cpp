@@ -125,6 +125,7 @@ class PdfExportProgressTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
   }
   void TearDown() override {
+    pdf_export::SetLayoutLimitsForTesting(0, 0);
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
@@ -291,17 +292,26 @@ TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
 TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
   const HtmlLogEntry entry = EntryWithMessages(20000);
   const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  // The pages are counted once the last part is laid out: in one part, from the first page.
   const struct {
     const char* what;
+    qreal part_height;
     std::function<bool(const QString& text, int value, int maximum)> now;
   } cases[] = {
-      {"laying out", [&](const QString& text, int value,
-                         int) { return text.startsWith(laying_out + " ") && value >= 300; }},
-      {"counting the pages",
-       [](const QString&, int, int maximum) { return maximum > 0 && maximum != 1000; }},
+      {"laying out", 0,
+       [&](const QString& text, int value, int) {
+         return text.startsWith(laying_out + " ") && value >= 300;
+       }},
+      // Half the pages still to print: the window shows the last count after the work ends,
+      // and a quit seen then comes too late to stop anything.
+      {"counting the pages", 1e7,
+       [](const QString&, int value, int maximum) {
+         return maximum > 0 && maximum != 1000 && value < maximum / 2;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    pdf_export::SetLayoutLimitsForTesting(c.part_height, 0);
     results_.clear();
     {
       QFile earlier(path_);
