@@ -23,7 +23,8 @@
 // the program's bucket comes from (96 by default); the screen's own logical DPI comes from
 // QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them. --quit closes the program
 // MS ms after the chooser's answer, over an earlier file of the name, and reports the time
-// from the close to the result dialog and whether the earlier file was kept.
+// from the close to the result dialog, whether the earlier file was kept, and the time from
+// the close to the end of the printing's thread (which a read under way finishes first).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,7 @@
 #include "BenchLogGroups.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
+#include "logs/export/PdfExport.h"
 #include "logs/export/ReportDialogs.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/reading/LogGroup.h"
@@ -60,14 +62,15 @@ namespace {
 using namespace bench_logs;
 
 struct Figures {
-  double html_ms = 0;   // the entry's HTML built from the group
-  double pdf_ms = 0;    // from the chooser's answer to the result dialog
-  double cpu_ms = 0;    // processor time of the same, all threads
-  double wait_ms = 0;   // the event loop's longest wait meanwhile
-  double still_ms = 0;  // the progress window's longest time without a change
-  double stop_ms = -1;  // from the program's close to the result dialog
-  bool kept = false;    // the earlier file kept after a close
-  long long bytes = 0;  // of the PDF
+  double html_ms = 0;    // the entry's HTML built from the group
+  double pdf_ms = 0;     // from the chooser's answer to the result dialog
+  double cpu_ms = 0;     // processor time of the same, all threads
+  double wait_ms = 0;    // the event loop's longest wait meanwhile
+  double still_ms = 0;   // the progress window's longest time without a change
+  double stop_ms = -1;   // from the program's close to the result dialog
+  bool kept = false;     // the earlier file kept after a close
+  double ended_ms = -1;  // from the close to the end of the printing's thread
+  long long bytes = 0;   // of the PDF
   int pages = 0;
   long long peak_mb = 0;  // the process's peak resident memory meanwhile
 };
@@ -175,6 +178,9 @@ bool ExportPdf(const LogGroup& group, const QString& path, int quit_ms, Figures*
     figures->stop_ms = (shown_ns - quit_ns) / 1e6;
     QFile earlier(path);
     figures->kept = earlier.open(QIODevice::ReadOnly) && earlier.readAll() == "earlier";
+    // A printing let go during its read ends on its own; the program waits for it at its end.
+    pdf_export::WaitForPrintingsLetGo();
+    figures->ended_ms = (clock.nsecsElapsed() - quit_ns) / 1e6;
     // Ready for the next export: the loops of this thread may run again.
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
@@ -266,7 +272,7 @@ int main(int argc, char** argv) {
   std::printf("PDF export, %d DPI bucket, screen %d DPI\n", KavriDpi::Instance()->dpi(),
               qRound(app.primaryScreen()->logicalDotsPerInchY()));
   if (quit_ms >= 0) {
-    std::printf("%-24s %9s %9s %6s\n", "entry", "html ms", "stop ms", "kept");
+    std::printf("%-24s %9s %9s %6s %9s\n", "entry", "html ms", "stop ms", "kept", "ended ms");
   } else {
     std::printf("%-24s %9s %9s %9s %9s %9s %9s %10s %6s %8s\n", "entry", "html ms", "pdf ms",
                 "whole ms", "pdf cpu", "wait ms", "still ms", "bytes", "pages", "peak MB");
@@ -283,10 +289,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (quit_ms >= 0) {
-      std::printf("%-24s %9.1f %9.1f %6s\n", name.constData(), f.html_ms, f.stop_ms,
+      std::printf("%-24s %9.1f %9.1f %6s %9.1f\n", name.constData(), f.html_ms, f.stop_ms,
                   f.stop_ms < 0 ? "ended"
                   : f.kept      ? "yes"
-                                : "NO");
+                                : "NO",
+                  f.ended_ms);
       std::fflush(stdout);
       continue;
     }

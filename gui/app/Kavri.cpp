@@ -16,6 +16,7 @@
 #include "core/TranslationKeys.h"
 #include "history/LogsScreen.h"
 #include "history/SystemInformationScreen.h"
+#include "logs/export/PdfExport.h"
 #include "mordu_service/InputRequest.h"
 #include "run/DevicesLoadingScreen.h"
 #include "run/ModulesScreen.h"
@@ -91,6 +92,9 @@ Kavri::~Kavri() {
     main_window_ = nullptr;
     session_->set_main_window(nullptr);
   }
+  // A PDF export stopped while its text was read left the read to end on its own thread; the
+  // window is gone, and the text layout it uses goes with this object.
+  pdf_export::WaitForPrintingsLetGo();
   KavriTranslator::ClearTranslators();
   KavriTranslator::ReleaseInstance();
   if (instance_ == this) instance_ = nullptr;

@@ -10,8 +10,13 @@
 #include <QPrinter>
 #include <QSizeF>
 #include <QTextDocument>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "ExportAside.h"
@@ -89,8 +94,37 @@ QString LayingOutText(int done, int all) {
 // How often the work asks whether to go on while the text is arranged, in ms.
 constexpr qint64 kAskEvery = 100;
 
-// `text` printed as a PDF to `path`, on the printing thread of RunAside.
-bool PrintPdf(const QString& text, const QString& path, const PrintingProgress& progress) {
+// The texts at least this long are read with an estimate of how long the read takes, in
+// characters; a shorter one reads in a fraction of a second.
+constexpr int kEstimateAbove = 1 << 20;
+
+// How long reading `text` into a document set up as `like` is likely to take, in ms: the
+// time of a slice of its start, of at most kSampleLength characters, in proportion. The read
+// is one step of Qt's, in proportion to the text; the slice, read under the same load, tells
+// its pace. -1 for a text too short to need it.
+constexpr int kSampleLength = 1 << 19;
+qint64 ExpectedReadMs(const QString& text, const QTextDocument& like) {
+  if (text.size() <= kEstimateAbove) return -1;
+  const int cut = text.lastIndexOf(QLatin1Char('<'), std::min(kSampleLength, text.size() / 64));
+  if (cut <= 0) return -1;
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QTextDocument sample(nullptr);
+    sample.setUndoRedoEnabled(false);
+    sample.setDefaultFont(like.defaultFont());
+    sample.setPageSize(QSizeF(0, 0));
+    sample.setHtml(text.left(cut));
+  }
+  return std::max<qint64>(1, clock.elapsed() * text.size() / cut);
+}
+
+// `text` printed as a PDF to `path`, on a printing thread of its own; `reading` is told once
+// the text is about to be read, with how long that is expected to take (-1: not long). The
+// text goes once it is read.
+bool PrintPdf(QString text, const QString& path, const PrintingProgress& progress,
+              const std::function<bool(qint64 expected_ms)>& reading,
+              const std::function<bool()>& may_place) {
   PdfPrintingFile printing;
   if (!printing.Open()) return false;
   QPrinter printer(QPrinter::ScreenResolution);
@@ -105,7 +139,10 @@ bool PrintPdf(const QString& text, const QString& path, const PrintingProgress& 
   // No page size: nothing is laid out until the document is whole and on the printer.
   document.setPageSize(QSizeF(0, 0));
   document.documentLayout()->setPaintDevice(&device);
+  if (!reading(ExpectedReadMs(text, document))) return false;
+  Gate(PrintingStage::kReading, -1);
   document.setHtml(text);
+  text = QString();
   // Asked no more often than kAskEvery, as each answer tells the window too.
   QElapsedTimer asked;
   asked.start();
@@ -122,10 +159,170 @@ bool PrintPdf(const QString& text, const QString& path, const PrintingProgress& 
     return false;
   }
   Gate(PrintingStage::kPrinted, printing.fd());
-  return printing.PutInPlace(path);
+  return may_place() && printing.PutInPlace(path);
+}
+
+// A printing on a thread of its own, and what it last told. The export's thread relays it to
+// the window and lets it go when told to stop: the read of the text is one step of Qt's that
+// cannot stop, and may take most of a minute for the longest entries, so the export does not
+// wait for it. A printing let go stops at its next step and leaves nothing.
+class PrintingJob {
+ public:
+  enum class Stage { kStarting, kReading, kArranging, kLayingOut, kPages, kPlacing, kEnded };
+  struct News {
+    Stage stage = Stage::kStarting;
+    int done = 0;   // of kLayoutShares while laid out, the pages printed once counted
+    int pages = 0;  // all the pages, once counted
+    qint64 expected_read_ms = -1;
+    qint64 reading_ms = 0;  // how long the read has taken so far
+    bool ok = false;
+  };
+
+  // Told by the printing; false once let go.
+  bool Tell(Stage stage, int done = 0, int pages = 0) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (let_go_) return false;
+    news_.stage = stage;
+    news_.done = done;
+    news_.pages = pages;
+    ++version_;
+    told_.notify_all();
+    return true;
+  }
+  bool Reading(qint64 expected_ms) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (let_go_) return false;
+    news_.stage = Stage::kReading;
+    news_.expected_read_ms = expected_ms;
+    read_clock_.start();
+    ++version_;
+    told_.notify_all();
+    return true;
+  }
+  // Whether the printed file may take its name: never once let go, and the printing is not let
+  // go after.
+  bool MayPlace() { return Tell(Stage::kPlacing); }
+  void End(bool ok) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    news_.stage = Stage::kEnded;
+    news_.ok = ok && !let_go_;
+    told_.notify_all();
+  }
+
+  // The latest news, after waiting up to `ms` for a change.
+  News Wait(int ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    told_.wait_for(hold, std::chrono::milliseconds(ms),
+                   [&] { return version_ != seen_ || news_.stage == Stage::kEnded; });
+    seen_ = version_;
+    News news = news_;
+    if (news.stage == Stage::kReading) news.reading_ms = read_clock_.elapsed();
+    return news;
+  }
+  // Lets the printing go, unless its file is taking its name: then it is waited for.
+  bool LetGo() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (news_.stage == Stage::kPlacing || news_.stage == Stage::kEnded) return false;
+    let_go_ = true;
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable told_;
+  News news_;
+  quint64 version_ = 0;
+  quint64 seen_ = 0;
+  bool let_go_ = false;
+  QElapsedTimer read_clock_;
+};
+
+// The printings still running, let go or not, for the program's end.
+struct Printings {
+  std::mutex lock;
+  std::condition_variable ended;
+  int running = 0;
+};
+Printings& RunningPrintings() {
+  static Printings* printings = new Printings;  // used by threads that may outlive main
+  return *printings;
+}
+
+// The layout's first shares, of kLayoutShares, that stand for the read of the text.
+constexpr int kReadShares = 100;
+
+// How often the export's thread relays the printing's news, in ms.
+constexpr int kRelayEveryMs = 20;
+
+// `text` printed as a PDF to `path` on a thread of its own, `progress` told on this thread:
+// the read as an estimate in the first kReadShares of kLayoutShares, the layout in the rest.
+bool PrintAside(QString text, const QString& path, const PrintingProgress& progress) {
+  const auto job = std::make_shared<PrintingJob>();
+  {
+    const std::lock_guard<std::mutex> hold(RunningPrintings().lock);
+    ++RunningPrintings().running;
+  }
+  std::thread([job, text = std::move(text), path]() mutable {
+    {
+      PrintingProgress told;
+      told.arranging = [&job] { return job->Tell(PrintingJob::Stage::kArranging); };
+      told.laying_out = [&job](int done) {
+        return job->Tell(PrintingJob::Stage::kLayingOut, done);
+      };
+      told.pages = [&job](int printed, int pages) {
+        return job->Tell(PrintingJob::Stage::kPages, printed, pages);
+      };
+      const bool ok = PrintPdf(
+          std::move(text), path, told, [&job](qint64 ms) { return job->Reading(ms); },
+          [&job] { return job->MayPlace(); });
+      job->End(ok);
+    }
+    Printings& printings = RunningPrintings();
+    const std::lock_guard<std::mutex> hold(printings.lock);
+    --printings.running;
+    printings.ended.notify_all();
+  }).detach();
+
+  // The read's share so far, short of the whole share however long it takes.
+  const auto read_share = [](qint64 ms, qint64 expected_ms) {
+    if (expected_ms <= 0) return 0;
+    return static_cast<int>(std::min(ms, expected_ms) * (kReadShares - 5) / expected_ms);
+  };
+  for (;;) {
+    const PrintingJob::News news = job->Wait(kRelayEveryMs);
+    bool go_on = true;
+    switch (news.stage) {
+      case PrintingJob::Stage::kStarting:
+        go_on = progress.arranging();
+        break;
+      case PrintingJob::Stage::kReading:
+        go_on = progress.laying_out(read_share(news.reading_ms, news.expected_read_ms));
+        break;
+      case PrintingJob::Stage::kArranging:
+        go_on = progress.laying_out(kReadShares);
+        break;
+      case PrintingJob::Stage::kLayingOut:
+        go_on = progress.laying_out(kReadShares +
+                                    news.done * (kLayoutShares - kReadShares) / kLayoutShares);
+        break;
+      case PrintingJob::Stage::kPages:
+      case PrintingJob::Stage::kPlacing:
+        go_on = news.pages <= 0 || progress.pages(news.done, news.pages);
+        break;
+      case PrintingJob::Stage::kEnded:
+        return news.ok;
+    }
+    if (!go_on && job->LetGo()) return false;
+  }
 }
 
 }  // namespace
+
+void WaitForPrintingsLetGo() {
+  Printings& printings = RunningPrintings();
+  std::unique_lock<std::mutex> hold(printings.lock);
+  printings.ended.wait(hold, [&] { return printings.running == 0; });
+}
 
 void SetPrintingFileForTesting(std::function<int()> make) {
   const std::lock_guard<std::mutex> hold(Seams().lock);
@@ -176,6 +373,6 @@ bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
           pages = all;
           return told(printed, all);
         };
-        return told(0, 0) && pdf_export::PrintPdf(text, path, progress);
+        return told(0, 0) && pdf_export::PrintAside(std::move(text), path, progress);
       });
 }

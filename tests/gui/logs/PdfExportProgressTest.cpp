@@ -125,6 +125,8 @@ class PdfExportProgressTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
   }
   void TearDown() override {
+    // A printing let go ends before the next test.
+    pdf_export::WaitForPrintingsLetGo();
     pdf_export::SetLayoutLimitsForTesting(0, 0);
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
@@ -229,6 +231,12 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   }
   const size_t counted = n;
   EXPECT_GT(counted, 2u) << "the layout shows how far it has got";
+  // The read of the text, a tenth of the bar, moves too.
+  EXPECT_GE(
+      std::count_if(seen.steps.begin(), seen.steps.begin() + counted,
+                    [](const Seen::Step& step) { return step.value > 0 && step.value < 100; }),
+      2)
+      << "the read shows how far it has got";
   EXPECT_LT(counted, seen.steps.size());
   for (; n < seen.steps.size(); ++n) {
     const Seen::Step& step = seen.steps[n];
@@ -352,6 +360,63 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
     EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("entry.pdf")});
   }
+}
+
+// The read of the text into the printer's document is one step that cannot stop, and takes
+// most of a minute for the longest entries (here it waits at a gate): a quit meanwhile ends
+// the export at once, and the read, left to end on its own thread, writes nothing after.
+TEST_F(PdfExportProgressTest, ProgramClosingWhileTheTextIsReadEndsTheExportAtOnce) {
+  {
+    QFile earlier(path_);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  bool reading = false;
+  bool released = false;
+  pdf_export::SetPrintingGateForTesting([&](pdf_export::PrintingStage stage, int) {
+    if (stage != pdf_export::PrintingStage::kReading) return;
+    std::unique_lock<std::mutex> hold(lock);
+    reading = true;
+    changed.wait(hold, [&] { return released; });
+  });
+  QElapsedTimer since;
+  bool quit = false;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (quit || !reading) return;
+    quit = true;
+    since.start();
+    QCoreApplication::quit();
+  });
+  look.start();
+  Export(EntryWithMessages(200));
+  const qint64 stopped_ms = quit ? since.elapsed() : -1;
+  look.stop();
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+  bool still_reading = false;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    still_reading = !released;
+    released = true;
+  }
+  changed.notify_all();
+  pdf_export::WaitForPrintingsLetGo();
+  pdf_export::SetPrintingGateForTesting(nullptr);
+
+  ASSERT_TRUE(quit) << "the text was never read";
+  EXPECT_TRUE(still_reading);
+  EXPECT_LT(stopped_ms, 1000);
+  EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+  QFile pdf(path_);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
+  EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("entry.pdf")});
 }
 
 // While a PDF is printed, a page the window lays out takes the screen's layout, as tall as it

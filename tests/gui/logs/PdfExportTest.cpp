@@ -66,6 +66,8 @@ class PdfExportTest : public ::testing::Test {
         });
   }
   void TearDown() override {
+    // A printing let go ends before the next test.
+    pdf_export::WaitForPrintingsLetGo();
     pdf_export::SetPrintingFileForTesting(nullptr);
     pdf_export::SetPrintingGateForTesting(nullptr);
     pdf_export::SetLayoutLimitsForTesting(0, 0);
