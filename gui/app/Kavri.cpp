@@ -16,7 +16,6 @@
 #include "core/TranslationKeys.h"
 #include "history/LogsScreen.h"
 #include "history/SystemInformationScreen.h"
-#include "logs/export/PdfExport.h"
 #include "mordu_service/InputRequest.h"
 #include "run/DevicesLoadingScreen.h"
 #include "run/ModulesScreen.h"
@@ -72,6 +71,13 @@ Kavri::Kavri(int& argc, char** argv)
 }
 
 Kavri::~Kavri() {
+  TakeDown();
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void Kavri::TakeDown() {
+  if (taken_down_) return;
+  taken_down_ = true;
   // No handler may run into the objects below once they start going.
   if (event_dispatcher_ != nullptr) {
     event_dispatcher_->Clear();
@@ -92,12 +98,8 @@ Kavri::~Kavri() {
     main_window_ = nullptr;
     session_->set_main_window(nullptr);
   }
-  // A PDF export stopped while its text was read left the read to end on its own thread; the
-  // window is gone, and the text layout it uses goes with this object.
-  pdf_export::WaitForPrintingsLetGo();
   KavriTranslator::ClearTranslators();
   KavriTranslator::ReleaseInstance();
-  if (instance_ == this) instance_ = nullptr;
 }
 
 Kavri* Kavri::instance() { return instance_; }

@@ -29,6 +29,9 @@ class KAVRI_GUI_EXPORT Kavri : public QApplication {
  public:
   Kavri(int& argc, char** argv);
   ~Kavri() override;
+  // Takes the interface down: the screens, the window and the translators. Once the loop has
+  // ended, before the object goes; the destructor does it otherwise.
+  void TakeDown();
 
   // The one application object, or null when the process has none.
   static Kavri* instance();
@@ -96,6 +99,7 @@ class KAVRI_GUI_EXPORT Kavri : public QApplication {
   CustomTemplateScreen* custom_template_screen_;
   ConfigIniGlobals globals_;
   KavriSession* session_;
+  bool taken_down_ = false;
 
   static Kavri* instance_;
   static SystemEvents* event_dispatcher_;

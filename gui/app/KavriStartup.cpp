@@ -7,6 +7,7 @@
 #include <QResource>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Kavri.h"
@@ -17,6 +18,7 @@
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
+#include "logs/export/PdfExport.h"
 #include "shell/KavriDialogSeam.h"
 #include "vantor/AppMutex.h"
 #include "vantor/FileSystem.h"
@@ -29,6 +31,8 @@ constexpr int kFontPointSize = 8;
 constexpr int kExitRefused = 1;
 constexpr int kLockHeldElsewhere = 'I';
 constexpr int kLockError = '?';
+// How long the program's end waits for a PDF printing that a close let go, in ms.
+constexpr int kPrintingsWaitMs = 500;
 
 bool HasAdministratorRights() {
   UserAccount* account = CreatUserAccountInstance();
@@ -119,4 +123,12 @@ int RunKavri(Kavri* application) {
   application->removeNativeEventFilter(&session_filter);
   // A refused start is a failed start, however the box was closed.
   return refusal.failed ? kExitRefused : result;
+}
+
+int EndKavri(int result) {
+  if (!pdf_export::WaitForPrintingsLetGo(kPrintingsWaitMs)) {
+    std::fflush(nullptr);
+    std::_Exit(result);
+  }
+  return result;
 }

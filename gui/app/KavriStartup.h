@@ -33,3 +33,11 @@ KAVRI_GUI_EXPORT StartupRefusal CheckStartup(QTranslator* translator);
 // then the event loop. Returns the exit code: 1 for a refused start once its box is closed,
 // otherwise the event loop's result.
 KAVRI_GUI_EXPORT int RunKavri(Kavri* application);
+
+// The program's end once the event loop has ended and the interface is down: returns
+// `result` once no PDF printing runs. A PDF export closed while its page was read into the
+// printer's document left that read (one step that cannot stop, most of a minute for the
+// longest entries) to end on its own thread; when one still runs after half a second, the
+// process ends here with `result`, as nothing else is left to do and the printing's file has
+// no name, rather than take the application down under it.
+KAVRI_GUI_EXPORT int EndKavri(int result);

@@ -7,5 +7,7 @@
 int main(int argc, char** argv) {
   qInstallMessageHandler(FatalMessageHandler);
   Kavri application(argc, argv);
-  return RunKavri(&application);
+  const int result = RunKavri(&application);
+  application.TakeDown();
+  return EndKavri(result);
 }

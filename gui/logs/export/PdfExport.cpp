@@ -318,10 +318,15 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
 
 }  // namespace
 
-void WaitForPrintingsLetGo() {
+bool WaitForPrintingsLetGo(int ms) {
   Printings& printings = RunningPrintings();
   std::unique_lock<std::mutex> hold(printings.lock);
-  printings.ended.wait(hold, [&] { return printings.running == 0; });
+  const auto none = [&] { return printings.running == 0; };
+  if (ms < 0) {
+    printings.ended.wait(hold, none);
+    return true;
+  }
+  return printings.ended.wait_for(hold, std::chrono::milliseconds(ms), none);
 }
 
 void SetPrintingFileForTesting(std::function<int()> make) {

@@ -6,10 +6,11 @@
 
 namespace pdf_export {
 
-// Waits until no printing runs, those let go by a stopped export included: they end at their
-// next step, or once the read of their text (one step that cannot stop) is done. The program
-// waits for them before it takes the application down, which their text layout uses.
-KAVRI_GUI_EXPORT void WaitForPrintingsLetGo();
+// Waits until no printing runs, those let go by a stopped export included, for at most `ms`
+// (no end when negative); false when one still runs. They end at their next step, or once the
+// read of their text (one step that cannot stop) is done. Their text layout uses the
+// application's, which must not go before them.
+KAVRI_GUI_EXPORT bool WaitForPrintingsLetGo(int ms = -1);
 
 // Makes the file the printer writes into: a new descriptor open for reading and writing,
 // which the printing then owns; -1 when it cannot be made. An empty function goes back to a

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResource>
 #include <QScreen>
 #include <QStandardPaths>
@@ -23,17 +24,21 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogTestSupport.h"
 #include "PdfTools.h"
+#include "app/KavriStartup.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/export/PdfExport.h"
@@ -416,6 +421,72 @@ TEST_F(PdfExportProgressTest, ProgramClosingWhileTheTextIsReadEndsTheExportAtOnc
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
   EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("entry.pdf")});
+}
+
+// The folder ProgramEndChild exports into, set by the test that runs it.
+constexpr char kEndFolder[] = "HARVEL_PDF_END_FOLDER";
+
+// Run by ProgramEndsSoonAfterAnExportClosedInItsRead in a process of its own: a PDF export
+// closed while its page is read (held at a gate that never opens), then the program's end.
+TEST_F(PdfExportProgressTest, ProgramEndChild) {
+  if (qEnvironmentVariableIsEmpty(kEndFolder)) GTEST_SKIP() << "run by ProgramEndsSoon...";
+  path_ = qEnvironmentVariable(kEndFolder) + QStringLiteral("/entry.pdf");
+  std::atomic<bool> reading{false};
+  pdf_export::SetPrintingGateForTesting([&reading](pdf_export::PrintingStage stage, int) {
+    if (stage != pdf_export::PrintingStage::kReading) return;
+    reading = true;
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  });
+  QElapsedTimer since;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!reading || since.isValid()) return;
+    since.start();
+    QCoreApplication::quit();
+  });
+  look.start();
+  Export(EntryWithMessages(200));
+  std::printf("export ended %lld ms after the close: %s\n",
+              static_cast<long long>(since.isValid() ? since.elapsed() : -1),
+              results_.toUtf8().constData());
+  EndKavri(7);
+  ADD_FAILURE() << "the program's end waited for the read";
+}
+
+// The program's end after a PDF export closed in its read does not wait for the read: the
+// export ends at once, the process soon after with the program's result, and the folder
+// holds only the earlier file.
+TEST_F(PdfExportProgressTest, ProgramEndsSoonAfterAnExportClosedInItsRead) {
+  harvel_test::TempFolder folder;
+  const QString dir = QString::fromStdString(folder.path());
+  {
+    QFile earlier(dir + QStringLiteral("/entry.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kEndFolder, dir);
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=PdfExportProgressTest.ProgramEndChild")});
+  ASSERT_TRUE(child.waitForFinished(60000)) << "the program waited for the read";
+  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 7) << out.toStdString();
+  const QRegularExpressionMatch ended =
+      QRegularExpression(QStringLiteral("export ended (-?\\d+) ms after the close: (.*)\n"))
+          .match(out);
+  ASSERT_TRUE(ended.hasMatch()) << out.toStdString();
+  EXPECT_GE(ended.captured(1).toInt(), 0);
+  EXPECT_LT(ended.captured(1).toInt(), 1000);
+  EXPECT_EQ(ended.captured(2), QStringLiteral("ERROR/LOG_SAVE_FAILED "));
+  QFile pdf(dir + QStringLiteral("/entry.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("entry.pdf")});
 }
 
