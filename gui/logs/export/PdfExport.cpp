@@ -10,14 +10,15 @@
 #include <QPrinter>
 #include <QSizeF>
 #include <QTextDocument>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "ExportAside.h"
 #include "PdfExportSeams.h"
@@ -171,19 +172,29 @@ class PrintingJob {
   enum class Stage { kStarting, kReading, kArranging, kLayingOut, kPages, kPlacing, kEnded };
   struct News {
     Stage stage = Stage::kStarting;
-    int done = 0;   // of kLayoutShares while laid out, the pages printed once counted
-    int pages = 0;  // all the pages, once counted
+    int done = 0;     // of kLayoutShares, while laid out
+    int printed = 0;  // the pages printed, once all are counted
+    int pages = 0;    // all the pages, once counted
     qint64 expected_read_ms = -1;
     qint64 reading_ms = 0;  // how long the read has taken so far
     bool ok = false;
   };
 
   // Told by the printing; false once let go.
-  bool Tell(Stage stage, int done = 0, int pages = 0) {
+  bool Tell(Stage stage, int done = 0) {
     const std::lock_guard<std::mutex> hold(lock_);
     if (let_go_) return false;
     news_.stage = stage;
     news_.done = done;
+    ++version_;
+    told_.notify_all();
+    return true;
+  }
+  bool Printed(int printed, int pages) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (let_go_) return false;
+    news_.stage = Stage::kPages;
+    news_.printed = printed;
     news_.pages = pages;
     ++version_;
     told_.notify_all();
@@ -237,15 +248,35 @@ class PrintingJob {
   QElapsedTimer read_clock_;
 };
 
-// The printings still running, let go or not, for the program's end.
+// The printings still running, let go or not, and the threads of those let go, for the
+// program's end.
 struct Printings {
   std::mutex lock;
   std::condition_variable ended;
   int running = 0;
+  std::vector<QThread*> let_go;
 };
 Printings& RunningPrintings() {
   static Printings* printings = new Printings;  // used by threads that may outlive main
   return *printings;
+}
+
+// Takes the threads of the printings let go that have ended.
+void TakeEndedThreads() {
+  Printings& printings = RunningPrintings();
+  std::vector<QThread*> ended;
+  {
+    const std::lock_guard<std::mutex> hold(printings.lock);
+    const auto running = std::stable_partition(
+        printings.let_go.begin(), printings.let_go.end(),
+        [&](QThread* thread) { return printings.running > 0 && !thread->isFinished(); });
+    ended.assign(running, printings.let_go.end());
+    printings.let_go.erase(running, printings.let_go.end());
+  }
+  for (QThread* thread : ended) {
+    thread->wait();
+    delete thread;
+  }
 }
 
 // The layout's first shares, of kLayoutShares, that stand for the read of the text.
@@ -257,21 +288,20 @@ constexpr int kRelayEveryMs = 20;
 // `text` printed as a PDF to `path` on a thread of its own, `progress` told on this thread:
 // the read as an estimate in the first kReadShares of kLayoutShares, the layout in the rest.
 bool PrintAside(QString text, const QString& path, const PrintingProgress& progress) {
+  TakeEndedThreads();
   const auto job = std::make_shared<PrintingJob>();
   {
     const std::lock_guard<std::mutex> hold(RunningPrintings().lock);
     ++RunningPrintings().running;
   }
-  std::thread([job, text = std::move(text), path]() mutable {
+  std::unique_ptr<QThread> thread(QThread::create([job, text = std::move(text), path]() mutable {
     {
       PrintingProgress told;
       told.arranging = [&job] { return job->Tell(PrintingJob::Stage::kArranging); };
       told.laying_out = [&job](int done) {
         return job->Tell(PrintingJob::Stage::kLayingOut, done);
       };
-      told.pages = [&job](int printed, int pages) {
-        return job->Tell(PrintingJob::Stage::kPages, printed, pages);
-      };
+      told.pages = [&job](int printed, int pages) { return job->Printed(printed, pages); };
       const bool ok = PrintPdf(
           std::move(text), path, told, [&job](qint64 ms) { return job->Reading(ms); },
           [&job] { return job->MayPlace(); });
@@ -281,7 +311,13 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
     const std::lock_guard<std::mutex> hold(printings.lock);
     --printings.running;
     printings.ended.notify_all();
-  }).detach();
+  }));
+  thread->start();
+  // A printing let go leaves its thread to the program's end, or to the next printing.
+  const auto let_go = [&thread] {
+    const std::lock_guard<std::mutex> hold(RunningPrintings().lock);
+    RunningPrintings().let_go.push_back(thread.release());
+  };
 
   // The read's share so far, short of the whole share however long it takes.
   const auto read_share = [](qint64 ms, qint64 expected_ms) {
@@ -307,12 +343,18 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
         break;
       case PrintingJob::Stage::kPages:
       case PrintingJob::Stage::kPlacing:
-        go_on = news.pages <= 0 || progress.pages(news.done, news.pages);
+        go_on = news.pages <= 0 || progress.pages(news.printed, news.pages);
         break;
       case PrintingJob::Stage::kEnded:
+        thread->wait();
+        // The last count, however soon after the one before it came.
+        if (news.pages > 0) progress.pages(news.printed, news.pages);
         return news.ok;
     }
-    if (!go_on && job->LetGo()) return false;
+    if (!go_on && job->LetGo()) {
+      let_go();
+      return false;
+    }
   }
 }
 
@@ -322,11 +364,15 @@ bool WaitForPrintingsLetGo(int ms) {
   Printings& printings = RunningPrintings();
   std::unique_lock<std::mutex> hold(printings.lock);
   const auto none = [&] { return printings.running == 0; };
+  bool ended = true;
   if (ms < 0) {
     printings.ended.wait(hold, none);
-    return true;
+  } else {
+    ended = printings.ended.wait_for(hold, std::chrono::milliseconds(ms), none);
   }
-  return printings.ended.wait_for(hold, std::chrono::milliseconds(ms), none);
+  hold.unlock();
+  TakeEndedThreads();
+  return ended;
 }
 
 void SetPrintingFileForTesting(std::function<int()> make) {
