@@ -109,6 +109,49 @@ struct Seen {
   int ticks = 0;
 };
 
+// Holds the printing thread at `stage` until released, or for a minute at most.
+class HeldGate {
+ public:
+  explicit HeldGate(pdf_export::PrintingStage stage) {
+    pdf_export::SetPrintingGateForTesting([this, stage](pdf_export::PrintingStage at, int) {
+      if (at != stage) return;
+      std::unique_lock<std::mutex> hold(lock_);
+      reached_ = true;
+      changed_.wait_for(hold, std::chrono::seconds(60), [&] { return released_; });
+    });
+  }
+  // The printing ends before the gate goes.
+  ~HeldGate() {
+    Release();
+    pdf_export::WaitForPrintingsLetGo();
+    pdf_export::SetPrintingGateForTesting(nullptr);
+  }
+  HeldGate(const HeldGate&) = delete;
+  HeldGate& operator=(const HeldGate&) = delete;
+
+  bool Reached() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return reached_;
+  }
+  // Lets the printing go on; true when it was held still.
+  bool Release() {
+    bool held = false;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      held = reached_ && !released_;
+      released_ = true;
+    }
+    changed_.notify_all();
+    return held;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool released_ = false;
+};
+
 class PdfExportProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,6 +221,45 @@ class PdfExportProgressTest : public ::testing::Test {
     qApp->removeEventFilter(&watch);
     EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the progress window closed";
     return seen;
+  }
+
+  // Exports `entry` and closes the program (its loops told to end) once `now` holds for the
+  // progress window, looked at every 5 ms, as a session's end or a closed window does; then
+  // lets this thread's loops run again. The ms from the close to the export's end, or -1
+  // when it never closed.
+  qint64 ExportClosedOnce(const HtmlLogEntry& entry,
+                          const std::function<bool(KavriProgressDialog* window)>& now) {
+    QElapsedTimer since;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<KavriProgressDialog*>(QApplication::activeModalWidget());
+      if (since.isValid() || window == nullptr || !now(window)) return;
+      since.start();
+      QCoreApplication::quit();
+    });
+    look.start();
+    Export(entry);
+    const qint64 stopped_ms = since.isValid() ? since.elapsed() : -1;
+    look.stop();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return stopped_ms;
+  }
+
+  // An earlier file of the chosen name in `dir`, which an export that fails must keep.
+  static void WriteEarlierFile(const QString& dir) {
+    QFile earlier(dir + QStringLiteral("/entry.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  // The earlier file is as it was, and nothing else is in `dir`.
+  static void ExpectOnlyTheEarlierFile(const QString& dir) {
+    QFile pdf(dir + QStringLiteral("/entry.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("entry.pdf")});
   }
 
   // Calls back with each progress window that shows.
@@ -326,44 +408,18 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
     SCOPED_TRACE(c.what);
     pdf_export::SetLayoutLimitsForTesting(c.part_height, 0);
     results_.clear();
-    {
-      QFile earlier(path_);
-      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-      earlier.write("earlier");
-    }
+    WriteEarlierFile(dir_);
     // The window's line and bar, looked at often.
-    QElapsedTimer since;
-    bool quit = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-      auto* window = qobject_cast<KavriProgressDialog*>(QApplication::activeModalWidget());
-      if (quit || window == nullptr) return;
-      if (c.now(window->text_label()->text(), window->progress_bar()->value(),
-                window->progress_bar()->maximum())) {
-        quit = true;
-        since.start();
-        QCoreApplication::quit();
-      }
+    const qint64 stopped_ms = ExportClosedOnce(entry, [&](KavriProgressDialog* window) {
+      return c.now(window->text_label()->text(), window->progress_bar()->value(),
+                   window->progress_bar()->maximum());
     });
-    look.start();
-    Export(entry);
-    const qint64 stopped_ms = quit ? since.elapsed() : -1;
-    look.stop();
-    // Ready for what follows: the loops of this thread may run again.
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
-
-    ASSERT_TRUE(quit) << "the window never showed it";
+    ASSERT_GE(stopped_ms, 0) << "the window never showed it";
     // Generous, for a loaded machine and the sanitizers: a stop only between the long steps
     // waits for a whole layout. bench/pdf_export_bench measures it.
     EXPECT_LT(stopped_ms, 5000);
     EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
-    QFile pdf(path_);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
-    EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("entry.pdf")});
+    ExpectOnlyTheEarlierFile(dir_);
   }
 }
 
@@ -371,57 +427,20 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
 // most of a minute for the longest entries (here it waits at a gate): a quit meanwhile ends
 // the export at once, and the read, left to end on its own thread, writes nothing after.
 TEST_F(PdfExportProgressTest, ProgramClosingWhileTheTextIsReadEndsTheExportAtOnce) {
-  {
-    QFile earlier(path_);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-  }
-  std::mutex lock;
-  std::condition_variable changed;
-  bool reading = false;
-  bool released = false;
-  pdf_export::SetPrintingGateForTesting([&](pdf_export::PrintingStage stage, int) {
-    if (stage != pdf_export::PrintingStage::kReading) return;
-    std::unique_lock<std::mutex> hold(lock);
-    reading = true;
-    changed.wait(hold, [&] { return released; });
-  });
-  QElapsedTimer since;
-  bool quit = false;
-  QTimer look;
-  look.setInterval(5);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    const std::lock_guard<std::mutex> hold(lock);
-    if (quit || !reading) return;
-    quit = true;
-    since.start();
-    QCoreApplication::quit();
-  });
-  look.start();
-  Export(EntryWithMessages(200));
-  const qint64 stopped_ms = quit ? since.elapsed() : -1;
-  look.stop();
-  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-  QCoreApplication::exec();
+  WriteEarlierFile(dir_);
   bool still_reading = false;
+  qint64 stopped_ms = -1;
   {
-    const std::lock_guard<std::mutex> hold(lock);
-    still_reading = !released;
-    released = true;
+    HeldGate gate(pdf_export::PrintingStage::kReading);
+    stopped_ms = ExportClosedOnce(EntryWithMessages(200),
+                                  [&](KavriProgressDialog*) { return gate.Reached(); });
+    still_reading = gate.Release();
   }
-  changed.notify_all();
-  pdf_export::WaitForPrintingsLetGo();
-  pdf_export::SetPrintingGateForTesting(nullptr);
-
-  ASSERT_TRUE(quit) << "the text was never read";
+  ASSERT_GE(stopped_ms, 0) << "the text was never read";
   EXPECT_TRUE(still_reading);
   EXPECT_LT(stopped_ms, 1000);
   EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
-  QFile pdf(path_);
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
-  EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("entry.pdf")});
+  ExpectOnlyTheEarlierFile(dir_);
 }
 
 // The folder ProgramEndChild exports into, set by the test that runs it.
@@ -438,18 +457,9 @@ TEST_F(PdfExportProgressTest, ProgramEndChild) {
     reading = true;
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   });
-  QElapsedTimer since;
-  QTimer look;
-  look.setInterval(5);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (!reading || since.isValid()) return;
-    since.start();
-    QCoreApplication::quit();
-  });
-  look.start();
-  Export(EntryWithMessages(200));
-  std::printf("export ended %lld ms after the close: %s\n",
-              static_cast<long long>(since.isValid() ? since.elapsed() : -1),
+  const qint64 stopped_ms = ExportClosedOnce(EntryWithMessages(200),
+                                             [&](KavriProgressDialog*) { return reading.load(); });
+  std::printf("export ended %lld ms after the close: %s\n", static_cast<long long>(stopped_ms),
               results_.toUtf8().constData());
   EndKavri(7);
   ADD_FAILURE() << "the program's end waited for the read";
@@ -461,11 +471,7 @@ TEST_F(PdfExportProgressTest, ProgramEndChild) {
 TEST_F(PdfExportProgressTest, ProgramEndsSoonAfterAnExportClosedInItsRead) {
   harvel_test::TempFolder folder;
   const QString dir = QString::fromStdString(folder.path());
-  {
-    QFile earlier(dir + QStringLiteral("/entry.pdf"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-  }
+  WriteEarlierFile(dir);
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(kEndFolder, dir);
@@ -483,11 +489,7 @@ TEST_F(PdfExportProgressTest, ProgramEndsSoonAfterAnExportClosedInItsRead) {
   EXPECT_GE(ended.captured(1).toInt(), 0);
   EXPECT_LT(ended.captured(1).toInt(), 1000);
   EXPECT_EQ(ended.captured(2), QStringLiteral("ERROR/LOG_SAVE_FAILED "));
-  QFile pdf(dir + QStringLiteral("/entry.pdf"));
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  EXPECT_EQ(pdf.readAll(), QByteArray("earlier"));
-  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("entry.pdf")});
+  ExpectOnlyTheEarlierFile(dir);
 }
 
 // While a PDF is printed, a page the window lays out takes the screen's layout, as tall as it
@@ -505,35 +507,21 @@ TEST_F(PdfExportProgressTest, WindowsPagesKeepTheScreensLayoutMeanwhile) {
   };
   const qreal alone = height();
   // The printing waits, its first page laid out, until the window has laid its page out.
-  std::mutex lock;
-  std::condition_variable measured_now;
-  bool printing = false;
-  bool measured = false;
-  pdf_export::SetPrintingGateForTesting([&](pdf_export::PrintingStage stage, int) {
-    if (stage != pdf_export::PrintingStage::kFirstPageLaidOut) return;
-    std::unique_lock<std::mutex> hold(lock);
-    printing = true;
-    measured_now.wait_for(hold, std::chrono::seconds(60), [&] { return measured; });
-  });
   qreal meanwhile = -1;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      if (!printing || measured) return;
-    }
-    meanwhile = height();
-    {
-      const std::lock_guard<std::mutex> hold(lock);
+  bool measured = false;
+  {
+    HeldGate gate(pdf_export::PrintingStage::kFirstPageLaidOut);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (measured || !gate.Reached()) return;
+      meanwhile = height();
       measured = true;
-    }
-    measured_now.notify_all();
-  });
-  poll.start();
-  Export(EntryWithMessages(1500));
-  poll.stop();
-  pdf_export::SetPrintingGateForTesting(nullptr);
+      gate.Release();
+    });
+    poll.start();
+    Export(EntryWithMessages(1500));
+  }
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   ASSERT_TRUE(measured);
   EXPECT_EQ(meanwhile, alone);
