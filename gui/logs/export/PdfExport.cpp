@@ -92,9 +92,6 @@ QString LayingOutText(int done, int all) {
   return text + QStringLiteral(" %1%").arg(static_cast<int>(qint64(done) * 100 / all));
 }
 
-// How often the work asks whether to go on while the text is arranged, in ms.
-constexpr qint64 kAskEvery = 100;
-
 // The texts at least this long are read with an estimate of how long the read takes, in
 // characters; a shorter one reads in a fraction of a second.
 constexpr int kEstimateAbove = 1 << 20;
@@ -104,6 +101,9 @@ constexpr int kEstimateAbove = 1 << 20;
 // is one step of Qt's, in proportion to the text; the slice, read under the same load, tells
 // its pace. -1 for a text too short to need it.
 constexpr int kSampleLength = 1 << 19;
+// A whole text takes about this many times as long a character as a slice of it: 1.35 to
+// 1.46 for entries of 50,000 to 500,000 messages, of 1,000 tests and of a device's messages.
+constexpr double kWholePerSlice = 1.4;
 qint64 ExpectedReadMs(const QString& text, const QTextDocument& like) {
   if (text.size() <= kEstimateAbove) return -1;
   const int cut = text.lastIndexOf(QLatin1Char('<'), std::min(kSampleLength, text.size() / 64));
@@ -117,50 +117,8 @@ qint64 ExpectedReadMs(const QString& text, const QTextDocument& like) {
     sample.setPageSize(QSizeF(0, 0));
     sample.setHtml(text.left(cut));
   }
-  return std::max<qint64>(1, clock.elapsed() * text.size() / cut);
-}
-
-// `text` printed as a PDF to `path`, on a printing thread of its own; `reading` is told once
-// the text is about to be read, with how long that is expected to take (-1: not long). The
-// text goes once it is read.
-bool PrintPdf(QString text, const QString& path, const PrintingProgress& progress,
-              const std::function<bool(qint64 expected_ms)>& reading,
-              const std::function<bool()>& may_place) {
-  PdfPrintingFile printing;
-  if (!printing.Open()) return false;
-  QPrinter printer(QPrinter::ScreenResolution);
-  printer.setResolution(kLayoutDpi);
-  printer.setOutputFileName(printing.PrinterPath());
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  PdfLayoutDevice device(printer, qt_defaultDpiY());
-  QTextDocument document(nullptr);
-  document.setUndoRedoEnabled(false);
-  const QFont number_font = document.defaultFont();
-  document.setDefaultFont(AtLayoutDpi(number_font, device.dpi()));
-  // No page size: nothing is laid out until the document is whole and on the printer.
-  document.setPageSize(QSizeF(0, 0));
-  document.documentLayout()->setPaintDevice(&device);
-  if (!reading(ExpectedReadMs(text, document))) return false;
-  Gate(PrintingStage::kReading, -1);
-  document.setHtml(text);
-  text = QString();
-  // Asked no more often than kAskEvery, as each answer tells the window too.
-  QElapsedTimer asked;
-  asked.start();
-  const GoOn go_on = [&] {
-    if (!asked.hasExpired(kAskEvery)) return true;
-    asked.restart();
-    return progress.arranging();
-  };
-  if (!ArrangeForPrint(document, printer.width(), go_on)) return false;
-  bool whole = false;
-  if (!PrintDocument(document, device, number_font, printer, progress, &whole)) return false;
-  if (!whole || printer.printerState() == QPrinter::Aborted ||
-      printer.printerState() == QPrinter::Error) {
-    return false;
-  }
-  Gate(PrintingStage::kPrinted, printing.fd());
-  return may_place() && printing.PutInPlace(path);
+  return std::max<qint64>(
+      1, static_cast<qint64>(kWholePerSlice * clock.elapsed() * text.size() / cut));
 }
 
 // A printing on a thread of its own, and what it last told. The export's thread relays it to
@@ -172,20 +130,26 @@ class PrintingJob {
   enum class Stage { kStarting, kReading, kArranging, kLayingOut, kPages, kPlacing, kEnded };
   struct News {
     Stage stage = Stage::kStarting;
-    int done = 0;     // of kLayoutShares, while laid out
+    // Of the stage's thousandths: `done`, on the way to `then` over a step expected to take
+    // `expected_ms` and under way for `step_ms`, which tells nothing until it ends.
+    int done = 0;
+    int then = 0;
+    qint64 expected_ms = 0;
+    qint64 step_ms = 0;
     int printed = 0;  // the pages printed, once all are counted
     int pages = 0;    // all the pages, once counted
-    qint64 expected_read_ms = -1;
-    qint64 reading_ms = 0;  // how long the read has taken so far
     bool ok = false;
   };
 
-  // Told by the printing; false once let go.
-  bool Tell(Stage stage, int done = 0) {
+  // Told by the printing; each is false once the printing is let go.
+  bool Tell(Stage stage, int done = 0, int then = -1, qint64 expected_ms = 0) {
     const std::lock_guard<std::mutex> hold(lock_);
     if (let_go_) return false;
     news_.stage = stage;
     news_.done = done;
+    news_.then = then < 0 ? done : then;
+    news_.expected_ms = expected_ms;
+    if (expected_ms > 0) step_clock_.start();
     ++version_;
     told_.notify_all();
     return true;
@@ -196,16 +160,6 @@ class PrintingJob {
     news_.stage = Stage::kPages;
     news_.printed = printed;
     news_.pages = pages;
-    ++version_;
-    told_.notify_all();
-    return true;
-  }
-  bool Reading(qint64 expected_ms) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (let_go_) return false;
-    news_.stage = Stage::kReading;
-    news_.expected_read_ms = expected_ms;
-    read_clock_.start();
     ++version_;
     told_.notify_all();
     return true;
@@ -227,7 +181,7 @@ class PrintingJob {
                    [&] { return version_ != seen_ || news_.stage == Stage::kEnded; });
     seen_ = version_;
     News news = news_;
-    if (news.stage == Stage::kReading) news.reading_ms = read_clock_.elapsed();
+    if (news.expected_ms > 0) news.step_ms = step_clock_.elapsed();
     return news;
   }
   // Lets the printing go, unless its file is taking its name: then it is waited for.
@@ -245,8 +199,58 @@ class PrintingJob {
   quint64 version_ = 0;
   quint64 seen_ = 0;
   bool let_go_ = false;
-  QElapsedTimer read_clock_;
+  QElapsedTimer step_clock_;
 };
+
+// How often the printing tells how far its arrangement has got, in ms.
+constexpr qint64 kTellEvery = 50;
+
+// `text` printed as a PDF to `path`, on a printing thread of its own that tells `job`. The
+// text goes once it is read.
+bool PrintPdf(QString text, const QString& path, PrintingJob& job) {
+  PdfPrintingFile printing;
+  if (!printing.Open()) return false;
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setResolution(kLayoutDpi);
+  printer.setOutputFileName(printing.PrinterPath());
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  PdfLayoutDevice device(printer, qt_defaultDpiY());
+  QTextDocument document(nullptr);
+  document.setUndoRedoEnabled(false);
+  const QFont number_font = document.defaultFont();
+  document.setDefaultFont(AtLayoutDpi(number_font, device.dpi()));
+  // No page size: nothing is laid out until the document is whole and on the printer.
+  document.setPageSize(QSizeF(0, 0));
+  document.documentLayout()->setPaintDevice(&device);
+  const qint64 read_ms = ExpectedReadMs(text, document);
+  if (!job.Tell(PrintingJob::Stage::kReading, 0, kArrangedShares, read_ms)) return false;
+  Gate(PrintingStage::kReading, -1);
+  document.setHtml(text);
+  text = QString();
+  // Told no more often than kTellEvery, but for a step that tells nothing until it ends.
+  QElapsedTimer told;
+  told.start();
+  const GoOn go_on = [&](int done, int then, qint64 expected_ms) {
+    if (expected_ms <= 0 && !told.hasExpired(kTellEvery)) return true;
+    told.restart();
+    return job.Tell(PrintingJob::Stage::kArranging, done, then, expected_ms);
+  };
+  if (!job.Tell(PrintingJob::Stage::kArranging) ||
+      !ArrangeForPrint(document, printer.width(), go_on)) {
+    return false;
+  }
+  PrintingProgress progress;
+  progress.laying_out = [&job](int done) { return job.Tell(PrintingJob::Stage::kLayingOut, done); };
+  progress.pages = [&job](int printed, int pages) { return job.Printed(printed, pages); };
+  bool whole = false;
+  if (!PrintDocument(document, device, number_font, printer, progress, &whole)) return false;
+  if (!whole || printer.printerState() == QPrinter::Aborted ||
+      printer.printerState() == QPrinter::Error) {
+    return false;
+  }
+  Gate(PrintingStage::kPrinted, printing.fd());
+  return job.MayPlace() && printing.PutInPlace(path);
+}
 
 // The printings still running, let go or not, and the threads of those let go, for the
 // program's end.
@@ -279,14 +283,24 @@ void TakeEndedThreads() {
   }
 }
 
-// The layout's first shares, of kLayoutShares, that stand for the read of the text.
-constexpr int kReadShares = 100;
+// The window's bar while the pages are not all known, of kLayoutShares: the read of the text,
+// then its arrangement, each as long as the other for the longest entries, then the layout.
+constexpr int kReadEnd = 100;
+constexpr int kArrangedEnd = 200;
 
 // How often the export's thread relays the printing's news, in ms.
 constexpr int kRelayEveryMs = 20;
 
+// Where a stage has got of its thousandths: within a step that tells nothing, as far as the
+// time it has taken of the time expected, and short of its end however long it takes.
+int StageDone(const PrintingJob::News& news) {
+  if (news.then <= news.done || news.expected_ms <= 0) return news.done;
+  const qint64 ms = std::min(news.step_ms, news.expected_ms);
+  return news.done + static_cast<int>((news.then - news.done) * ms * 19 / 20 / news.expected_ms);
+}
+
 // `text` printed as a PDF to `path` on a thread of its own, `progress` told on this thread:
-// the read as an estimate in the first kReadShares of kLayoutShares, the layout in the rest.
+// the read, the arrangement and the layout as shares of kLayoutShares, then the pages.
 bool PrintAside(QString text, const QString& path, const PrintingProgress& progress) {
   TakeEndedThreads();
   const auto job = std::make_shared<PrintingJob>();
@@ -295,18 +309,7 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
     ++RunningPrintings().running;
   }
   std::unique_ptr<QThread> thread(QThread::create([job, text = std::move(text), path]() mutable {
-    {
-      PrintingProgress told;
-      told.arranging = [&job] { return job->Tell(PrintingJob::Stage::kArranging); };
-      told.laying_out = [&job](int done) {
-        return job->Tell(PrintingJob::Stage::kLayingOut, done);
-      };
-      told.pages = [&job](int printed, int pages) { return job->Printed(printed, pages); };
-      const bool ok = PrintPdf(
-          std::move(text), path, told, [&job](qint64 ms) { return job->Reading(ms); },
-          [&job] { return job->MayPlace(); });
-      job->End(ok);
-    }
+    job->End(PrintPdf(std::move(text), path, *job));
     Printings& printings = RunningPrintings();
     const std::lock_guard<std::mutex> hold(printings.lock);
     --printings.running;
@@ -318,11 +321,8 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
     const std::lock_guard<std::mutex> hold(RunningPrintings().lock);
     RunningPrintings().let_go.push_back(thread.release());
   };
-
-  // The read's share so far, short of the whole share however long it takes.
-  const auto read_share = [](qint64 ms, qint64 expected_ms) {
-    if (expected_ms <= 0) return 0;
-    return static_cast<int>(std::min(ms, expected_ms) * (kReadShares - 5) / expected_ms);
+  const auto between = [](int from, int to, int done) {
+    return from + (to - from) * done / kArrangedShares;
   };
   for (;;) {
     const PrintingJob::News news = job->Wait(kRelayEveryMs);
@@ -332,14 +332,14 @@ bool PrintAside(QString text, const QString& path, const PrintingProgress& progr
         go_on = progress.arranging();
         break;
       case PrintingJob::Stage::kReading:
-        go_on = progress.laying_out(read_share(news.reading_ms, news.expected_read_ms));
+        go_on = progress.laying_out(between(0, kReadEnd, StageDone(news)));
         break;
       case PrintingJob::Stage::kArranging:
-        go_on = progress.laying_out(kReadShares);
+        go_on = progress.laying_out(between(kReadEnd, kArrangedEnd, StageDone(news)));
         break;
       case PrintingJob::Stage::kLayingOut:
-        go_on = progress.laying_out(kReadShares +
-                                    news.done * (kLayoutShares - kReadShares) / kLayoutShares);
+        go_on = progress.laying_out(kArrangedEnd +
+                                    (kLayoutShares - kArrangedEnd) * news.done / kLayoutShares);
         break;
       case PrintingJob::Stage::kPages:
       case PrintingJob::Stage::kPlacing:

@@ -1,5 +1,6 @@
 #include "PdfPageArrangement.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -83,9 +84,55 @@ std::vector<int> PartsOf(const QString& text) {
   return parts;
 }
 
-bool PartLongBlocks(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
+// How far the arrangement has got, told through `go_on`: each pass takes its share of
+// kArrangedShares, the long rows and the tests tables most, as they move the blocks of long
+// cells; a tests table is unwrapped in one step, expected to take as long a block as the rows
+// moved before it took.
+class Arranging {
+ public:
+  Arranging(const QTextDocument& document, const GoOn& go_on)
+      : go_on_(go_on), blocks_(std::max(1, document.blockCount())) {}
+
+  // `done` of `all` of the pass from `from` to `to`.
+  bool At(int from, int to, qint64 done, qint64 all) {
+    return go_on_(Share(from, to, done, all), Share(from, to, done, all), 0);
+  }
+  // The blocks of the document moved in the pass from `from` to `to`, with the time they took.
+  bool Moved(int from, int to, qint64 blocks) {
+    if (!moving_.isValid()) moving_.start();
+    moved_ += blocks;
+    return At(from, to, moved_, blocks_);
+  }
+  // A step of `blocks` blocks that tells nothing until it ends, done once `done` of `all`
+  // blocks of the pass from `from` to `to` are.
+  bool Step(int from, int to, qint64 done, qint64 blocks, qint64 all) {
+    const qint64 expected_ms =
+        moved_ > 0 ? static_cast<qint64>(moving_.elapsed() * kStepPerMoved * blocks / moved_) : 0;
+    return go_on_(Share(from, to, done, all), Share(from, to, done + blocks, all), expected_ms);
+  }
+  int blocks() const { return blocks_; }
+
+ private:
+  // A block unwrapped with its tests table takes about this many times as long as a block
+  // moved into rows (1.46 for a test of 500,000 messages).
+  static constexpr double kStepPerMoved = 1.5;
+  static int Share(int from, int to, qint64 done, qint64 all) {
+    return from + static_cast<int>((to - from) * std::min(done, all) / std::max<qint64>(1, all));
+  }
+  const GoOn& go_on_;
+  const int blocks_;
+  qint64 moved_ = 0;
+  QElapsedTimer moving_;
+};
+
+// The passes' shares of kArrangedShares: each ends where the next starts.
+constexpr int kLongBlocksEnd = 50;
+constexpr int kLongRowsEnd = 450;
+constexpr int kTestsTablesEnd = 950;
+
+bool PartLongBlocks(QTextDocument& document, QTextCursor& cursor, Arranging& arranging) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    if (!go_on()) return false;
+    if (!arranging.At(0, kLongBlocksEnd, block.blockNumber(), arranging.blocks())) return false;
     const QString text = block.text();
     if (text.size() <= kLongStretch) continue;
     const std::vector<int> parts = PartsOf(text);
@@ -133,7 +180,7 @@ std::vector<QTextBlock> BlocksOf(const QTextTableCell& cell) {
   return blocks;
 }
 
-void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
+bool SplitLongRow(QTextTable* table, int row, QTextCursor& cursor, Arranging& arranging) {
   const int columns = table->columns();
   std::vector<std::vector<QTextBlock>> cells(static_cast<size_t>(columns));
   int rows = 1;
@@ -141,13 +188,13 @@ void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
     const QTextTableCell cell = table->cellAt(row, column);
     if (cell.row() != row || cell.column() != column || cell.rowSpan() != 1 ||
         cell.columnSpan() != 1) {
-      return;
+      return true;
     }
     cells[static_cast<size_t>(column)] = BlocksOf(cell);
     const int blocks = static_cast<int>(cells[static_cast<size_t>(column)].size());
     rows = std::max(rows, RowsFor(blocks));
   }
-  if (rows == 1) return;
+  if (rows == 1) return true;
   table->insertRows(row + 1, rows - 1);
   for (int column = 0; column < columns; ++column) {
     const std::vector<QTextBlock>& blocks = cells[static_cast<size_t>(column)];
@@ -173,6 +220,11 @@ void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
     for (int added = rows - 1; added >= 1; --added) {
       const size_t start = PartStart(added);
       if (start >= blocks.size()) continue;
+      if (!arranging.Moved(kLongBlocksEnd, kLongRowsEnd,
+                           static_cast<qint64>(
+                               std::min(blocks.size() - start, static_cast<size_t>(kRowBlocks))))) {
+        return false;
+      }
       const QTextBlockFormat block_format = blocks[start].blockFormat();
       cursor.setPosition(blocks[start].position());
       cursor.setPosition(table->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
@@ -184,17 +236,20 @@ void SplitLongRow(QTextTable* table, int row, QTextCursor& cursor) {
       cursor.insertFragment(part);
     }
   }
+  return true;
 }
 
-bool SplitLongRows(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
+bool SplitLongRows(QTextDocument& document, QTextCursor& cursor, Arranging& arranging) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   for (QTextTable* table : tables) {
     const QTextTableFormat format = table->format();
     if (format.border() != 0 || format.cellSpacing() != 0 || format.headerRowCount() != 0) continue;
     for (int row = table->rows() - 1; row >= 0; --row) {
-      if (!go_on()) return false;
-      SplitLongRow(table, row, cursor);
+      if (!arranging.Moved(kLongBlocksEnd, kLongRowsEnd, 0) ||
+          !SplitLongRow(table, row, cursor, arranging)) {
+        return false;
+      }
     }
   }
   return true;
@@ -226,19 +281,25 @@ QTextTable* LongRowsInBorder(const QTextDocument& document, QTextTable* outer) {
   return inner != nullptr && BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
 }
 
-bool UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor, const GoOn& go_on) {
+bool UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor, Arranging& arranging) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<QPointer<QTextTable>> outers;
+  qint64 all = 0;  // the blocks to unwrap
   for (QTextTable* table : tables) {
-    if (LongRowsInBorder(document, table) != nullptr) outers.emplace_back(table);
+    if (const QTextTable* inner = LongRowsInBorder(document, table)) {
+      outers.emplace_back(table);
+      all += BlocksIn(document, inner);
+    }
   }
+  qint64 done = 0;
   // From the last, so that the places before stay where they were.
   for (auto it = outers.rbegin(); it != outers.rend(); ++it) {
-    if (!go_on()) return false;
     QTextTable* outer = *it;
-    if (outer == nullptr) continue;
-    QTextTable* inner = LongRowsInBorder(document, outer);
+    QTextTable* inner = outer != nullptr ? LongRowsInBorder(document, outer) : nullptr;
+    const qint64 blocks = inner != nullptr ? BlocksIn(document, inner) : 0;
+    if (!arranging.Step(kLongRowsEnd, kTestsTablesEnd, done, blocks, all)) return false;
+    done += blocks;
     if (inner == nullptr) continue;
     const QTextTableFormat format = outer->format();
     QBrush brush = format.borderBrush();
@@ -397,10 +458,13 @@ bool PadRowTo(QTextTable* table, std::vector<RowCell>& cells, qreal target) {
   return true;
 }
 
-bool KeepPicturesWithTheirRows(QTextDocument& document, const GoOn& go_on) {
+bool KeepPicturesWithTheirRows(QTextDocument& document, Arranging& arranging) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
   std::vector<RowCell> cells;
+  qint64 all = 0;  // the rows of all the tables
+  for (const QTextTable* table : tables) all += table->rows();
+  qint64 done = 0;
   for (QTextTable* table : tables) {
     const QTextTableFormat format = table->format();
     // Collapsed borders share each edge between two cells: not laid out as the insets here.
@@ -408,7 +472,7 @@ bool KeepPicturesWithTheirRows(QTextDocument& document, const GoOn& go_on) {
     const qreal padding = format.cellPadding();
     const int columns = table->columns();
     for (int row = 0; row < table->rows(); ++row) {
-      if (!go_on()) return false;
+      if (!arranging.At(kTestsTablesEnd, kArrangedShares, done++, all)) return false;
       cells.clear();
       std::vector<QTextBlock> firsts;
       bool picture = false;
@@ -455,11 +519,12 @@ bool KeepPicturesWithTheirRows(QTextDocument& document, const GoOn& go_on) {
 }  // namespace
 
 bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on) {
+  Arranging arranging(document, go_on);
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  const bool arranged = PartLongBlocks(document, cursor, go_on) &&
-                        SplitLongRows(document, cursor, go_on) &&
-                        UnwrapLongTestsTables(document, cursor, go_on);
+  const bool arranged = PartLongBlocks(document, cursor, arranging) &&
+                        SplitLongRows(document, cursor, arranging) &&
+                        UnwrapLongTestsTables(document, cursor, arranging);
   if (arranged) {
     DrawTestsFramesOnFourSides(document);
     KeepMessageTimesOnOneLine(document, page_width);
@@ -468,7 +533,7 @@ bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_o
   if (!arranged) return false;
   // The tables put in place of others are among the document's frames once that edit ends.
   cursor.beginEditBlock();
-  const bool kept = KeepPicturesWithTheirRows(document, go_on);
+  const bool kept = KeepPicturesWithTheirRows(document, arranging);
   cursor.endEditBlock();
   return kept;
 }

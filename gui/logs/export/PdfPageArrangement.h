@@ -9,8 +9,14 @@ class QTextDocument;
 
 namespace pdf_export {
 
-// Asked often while the text is arranged; false when the work is to stop.
-using GoOn = std::function<bool()>;
+// How far the text is arranged, in thousandths.
+constexpr int kArrangedShares = 1000;
+
+// Asked often while the text is arranged, with how far it has got: `done` of
+// kArrangedShares, and on the way to `then` over a step of about `expected_ms` that tells
+// nothing until it ends (`then` is `done` for a step that tells as it goes). False when the
+// work is to stop.
+using GoOn = std::function<bool(int done, int then, qint64 expected_ms)>;
 
 // Arranges `document`, just set from the page's HTML and not laid out yet, for print on pages
 // `page_width` wide; false, with the text only partly arranged, when `go_on` stopped it.
