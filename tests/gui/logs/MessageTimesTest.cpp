@@ -18,9 +18,9 @@
 #include "LogTestSupport.h"
 #include "PdfTools.h"
 #include "core/KavriDpi.h"
-#include "logs/pages/HtmlGenerator.h"
 #include "logs/export/PdfExport.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/LogTextEdit.h"
 #include "support/TempFolder.h"
@@ -75,16 +75,6 @@ class MessageTimesTest : public ::testing::Test {
   void SetUp() override {
     InstallTestTranslations();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    ReportDialogs::SetSaveFileChooserForTesting(
-        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-          if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
-          return pdf_;
-        });
-    ReportDialogs::SetResultDialogForTesting(
-        [this](QWidget*, mordu_service::InputRequest& request) {
-          saved_ = request.type_ == mordu_service::REQUEST_INFORMATION;
-          request.answer_ = mordu_service::ANSWER_OK;
-        });
     group_ = DeviceOfMessages();
     ASSERT_TRUE(generator_.ReadLogGroup(whole_, &group_, 0, QStringLiteral("ALL")));
     ASSERT_EQ(whole_.size(), 1);
@@ -93,8 +83,6 @@ class MessageTimesTest : public ::testing::Test {
   }
   void TearDown() override {
     KavriDpi::SetPhysicalDpiForTesting(0);
-    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
-    ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
   }
 
@@ -128,6 +116,9 @@ class MessageTimesTest : public ::testing::Test {
   harvel_test::TempFolder temp_;
   QString pdf_;
   bool saved_ = false;
+  const logtest::ChosenPdf chosen_{&pdf_, [this](const mordu_service::InputRequest& request) {
+                                     saved_ = request.type_ == mordu_service::REQUEST_INFORMATION;
+                                   }};
   HtmlGenerator generator_;
   LogGroup group_;
   QVector<HtmlLogEntry> whole_;

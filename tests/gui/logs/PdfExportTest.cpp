@@ -54,16 +54,6 @@ class PdfExportTest : public ::testing::Test {
   void SetUp() override {
     InstallTestTranslations();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    ReportDialogs::SetSaveFileChooserForTesting(
-        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-          if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
-          return path_;
-        });
-    ReportDialogs::SetResultDialogForTesting(
-        [this](QWidget*, mordu_service::InputRequest& request) {
-          dialogs_ += QString::fromStdString(request.title_ + "/" + request.text_ + " ");
-          request.answer_ = mordu_service::ANSWER_OK;
-        });
   }
   void TearDown() override {
     // A printing let go ends before the next test.
@@ -71,8 +61,6 @@ class PdfExportTest : public ::testing::Test {
     pdf_export::SetPrintingFileForTesting(nullptr);
     pdf_export::SetPrintingGateForTesting(nullptr);
     pdf_export::SetLayoutLimitsForTesting(0, 0);
-    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
-    ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
   }
 
@@ -93,6 +81,9 @@ class PdfExportTest : public ::testing::Test {
   const QString dir_ = QString::fromStdString(temp_.path());
   const QString path_ = dir_ + QStringLiteral("/entry.pdf");
   QString dialogs_;
+  const logtest::ChosenPdf chosen_{&path_, [this](const mordu_service::InputRequest& request) {
+                                     dialogs_ += logtest::TitleAndText(request);
+                                   }};
 };
 
 // Makes RLIMIT_FSIZE refuse writes past `bytes` while it lives, SIGXFSZ ignored.

@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 
 #include "PdfTools.h"
-#include "logs/pages/HtmlGenerator.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
 #include "mordu_service/InputRequest.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
@@ -40,14 +40,8 @@ TEST(PdfFileSizeLimit, AnExportPastTheLimitShowsTheErrorAndKeepsTheEarlierFile) 
   const QString dir = QString::fromStdString(temp.path());
   const QString path = dir + QStringLiteral("/entry.pdf");
   QString dialogs;
-  ReportDialogs::SetSaveFileChooserForTesting(
-      [&path](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-        if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
-        return path;
-      });
-  ReportDialogs::SetResultDialogForTesting([&dialogs](QWidget*, mordu_service::InputRequest& r) {
-    dialogs += QString::fromStdString(r.title_ + "/" + r.text_ + " ");
-    r.answer_ = mordu_service::ANSWER_OK;
+  const logtest::ChosenPdf chosen(&path, [&dialogs](const mordu_service::InputRequest& r) {
+    dialogs += logtest::TitleAndText(r);
   });
   auto export_entry = [](HtmlLogEntry entry) {
     HtmlGenerator generator;
@@ -70,8 +64,6 @@ TEST(PdfFileSizeLimit, AnExportPastTheLimitShowsTheErrorAndKeepsTheEarlierFile) 
   export_entry(entry);
   EXPECT_EQ(dialogs, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   EXPECT_EQ(harvel_test::ReadFile(path.toStdString()).substr(0, 5), "%PDF-");
-  ReportDialogs::SetSaveFileChooserForTesting(nullptr);
-  ReportDialogs::SetResultDialogForTesting(nullptr);
   QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
 }
 

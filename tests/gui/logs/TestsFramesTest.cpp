@@ -127,20 +127,8 @@ class TestsFramesTest : public ::testing::Test {
   void SetUp() override {
     InstallTestTranslations();
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    ReportDialogs::SetSaveFileChooserForTesting(
-        [this](QWidget*, const QString&, const QString&, const QString&, QString* selected) {
-          if (selected != nullptr) *selected = QStringLiteral("PDF files (*.pdf)");
-          return pdf_;
-        });
-    ReportDialogs::SetResultDialogForTesting(
-        [this](QWidget*, mordu_service::InputRequest& request) {
-          saved_ = request.type_ == mordu_service::REQUEST_INFORMATION;
-          request.answer_ = mordu_service::ANSWER_OK;
-        });
   }
   void TearDown() override {
-    ReportDialogs::SetSaveFileChooserForTesting(nullptr);
-    ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
   }
 
@@ -175,6 +163,9 @@ class TestsFramesTest : public ::testing::Test {
   harvel_test::TempFolder temp_;
   QString pdf_;
   bool saved_ = false;
+  const logtest::ChosenPdf chosen_{&pdf_, [this](const mordu_service::InputRequest& request) {
+                                     saved_ = request.type_ == mordu_service::REQUEST_INFORMATION;
+                                   }};
 };
 
 // The page shown as a tests table without its frame table, and the page of all modules,
