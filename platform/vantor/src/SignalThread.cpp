@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "ForkChild.h"
@@ -32,36 +30,27 @@ bool g_given_up = false;
 
 // A forked child cannot block the signals in threads it made before it registered, and the
 // kernel may give a signal to any of them. So there a handler of the library's catches them
-// on such a thread and passes them to the signal thread through this pipe; the signal thread
-// takes those that every thread blocks from a signal descriptor.
+// on such a thread and sends them on to the signal thread itself, where they wait, blocked,
+// for its sigwait as the signals that every thread blocks do. Nothing of it is a descriptor,
+// which a child may close (a daemon closes them all) and then reuse for a file.
 const int kHandled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-std::atomic<int> g_forward_read{-1};
-std::atomic<int> g_forward_write{-1};
-int g_pending_signals = -1;
+// The signal thread's kernel thread id, once it has started.
+std::atomic<pid_t> g_signal_thread_id{0};
+// Whether this process's handlers pass the signals on; only changed with g_start_mutex held.
+bool g_forwarding = false;
 struct sigaction g_actions_before[sizeof(kHandled) / sizeof(kHandled[0])];
 
 void ForwardSignal(int signal_number) {
   const int saved_errno = errno;
-  const unsigned char number = static_cast<unsigned char>(signal_number);
-  // Never blocks: a full pipe already holds more than the signal thread will act on.
-  const ssize_t written = write(g_forward_write.load(std::memory_order_relaxed), &number, 1);
-  static_cast<void>(written);
+  // tgkill, rather than pthread_kill, touches no lock and nothing of the thread's; the process
+  // id makes sure that in a child forked before its handlers were reset the signal reaches
+  // no thread of another process.
+  syscall(SYS_tgkill, getpid(), g_signal_thread_id.load(std::memory_order_relaxed), signal_number);
   errno = saved_errno;
 }
 
-// Called with g_start_mutex held, in a forked child.
-bool StartForwarding() {
-  const int pending = signalfd(-1, &g_handled_signals, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (pending < 0) return false;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
-    close(pending);
-    return false;
-  }
-  fcntl(ends[1], F_SETFL, O_NONBLOCK);
-  g_pending_signals = pending;
-  g_forward_read.store(ends[0], std::memory_order_relaxed);
-  g_forward_write.store(ends[1], std::memory_order_relaxed);
+// Called with g_start_mutex held, in a forked child whose signal thread is waiting.
+void StartForwarding() {
   struct sigaction action = {};
   action.sa_handler = ForwardSignal;
   action.sa_mask = g_handled_signals;
@@ -69,50 +58,28 @@ bool StartForwarding() {
   for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
     sigaction(kHandled[i], &action, &g_actions_before[i]);
   }
-  return true;
+  g_forwarding = true;
 }
 
 // Called with g_start_mutex held. Only async-signal-safe calls: it also runs in a fork handler.
 void StopForwarding() {
-  const int read_end = g_forward_read.exchange(-1, std::memory_order_relaxed);
-  if (read_end < 0) return;
+  if (!g_forwarding) return;
+  g_forwarding = false;
   for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
     sigaction(kHandled[i], &g_actions_before[i], nullptr);
   }
-  close(read_end);
-  close(g_forward_write.exchange(-1, std::memory_order_relaxed));
-  close(g_pending_signals);
-  g_pending_signals = -1;
-}
-
-// The next signal for the thread: from sigwait in the process that loaded the library; in a
-// forked child from the signal descriptor or the handler's pipe.
-int NextSignal(int forward_read, int pending) {
-  int signal_number = 0;
-  if (forward_read < 0) return sigwait(&g_handled_signals, &signal_number) == 0 ? signal_number : 0;
-  pollfd ready[2] = {{pending, POLLIN, 0}, {forward_read, POLLIN, 0}};
-  if (poll(ready, 2, -1) <= 0) return 0;
-  if ((ready[0].revents & POLLIN) != 0) {
-    signalfd_siginfo taken;
-    if (read(pending, &taken, sizeof(taken)) == sizeof(taken)) {
-      return static_cast<int>(taken.ssi_signo);
-    }
-  }
-  unsigned char number = 0;
-  if ((ready[1].revents & POLLIN) != 0 && read(forward_read, &number, 1) == 1) return number;
-  return 0;
 }
 
 void* SignalLoop(void*) {
   pthread_setname_np(pthread_self(), "vantor-signals");
   pthread_mutex_lock(&g_start_mutex);
+  g_signal_thread_id.store(gettid(), std::memory_order_relaxed);
   g_starting = false;
   pthread_cond_broadcast(&g_start_changed);
-  const int forward_read = g_forward_read.load(std::memory_order_relaxed);
-  const int pending = g_pending_signals;
   pthread_mutex_unlock(&g_start_mutex);
   for (;;) {
-    const int signal_number = NextSignal(forward_read, pending);
+    int signal_number = 0;
+    if (sigwait(&g_handled_signals, &signal_number) != 0) continue;
     switch (signal_number) {
       case SIGINT:
       case SIGQUIT:
@@ -203,7 +170,7 @@ void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
 void SignalThreadForkChild() {
   g_starting = false;
   g_running.store(false, std::memory_order_relaxed);
-  // A child of a forked child: the signals' handlers and pipe are its parent's.
+  // A child of a forked child: the signals' handlers pass them to its parent's thread.
   StopForwarding();
   vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);
@@ -219,11 +186,12 @@ void StartSignalThread() {
     // that the kernel gives one of them reaches the signal thread through the handler.
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &g_handled_signals, &before);
-    if (!StartForwarding()) {
+    if (!StartLocked()) {
       pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    } else if (!StartLocked()) {
-      StopForwarding();
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else {
+      // The handlers need the thread's id.
+      while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+      StartForwarding();
     }
   }
   pthread_mutex_unlock(&g_start_mutex);

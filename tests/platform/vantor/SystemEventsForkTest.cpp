@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ForkSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -123,6 +124,24 @@ TEST(VantorSystemEventsFork, AChildGetsItsSignalsWhicheverThreadRegisters) {
       {"signals", "none", "rT", "-" + term, "5", std::to_string(Scaled(5000)), "after-thread"},
       Scaled(60000));
   EXPECT_EQ(ReportFigure(report, "expected"), 5) << report;
+}
+
+// A child that registers and then, as a daemon does, closes every descriptor from 3 up and
+// opens files in their place: its signals still reach the handlers, its signal thread waits
+// without a core, and nothing the library sends itself lands in those files.
+TEST(VantorSystemEventsFork, AChildThatClosesItsDescriptorsGetsItsSignals) {
+  harvel_test::TempFolder folder;
+  ASSERT_NE(folder.path(), "");
+  // "main": every thread blocks the signals; otherwise one made before registering does not.
+  for (const char* where : {"main", "thread", "after-thread"}) {
+    const std::string report = RunForkProgram(
+        {"daemon", where, "4", std::to_string(Scaled(5000)), folder.path()}, Scaled(50000));
+    EXPECT_EQ(ReportFigure(report, "forked"), 4) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "handled"), 4) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "spinning"), 0) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "written"), 0) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "hung"), 0) << where << ": " << report;
+  }
 }
 
 // A handler that answers another thread's delivery forks. The waiting thread and its answer

@@ -24,6 +24,14 @@
 //                                    of the handlers that ran, sorted ("-" for none), "/" and
 //                                    how it ended ("exit0", "sig15"): "forked expected hung
 //                                    other", other the first outcome that is not EXPECTED
+//   daemon WHERE CHILDREN WITHIN-MS FOLDER
+//                                    each child registers both queries (WHERE as for
+//                                    "signals"), closes every descriptor from 3 up as a daemon
+//                                    does and opens four files in FOLDER; the program measures
+//                                    its CPU time over 300 ms of waiting, then sends SIGTERM and
+//                                    SIGHUP: "forked handled spinning written hung most_cpu_ms"
+//                                    (handled: both handlers ran; spinning: more than 100 ms of
+//                                    CPU; written: a byte landed in one of the files)
 //   handler-fork SHAPE CHILDREN WITHIN-MS
 //                                    another thread delivers, and the handler forks; the
 //                                    child makes threads in the handler that fill their
@@ -47,17 +55,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -384,6 +395,186 @@ int SignalChildren(const std::string& keys, const std::string& script, const std
   return 0;
 }
 
+// The process's threads named `name`, or all of them when it is null.
+int ThreadsNamed(const char* name) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int threads = 0;
+  while (dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    if (name == nullptr) {
+      threads++;
+      continue;
+    }
+    const std::string file = std::string("/proc/self/task/") + task->d_name + "/comm";
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char comm[32] = "";
+    const ssize_t got = read(fd, comm, sizeof(comm) - 1);
+    close(fd);
+    if (got > 0 && std::string(comm, static_cast<size_t>(got)) == std::string(name) + "\n") {
+      threads++;
+    }
+  }
+  closedir(tasks);
+  return threads;
+}
+
+// What a child that closes its descriptors shares with the program: a mapping, since it keeps
+// no descriptor to report on.
+struct DaemonShared {
+  std::atomic<int> ready;  // registered, descriptors closed and the files open
+  std::atomic<int> shutdowns;
+  std::atomic<int> logoffs;
+  std::atomic<int> quit;  // the program lets the child end
+};
+DaemonShared* g_daemon = nullptr;
+
+int CountShutdown(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  g_daemon->shutdowns++;
+  return 0;
+}
+
+int CountLogoff(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  g_daemon->logoffs++;
+  return 0;
+}
+
+// Sleeps, rather than waits in a call that takes no time out, so that a signal's handler runs
+// on this thread under ThreadSanitizer too.
+void WaitForQuit() {
+  while (g_daemon->quit == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void CloseFrom(int first) {
+  if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
+  const long most = sysconf(_SC_OPEN_MAX);
+  for (long fd = first; fd < (most > 0 ? most : 1024); ++fd) close(static_cast<int>(fd));
+}
+
+bool WaitFor(const std::atomic<int>& value, Clock::time_point until) {
+  while (value == 0 && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return value != 0;
+}
+
+// The child's CPU time in milliseconds, -1 when it cannot be read.
+long CpuMs(clockid_t clock) {
+  timespec used = {};
+  if (clock_gettime(clock, &used) != 0) return -1;
+  return used.tv_sec * 1000L + used.tv_nsec / 1000000L;
+}
+
+struct DaemonOutcome {
+  bool handled = false;  // both handlers ran, and the child ended as it should
+  bool hung = false;
+  long idle_cpu_ms = -1;   // CPU time while it waited for nothing
+  long bytes_written = 0;  // into the files it opened
+};
+
+DaemonOutcome DaemonChild(const std::string& where, const std::string& folder, int index,
+                          int within_ms) {
+  DaemonOutcome outcome;
+  for (std::atomic<int>* value :
+       {&g_daemon->ready, &g_daemon->shutdowns, &g_daemon->logoffs, &g_daemon->quit}) {
+    *value = 0;
+  }
+  std::vector<std::string> files;
+  for (int n = 0; n < 4; ++n) {
+    files.push_back(folder + "/child" + std::to_string(index) + "-" + std::to_string(n));
+  }
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) return outcome;
+  if (child == 0) {
+    FollowParent(parent);
+    const bool before = where == "after-thread";
+    pthread_t waiting = pthread_t();
+    if (before) waiting = StartChildThread(WaitForQuit);
+    auto register_keys = [] {
+      SystemEvents* events = GetSystemEvents();
+      events->Register(CountShutdown, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_SHUTDOWN);
+      events->Register(CountLogoff, SYSTEM_MESSAGE_QUERY_END_SESSION, SYSTEM_PARAMETER_LOGOFF);
+    };
+    // The library adds its signal and event threads, and a bus watcher for a while.
+    const int threads = ThreadsNamed(nullptr) + 2;
+    if (where == "thread") {
+      pthread_join(StartChildThread(register_keys), nullptr);
+    } else {
+      register_keys();
+    }
+    // The watcher's connection is the bus library's to close: it gives up on the missing bus
+    // at once, and is let end first.
+    const auto ended = Clock::now() + std::chrono::seconds(2);
+    while (ThreadsNamed(nullptr) != threads && Clock::now() < ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // As a daemon does, and then files that take the lowest numbers.
+    CloseFrom(3);
+    for (const std::string& file : files) {
+      if (open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) < 0) _exit(5);
+    }
+    g_daemon->ready = 1;
+    WaitForQuit();
+    if (before) pthread_join(waiting, nullptr);
+    _exit(0);
+  }
+  const auto until = Clock::now() + std::chrono::milliseconds(within_ms);
+  clockid_t clock;
+  if (WaitFor(g_daemon->ready, until) && clock_getcpuclockid(child, &clock) == 0) {
+    const long start = CpuMs(clock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long end = CpuMs(clock);
+    if (start >= 0 && end >= 0) outcome.idle_cpu_ms = end - start;
+    kill(child, SIGTERM);
+    const bool shutdown = WaitFor(g_daemon->shutdowns, until);
+    kill(child, SIGHUP);
+    const bool logoff = WaitFor(g_daemon->logoffs, until);
+    outcome.handled = shutdown && logoff;
+  }
+  g_daemon->quit = 1;
+  Children children;
+  children.pids.push_back(child);
+  Reap(children, until + std::chrono::milliseconds(1000));
+  outcome.hung = children.hung > 0;
+  outcome.handled = outcome.handled && children.succeeded == 1;
+  for (const std::string& file : files) {
+    struct stat written = {};
+    if (stat(file.c_str(), &written) == 0) outcome.bytes_written += written.st_size;
+    unlink(file.c_str());
+  }
+  return outcome;
+}
+
+int DaemonChildren(const std::string& where, int count, int within_ms, const std::string& folder) {
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantor-test-bus", 1);
+  GetSystemEvents()->Register(Counting, kDelivered, 0);
+  void* shared = mmap(nullptr, sizeof(DaemonShared), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return 1;
+  g_daemon = new (shared) DaemonShared();
+  int handled = 0;
+  int spinning = 0;
+  int written = 0;
+  int hung = 0;
+  long most_cpu_ms = 0;
+  for (int i = 0; i < count; ++i) {
+    const DaemonOutcome outcome = DaemonChild(where, folder, i, within_ms);
+    handled += outcome.handled ? 1 : 0;
+    // A core that spins uses the whole 300 ms.
+    spinning += outcome.idle_cpu_ms < 0 || outcome.idle_cpu_ms > 100 ? 1 : 0;
+    written += outcome.bytes_written > 0 ? 1 : 0;
+    hung += outcome.hung ? 1 : 0;
+    most_cpu_ms = std::max(most_cpu_ms, outcome.idle_cpu_ms);
+  }
+  printf("forked %d handled %d spinning %d written %d hung %d most_cpu_ms %ld\n", count, handled,
+         spinning, written, hung, most_cpu_ms);
+  return 0;
+}
+
 // The handler forks for the thread that delivers; children end from their own thread.
 std::string g_fork_shape;
 std::mutex g_forked_mutex;
@@ -473,25 +664,6 @@ std::atomic<int> g_child_calls{0};
 std::atomic<int> g_child_running{0};
 std::atomic<bool> g_child_overlapped{false};
 
-// The process's threads named as the library names its break thread.
-int BreakThreads() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int threads = 0;
-  while (dirent* task = readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    const std::string file = std::string("/proc/self/task/") + task->d_name + "/comm";
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    char name[32] = "";
-    const ssize_t got = read(fd, name, sizeof(name) - 1);
-    close(fd);
-    if (got > 0 && std::string(name, static_cast<size_t>(got)) == "vantor-break\n") threads++;
-  }
-  closedir(tasks);
-  return threads;
-}
-
 void ChildBreak() {
   if (g_child_running.fetch_add(1) > 0) g_child_overlapped = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -516,7 +688,7 @@ void ForkingBreak() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       // Counted once every call has ended: a second break thread would still be there.
-      const int threads = BreakThreads();
+      const int threads = ThreadsNamed("vantor-break");
       if (g_child_overlapped) _exit(10);
       if (threads != 1) _exit(11);
       // Breaks that come while one is still pending are one signal.
@@ -651,6 +823,9 @@ int main(int argc, char** argv) {
     return SignalChildren(argv[2], argv[3], argv[4], atoi(argv[5]), atoi(argv[6]),
                           argc == 8 ? argv[7] : "main");
   }
+  if (scene == "daemon" && argc == 6) {
+    return DaemonChildren(argv[2], atoi(argv[3]), atoi(argv[4]), argv[5]);
+  }
   if (scene == "handler-fork" && argc == 5) {
     return ForkInHandlers(argv[2], atoi(argv[3]), atoi(argv[4]));
   }
@@ -659,8 +834,8 @@ int main(int argc, char** argv) {
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
           " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS [WHERE] |"
-          " handler-fork SHAPE CHILDREN WITHIN-MS | break-fork CHILDREN WITHIN-MS |"
-          " bus-thread-fork WITHIN-MS\n",
+          " daemon WHERE CHILDREN WITHIN-MS FOLDER | handler-fork SHAPE CHILDREN WITHIN-MS |"
+          " break-fork CHILDREN WITHIN-MS | bus-thread-fork WITHIN-MS\n",
           argv[0]);
   return 2;
 }
