@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -254,6 +255,25 @@ TEST_F(KavriDialogTest, MaskRoundsTheTopCorners) {
   // Without the picture the dialog keeps its whole rectangle.
   EXPECT_EQ(KavriDialog::MaskRegion(QStringLiteral("/nonexistent.png"), 50, 40, true),
             QRegion(0, 0, 50, 40));
+}
+
+// Texts laid out larger, as a display of a higher resolution lays them out, wrap inside the
+// dialog's width rather than widen it past its header.
+TEST_F(KavriDialogTest, BootableDialogKeepsItsWidthForLargerTexts) {
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(before.pointSizeF() * 2);
+  QApplication::setFont(larger);
+  KavriBootableDialog dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  QApplication::setFont(before);
+  EXPECT_EQ(dialog.width(), 331);
+  EXPECT_EQ(dialog.form()->header_widget->width(), 331);
+  QLabel* description = dialog.form()->descriptionLabel;
+  EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+  EXPECT_LE(dialog.form()->buttons_widget->geometry().bottom(),
+            dialog.form()->content_widget->height());
 }
 
 TEST_F(KavriDialogTest, BootableDialogAnswersOkOnlyWithTheOkButton) {
