@@ -58,11 +58,13 @@ void KavriBootableDialog::SetupForm() {
   frame_.BuildHeader(*form_, kWidth,
                      QStringLiteral(".QLabel { \n  font-size: 8pt;\n\tfont-weight:  "
                                     "bold;\n\tcolor: rgb(255, 255, 255);}\n\n"));
-  // The dialog's layout fixes it at the size its widgets ask for, over the sizes above, and
-  // the body asks for less than the full width; the header holds it there.
+  // The dialog's layout fixes it at the size its widgets ask for, over the sizes above. The
+  // body may ask for less than the full width, and the header holds the dialog there; at a
+  // high resolution its texts ask for more, and it wraps them at the full width instead.
   form_->header_widget->setMinimumWidth(kWidth);
 
   form_->content_widget = KavriLook::DialogBody(this, QSizePolicy::MinimumExpanding);
+  form_->content_widget->setMaximumWidth(kWidth);
   form_->formLayout = new QFormLayout(form_->content_widget);
   form_->formLayout->setObjectName(QStringLiteral("formLayout"));
   form_->formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);

@@ -138,14 +138,16 @@ void KavriDialog::SetupForm() {
   form_->message_label->setWordWrap(true);
   form_->message_label->setOpenExternalLinks(true);
   form_->message_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  form_->verticalLayout->addWidget(form_->message_label);
+  // Narrower than the body once the margins stay in pixels at a higher resolution: centred,
+  // as the text in it is.
+  form_->verticalLayout->addWidget(form_->message_label, 0, Qt::AlignHCenter);
   form_->fields_widget = new QWidget(form_->content_widget);
   form_->fields_widget->setObjectName(QStringLiteral("fields_widget"));
   form_->fields_widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   form_->verticalLayout_2 = new QVBoxLayout(form_->fields_widget);
   form_->verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
   form_->verticalLayout_2->setSizeConstraint(QLayout::SetFixedSize);
-  form_->verticalLayout->addWidget(form_->fields_widget);
+  form_->verticalLayout->addWidget(form_->fields_widget, 0, Qt::AlignHCenter);
   form_->buttons_widget = new QWidget(form_->content_widget);
   form_->buttons_widget->setObjectName(QStringLiteral("buttons_widget"));
   form_->buttons_widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
@@ -158,7 +160,12 @@ void KavriDialog::SetupForm() {
 }
 
 void KavriDialog::AdjustSize() {
-  setFixedWidth(KavriDpi::ScaleSize(BASE_SIZE).width());
+  const int width = KavriDpi::ScaleSize(BASE_SIZE).width();
+  setFixedWidth(width);
+  // The dialog's layout fixes it at the width its parts ask for, over the width above: the
+  // body holds it there, while its margins stay in pixels and the extra lines ask for
+  // their own width.
+  form_->content_widget->setFixedWidth(width);
   // The body's margins take 40 pixels of the base width.
   form_->message_label->setFixedWidth(KavriDpi::ScaleSize(QSize(291, 0)).width());
 }

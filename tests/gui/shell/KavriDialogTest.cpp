@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,15 +182,15 @@ TEST_F(KavriDialogTest, AFieldWithAnEmptyTextTakesOneRow) {
   EXPECT_EQ(label->width(), KavriDpi::ScaleSize(QSize(275, 50)).width());
 }
 
-// The body's margins stay in pixels, so at 192 DPI the dialog is the doubled message width
-// plus the unscaled margins.
+// At 192 DPI the dialog and the message are twice as wide, though the body's margins stay in
+// pixels and do not add up to the doubled width; the header spans the dialog.
 TEST_F(KavriDialogTest, WidthFollowsTheDpiWhileButtonsKeepTheirSize) {
   KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
   struct Case {
     double dpi;
     int message_width;
     int dialog_width;
-  } cases[] = {{96.0, 291, 331}, {192.0, 582, 622}};
+  } cases[] = {{96.0, 291, 331}, {192.0, 582, 662}};
   for (const Case& c : cases) {
     KavriDpi::SetPhysicalDpiForTesting(c.dpi);
     InputRequest request("TITLE", "TEXT", 0, mordu_service::BUTTONS_OK);
@@ -198,6 +199,7 @@ TEST_F(KavriDialogTest, WidthFollowsTheDpiWhileButtonsKeepTheirSize) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.form()->message_label->width(), c.message_width);
     EXPECT_EQ(dialog.width(), c.dialog_width);
+    EXPECT_EQ(dialog.form()->header_widget->width(), c.dialog_width);
     EXPECT_EQ(dialog.answer_button(0)->size(), QSize(90, 28));
   }
 }
@@ -253,6 +255,25 @@ TEST_F(KavriDialogTest, MaskRoundsTheTopCorners) {
   // Without the picture the dialog keeps its whole rectangle.
   EXPECT_EQ(KavriDialog::MaskRegion(QStringLiteral("/nonexistent.png"), 50, 40, true),
             QRegion(0, 0, 50, 40));
+}
+
+// Texts laid out larger, as a display of a higher resolution lays them out, wrap inside the
+// dialog's width rather than widen it past its header.
+TEST_F(KavriDialogTest, BootableDialogKeepsItsWidthForLargerTexts) {
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(before.pointSizeF() * 2);
+  QApplication::setFont(larger);
+  KavriBootableDialog dialog;
+  dialog.show();
+  QCoreApplication::processEvents();
+  QApplication::setFont(before);
+  EXPECT_EQ(dialog.width(), 331);
+  EXPECT_EQ(dialog.form()->header_widget->width(), 331);
+  QLabel* description = dialog.form()->descriptionLabel;
+  EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+  EXPECT_LE(dialog.form()->buttons_widget->geometry().bottom(),
+            dialog.form()->content_widget->height());
 }
 
 TEST_F(KavriDialogTest, BootableDialogAnswersOkOnlyWithTheOkButton) {
