@@ -77,12 +77,12 @@ CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ost
     : MorduStdio(console, err) {
   const std::string path = NormalizePath(argument);
   const size_t last = path.rfind(kSeparator);
-  const size_t k = last == std::string::npos ? 0 : last;
-  if (k > 0) {
-    file_name_ = path.substr(k + 1);
-    folder_ = path.substr(0, k + 1);
-  } else {
+  if (last == std::string::npos) {
     file_name_ = path;
+  } else {
+    // A separator at the very start is the root folder here, not part of the name.
+    file_name_ = path.substr(last + 1);
+    folder_ = path.substr(0, last + 1);
   }
 }
 

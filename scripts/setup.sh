@@ -10,8 +10,11 @@ HARVEL_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool pciutils util-linux python3 poppler-utils x11-apps twm xcompmgr
   nlohmann-json3-dev libsystemd-dev dbus-daemon
-  fonts-dejavu-core fonts-liberation2 tzdata
+  fonts-dejavu-core fonts-liberation2 tzdata locales
 )
+# Locales the tests run under, as /etc/locale.gen spells them: number parsing is tried
+# under a locale whose decimal separator is a comma.
+HARVEL_LOCALES=("de_DE.UTF-8 UTF-8")
 # The fuzz targets are built with clang and its libFuzzer runtime (the sanitizer builds of
 # test.sh use g++, whose sanitizer runtimes come with it).
 HARVEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -24,15 +27,42 @@ harvel_install_packages() {
       missing+=("$p")
     fi
   done
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Missing Debian packages: ${missing[*]}" >&2
+      echo "Run this script as root once so that it can install them." >&2
+      return 1
+    fi
+    echo "Installing Debian packages: ${missing[*]}"
+    apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  fi
+  harvel_install_locales
+}
+
+# harvel_install_locales: generates those of HARVEL_LOCALES that are missing. Without root
+# it only says which; the tests that need them are then skipped.
+harvel_install_locales() {
+  local missing=() entry name
+  for entry in "${HARVEL_LOCALES[@]}"; do
+    name=${entry%% *}
+    # "locale -a" spells the UTF-8 code set "utf8".
+    locale -a 2>/dev/null | grep -qixF "${name/.UTF-8/.utf8}" || missing+=("$entry")
+  done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Run this script as root once so that it can install them." >&2
-    return 1
+    echo "Missing locales: ${missing[*]%% *}" >&2
+    echo "Run this script as root once so that it can generate them; their tests are skipped." >&2
+    return 0
   fi
-  echo "Installing Debian packages: ${missing[*]}"
-  apt-get update -qq || return 1
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  echo "Generating locales: ${missing[*]%% *}"
+  for entry in "${missing[@]}"; do
+    # Listed, so that a later regeneration of every locale keeps it.
+    if ! grep -qxF "$entry" /etc/locale.gen 2>/dev/null; then
+      echo "$entry" >>/etc/locale.gen || return 1
+    fi
+  done
+  locale-gen --keep-existing >/dev/null || return 1
 }
 
 # harvel_build [CMAKE-OPTION...]: configures and builds HARVEL_BUILD_DIR, for example with

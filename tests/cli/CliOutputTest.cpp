@@ -379,7 +379,9 @@ TEST(CliStdioFile, SplitsTheArgumentAtTheLastSeparator) {
   };
   const Case cases[] = {
       {"results.txt", "", "results.txt"},
-      {"/results.txt", "", "/results.txt"},
+      {"/results.txt", "/", "results.txt"},
+      {"\\\\results.txt", "/", "results.txt"},
+      {"/", "/", ""},
       {"C:/logs//run.txt", "C:/logs/", "run.txt"},
       {"a\\\\b/\\c\\d.txt", "a/b/c/", "d.txt"},
       {"logs/", "logs/", ""},
@@ -508,14 +510,13 @@ TEST(CliStdioFile, OpensOnlyARegularFileOrACharacterDevice) {
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {
   TempFolder temp;
   vantor::SetApplicationDirectoryForTesting(temp.path());
-  for (const char* argument : {"plain.txt", "/lead.txt"}) {
-    CliStdioFile out(argument);
+  {
+    CliStdioFile out("plain.txt");
     out.SetBackground(true);
-    ASSERT_EQ(out.Open(), 0) << argument;
+    ASSERT_EQ(out.Open(), 0);
   }
   struct stat info;
   EXPECT_EQ(stat((temp.path() + "/plain.txt").c_str(), &info), 0);
-  EXPECT_EQ(stat((temp.path() + "/lead.txt").c_str(), &info), 0);
   vantor::SetApplicationDirectoryForTesting("");
 }
 

@@ -202,6 +202,34 @@ TEST(XelCliProcess, OutputFileWithTrailingSeparatorGivesSix) {
   EXPECT_FALSE(Exists(target));
 }
 
+// A leading separator names the root folder: the file goes there, never into the program
+// folder, and what stands at that name is checked as anywhere else.
+TEST(XelCliProcess, OutputFileUnderTheRootFolderLandsThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "writing into / needs root";
+  ProgramFolder folder;
+  const std::string name = "harvel-cli-output-" + std::to_string(getpid()) + ".txt";
+  const std::string file = "/" + name;
+  struct Removed {
+    std::string path;
+    ~Removed() { unlink(path.c_str()); }
+  } removed{file};
+
+  Result r = folder.Run({"-A", "-o", file});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReadFile(file), Expected("list_modules.txt"));
+  ASSERT_EQ(unlink(file.c_str()), 0);
+
+  // The program runs as root: a link planted there is refused, so the run has no output
+  // file (exit code 6) and the link's target is left alone.
+  const std::string secret = folder.path() + "/private";
+  ASSERT_TRUE(harvel_test::WriteFile(secret, "secret"));
+  ASSERT_EQ(symlink(secret.c_str(), file.c_str()), 0);
+  r = folder.Run({"-A", "-o", "\\\\" + name});
+  EXPECT_EQ(r.code, 6) << r.out;
+  EXPECT_EQ(ReadFile(secret), "secret");
+  EXPECT_FALSE(Exists(folder.bin() + "/" + name));
+}
+
 // Scripts discard the output with "-o /dev/null": the run goes on as with a file.
 TEST(XelCliProcess, OutputIntoTheNullDeviceIsDiscarded) {
   ProgramFolder folder;

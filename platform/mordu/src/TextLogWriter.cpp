@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LogBlock.h"
@@ -25,18 +26,39 @@ const char* const kMarkers[] = {
 // The mode of a log the service creates (the legacy-log migration creates them alike).
 constexpr mode_t kLogFileMode = 0644;
 
+bool WriteWhole(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Appends `text` whole or not at all: what a full disk or the file-size limit let through
+// is cut off again, since the readers would take half a block, and the next run's head
+// after it, for one damaged block. A log that ends inside a line (a kill, an older writer)
+// first gets its line end, so that `text` starts a line of its own.
 bool AppendTo(const std::string& file, const std::string& text) {
   // The service runs as root: a link or a FIFO planted at the log's place is neither
   // followed nor waited on.
-  const int fd = vantor::OpenRegularFile(file, O_WRONLY | O_CREAT | O_APPEND, kLogFileMode);
+  const int fd = vantor::OpenRegularFile(file, O_RDWR | O_CREAT | O_APPEND, kLogFileMode);
   if (fd < 0) return false;
   bool ok = true;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    ok = written > 0;
-    if (ok) done += static_cast<size_t>(written);
+  struct stat info;
+  if (!text.empty()) ok = ::fstat(fd, &info) == 0;
+  if (ok && !text.empty()) {
+    // The callers hold the writer's mutex, and the single-instance lock keeps other
+    // programs away, so the size stays ours until the write is done.
+    const off_t size_before = info.st_size;
+    char last = '\n';
+    if (size_before > 0) ok = ::pread(fd, &last, 1, size_before - 1) == 1;
+    if (ok) ok = WriteWhole(fd, last == '\n' ? text : "\n" + text);
+    if (!ok && ::ftruncate(fd, size_before) != 0) {
+      // Nothing more can be done: the readers mark what is left as damaged.
+    }
   }
   ok = ::close(fd) == 0 && ok;
   return ok;

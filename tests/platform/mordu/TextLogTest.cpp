@@ -1,6 +1,8 @@
 // The bytes of the text log the service writes.
+#include <csignal>
 #include <filesystem>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,100 @@ TEST_F(MorduTextLog, ModuleTextsReachBothLogsWithoutC1Controls) {
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
   }
   EXPECT_NE(errors.find(" CONTROLS u_0 T ERROR te_xt p_1 CODE 1_7\n"), std::string::npos) << errors;
+}
+
+// Writes that would make a file larger than `bytes` fail (EFBIG) while it lives, as on a
+// full disk; SIGXFSZ is ignored meanwhile, as the programs ignore it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  sighandler_t handler_;
+};
+
+class MorduTextLogWrites : public MorduTextLog {
+ protected:
+  void SetUp() override {
+    MorduTextLog::SetUp();
+    // A run that writes both logs: its error message goes into the error log too.
+    const std::string folder = root_ + "/modules";
+    WriteFile(folder + "/failing.json", R"({
+      "name": "FAILING",
+      "devices": [{"id": "0", "udi": "f0", "name": "DISK", "classes": ["disk"]}],
+      "tests": [{"name": "T", "status": 1, "messages": [
+        {"kind": "ERROR", "text": "BAD_SECTOR", "parameters": ["7"], "code": "3"}]}],
+      "diagnostics": [{"name": "QUICK", "kind": 1, "tests": ["T"]}]
+    })");
+    SetModuleFolderForTesting(folder);
+    service_->LoadModules(false);
+    failing_ = Module("FAILING");
+    ASSERT_NE(failing_, nullptr);
+    ASSERT_TRUE(failing_->Scan());
+    errors_path_ = root_ + "/log/run_errors.log";
+  }
+  void Run() {
+    service_->Execute(failing_, failing_->system_components()->at(0),
+                      List(failing_, "QUICK", {"T"}), 7);
+  }
+  ModuleInterfaceView* failing_ = nullptr;
+  std::string errors_path_;
+};
+
+// What the disk lets through of a block is taken back: the readers would take half a
+// block, and the next run's head after it, for one damaged block.
+TEST_F(MorduTextLogWrites, AWriteTheDiskCannotTakeWholeLeavesBothLogsAsTheyWere) {
+  WriteFile(service_->log_path(), "earlier\n");
+  WriteFile(errors_path_, "earlier\n");
+  {
+    // Room for part of every write below, never for all of one.
+    FileSizeLimit limit(8 + 10);
+    Run();
+    service_->WriteMessageToLog("a line longer than the room left");
+  }
+  EXPECT_EQ(LogText(), "earlier\n");
+  EXPECT_EQ(ReadFile(errors_path_), "earlier\n");
+
+  Run();
+  EXPECT_EQ(LogText().rfind("earlier\n+++ ", 0), 0u) << LogText();
+  EXPECT_NE(LogText().find("\n--- FAILING\n"), std::string::npos) << LogText();
+  EXPECT_EQ(ReadFile(errors_path_).rfind("earlier\n", 0), 0u);
+  EXPECT_NE(ReadFile(errors_path_).find(" FAILING f0 T FAILED\n"), std::string::npos);
+}
+
+// A log that ends inside a line (a kill, an older writer) gets its line end first, so that
+// every group head starts its line.
+TEST_F(MorduTextLogWrites, ALogEndingInsideALineGetsItsLineEndFirst) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "hello\n"},
+      {"whole\n", "whole\nhello\n"},
+      {"INTERFACE: SATA ", "INTERFACE: SATA \nhello\n"},
+      {"\n", "\nhello\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(service_->log_path(), c.before);
+    service_->WriteMessageToLog("hello");
+    EXPECT_EQ(LogText(), c.after) << c.before;
+  }
+  WriteFile(service_->log_path(), "INTERFACE: SATA ");
+  WriteFile(errors_path_, "T FAI");
+  Run();
+  EXPECT_EQ(LogText().rfind("INTERFACE: SATA \n+++ ", 0), 0u) << LogText();
+  EXPECT_EQ(ReadFile(errors_path_).rfind("T FAI\n", 0), 0u) << ReadFile(errors_path_);
 }
 
 TEST_F(MorduTextLog, DefaultLogAndErrorLogLieInTheSystemRoot) {

@@ -57,7 +57,8 @@ TEST(VantorNumberHandler, ToDoubleTakesDecimalsAndRejectsEverythingElse) {
 TEST(VantorNumberHandler, ToDoubleIgnoresTheProcessLocale) {
   const char* previous = setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous != nullptr ? previous : "C";
-  if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
+  if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "no de_DE.UTF-8 locale: run ./test.sh as root once to generate it";
   double value = 0;
   EXPECT_TRUE(get_number_handler()->ToDouble("12.5", &value));
   EXPECT_DOUBLE_EQ(value, 12.5);
