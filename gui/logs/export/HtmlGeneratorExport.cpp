@@ -344,7 +344,8 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString
             QStringLiteral("</a>");
   }
   page += QStringLiteral("</font></body></html>");
-  if (!Writing(PAGE_JOINED, page) || !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
+  if (!Writing(PAGE_JOINED, page) ||
+      !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
     return false;
   }
   if (!Writing(PAGE_PICTURES, page)) return false;
@@ -467,6 +468,8 @@ void HtmlGenerator::ExportLogEntry(const EntryBuilder& build, int index,
                     return SaveSingleEntry(build, name, index, progress);
                   });
   }
+  // A cancelled export leaves what was there and says nothing.
+  if (!ok && LastAsideCancelled()) return;
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
@@ -493,14 +496,17 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
     return;
   }
   const int count = entries.size();
-  const bool ok = selected_filter.startsWith(html_label) &&
-                  RunAside(
-                      KavriTranslate(TranslationKeys::SAVING_HTML),
-                      [count](const AsideState& state) { return EntriesShown(state, count); },
-                      [&](const AsideProgress& progress) {
-                        return SaveAllEntries(entries, name, html, progress);
-                      }) &&
-                  ParentExists(name);
+  bool ok = false;
+  if (selected_filter.startsWith(html_label)) {
+    ok = RunAside(
+        KavriTranslate(TranslationKeys::SAVING_HTML),
+        [count](const AsideState& state) { return EntriesShown(state, count); },
+        [&](const AsideProgress& progress) {
+          return SaveAllEntries(entries, name, html, progress);
+        });
+    if (!ok && LastAsideCancelled()) return;
+    ok = ok && ParentExists(name);
+  }
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
@@ -516,6 +522,7 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
   const bool ok = RunAside(
       KavriTranslate(TranslationKeys::SAVING_HTML), BodyText,
       [&](const AsideProgress& progress) { return SaveHtml(html, name, title_key, progress); });
+  if (!ok && LastAsideCancelled()) return;
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
