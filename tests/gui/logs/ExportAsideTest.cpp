@@ -230,8 +230,15 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
   EXPECT_GT(seen.ticks, 50);
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.holds_input);
-  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE),
-                                     KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  // The writing tells its share of the work on the page, as the building does.
+  const QString writing = KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE_SHARE);
+  ASSERT_GE(seen.texts.size(), 2);
+  EXPECT_LE(seen.texts.size(), 3);
+  EXPECT_EQ(seen.texts.mid(0, 2),
+            QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), writing.arg(90)}));
+  if (seen.texts.size() == 3) {
+    EXPECT_EQ(seen.texts[2], writing.arg(100));
+  }
   ASSERT_TRUE(around.endsWith(kPageEnd));
   EXPECT_EQ(ReadText(path_), around.left(around.size() - kPageEnd.size()) +
                                  AsExported(entry.html_, "./x_files/images/") + kPageEnd);
@@ -315,7 +322,12 @@ TEST_F(ExportAsideTest, ReadyBodyIsWrittenWhileTheWindowRuns) {
   EXPECT_EQ(on_window_thread_, 0);
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
   EXPECT_TRUE(seen.holds_input);
-  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  const QString writing = KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE_SHARE);
+  EXPECT_TRUE(seen.texts.contains(writing.arg(50))) << seen.texts.join(" | ").toStdString();
+  for (const QString& text : seen.texts) {
+    EXPECT_TRUE(QStringList({writing.arg(0), writing.arg(50), writing.arg(100)}).contains(text))
+        << text.toStdString();
+  }
   const QString page = ReadText(path_);
   // The head of an empty body's page, before the body.
   HtmlGenerator::SetExportStepHookForTesting(nullptr);
@@ -405,8 +417,9 @@ TEST_F(ExportAsideTest, AllEntriesShowHowFarALongEntryAfterShortOnesHasGot) {
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   const QString written = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
   const QString building = KavriTranslate(TranslationKeys::EXPORT_ENTRY_BUILDING);
+  // Entries of one size: each a quarter of the bar, in ten-thousandths.
   const auto state = [](const QString& text, int value) {
-    return QStringLiteral("%1 %2/400").arg(text).arg(value);
+    return QStringLiteral("%1 %2/10000").arg(text).arg(value * 25);
   };
   // Each entry's count, then how far its page has got: built (the long one), then written
   // (the last tenth).
@@ -567,6 +580,46 @@ TEST_F(ExportAsideTest, CancelStopsTheExportAndSaysNothing) {
     }
   }
   path_ = dir_ + QStringLiteral("/x.html");
+}
+
+// Export All's bar shows the share of the whole work: a long entry before thirty short ones
+// takes almost all of it, and moves it as its page gets on.
+TEST_F(ExportAsideTest, AllEntriesBarShowsTheShareOfTheWholeWork) {
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  constexpr int kEntries = 31;
+  constexpr int kParts = 4;
+  QVector<HtmlLogEntry> entries(kEntries, EntryWithMessages(3));
+  QVector<qint64> sizes(kEntries, 300);
+  sizes[0] = 40000000;
+  const QString html = entries[0].html_;
+  int highest_while_long = 0;
+  const QString building = KavriTranslate(TranslationKeys::EXPORT_ENTRY_BUILDING);
+  const Seen seen = Watch(
+      [&] {
+        filter_ = html_filter_;
+        HtmlGenerator generator;
+        generator.ExportAllLogEntries(
+            entries,
+            [&](int n) {
+              for (int part = 0; n == 0 && part < kParts; ++part) {
+                EXPECT_TRUE(AsideStepProgress(part, kParts));
+                QThread::msleep(300);
+              }
+              return html;
+            },
+            sizes, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+      },
+      [&](KavriProgressDialog* window) {
+        const QProgressBar* bar = window->progress_bar();
+        if (window->text_label()->text() == building.arg(1).arg(kEntries).arg(75)) {
+          highest_while_long = std::max(highest_while_long, bar->value() * 100 / bar->maximum());
+        }
+      });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  // Three quarters of the long entry are nearly three quarters of the whole; counted by
+  // entries they would be under a fortieth.
+  EXPECT_GE(highest_while_long, 70) << seen.states.join(" | ").toStdString();
+  EXPECT_LE(highest_while_long, 75);
 }
 
 // The child's side of the next test: an export that is killed once it has made `kill_at`
