@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
       }
       if (bar_since >= 0) longest_bar_still = std::max(longest_bar_still, now - bar_since);
     }
-    if (kind != "pdf") return;
+    if (kind != "pdf" || cancel_after_ms >= 0) return;
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);
