@@ -10,10 +10,13 @@
 // hash of the files written, to compare the bytes of two versions.
 //
 // Also reported: the longest the progress window showed the same text and bar while the
-// export ran. With --quit-after MS the program is closed MS after the click, as a session's end
-// closes it, and the time from there to the export's end is reported instead of the files.
+// export ran, and the longest its bar took to move on by a hundredth of its length. With
+// --quit-after MS the program is closed MS after the click, as a session's end closes it, and
+// the time from there to the export's end is reported instead of the files; with --cancel-after
+// MS the progress window's CANCEL is clicked instead, and whether a result dialog followed is
+// reported too. --runs N sets the number of ordinary runs listed after the long one (20).
 //
-//   export_bench --messages N --kind html|pdf|all [--quit-after MS]
+//   export_bench --messages N --kind html|pdf|all [--runs N] [--quit-after MS | --cancel-after MS]
 //
 // One export a process, so that each peak is its own. The PDF's printing is not waited for: the
 // process ends once the pages are being laid out.
@@ -61,7 +64,6 @@
 namespace {
 
 constexpr int64_t kFirstRun = 1714521600;  // 2024-05-01 00:00:00 UTC
-constexpr int kSmallRuns = 20;
 
 std::string TimeToken(int64_t seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
   int messages = 50000;
   std::string kind = "html";
   int quit_after_ms = -1;
+  int cancel_after_ms = -1;
+  int small_runs = 20;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
       messages = std::atoi(argv[++i]);
@@ -124,9 +128,14 @@ int main(int argc, char** argv) {
       kind = argv[++i];
     } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
       quit_after_ms = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc) {
+      cancel_after_ms = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      small_runs = std::max(0, std::atoi(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: export_bench --messages N --kind html|pdf|all [--quit-after MS]\n");
+                   "usage: export_bench --messages N --kind html|pdf|all [--runs N] "
+                   "[--quit-after MS | --cancel-after MS]\n");
       return 2;
     }
   }
@@ -145,8 +154,8 @@ int main(int argc, char** argv) {
   }
   {
     std::ofstream log(folder + "/mordu.log", std::ios::binary | std::ios::trunc);
-    for (int n = 0; n < kSmallRuns; ++n) WriteRun(log, kFirstRun + 600 * n, n % 3);
-    WriteRun(log, kFirstRun + 600 * kSmallRuns, messages);
+    for (int n = 0; n < small_runs; ++n) WriteRun(log, kFirstRun + 600 * n, n % 3);
+    WriteRun(log, kFirstRun + 600 * small_runs, messages);
   }
   KavriFonts::InstallSubstitution();
   QApplication::setFont(QFont(KavriFonts::FAMILY, 8));
@@ -156,9 +165,9 @@ int main(int argc, char** argv) {
 
   const QString chosen = QString::fromStdString(out.path()) +
                          (kind == "pdf" ? QStringLiteral("/entry.pdf") : QStringLiteral("/x.html"));
-  const QString filter = KavriTranslate(kind == "pdf" ? TranslationKeys::PDF_FILES
-                                                      : TranslationKeys::HTML_FILES) +
-                         (kind == "pdf" ? QStringLiteral("(*.pdf)") : QStringLiteral("(*.html)"));
+  const QString filter =
+      KavriTranslate(kind == "pdf" ? TranslationKeys::PDF_FILES : TranslationKeys::HTML_FILES) +
+      (kind == "pdf" ? QStringLiteral("(*.pdf)") : QStringLiteral("(*.html)"));
   QElapsedTimer clock;
   qint64 last_tick = -1;
   qint64 longest = 0;
@@ -170,13 +179,18 @@ int main(int argc, char** argv) {
   qint64 shown_since = -1;
   qint64 longest_still = 0;
   QString still_at;
+  // The bar's value when it last moved on by a hundredth, and since when.
+  int bar_mark = -1;
+  qint64 bar_since = -1;
+  qint64 longest_bar_still = 0;
+  bool result_shown = false;
   const auto report = [&](const char* outcome) {
     const long peak_kb = harvel_test::StatusKb("VmHWM");
     std::printf(
         "%-5s %9d messages: longest wait %8.1f ms, time %9.1f ms, peak %7.1f MB "
-        "(held before %7.1f MB), window still at most %8.1f ms, %s\n",
+        "(held before %7.1f MB), window still at most %8.1f ms, bar 1%% at most %8.1f ms, %s\n",
         kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
-        longest_still / 1e6, outcome);
+        longest_still / 1e6, longest_bar_still / 1e6, outcome);
     if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
     std::fflush(stdout);
   };
@@ -204,8 +218,15 @@ int main(int argc, char** argv) {
         longest_still = now - shown_since;
         still_at = shown;
       }
+      const QProgressBar* bar = window->progress_bar();
+      const int hundredth = std::max(1, bar->maximum() / 100);
+      if (bar->maximum() > 0 && (bar_mark < 0 || bar->value() >= bar_mark + hundredth)) {
+        bar_mark = bar->value();
+        bar_since = now;
+      }
+      if (bar_since >= 0) longest_bar_still = std::max(longest_bar_still, now - bar_since);
     }
-    if (kind != "pdf") return;
+    if (kind != "pdf" || cancel_after_ms >= 0) return;
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);
@@ -223,6 +244,7 @@ int main(int argc, char** argv) {
       });
   ReportDialogs::SetResultDialogForTesting([&](QWidget*, mordu_service::InputRequest& request) {
     end_here();
+    result_shown = true;
     ok = request.type_ == mordu_service::REQUEST_INFORMATION;
     request.answer_ = mordu_service::ANSWER_OK;
   });
@@ -239,7 +261,7 @@ int main(int argc, char** argv) {
   screen.findChild<QPushButton*>(QStringLiteral("search_pushButton"))->click();
   QString message;
   if (!harvel_test::WaitUntil([&] { return !screen.isBusy(message); }, 3600000) ||
-      screen.entries().size() != kSmallRuns + 1) {
+      screen.entries().size() != small_runs + 1) {
     std::fprintf(stderr, "the search did not list the runs\n");
     return 1;
   }
@@ -259,24 +281,33 @@ int main(int argc, char** argv) {
   quit.setSingleShot(true);
   QObject::connect(&quit, &QTimer::timeout, [&] {
     quit_ns = clock.nsecsElapsed();
-    QCoreApplication::quit();
+    if (cancel_after_ms < 0) {
+      QCoreApplication::quit();
+      return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = qobject_cast<KavriProgressDialog*>(widget);
+      if (window != nullptr && window->isVisible()) window->cancel_button()->click();
+    }
   });
   ticks.start();
   clock.start();
   last_tick = 0;
   if (quit_after_ms >= 0) quit.start(quit_after_ms);
+  if (cancel_after_ms >= 0) quit.start(cancel_after_ms);
   button->click();
   const qint64 returned_ns = clock.nsecsElapsed();
   ticks.stop();
-  if (quit_after_ms >= 0) {
+  if (quit_after_ms >= 0 || cancel_after_ms >= 0) {
     if (quit_ns < 0) {
       std::printf("%-5s %9d messages: done before the quit, at %9.1f ms\n", kind.c_str(), messages,
                   returned_ns / 1e6);
       return 1;
     }
-    std::printf("%-5s %9d messages: quit at %9.1f ms, export ended %8.1f ms after it, %s\n",
-                kind.c_str(), messages, quit_ns / 1e6, (returned_ns - quit_ns) / 1e6,
-                ok ? "written" : "stopped");
+    std::printf("%-5s %9d messages: %s at %9.1f ms, export ended %8.1f ms after it, %s, %s\n",
+                kind.c_str(), messages, cancel_after_ms >= 0 ? "cancel" : "quit", quit_ns / 1e6,
+                (returned_ns - quit_ns) / 1e6, ok ? "written" : "stopped",
+                result_shown ? "result shown" : "no result");
     std::printf("      left %s\n",
                 QDir(QString::fromStdString(out.path()))
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)

@@ -16,6 +16,7 @@
 #include "core/TranslationKeys.h"
 #include "history/LogsScreen.h"
 #include "history/SystemInformationScreen.h"
+#include "logs/export/ExportAside.h"
 #include "mordu_service/InputRequest.h"
 #include "run/DevicesLoadingScreen.h"
 #include "run/ModulesScreen.h"
@@ -249,7 +250,8 @@ int Kavri::OnShutdownQuery(int64_t* answer) { return HandleSystemEvent(kRowShutd
 int Kavri::OnMessage2B2(int64_t* answer) { return HandleSystemEvent(kRowMessage2B2, answer); }
 
 void Kavri::ConfirmClose() {
-  if (controller_ == nullptr || !controller_->IsAnyScreenBusy()) {
+  // An export under way is busy work too: the close stops it, so the user is asked first.
+  if (controller_ == nullptr || (!AsideWorkRunning() && !controller_->IsAnyScreenBusy())) {
     Close();
     return;
   }

@@ -76,13 +76,14 @@ inline const std::string SAVING_PDF = "SAVING_PDF";
 inline const std::string PDF_LAYING_OUT = "PDF_LAYING_OUT";
 inline const std::string PDF_PAGES_WRITTEN = "PDF_PAGES_WRITTEN";
 // The same window for an HTML export: its title; its text while an entry's page is built (a
-// PDF's too), and with how far it has got (%1 percent), while one page is written, while the
-// pages of all entries are (%1 of %2), and while one of them takes its time (entry %1 of %2,
-// %3 percent of its page built).
+// PDF's too), and with how far it has got (%1 percent), while one page is written, and with how
+// far the work on it has got (%1 percent), while the pages of all entries are (%1 of %2), and
+// while one of them takes its time (entry %1 of %2, %3 percent of its page built).
 inline const std::string SAVING_HTML = "SAVING_HTML";
 inline const std::string EXPORT_BUILDING_PAGE = "EXPORT_BUILDING_PAGE";
 inline const std::string EXPORT_BUILDING_PAGE_SHARE = "EXPORT_BUILDING_PAGE_SHARE";
 inline const std::string EXPORT_WRITING_PAGE = "EXPORT_WRITING_PAGE";
+inline const std::string EXPORT_WRITING_PAGE_SHARE = "EXPORT_WRITING_PAGE_SHARE";
 inline const std::string EXPORT_ENTRIES_WRITTEN = "EXPORT_ENTRIES_WRITTEN";
 inline const std::string EXPORT_ENTRY_BUILDING = "EXPORT_ENTRY_BUILDING";
 inline const std::string SAVE_FILE = "SAVE_FILE";

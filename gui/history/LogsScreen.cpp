@@ -688,9 +688,14 @@ void LogsScreen::ExportCurrentEntry() {
 
 void LogsScreen::ExportAllEntries() {
   HtmlGenerator generator;
-  // Each page's HTML is built when the page is written, on the export's thread.
+  // Each page's HTML is built when the page is written, on the export's thread; its records'
+  // length tells the window how much of the whole work it is.
+  QVector<qint64> sizes;
+  for (int n = 0; n < records_.size(); ++n) {
+    sizes.append(static_cast<qint64>(records_.packed_size(n)));
+  }
   generator.ExportAllLogEntries(
-      entries_, [this](int n) { return Entry(n).html_; }, kDefaultFileName, kSavedTitle, kSavedText,
-      kFailedTitle, kFailedText);
+      entries_, [this](int n) { return Entry(n).html_; }, sizes, kDefaultFileName, kSavedTitle,
+      kSavedText, kFailedTitle, kFailedText);
   ui_->results_frame->setFocus(Qt::OtherFocusReason);
 }

@@ -1,6 +1,8 @@
 #include "KavriProgressDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,19 +11,59 @@
 #include <algorithm>
 
 #include "KavriDialog.h"
+#include "KavriWindow.h"
+#include "KavriWindowForm.h"
 #include "core/KavriDpi.h"
+#include "core/TranslationKeys.h"
+
+namespace {
+
+// What a user does to a window: kept from every window but this one while it shows.
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent)
     : QDialog(parent), frame_(this, DialogFrame::Mask::STRETCHED) {
   setObjectName(QStringLiteral("KavriProgressDialog"));
   frame_.SetUpWindow();
+  // Qt's modality would also drop the system's close of the window below, which must still
+  // reach the close confirmation: the window holds the input back itself (eventFilter).
+  setWindowModality(Qt::NonModal);
   frame_.BuildHeader(form_, KavriDpi::ScaleSize(KavriDialog::BASE_SIZE).width(),
                      DialogFrame::TITLE_STYLE);
   form_.header_label->setText(title);
   form_.header_icon_label->setPixmap(
       QPixmap(KavriDialog::IconFor(mordu_service::REQUEST_INFORMATION)));
-  // Nothing closes it but the end of the work.
-  form_.close_pushButton->hide();
+  connect(form_.close_pushButton, &QPushButton::clicked, this, &KavriProgressDialog::RequestCancel);
 
   QWidget* body = KavriLook::DialogBody(this, QSizePolicy::Preferred);
   QVBoxLayout* layout = new QVBoxLayout(body);
@@ -39,6 +81,20 @@ KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent)
   bar_->setTextVisible(false);
   bar_->setStyleSheet(KavriLook::ProgressBarStyle(false));
   layout->addWidget(bar_);
+  QWidget* buttons = new QWidget(body);
+  buttons->setObjectName(QStringLiteral("buttons_widget"));
+  // The dialogs' white-button look, whatever window the progress window stands over.
+  buttons->setStyleSheet(KavriDialog::WHITE_BUTTON_STYLE);
+  QHBoxLayout* buttons_layout = new QHBoxLayout(buttons);
+  buttons_layout->setObjectName(QStringLiteral("buttons_layout"));
+  buttons_layout->setContentsMargins(0, 0, 0, 0);
+  cancel_button_ = KavriLook::DialogButton(TranslationKeys::CANCEL, buttons);
+  cancel_button_->setObjectName(QStringLiteral("cancel_pushButton"));
+  connect(cancel_button_, &QPushButton::clicked, this, &KavriProgressDialog::RequestCancel);
+  buttons_layout->addStretch();
+  buttons_layout->addWidget(cancel_button_);
+  buttons_layout->addStretch();
+  layout->addWidget(buttons);
   form_.dialog_layout->addWidget(body);
   // As wide as the message box, whatever the text.
   const int width = KavriDpi::ScaleSize(KavriDialog::BASE_SIZE).width();
@@ -65,8 +121,63 @@ void KavriProgressDialog::Finish() {
   close();
 }
 
+void KavriProgressDialog::RequestCancel() {
+  if (cancel_requested_ || finished_) return;
+  cancel_requested_ = true;
+  // Asked once: the window stays until the work has stopped, which takes a moment.
+  cancel_button_->setEnabled(false);
+  form_.close_pushButton->setEnabled(false);
+  emit CancelRequested();
+}
+
+bool KavriProgressDialog::HeldBack(const QWidget* target) const {
+  const QWidget* top = target->window();
+  if (top == this) return false;
+  // The main window's close button asks for the close confirmation, as its system close does.
+  if (const auto* main_window = qobject_cast<const KavriWindow*>(top)) {
+    if (main_window->form() != nullptr && target == main_window->form()->close_pushButton) {
+      return false;
+    }
+  }
+  // A modal window opened over this one (the close confirmation) takes the input itself;
+  // Qt keeps it from the others.
+  if (top->windowModality() == Qt::NonModal) return true;
+  for (const QWidget* below = parentWidget(); below != nullptr; below = below->parentWidget()) {
+    if (below == top) return true;
+  }
+  return false;
+}
+
+bool KavriProgressDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (!holding_input_ || !IsInput(event->type()) || !watched->isWidgetType()) return false;
+  if (!HeldBack(static_cast<QWidget*>(watched))) return false;
+  // A press elsewhere brings the window forward, as a modal window comes forward.
+  if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+    raise();
+    activateWindow();
+  }
+  return true;
+}
+
+void KavriProgressDialog::showEvent(QShowEvent* event) {
+  if (!holding_input_) {
+    holding_input_ = true;
+    qApp->installEventFilter(this);
+  }
+  QDialog::showEvent(event);
+}
+
+void KavriProgressDialog::hideEvent(QHideEvent* event) {
+  if (holding_input_) {
+    holding_input_ = false;
+    qApp->removeEventFilter(this);
+  }
+  QDialog::hideEvent(event);
+}
+
 void KavriProgressDialog::closeEvent(QCloseEvent* event) {
   if (!finished_) {
+    RequestCancel();
     event->ignore();
     return;
   }
@@ -74,7 +185,8 @@ void KavriProgressDialog::closeEvent(QCloseEvent* event) {
 }
 
 void KavriProgressDialog::keyPressEvent(QKeyEvent* event) {
-  // Esc would reject the dialog: the work goes on, so the key does nothing.
+  // Esc cancels as CANCEL does; no other key closes or answers the window.
+  if (event->key() == Qt::Key_Escape) RequestCancel();
   event->accept();
 }
 

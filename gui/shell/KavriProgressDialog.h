@@ -9,11 +9,13 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
-// A modal window in the program's dialog look that shows how far a piece of work done
-// elsewhere has got: the title in its header, a line of text and a bar. It takes the
-// program's input while it shows, and neither its user nor a close request ends it: the work
-// does, with Finish(), when it is done.
+// A window in the program's dialog look that shows how far a piece of work done elsewhere has
+// got: the title in its header, a line of text, a bar and CANCEL. While it shows it takes the
+// program's input, as a modal window would, but lets the main window's close through, so that
+// the program can still be asked to close. CANCEL, Esc and its own close only ask the work to
+// stop (CancelRequested); the work closes the window with Finish() when it has ended.
 class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   Q_OBJECT
 
@@ -25,11 +27,20 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   void SetProgress(const QString& text, int done, int all);
   // Lets the window close, and closes it.
   void Finish();
+  bool cancel_requested() const { return cancel_requested_; }
 
   QLabel* text_label() const { return text_label_; }
   QProgressBar* progress_bar() const { return bar_; }
+  QPushButton* cancel_button() const { return cancel_button_; }
+
+ signals:
+  // Once, at the first CANCEL, Esc or close of the window.
+  void CancelRequested();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -39,10 +50,17 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   int metric(PaintDeviceMetric m) const override;
 
  private:
+  void RequestCancel();
+  // Whether an input event for `target` is kept from it while the window shows.
+  bool HeldBack(const QWidget* target) const;
+
   KavriDialogHeaderForm form_;
   QLabel* text_label_;
   QProgressBar* bar_;
+  QPushButton* cancel_button_;
   DialogFrame frame_;
   bool completed_ = false;
   bool finished_ = false;
+  bool cancel_requested_ = false;
+  bool holding_input_ = false;
 };

@@ -212,6 +212,10 @@
         <translation>Writing the page…</translation>
     </message>
     <message>
+        <source>EXPORT_WRITING_PAGE_SHARE</source>
+        <translation>Writing the page… %1%</translation>
+    </message>
+    <message>
         <source>EXPORT_ENTRIES_WRITTEN</source>
         <translation>%1 of %2 entries written</translation>
     </message>

@@ -59,6 +59,15 @@ class AsideSlot final : public AsideStepListener {
   quint64 version_ = 0;
 };
 
+// Whether the user cancelled the last work run aside on this thread.
+bool& LastCancelled() {
+  thread_local bool cancelled = false;
+  return cancelled;
+}
+
+// How many RunAside are under way: while one is, the program has work to stop before it closes.
+std::atomic<int> g_running{0};
+
 }  // namespace
 
 bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,
@@ -73,6 +82,7 @@ bool RunAside(const QString& title, const std::function<QString(int done, int al
 
 bool RunAside(const QString& title, const std::function<AsideShown(const AsideState&)>& show,
               const std::function<bool(const AsideProgress&)>& work) {
+  ++g_running;
   // Guarded: a window the program takes away meanwhile takes its child with it.
   QPointer<KavriProgressDialog> window;
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -99,6 +109,14 @@ bool RunAside(const QString& title, const std::function<AsideShown(const AsideSt
     const auto stop = [&slot] { slot.stop = true; };
     QObject::connect(session, &KavriSession::ShutdownDetected, &session_news, stop);
     QObject::connect(session, &KavriSession::LogoffDetected, &session_news, stop);
+  }
+  // CANCEL stops the work as a close of the program does; the export then says nothing.
+  bool cancelled = false;
+  if (window != nullptr) {
+    QObject::connect(window, &KavriProgressDialog::CancelRequested, window, [&slot, &cancelled] {
+      cancelled = true;
+      slot.stop = true;
+    });
   }
   QEventLoop loop;
   std::atomic<bool> done{false};
@@ -136,5 +154,11 @@ bool RunAside(const QString& title, const std::function<AsideShown(const AsideSt
     window->Finish();
     delete window;
   }
+  LastCancelled() = cancelled && !ok;
+  --g_running;
   return ok;
 }
+
+bool LastAsideCancelled() { return LastCancelled(); }
+
+bool AsideWorkRunning() { return g_running > 0; }

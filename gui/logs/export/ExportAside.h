@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "core/KavriGuiExport.h"
 #include "logs/reading/AsideProgress.h"
 
 // Where a piece of work run aside has got: `done` of `all` steps, and `part` of `parts` of the
@@ -31,11 +32,19 @@ struct AsideShown {
 // `work` may use the text layout, fonts, a printer and files, and nothing else of the window's
 // thread. When the program closes or the session ends meanwhile, the work is told to stop at
 // its next step (or at its next AsideStepProgress), and must then leave the chosen file as it
-// was. Without a window
+// was; the window's CANCEL does the same. Without a window
 // (no widgets in the program) the work still runs aside. The result is the work's.
-bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,
-              const std::function<bool(const AsideProgress&)>& work);
+KAVRI_GUI_EXPORT bool RunAside(const QString& title,
+                               const std::function<QString(int done, int all)>& text,
+                               const std::function<bool(const AsideProgress&)>& work);
 // The same with a window that shows what `show` makes of the whole state, steps within a step
 // included.
-bool RunAside(const QString& title, const std::function<AsideShown(const AsideState&)>& show,
-              const std::function<bool(const AsideProgress&)>& work);
+KAVRI_GUI_EXPORT bool RunAside(const QString& title,
+                               const std::function<AsideShown(const AsideState&)>& show,
+                               const std::function<bool(const AsideProgress&)>& work);
+// Whether the last RunAside on this thread ended unfinished because its user pressed CANCEL
+// (or Esc, or closed its window): the work was told to stop as a close of the program tells
+// it, left nothing, and the export shows no result.
+KAVRI_GUI_EXPORT bool LastAsideCancelled();
+// Whether a RunAside is under way on the window's thread: the program is then busy.
+KAVRI_GUI_EXPORT bool AsideWorkRunning();

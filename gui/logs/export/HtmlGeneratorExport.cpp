@@ -108,8 +108,8 @@ AsideShown PageShown(const AsideState& state) {
     if (state.parts <= 0) return {KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), 0, 0};
     return {Filled(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE, {percent}), percent, kBarWhole};
   }
-  return {KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE),
-          state.done >= state.all ? kBarWhole : std::max(kBarBuilt, percent), kBarWhole};
+  const int written = state.done >= state.all ? kBarWhole : std::max(kBarBuilt, percent);
+  return {Filled(TranslationKeys::EXPORT_WRITING_PAGE_SHARE, {written}), written, kBarWhole};
 }
 
 // The steps of writing a page, each of which goes through all of it once: told of a long page
@@ -122,21 +122,47 @@ bool Writing(PageWriting step, const QString& page) {
   return AsideStepProgress(kBarBuilt + (kBarWhole - kBarBuilt) * step / PAGE_STEPS, kBarWhole);
 }
 
-QString BodyText(int, int) { return KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE); }
+AsideShown BodyShown(const AsideState& state) {
+  const int written = PercentOf(state.done, state.all);
+  return {Filled(TranslationKeys::EXPORT_WRITING_PAGE_SHARE, {written}), written, kBarWhole};
+}
+
+// What an entry of an export of all entries weighs beside its size: its page and the index's
+// line are written whatever it holds.
+constexpr qint64 kEntryBaseWeight = 4096;
+
+// The work an export of all entries has before it, entry by entry, summed: before[n] is the
+// work of the entries before n, before[size] the whole. An entry weighs its size (of record or
+// HTML, in bytes) beside its base weight, so that the bar moves with the work: a long entry
+// among short ones takes almost all of it.
+QVector<qint64> WorkBefore(const QVector<qint64>& sizes) {
+  QVector<qint64> before(sizes.size() + 1, 0);
+  for (int n = 0; n < sizes.size(); ++n) {
+    before[n + 1] = before[n] + kEntryBaseWeight + std::max<qint64>(sizes[n], 0);
+  }
+  return before;
+}
 
 // The progress window of all entries: the entries written, and while one takes its time, how
-// far its page has got. The bar counts each entry in hundredths.
-constexpr int kBarPerEntry = 100;
-AsideShown EntriesShown(const AsideState& state, int entries) {
-  const int scale = entries > 0 && entries < INT_MAX / kBarPerEntry ? kBarPerEntry : 1;
+// far its page has got. The bar shows the share of the whole work done, in ten-thousandths.
+constexpr int kBarAll = 10000;
+AsideShown EntriesShown(const AsideState& state, const QVector<qint64>& before) {
+  const int entries = before.size() - 1;
   const int written = std::min(std::max(state.done, 0), entries);
+  // The work done, in hundredths of its units, as a share of the bar: rounded once only.
+  const auto bar = [&](qint64 hundredths) {
+    const qint64 whole = before.back() * 100;
+    return whole > 0 ? static_cast<int>(std::min<qint64>(kBarAll, hundredths * kBarAll / whole))
+                     : 0;
+  };
   if (state.parts <= 0 || written >= entries) {
-    return {Filled(TranslationKeys::EXPORT_ENTRIES_WRITTEN, {written, entries}), written * scale,
-            entries * scale};
+    return {Filled(TranslationKeys::EXPORT_ENTRIES_WRITTEN, {written, entries}),
+            written >= entries ? kBarAll : bar(before[written] * 100), kBarAll};
   }
   const int percent = PercentOf(state.part, state.parts);
+  const qint64 within = (before[written + 1] - before[written]) * percent;
   return {Filled(TranslationKeys::EXPORT_ENTRY_BUILDING, {written + 1, entries, percent}),
-          written * scale + percent * scale / kBarPerEntry, entries * scale};
+          bar(before[written] * 100 + within), kBarAll};
 }
 
 void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
@@ -344,7 +370,8 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString
             QStringLiteral("</a>");
   }
   page += QStringLiteral("</font></body></html>");
-  if (!Writing(PAGE_JOINED, page) || !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
+  if (!Writing(PAGE_JOINED, page) ||
+      !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
     return false;
   }
   if (!Writing(PAGE_PICTURES, page)) return false;
@@ -467,6 +494,8 @@ void HtmlGenerator::ExportLogEntry(const EntryBuilder& build, int index,
                     return SaveSingleEntry(build, name, index, progress);
                   });
   }
+  // A cancelled export leaves what was there and says nothing.
+  if (!ok && LastAsideCancelled()) return;
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
@@ -481,6 +510,18 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
                                         const QString& default_name, const QString& ok_title,
                                         const QString& ok_text, const QString& error_title,
                                         const QString& error_text) {
+  QVector<qint64> sizes;
+  sizes.reserve(entries.size());
+  for (const HtmlLogEntry& entry : entries) sizes.append(entry.html_.size());
+  ExportAllLogEntries(entries, html, sizes, default_name, ok_title, ok_text, error_title,
+                      error_text);
+}
+
+void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
+                                        const std::function<QString(int)>& html,
+                                        const QVector<qint64>& sizes, const QString& default_name,
+                                        const QString& ok_title, const QString& ok_text,
+                                        const QString& error_title, const QString& error_text) {
   QWidget* parent = ReportDialogs::DialogParent();
   const QString html_label = KavriTranslate(TranslationKeys::HTML_FILES);
   QString selected_filter;
@@ -492,15 +533,20 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
     ShowResult(false, ok_title, ok_text, error_title, error_text);
     return;
   }
-  const int count = entries.size();
-  const bool ok = selected_filter.startsWith(html_label) &&
-                  RunAside(
-                      KavriTranslate(TranslationKeys::SAVING_HTML),
-                      [count](const AsideState& state) { return EntriesShown(state, count); },
-                      [&](const AsideProgress& progress) {
-                        return SaveAllEntries(entries, name, html, progress);
-                      }) &&
-                  ParentExists(name);
+  QVector<qint64> entry_sizes = sizes;
+  entry_sizes.resize(entries.size());
+  const QVector<qint64> before = WorkBefore(entry_sizes);
+  bool ok = false;
+  if (selected_filter.startsWith(html_label)) {
+    ok = RunAside(
+        KavriTranslate(TranslationKeys::SAVING_HTML),
+        [&before](const AsideState& state) { return EntriesShown(state, before); },
+        [&](const AsideProgress& progress) {
+          return SaveAllEntries(entries, name, html, progress);
+        });
+    if (!ok && LastAsideCancelled()) return;
+    ok = ok && ParentExists(name);
+  }
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 
@@ -514,8 +560,9 @@ void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,
       KavriTranslate(TranslationKeys::HTML_FILES) + QStringLiteral("(*.html)"), nullptr);
   if (name.isEmpty()) return;
   const bool ok = RunAside(
-      KavriTranslate(TranslationKeys::SAVING_HTML), BodyText,
+      KavriTranslate(TranslationKeys::SAVING_HTML), BodyShown,
       [&](const AsideProgress& progress) { return SaveHtml(html, name, title_key, progress); });
+  if (!ok && LastAsideCancelled()) return;
   ShowResult(ok, ok_title, ok_text, error_title, error_text);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "logs/reading/AsideProgress.h"
 #include "core/KavriGuiExport.h"
+#include "logs/reading/AsideProgress.h"
 #include "logs/reading/HtmlLogEntry.h"
 #include "logs/reading/LogGroup.h"
 #include "logs/reading/LogMessage.h"
@@ -164,6 +164,13 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
                            const QString& default_name, const QString& ok_title,
                            const QString& ok_text, const QString& error_title,
                            const QString& error_text);
+  // The same, where sizes[n] tells how much entry n holds (its record's length, say; missing
+  // sizes count as none): the window's bar then shows the share of the whole work done, and a
+  // long entry among short ones moves it as its page gets on.
+  void ExportAllLogEntries(QVector<HtmlLogEntry>& entries, const std::function<QString(int)>& html,
+                           const QVector<qint64>& sizes, const QString& default_name,
+                           const QString& ok_title, const QString& ok_text,
+                           const QString& error_title, const QString& error_text);
   void ExportHtml(const QString& html, const QString& default_name, const QString& ok_title,
                   const QString& ok_text, const QString& error_title, const QString& error_text,
                   const QString& title_key);

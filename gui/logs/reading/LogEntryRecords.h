@@ -25,6 +25,8 @@ class KAVRI_GUI_EXPORT LogEntryRecords {
   // would see in the devices left out.
   LogGroup Group(int i, size_t devices, size_t items, ShownLengths* lengths) const;
   int size() const { return static_cast<int>(packed_.size()); }
+  // How long entry i's packed records are, in bytes: what building its page has to go through.
+  size_t packed_size(int i) const { return packed_[static_cast<size_t>(i)].size(); }
   void Clear();
 
  private:

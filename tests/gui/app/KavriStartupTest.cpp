@@ -1,11 +1,17 @@
 // The refused starts, in process: the critical box goes through the dialog seam, which
 // reads its texts and closes it as a user would; the start then ends with exit code 1.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QString>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -13,10 +19,12 @@
 #include "app/Kavri.h"
 #include "app/KavriStartup.h"
 #include "core/KavriTranslator.h"
+#include "logs/export/ExportAside.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialogSeam.h"
 #include "shell/KavriScreen.h"
 #include "shell/KavriWindow.h"
+#include "shell/KavriWindowForm.h"
 #include "support/InstanceLock.h"
 #include "support/TempFolder.h"
 #include "support/WiringWarnings.h"
@@ -93,6 +101,89 @@ TEST(KavriStartup, SecondInstanceIsRefused) {
                                        "running. Close it and try again."));
 }
 
+// A screen that stays busy until asked to stop.
+class BusyScreen : public KavriScreen {
+ public:
+  explicit BusyScreen(KavriController* controller) : KavriScreen(controller) {}
+  bool isBusy(QString&) override { return busy; }
+  void Stop() override {
+    ++stops;
+    busy = false;
+    emit Stopped(this);
+  }
+  void Unload() override {}
+  bool busy = true;
+  int stops = 0;
+};
+
+void AnswerWith(const QString& button_text, int* dialogs) {
+  KavriDialogSeam::SetHookForTesting([button_text, dialogs](QDialog* dialog) {
+    ++*dialogs;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == button_text) {
+        button->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << button_text.toStdString();
+  });
+}
+
+// While an export runs under its progress window, the main window's close (the system's close
+// command or its close button) still asks first: CANCEL lets the export go on, OK stops it and
+// closes the program. First of the tests that build the interface: done before the splash's
+// timers of any build end.
+TEST(KavriClose, CloseDuringAnExportIsAskedFirstAndOkStopsIt) {
+  for (const bool by_button : {false, true}) {
+    SCOPED_TRACE(by_button ? "close button" : "system close");
+    Kavri* application = Kavri::instance();
+    application->BuildInterface();
+    KavriWindow* window = application->main_window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The export is started from the main window, as a click there starts it.
+    QApplication::setActiveWindow(window);
+    const auto close = [&] {
+      if (by_button) {
+        QTest::mouseClick(window->form()->close_pushButton, Qt::LeftButton);
+      } else {
+        window->windowHandle()->close();
+      }
+    };
+    int dialogs = 0;
+    std::atomic<bool> stopped{false};
+    bool went_on = false;
+    QTimer::singleShot(100, [&] {
+      AnswerWith(QStringLiteral("CANCEL"), &dialogs);
+      close();
+      went_on = !stopped && window->isVisible();
+    });
+    QTimer::singleShot(300, [&] {
+      AnswerWith(QStringLiteral("OK"), &dialogs);
+      close();
+    });
+    const bool ok = RunAside(
+        QStringLiteral("SAVING_HTML"), [](int, int) { return QString(); },
+        [&](const AsideProgress& progress) {
+          for (int n = 0; n < 2000 && progress(0, 0); ++n) QThread::msleep(5);
+          stopped = true;
+          return false;
+        });
+    KavriDialogSeam::SetHookForTesting(nullptr);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(went_on);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(LastAsideCancelled());
+    EXPECT_FALSE(application->system_events_registered());
+    EXPECT_TRUE(window->accepts_close());
+    EXPECT_FALSE(window->isVisible());
+    // Ready for what follows: the loops of this thread may run again.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+  }
+}
+
 TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
   Kavri* application = Kavri::instance();
   application->RegisterSystemEvents();
@@ -121,34 +212,6 @@ TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
   application->Close();
   EXPECT_FALSE(application->system_events_registered());
   EXPECT_FALSE(GetSystemEvents()->Deliver(0x2B1, 7, &answer));
-}
-
-// A screen that stays busy until asked to stop.
-class BusyScreen : public KavriScreen {
- public:
-  explicit BusyScreen(KavriController* controller) : KavriScreen(controller) {}
-  bool isBusy(QString&) override { return busy; }
-  void Stop() override {
-    ++stops;
-    busy = false;
-    emit Stopped(this);
-  }
-  void Unload() override {}
-  bool busy = true;
-  int stops = 0;
-};
-
-void AnswerWith(const QString& button_text, int* dialogs) {
-  KavriDialogSeam::SetHookForTesting([button_text, dialogs](QDialog* dialog) {
-    ++*dialogs;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-      if (button->text() == button_text) {
-        button->click();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no button " << button_text.toStdString();
-  });
 }
 
 TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {

@@ -7,9 +7,11 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QResource>
 #include <QTest>
 #include <QThread>
@@ -28,9 +30,9 @@
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/export/ExportAside.h"
+#include "logs/export/ReportDialogs.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/reading/LogGroup.h"
-#include "logs/export/ReportDialogs.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriProgressDialog.h"
 #include "support/Files.h"
@@ -85,7 +87,8 @@ struct Seen {
   QStringList texts;
   // Its texts with its bar ("text value/maximum"), each once, in order.
   QStringList states;
-  bool modal = true;
+  // The program's input went to the progress window only: a click elsewhere did nothing.
+  bool holds_input = true;
   bool shown = false;
 };
 
@@ -106,6 +109,7 @@ class ExportAsideTest : public ::testing::Test {
     html_filter_ = KavriTranslate(TranslationKeys::HTML_FILES) + "(*.html)";
     SlowWriting();
     main_.resize(400, 300);
+    QObject::connect(&main_button_, &QPushButton::clicked, [this] { ++main_clicks_; });
     main_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main_));
   }
@@ -135,7 +139,9 @@ class ExportAsideTest : public ::testing::Test {
         auto* window = qobject_cast<KavriProgressDialog*>(widget);
         if (window == nullptr || !window->isVisible()) continue;
         seen.shown = true;
-        seen.modal = seen.modal && QApplication::activeModalWidget() == window;
+        const int clicks = main_clicks_;
+        QTest::mouseClick(&main_button_, Qt::LeftButton);
+        seen.holds_input = seen.holds_input && main_clicks_ == clicks;
         const QString text = window->text_label()->text();
         if (seen.texts.isEmpty() || seen.texts.back() != text) seen.texts.append(text);
         const QProgressBar* bar = window->progress_bar();
@@ -210,6 +216,8 @@ class ExportAsideTest : public ::testing::Test {
   QString results_;
   int on_window_thread_ = 0;
   QWidget main_;
+  QPushButton main_button_{QStringLiteral("elsewhere"), &main_};
+  int main_clicks_ = 0;
 };
 
 TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
@@ -221,9 +229,16 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
   EXPECT_GT(seen.ticks, 50);
   EXPECT_TRUE(seen.shown);
-  EXPECT_TRUE(seen.modal);
-  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE),
-                                     KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  EXPECT_TRUE(seen.holds_input);
+  // The writing tells its share of the work on the page, as the building does.
+  const QString writing = KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE_SHARE);
+  ASSERT_GE(seen.texts.size(), 2);
+  EXPECT_LE(seen.texts.size(), 3);
+  EXPECT_EQ(seen.texts.mid(0, 2),
+            QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), writing.arg(90)}));
+  if (seen.texts.size() == 3) {
+    EXPECT_EQ(seen.texts[2], writing.arg(100));
+  }
   ASSERT_TRUE(around.endsWith(kPageEnd));
   EXPECT_EQ(ReadText(path_), around.left(around.size() - kPageEnd.size()) +
                                  AsExported(entry.html_, "./x_files/images/") + kPageEnd);
@@ -232,12 +247,12 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
 
 TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   path_ = dir_ + QStringLiteral("/x.pdf");
-  const Seen seen = Watch(
-      [&] { ExportEntry(SlowBuilder(EntryWithMessages(300)), KavriTranslate("PDF_FILES")); });
+  const Seen seen =
+      Watch([&] { ExportEntry(SlowBuilder(EntryWithMessages(300)), KavriTranslate("PDF_FILES")); });
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   EXPECT_EQ(on_window_thread_, 0);
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
-  EXPECT_TRUE(seen.modal);
+  EXPECT_TRUE(seen.holds_input);
   ASSERT_GE(seen.texts.size(), 1);
   EXPECT_EQ(seen.texts.front(), KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE));
   QFile pdf(path_);
@@ -270,7 +285,7 @@ TEST_F(ExportAsideTest, AllEntriesCountTheirPagesWhileTheWindowRuns) {
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   EXPECT_EQ(on_window_thread_, 0);
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
-  EXPECT_TRUE(seen.modal);
+  EXPECT_TRUE(seen.holds_input);
   const QString written = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
   // Each count shows while its page is built (the last may pass between two ticks).
   QStringList counts;
@@ -306,8 +321,13 @@ TEST_F(ExportAsideTest, ReadyBodyIsWrittenWhileTheWindowRuns) {
   EXPECT_EQ(results_, "EXPORT_NOTICE_CAPTION/EXPORT_SUCCESS_INFO ");
   EXPECT_EQ(on_window_thread_, 0);
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
-  EXPECT_TRUE(seen.modal);
-  EXPECT_EQ(seen.texts, QStringList({KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE)}));
+  EXPECT_TRUE(seen.holds_input);
+  const QString writing = KavriTranslate(TranslationKeys::EXPORT_WRITING_PAGE_SHARE);
+  EXPECT_TRUE(seen.texts.contains(writing.arg(50))) << seen.texts.join(" | ").toStdString();
+  for (const QString& text : seen.texts) {
+    EXPECT_TRUE(QStringList({writing.arg(0), writing.arg(50), writing.arg(100)}).contains(text))
+        << text.toStdString();
+  }
   const QString page = ReadText(path_);
   // The head of an empty body's page, before the body.
   HtmlGenerator::SetExportStepHookForTesting(nullptr);
@@ -316,8 +336,8 @@ TEST_F(ExportAsideTest, ReadyBodyIsWrittenWhileTheWindowRuns) {
   const QString empty = ReadText(path_);
   const QString end = QStringLiteral("</body></html>");
   ASSERT_TRUE(empty.endsWith(end));
-  EXPECT_EQ(page, empty.left(empty.size() - end.size()) + AsExported(body, "./x_files/images/") +
-                      end);
+  EXPECT_EQ(page,
+            empty.left(empty.size() - end.size()) + AsExported(body, "./x_files/images/") + end);
 }
 
 // The program closing while an export runs stops it: the earlier page of the chosen name is
@@ -397,8 +417,9 @@ TEST_F(ExportAsideTest, AllEntriesShowHowFarALongEntryAfterShortOnesHasGot) {
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   const QString written = KavriTranslate(TranslationKeys::EXPORT_ENTRIES_WRITTEN);
   const QString building = KavriTranslate(TranslationKeys::EXPORT_ENTRY_BUILDING);
+  // Entries of one size: each a quarter of the bar, in ten-thousandths.
   const auto state = [](const QString& text, int value) {
-    return QStringLiteral("%1 %2/400").arg(text).arg(value);
+    return QStringLiteral("%1 %2/10000").arg(text).arg(value * 25);
   };
   // Each entry's count, then how far its page has got: built (the long one), then written
   // (the last tenth).
@@ -475,6 +496,130 @@ TEST_F(ExportAsideTest, ProgramClosingStopsTheBuildingOfALongPage) {
     EXPECT_EQ(ReadText(path_), "earlier");
     EXPECT_EQ(Entries(), QStringList({"x.html"}));
   }
+}
+
+// A step that takes its time as a long entry's reading or building does, telling how far it
+// has got every 10 ms; it ends early once the export is to stop.
+void StoppableStep(int tells) {
+  for (int part = 0; part < tells && AsideStepProgress(part, tells); ++part) QThread::msleep(10);
+}
+
+// CANCEL, Esc or the window's own close stops whichever export runs, at whatever step, within
+// a second: the earlier file of the chosen name stays as it was, nothing else is left, and no
+// result dialog follows.
+TEST_F(ExportAsideTest, CancelStopsTheExportAndSaysNothing) {
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  enum Kind { ONE_PAGE, ONE_PDF, ALL_ENTRIES, BODY };
+  struct Way {
+    const char* name;
+    std::function<void(KavriProgressDialog*)> ask;
+  };
+  const Way ways[] = {
+      {"CANCEL", [](KavriProgressDialog* window) { window->cancel_button()->click(); }},
+      {"Esc", [](KavriProgressDialog* window) { QTest::keyClick(window, Qt::Key_Escape); }},
+      {"close", [](KavriProgressDialog* window) { window->close(); }},
+  };
+  for (const Kind kind : {ONE_PAGE, ONE_PDF, ALL_ENTRIES, BODY}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + way.name);
+      path_ = dir_ + (kind == ONE_PDF ? QStringLiteral("/x.pdf") : QStringLiteral("/x.html"));
+      ASSERT_TRUE(harvel_test::WriteFile(path_.toStdString(), "earlier"));
+      results_.clear();
+      // The body's long step is its writing; an entry's is its building.
+      HtmlGenerator::SetExportStepHookForTesting([kind](HtmlGenerator::ExportStep step) {
+        if (kind == BODY && step == HtmlGenerator::EXPORT_IMAGES_FOLDER_READY) StoppableStep(1000);
+      });
+      const HtmlLogEntry entry = EntryWithMessages(20);
+      QVector<HtmlLogEntry> entries(3, entry);
+      QElapsedTimer since_asked;
+      qint64 took_ms = -1;
+      int ticks = 0;
+      Watch(
+          [&] {
+            HtmlGenerator generator;
+            const auto slow = [&entry] {
+              StoppableStep(1000);
+              return entry;
+            };
+            switch (kind) {
+              case ONE_PAGE:
+                ExportEntry(slow, html_filter_);
+                break;
+              case ONE_PDF:
+                ExportEntry(slow, KavriTranslate("PDF_FILES"));
+                break;
+              case ALL_ENTRIES:
+                filter_ = html_filter_;
+                generator.ExportAllLogEntries(
+                    entries, [&](int n) { return n == 1 ? slow().html_ : entry.html_; }, "x",
+                    "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+                break;
+              case BODY:
+                generator.ExportHtml(entry.html_, "x", "EXPORT_NOTICE_CAPTION",
+                                     "EXPORT_SUCCESS_INFO", "EXPORT_NOTICE_CAPTION",
+                                     "EXPORT_FAILED_INFO", "SYSTEM_INFORMATION_HEADER");
+                break;
+            }
+            if (since_asked.isValid()) took_ms = since_asked.elapsed();
+          },
+          [&](KavriProgressDialog* window) {
+            // Well into the long step; once.
+            if (++ticks != 10) return;
+            since_asked.start();
+            way.ask(window);
+            EXPECT_TRUE(window->cancel_requested());
+            EXPECT_FALSE(window->cancel_button()->isEnabled());
+          });
+      EXPECT_GE(ticks, 10);
+      EXPECT_GE(took_ms, 0);
+      EXPECT_LT(took_ms, 1000);
+      EXPECT_EQ(results_, QString());
+      EXPECT_EQ(ReadText(path_), "earlier");
+      EXPECT_EQ(Entries(), QStringList({QFileInfo(path_).fileName()}));
+      QFile::remove(path_);
+    }
+  }
+  path_ = dir_ + QStringLiteral("/x.html");
+}
+
+// Export All's bar shows the share of the whole work: a long entry before thirty short ones
+// takes almost all of it, and moves it as its page gets on.
+TEST_F(ExportAsideTest, AllEntriesBarShowsTheShareOfTheWholeWork) {
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  constexpr int kEntries = 31;
+  constexpr int kParts = 4;
+  QVector<HtmlLogEntry> entries(kEntries, EntryWithMessages(3));
+  QVector<qint64> sizes(kEntries, 300);
+  sizes[0] = 40000000;
+  const QString html = entries[0].html_;
+  int highest_while_long = 0;
+  const QString building = KavriTranslate(TranslationKeys::EXPORT_ENTRY_BUILDING);
+  const Seen seen = Watch(
+      [&] {
+        filter_ = html_filter_;
+        HtmlGenerator generator;
+        generator.ExportAllLogEntries(
+            entries,
+            [&](int n) {
+              for (int part = 0; n == 0 && part < kParts; ++part) {
+                EXPECT_TRUE(AsideStepProgress(part, kParts));
+                QThread::msleep(300);
+              }
+              return html;
+            },
+            sizes, "x", "LOG_SAVED_HEADER", "LOG_SAVED_OK", "ERROR", "LOG_SAVE_FAILED");
+      },
+      [&](KavriProgressDialog* window) {
+        const QProgressBar* bar = window->progress_bar();
+        if (window->text_label()->text() == building.arg(1).arg(kEntries).arg(75)) {
+          highest_while_long = std::max(highest_while_long, bar->value() * 100 / bar->maximum());
+        }
+      });
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  // Three quarters of the long entry are nearly three quarters of the whole; counted by
+  // entries they would be under a fortieth.
+  EXPECT_GE(highest_while_long, 70) << seen.states.join(" | ").toStdString();
+  EXPECT_LE(highest_while_long, 75);
 }
 
 // The child's side of the next test: an export that is killed once it has made `kill_at`

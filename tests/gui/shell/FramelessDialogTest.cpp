@@ -23,15 +23,21 @@ struct Kind {
   const char* name;
   std::function<std::unique_ptr<QDialog>()> build;
   bool stretched_mask;  // else the mask picture as drawn, at the picture's width
+  // The progress window holds the program's input back itself, so that the main window's
+  // close still reaches the program.
+  Qt::WindowModality modality;
 };
 
 mordu_service::InputRequest request("TITLE", "TEXT", 0, mordu_service::BUTTONS_OK);
 
 const Kind kKinds[] = {
-    {"message box", [] { return std::make_unique<KavriDialog>(&request, nullptr); }, true},
-    {"log name dialog", [] { return std::make_unique<KavriBootableDialog>(nullptr); }, false},
+    {"message box", [] { return std::make_unique<KavriDialog>(&request, nullptr); }, true,
+     Qt::ApplicationModal},
+    {"log name dialog", [] { return std::make_unique<KavriBootableDialog>(nullptr); }, false,
+     Qt::ApplicationModal},
     {"progress window",
-     [] { return std::make_unique<KavriProgressDialog>(QStringLiteral("TITLE"), nullptr); }, true},
+     [] { return std::make_unique<KavriProgressDialog>(QStringLiteral("TITLE"), nullptr); }, true,
+     Qt::NonModal},
 };
 
 class FramelessDialogTest : public ::testing::Test {
@@ -53,7 +59,7 @@ class FramelessDialogTest : public ::testing::Test {
   }
 };
 
-TEST_F(FramelessDialogTest, EachIsAnApplicationModalFramelessWindowOfTheProgram) {
+TEST_F(FramelessDialogTest, EachIsAFramelessWindowOfTheProgram) {
   for (const Kind& kind : kKinds) {
     const std::unique_ptr<QDialog> built = kind.build();
     QDialog& dialog = *built;
@@ -62,7 +68,7 @@ TEST_F(FramelessDialogTest, EachIsAnApplicationModalFramelessWindowOfTheProgram)
     EXPECT_TRUE(flags & Qt::FramelessWindowHint) << kind.name;
     EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint) << kind.name;
     EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint) << kind.name;
-    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal) << kind.name;
+    EXPECT_EQ(dialog.windowModality(), kind.modality) << kind.name;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kavri")) << kind.name;
   }
 }
