@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -124,7 +125,14 @@ mode_t NewFileBits() {
 
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
                      bool sync_new, FileBeside* written) {
+  return WriteFileBesideAt(FileBesidePlaces{folder, [folder] { return folder; }, folder}, name,
+                           data, size, sync_new, written);
+}
+
+bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, const char* data,
+                       size_t size, bool sync_new, FileBeside* written) {
   std::string temporary;
+  int folder = places.unnamed_in;
   // Owner-only until written: whoever opened it before it got its final bits could read
   // everything written into it after.
   int descriptor = MakeUnnamed(folder);
@@ -132,6 +140,8 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
   if (descriptor >= 0) {
     unnamed = HoldUnnamed(descriptor);
   } else {
+    folder = places.hidden_in ? places.hidden_in() : -1;
+    if (folder < 0) return false;
     descriptor = MakeHidden(folder, &temporary);
     if (descriptor < 0) return false;
   }
@@ -140,7 +150,9 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
   // A link's target is never looked at.
   struct stat earlier;
   const bool replaces =
-      fstatat(folder, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(earlier.st_mode);
+      places.earlier_in >= 0 &&
+      fstatat(places.earlier_in, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(earlier.st_mode);
   // Bits another user set are not taken: over a file planted open to all, the new one would
   // be open to that user too.
   if (ok) {
@@ -183,6 +195,31 @@ bool PutFileInPlace(const FileBeside& file) {
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+bool PutFileAt(const FileBeside& file, int folder, const std::string& name) {
+  if (file.unnamed != nullptr) return LinkAt(*file.unnamed, folder, name);
+  if (renameat2(file.folder, file.temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  // A file system that cannot refuse to replace: the name is looked at first.
+  struct stat taken;
+  return errno == EINVAL && fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0 &&
+         errno == ENOENT &&
+         renameat(file.folder, file.temporary.c_str(), folder, name.c_str()) == 0;
+}
+
+std::string HiddenNameOf(const std::string& name, char kind) {
+  // FNV-1a over the kind and the name: the same on every run and every machine.
+  quint64 hash = 14695981039346656037ULL;
+  const auto add = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  };
+  add(static_cast<unsigned char>(kind));
+  for (const char c : name) add(static_cast<unsigned char>(c));
+  const QString digits = QString::number(hash, kRandomBase);
+  return kHiddenPrefix + digits.rightJustified(kRandomDigits, QLatin1Char('0')).toStdString();
 }
 
 void DiscardFileBeside(const FileBeside& file) {

@@ -33,8 +33,26 @@ struct FileBeside {
 // behind, when the file cannot be made or written.
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
                      bool sync_new, FileBeside* written);
+
+// Where a file written to take a name in a folder still to be made is made: without a name in
+// `unnamed_in`, else with a hidden name in the folder `hidden_in` gives (-1: none); its bits,
+// and whether it is synced, come from what stands at the name in `earlier_in` (-1: nothing).
+// All three on one file system.
+struct FileBesidePlaces {
+  int unnamed_in = -1;
+  std::function<int()> hidden_in;
+  int earlier_in = -1;
+};
+// The same as WriteFileBeside, made where `places` say.
+bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, const char* data,
+                       size_t size, bool sync_new, FileBeside* written);
 // The written file takes its name.
 bool PutFileInPlace(const FileBeside& file);
+// The written file takes `name` in the open folder `folder`, where nothing may stand yet.
+bool PutFileAt(const FileBeside& file, int folder, const std::string& name);
+// A hidden name beside `name`, always the same for the same name and `kind`, of the length
+// of every hidden name: for what another run of the program is to find again.
+std::string HiddenNameOf(const std::string& name, char kind);
 // The written file goes, its name untouched.
 void DiscardFileBeside(const FileBeside& file);
 

@@ -5,17 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <initializer_list>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ExportAside.h"
 #include "ExportFiles.h"
+#include "ExportFolders.h"
 #include "ReportDialogs.h"
 #include "core/AboutConstants.h"
 #include "core/KavriTranslator.h"
@@ -182,7 +185,9 @@ void ShowResult(bool ok, const QString& ok_title, const QString& ok_text,
 // through. Each file is written without a name (FileBeside) and takes its name only when all
 // are written and both folders still stand at their names, the page last; until then an
 // earlier export of the same name is left whole, an export that does not get that far takes
-// away what it made, and a killed one leaves none of its files.
+// away what it made, and a killed one leaves none of its files. The pages of all entries take
+// their names in a companion folder made up beside the earlier one, which the two then
+// exchange (OpenToExchange), so that no export leaves some of its pages beside an earlier index.
 class HtmlGenerator::ExportTarget {
  public:
   explicit ExportTarget(const QString& page_path)
@@ -213,21 +218,55 @@ class HtmlGenerator::ExportTarget {
     return true;
   }
 
+  // For an export whose companion folder is made up whole beside the earlier export's and then
+  // changes places with it (CommitByExchange): the chosen folder, and the earlier companion and
+  // picture folders where they stand, none of which is written into. False when the chosen
+  // folder is missing, when anything but a regular file stands at the page's name, or when an
+  // earlier folder is not a real folder of a trusted owner. What an earlier export of the name
+  // left when its process ended while its folders changed places is put right first.
+  bool OpenToExchange() {
+    struct stat chosen;
+    if (!OpenChosenFolder(chosen_path_, QFile::encodeName(page_name_), chosen_) ||
+        fstat(chosen_.get(), &chosen) != 0) {
+      return false;
+    }
+    chosen_owner_ = chosen.st_uid;
+    exchange_ = true;
+    const std::string companion = QFile::encodeName(companion_name_).toStdString();
+    TidyLeftovers(chosen_.get(), companion, QFile::encodeName(page_name_).toStdString(),
+                  images_name_.constData(), chosen_owner_);
+    if (!OpenEarlierFolder(chosen_.get(), companion.c_str(), chosen_owner_, companion_)) {
+      return false;
+    }
+    Step(EXPORT_COMPANION_FOLDER_READY);
+    if (companion_.get() >= 0 &&
+        !OpenEarlierFolder(companion_.get(), images_name_.constData(), chosen_owner_, images_)) {
+      return false;
+    }
+    Step(EXPORT_IMAGES_FOLDER_READY);
+    made_up_name_ = FreeBesideName(MadeUpFolderName(companion), companion);
+    retired_name_ = FreeBesideName(RetiredFolderName(companion), companion);
+    return true;
+  }
+
   const QString& companion_name() const { return companion_name_; }
   const QString& page_name() const { return page_name_; }
 
   bool AddPicture(const QString& name, const QByteArray& bytes) {
+    if (exchange_) return AddMadeUp(MADE_UP_PICTURE, images_.get(), name, bytes);
     return Add(images_.get(), name, bytes);
   }
   bool AddEntryPage(const QString& name, const QString& text) {
+    if (exchange_) return AddMadeUp(MADE_UP_PAGE, companion_.get(), name, text.toUtf8());
     return Add(companion_.get(), name, text.toUtf8());
   }
-  bool AddPage(const QString& text) { return Add(chosen_.get(), page_name_, text.toUtf8()); }
+  bool AddPage(const QString& text) {
+    if (exchange_) return AddMadeUp(MADE_UP_INDEX, chosen_.get(), page_name_, text.toUtf8());
+    return Add(chosen_.get(), page_name_, text.toUtf8());
+  }
 
-  // The number of files written so far.
-  size_t written() const { return pending_.size(); }
   // Puts every file written so far in place, in the order written.
-  bool Commit() { return Commit(pending_.size()); }
+  bool Commit() { return exchange_ ? CommitByExchange() : Commit(pending_.size()); }
   // Puts the first `count` files written in place; the others go when the export ends. False,
   // with nothing put in place, when a folder no longer stands at its name: the pages would
   // not be where their links say.
@@ -271,9 +310,200 @@ class HtmlGenerator::ExportTarget {
     return true;
   }
 
+  // Where a file of a made-up folder goes in it.
+  enum MadeUpPlace { MADE_UP_PAGE, MADE_UP_PICTURE, MADE_UP_INDEX };
+
+  // `bytes` written without a name (or, past what the process may hold open, with a hidden one
+  // in the made-up folder) to take `name` in the made-up folder; `earlier` is the folder of
+  // the earlier export that holds the file it replaces, whose bits it takes.
+  bool AddMadeUp(MadeUpPlace place, int earlier, const QString& name, const QByteArray& bytes) {
+    const QByteArray encoded = QFile::encodeName(name);
+    if (encoded.isEmpty() || encoded.contains('/') ||
+        (earlier >= 0 && !MayReplace(earlier, encoded.constData()))) {
+      return false;
+    }
+    FileBeside file;
+    const FileBesidePlaces places{chosen_.get(), [this] { return MadeUpFolder(); }, earlier};
+    if (!WriteFileBesideAt(places, encoded.toStdString(), bytes.constData(),
+                           static_cast<size_t>(bytes.size()), false, &file)) {
+      return false;
+    }
+    if (place == MADE_UP_INDEX) {
+      index_.reset(new FileBeside(std::move(file)));
+    } else {
+      made_up_.push_back({std::move(file), place});
+    }
+    return true;
+  }
+
+  // The made-up folder, made (and marked) when first asked for; -1 when it cannot be.
+  int MadeUpFolder() {
+    if (made_up_folder_.get() >= 0 || made_up_failed_) return made_up_folder_.get();
+    made_up_failed_ = true;
+    const char* name = made_up_name_.c_str();
+    if (mkdirat(chosen_.get(), name, 0777) != 0) return -1;
+    made_up_made_ = true;
+    made_up_folder_.Reset(
+        openat(chosen_.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    int mark = -1;
+    if (made_up_folder_.get() >= 0 && fstat(made_up_folder_.get(), &info) == 0 &&
+        info.st_uid == geteuid()) {
+      mark = openat(made_up_folder_.get(), kMadeUpMark,
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (mark < 0 || close(mark) != 0) {
+      made_up_folder_.Reset(-1);
+      return -1;
+    }
+    made_up_failed_ = false;
+    return made_up_folder_.get();
+  }
+
+  // The picture folder inside the made-up folder, made when first asked for.
+  int MadeUpPictures() {
+    if (made_up_pictures_.get() >= 0) return made_up_pictures_.get();
+    const int folder = MadeUpFolder();
+    if (folder < 0 || (mkdirat(folder, images_name_.constData(), 0777) != 0 && errno != EEXIST)) {
+      return -1;
+    }
+    made_up_pictures_.Reset(
+        openat(folder, images_name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (made_up_pictures_.get() >= 0 &&
+        (fstat(made_up_pictures_.get(), &info) != 0 || info.st_uid != geteuid())) {
+      made_up_pictures_.Reset(-1);
+    }
+    return made_up_pictures_.get();
+  }
+
+  // A name beside the companion folder that nothing stands at: `wanted` unless something an
+  // earlier export left there could not be put right, else one of this export's own.
+  std::string FreeBesideName(const std::string& wanted, const std::string& companion) {
+    struct stat info;
+    if (fstatat(chosen_.get(), wanted.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return wanted;
+    return HiddenNameOf(companion + std::to_string(QRandomGenerator::global()->generate64()),
+                        wanted.back());
+  }
+
+  // The earlier export's folders still stand where they were opened, and nothing but a
+  // regular file at the page's name.
+  bool EarlierStillAt() const {
+    const QByteArray companion = QFile::encodeName(companion_name_);
+    struct stat info;
+    if (companion_.get() < 0) {
+      if (fstatat(chosen_.get(), companion.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+          errno != ENOENT) {
+        return false;
+      }
+    } else if (!StillAt(chosen_.get(), companion, companion_.get()) ||
+               (images_.get() >= 0 ? !StillAt(companion_.get(), images_name_, images_.get())
+                                   : fstatat(companion_.get(), images_name_.constData(), &info,
+                                             AT_SYMLINK_NOFOLLOW) == 0)) {
+      return false;
+    }
+    return MayReplace(chosen_.get(), QFile::encodeName(page_name_).constData());
+  }
+
+  // Every file written takes its name in the made-up folder, the index in place of the mark,
+  // what the earlier folder holds beside the export's files is linked in, and the made-up
+  // folder and the earlier one change places; then the index takes its name, and what is
+  // left of the earlier folder goes. A process killed at any moment leaves the earlier export
+  // or the new one whole, but between those two last steps, the new folder beside the earlier
+  // index: the next export of the name gives the index its name first.
+  bool CommitByExchange() {
+    const int folder = MadeUpFolder();
+    if (index_ == nullptr || folder < 0 || !EarlierStillAt()) return false;
+    FileBeside index = *index_;
+    index.folder = folder;
+    index.name = kMadeUpMark;
+    if (!PutFileInPlace(index)) return false;
+    index_.reset();
+    for (const MadeUp& file : made_up_) {
+      const int into = file.place == MADE_UP_PICTURE ? MadeUpPictures() : folder;
+      if (into < 0 || !PutFileAt(file.file, into, file.file.name)) return false;
+    }
+    made_up_.clear();
+    if (companion_.get() >= 0) {
+      // The earlier pictures go with the new folder too when the new export has none.
+      if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
+      CarryOver(companion_.get(), folder, images_name_.constData());
+    }
+    if ((made_up_pictures_.get() >= 0 && fsync(made_up_pictures_.get()) != 0) ||
+        fsync(folder) != 0) {
+      return false;
+    }
+    FolderMadeUp();
+    if (!StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), folder) ||
+        !EarlierStillAt() || !TakePlaces()) {
+      return false;
+    }
+    if (!retired_at_.empty()) {
+      RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
+    }
+    return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
+  }
+
+  // The made-up folder takes the companion folder's name and the index the page's; on a file
+  // system without an exchange of two names, the earlier folder steps aside first. False, with
+  // the earlier export in place, when a step fails.
+  bool TakePlaces() {
+    const int chosen = chosen_.get();
+    const QByteArray companion_bytes = QFile::encodeName(companion_name_);
+    const char* companion = companion_bytes.constData();
+    const char* made_up = made_up_name_.c_str();
+    const char* retired = retired_name_.c_str();
+    const QByteArray page = QFile::encodeName(page_name_);
+    enum { NO_EARLIER, EXCHANGED, STEPPED_ASIDE } how = NO_EARLIER;
+    if (companion_.get() >= 0) {
+      switch (ExchangeNames(chosen, made_up, companion)) {
+        case Exchange::DONE:
+          how = EXCHANGED;
+          break;
+        case Exchange::UNSUPPORTED:
+          if (!MoveToFreeName(chosen, companion, chosen, retired)) return false;
+          if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
+            MoveToFreeName(chosen, retired, chosen, companion);
+            return false;
+          }
+          how = STEPPED_ASIDE;
+          break;
+        case Exchange::FAILED:
+          return false;
+      }
+    } else if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
+      return false;
+    }
+    if (renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
+      // The earlier folder back in its place.
+      if (how == EXCHANGED) {
+        ExchangeNames(chosen, made_up, companion);
+      } else {
+        MoveToFreeName(chosen, companion, chosen, made_up);
+        if (how == STEPPED_ASIDE) MoveToFreeName(chosen, retired, chosen, companion);
+      }
+      return false;
+    }
+    in_place_ = true;
+    if (how == EXCHANGED) retired_at_ = made_up_name_;
+    if (how == STEPPED_ASIDE) retired_at_ = retired_name_;
+    return true;
+  }
+
   void Discard() {
     for (const FileBeside& file : pending_) DiscardFileBeside(file);
     pending_.clear();
+    for (const MadeUp& file : made_up_) DiscardFileBeside(file.file);
+    made_up_.clear();
+    if (index_ != nullptr) DiscardFileBeside(*index_);
+    index_.reset();
+    if (exchange_) {
+      if (made_up_made_ && !in_place_) {
+        RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
+                           chosen_owner_);
+      }
+      return;
+    }
     if (kept_) return;
     // A folder is taken away only while it still stands where the export made it, and only
     // when empty.
@@ -297,6 +527,23 @@ class HtmlGenerator::ExportTarget {
   // Something was put in place: the folders hold it.
   bool kept_ = false;
   std::vector<FileBeside> pending_;
+
+  // The files of an export whose companion folder is made up beside the earlier one.
+  struct MadeUp {
+    FileBeside file;
+    MadeUpPlace place;
+  };
+  bool exchange_ = false;
+  std::string made_up_name_, retired_name_;
+  Descriptor made_up_folder_, made_up_pictures_;
+  bool made_up_made_ = false;
+  bool made_up_failed_ = false;
+  std::vector<MadeUp> made_up_;
+  std::unique_ptr<FileBeside> index_;
+  // The made-up folder has taken the companion folder's name, and the index its own.
+  bool in_place_ = false;
+  // Where the earlier folder stands once the new one is in place; empty when there was none.
+  std::string retired_at_;
 };
 
 void HtmlGenerator::SetExportStepHookForTesting(std::function<void(ExportStep)> hook) {
@@ -407,7 +654,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
   if (!go_on(0)) return false;
   const QString page_path = PagePath(path);
   ExportTarget target(page_path);
-  if (!target.Open()) return false;
+  if (!target.OpenToExchange()) return false;
   const QString companion_name = target.companion_name();
 
   QString index = GenerateExportedHtmlHeader(kLogTitleKey);
@@ -434,12 +681,10 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     index += QStringLiteral("</li>") + QStringLiteral("\n");
     // A page cut short by a stop is never written.
     if (AsideStopping()) return false;
-    const size_t before = target.written();
+    // A page that fails leaves the earlier export as it was: the pages before it have no
+    // names yet.
     if (!SaveEntry(entry, target, page_name, QStringLiteral("./images/"), n,
                    QStringLiteral("../") + target.page_name(), &copied)) {
-      // The pages written before stay, with their pictures, but not the index that would list
-      // them; a stop leaves all as it was.
-      if (!AsideStopping()) target.Commit(before);
       return false;
     }
     if (!go_on(n + 1)) return false;

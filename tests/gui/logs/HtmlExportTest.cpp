@@ -614,7 +614,7 @@ TEST_F(HtmlExportTest, RunDated2040NamesItsPageWithTheWholeGroupNumber) {
   EXPECT_TRUE(ReadText(dir_ + "/all.html").contains("<a href='all_files/22194864000.html'>"));
 }
 
-TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {
+TEST_F(HtmlExportTest, FailingEntryPageLeavesTheEarlierExportAsItWas) {
   QVector<HtmlLogEntry> entries = {OkEntry("1", "A"), OkEntry("2", "B"), OkEntry("3", "C")};
   // A folder where the second page should be makes that page fail.
   QDir().mkpath(dir_ + "/all_files/21.html");
@@ -624,13 +624,9 @@ TEST_F(HtmlExportTest, FailingEntryPageStopsBeforeTheIndexIsWritten) {
   HtmlGenerator generator;
   generator.ExportAllLogEntries(entries, "x", "H", "OK", "E", "FAIL");
   EXPECT_EQ(dialogs_, "E/FAIL/3 ");
-  EXPECT_TRUE(QFileInfo(dir_ + "/all_files/10.html").isFile());
-  EXPECT_FALSE(QFileInfo::exists(dir_ + "/all_files/32.html"));
-  // The index of an earlier export under that name is left whole.
+  // Not even the page before: it would stand beside the earlier index.
   EXPECT_EQ(ReadText(dir_ + "/all.html"), "earlier");
-  EXPECT_EQ(Tree(dir_, QDir::Files),
-            "all.html all_files/10.html all_files/images/icn_OK16x16.png "
-            "all_files/images/icn_OK_big.png");
+  EXPECT_EQ(Tree(dir_), "all.html all_files all_files/21.html");
 }
 
 TEST_F(HtmlExportTest, NegativeIndexLeavesNoFileBehind) {
@@ -739,7 +735,8 @@ TEST_F(HtmlExportTest, PlantedLinksAreNeverWrittenThrough) {
 // Someone racing the export in a shared folder swaps a folder it has just opened for a
 // link (an exchange, so that the name never goes missing): nothing is written where the link
 // leads, the export fails, an earlier page of the chosen name is left as it was, and the
-// folder the export made, now under the other name, is left empty.
+// folder the export made (or, for all entries, the earlier export's), now under the other
+// name, is left without files.
 TEST_F(HtmlExportTest, FolderSwappedForALinkDuringTheExportFailsIt) {
   enum Export { ONE, ALL, BODY };
   const auto companion = HtmlGenerator::EXPORT_COMPANION_FOLDER_READY;
@@ -762,6 +759,11 @@ TEST_F(HtmlExportTest, FolderSwappedForALinkDuringTheExportFailsIt) {
     const QString other = QString::fromStdString(elsewhere.path());
     ASSERT_TRUE(harvel_test::WriteFile(elsewhere / "private", "secret"));
     ASSERT_TRUE(harvel_test::WriteFile(temp_ / "x.html", "earlier"));
+    // All entries make their folders up beside the earlier export's, which are the ones
+    // opened.
+    if (c.kind == ALL) {
+      ASSERT_TRUE(QDir().mkpath(dir_ + "/x_files/images"));
+    }
     const QByteArray folder = QFile::encodeName(dir_ + "/" + c.folder);
     const QByteArray aside = QFile::encodeName(QFileInfo(dir_ + "/" + c.folder).path() + "/aside");
     bool swapped = false;
@@ -791,7 +793,8 @@ TEST_F(HtmlExportTest, FolderSwappedForALinkDuringTheExportFailsIt) {
     EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
     EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
     EXPECT_EQ(ReadText(dir_ + "/x.html"), "earlier") << c.what;
-    EXPECT_EQ(Tree(QFile::decodeName(aside)), "") << c.what;
+    EXPECT_EQ(Tree(QFile::decodeName(aside), c.kind == ALL ? QDir::Files : QDir::AllEntries), "")
+        << c.what;
     EXPECT_EQ(Tree(dir_, QDir::Files), "x.html") << c.what;
     QDir(dir_).removeRecursively();
     QDir().mkpath(dir_);
