@@ -265,4 +265,31 @@ qreal PdfParts::LastTop(QTextDocument& copy, size_t piece) const {
   return top;
 }
 
+bool PdfParts::CutToHead(QTextDocument& copy, size_t piece) const {
+  if (pieces_[piece].stretch.table == nullptr) return false;
+  const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+  QTextTable* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.last());
+  if (table == nullptr) return false;
+  const int row = table->rows() - 1;
+  QTextCursor cursor(&copy);
+  bool cut = false;
+  // From the last cell, so that the places of those before stay where they were.
+  for (int column = table->columns() - 1; column >= 0; --column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    if (cell.row() != row || cell.column() != column) continue;
+    QTextFrame::iterator it = cell.begin();
+    if (it.atEnd() || it.currentFrame() != nullptr) continue;
+    const QTextBlock first = it.currentBlock();
+    const int end = first.position() + first.length() - 1;
+    if (end >= cell.lastPosition()) continue;
+    if (!cut) cursor.beginEditBlock();
+    cursor.setPosition(end);
+    cursor.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cut = true;
+  }
+  if (cut) cursor.endEditBlock();
+  return cut;
+}
+
 }  // namespace pdf_export

@@ -47,6 +47,11 @@ class PdfParts {
   // Where the first line of `piece`, the last of the laid-out `copy`, starts; negative when
   // the piece is a frame of its own, whose lines are not told apart.
   qreal LastTop(QTextDocument& copy, size_t piece) const;
+  // Cuts `piece`, the last of `copy` and a table's row, down to the first block of each of its
+  // cells: where the row starts on a page comes from the first line of each cell alone, and a
+  // row that a long cell was moved into may hold pages of text. False, leaving `copy` as it
+  // is, when there is nothing to cut.
+  bool CutToHead(QTextDocument& copy, size_t piece) const;
 
  private:
   std::vector<PartPiece> pieces_;

@@ -140,51 +140,67 @@ bool PrintDocument(QTextDocument& document, PdfLayoutDevice& device, const QFont
     QTextDocument* part = &document;
     // The part laid out ends at `to`, or one piece later where the next part joins it.
     size_t end = count;
+    bool joins = true;
     if (parted) {
       if (!laid_out(from, 0, 0)) return false;
       to = pieces.End(from, part_height / short_by);
-      bool joins = true;
-      for (;;) {
-        end = joins && to < count ? to + 1 : to;
-        copy.reset();
-        copy = std::make_unique<QTextDocument>();
-        pieces.Copy(document, from, end, *copy, open ? lowered : -1);
-        const qreal height = lay_out(*copy);
-        const qreal guess_of_part = std::max<qreal>(1, guessed(from, end));
-        short_by = std::max<qreal>(1, height / guess_of_part);
-        if (height < measurable) break;
-        // Taller than measured: a shorter part, or none when it is one piece already.
-        if (to - from <= 1) {
-          if (end == to) return true;
-          joins = false;
-          continue;
-        }
-        to = std::min(pieces.End(from, part_height / short_by), from + (to - from) / 2);
-      }
-      part = copy.get();
     }
-    QAbstractTextDocumentLayout* layout = part->documentLayout();
-    int pages = PagesShown(*part, page_height);
-    if (pages == 0) return true;
-    // Where the next part joins this one: the first line of the piece after `to`, on a page
-    // both print, the next part laid out lower by as much as it lays that piece out higher.
+    // The piece the next part joins at is laid out there whole, and here only as far as tells
+    // where it starts (CutToHead); whole here too only where the next part cannot join it.
+    QAbstractTextDocumentLayout* layout = nullptr;
+    int pages = 0;
     qreal joins_at = -1;
-    if (end > to) {
-      const qreal top = pieces.LastTop(*part, to);
-      const int page = static_cast<int>(top / page_height);
-      QTextDocument alone;
-      if (top > 0 && page < pages) {
-        pieces.Copy(document, to, to + 1, alone, 0);
-        lay_out(alone);
-        const qreal below = top - page * page_height - pieces.LastTop(alone, to);
-        if (below > -kSeam) {
-          joins_at = top - kSeam;
-          lowered = std::max<qreal>(0, below);
-          pages = page + 1;
+    for (bool head = true;; head = false) {
+      bool cut = false;
+      if (parted) {
+        for (;;) {
+          end = joins && to < count ? to + 1 : to;
+          copy.reset();
+          copy = std::make_unique<QTextDocument>();
+          pieces.Copy(document, from, end, *copy, open ? lowered : -1);
+          cut = head && end > to && pieces.CutToHead(*copy, to);
+          const qreal height = lay_out(*copy);
+          const qreal guess_of_part = std::max<qreal>(1, guessed(from, cut ? to : end));
+          short_by = std::max<qreal>(1, height / guess_of_part);
+          if (height < measurable) break;
+          // Taller than measured: a shorter part, or none when it is one piece already.
+          if (to - from <= 1) {
+            if (end == to) return true;
+            joins = false;
+            continue;
+          }
+          to = std::min(pieces.End(from, part_height / short_by), from + (to - from) / 2);
+        }
+        part = copy.get();
+      }
+      layout = part->documentLayout();
+      pages = PagesShown(*part, page_height);
+      if (pages == 0) return true;
+      // Where the next part joins this one: the first line of the piece after `to`, on a page
+      // both print, the next part laid out lower by as much as it lays that piece out higher.
+      joins_at = -1;
+      if (end > to) {
+        const qreal top = pieces.LastTop(*part, to);
+        const int page = static_cast<int>(top / page_height);
+        QTextDocument alone;
+        if (top > 0 && page < pages) {
+          pieces.Copy(document, to, to + 1, alone, 0);
+          pieces.CutToHead(alone, to);
+          lay_out(alone);
+          const qreal below = top - page * page_height - pieces.LastTop(alone, to);
+          if (below > -kSeam) {
+            joins_at = top - kSeam;
+            lowered = std::max<qreal>(0, below);
+            pages = page + 1;
+          }
+        }
+        // Else the piece prints here, and the next part starts a page of its own.
+        if (joins_at < 0) {
+          if (cut) continue;
+          to = end;
         }
       }
-      // Else the piece prints here, and the next part starts a page of its own.
-      if (joins_at < 0) to = end;
+      break;
     }
     if (to == count) all = printed + pages;
     if (from == 0) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QResource>
 #include <QStandardPaths>
 #include <QStringList>
@@ -238,6 +239,49 @@ TEST_F(PdfExportTest, EntryTallerThanALayoutPrintsInPartsWithEveryMessage) {
       at = found;
     }
     EXPECT_GT(text.indexOf(QStringLiteral("MEMORY_WALKING_ONES"), at), at);
+  }
+}
+
+// One device whose one property is a dump of `length` characters without a blank.
+std::string Dump(int length) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string dump(static_cast<size_t>(length), '0');
+  for (int i = 0; i < length; ++i) dump[static_cast<size_t>(i)] = kDigits[i % 16];
+  return dump;
+}
+HtmlLogEntry EntryWithValue(const std::string& value) {
+  LogGroup group = logtest::SampleGroup();
+  group.modules_[0].second.devices_[0].second.properties_.emplace_back("DUMP", value);
+  HtmlGenerator generator;
+  QVector<HtmlLogEntry> entries;
+  generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL"));
+  return entries.value(0);
+}
+
+// A value too long for a part, its cell moved into rows of pages of text each, prints whole in
+// parts: a part lays out the row the next one joins at only as far as tells where it starts,
+// and the next part prints it. Every character once and in order, the pages numbered on.
+TEST_F(PdfExportTest, LongValuePrintsInPartsWithEveryCharacterOnce) {
+  const std::string dump = Dump(240000);
+  const HtmlLogEntry entry = EntryWithValue(dump);
+  for (const double part_height : {2500.0, 6000.0, 1e12}) {
+    SCOPED_TRACE(part_height);
+    pdf_export::SetLayoutLimitsForTesting(part_height, 0);
+    Export(entry);
+    ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+    const QStringList pages = Text().split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 20);
+    QString shown;
+    for (int page = 0; page < pages.size(); ++page) {
+      QStringList lines = pages[page].trimmed().split(QLatin1Char('\n'));
+      ASSERT_EQ(lines.takeLast().trimmed(), QString::number(page + 1));
+      shown += lines.join(QString());
+    }
+    shown.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString value = QString::fromStdString(dump);
+    const int at = shown.indexOf(QStringLiteral("DUMP:") + value);
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(shown.indexOf(value, at + 6), -1);
   }
 }
 
