@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -58,6 +59,21 @@ const QVector<QString>& ExportedImages() {
       StatusIcons::STATUS_ICON_BROKEN,
   };
   return images;
+}
+
+// The exported pictures that `html` names, in one pass through it: every one of them lies
+// below kImagesRoot, and a long page is gone through once rather than once a picture.
+const QString kImagesRoot = QStringLiteral(":/kavri/Resources/Images/");
+QSet<QString> NamedImages(const QString& html) {
+  QSet<QString> named;
+  for (int at = html.indexOf(kImagesRoot); at >= 0 && named.size() < ExportedImages().size();
+       at = html.indexOf(kImagesRoot, at + kImagesRoot.size())) {
+    const QStringRef rest = html.midRef(at);
+    for (const QString& image : ExportedImages()) {
+      if (rest.startsWith(image)) named.insert(image);
+    }
+  }
+  return named;
 }
 
 // "x", "x.htm" and "x.html" all give "x.html"; the upper-case extension is not one.
@@ -570,10 +586,10 @@ QString HtmlGenerator::GenerateExportedHtmlHeader(QString title_key) {
 
 bool HtmlGenerator::UpdateHtmlToExternalImages(QString& html, ExportTarget& target,
                                                QString images_prefix, QSet<QString>* copied) {
+  const QSet<QString> named = NamedImages(html);
   for (const QString& image : ExportedImages()) {
-    // Each look goes through the whole of a long page.
     if (AsideStopping()) return false;
-    if (!html.contains(image)) continue;
+    if (!named.contains(image)) continue;
     // Once per export: the pages of all entries share one picture folder.
     if (copied != nullptr && copied->contains(image)) continue;
     QString name = image;
