@@ -218,12 +218,7 @@ class HtmlGenerator::ExportTarget {
   // the chosen folder is missing, when anything but a regular file stands at the page's name,
   // or when a folder is not a real folder of a trusted owner.
   bool Open() {
-    struct stat chosen;
-    if (!OpenChosenFolder(chosen_path_, QFile::encodeName(page_name_), chosen_) ||
-        fstat(chosen_.get(), &chosen) != 0) {
-      return false;
-    }
-    chosen_owner_ = chosen.st_uid;
+    if (!OpenChosen()) return false;
     if (!OpenFolder(chosen_.get(), QFile::encodeName(companion_name_), companion_,
                     made_companion_)) {
       return false;
@@ -241,12 +236,7 @@ class HtmlGenerator::ExportTarget {
   // earlier folder is not a real folder of a trusted owner. What an earlier export of the name
   // left when its process ended while its folders changed places is put right first.
   bool OpenToExchange() {
-    struct stat chosen;
-    if (!OpenChosenFolder(chosen_path_, QFile::encodeName(page_name_), chosen_) ||
-        fstat(chosen_.get(), &chosen) != 0) {
-      return false;
-    }
-    chosen_owner_ = chosen.st_uid;
+    if (!OpenChosen()) return false;
     exchange_ = true;
     const std::string companion = QFile::encodeName(companion_name_).toStdString();
     TidyLeftovers(chosen_.get(), companion, QFile::encodeName(page_name_).toStdString(),
@@ -323,6 +313,18 @@ class HtmlGenerator::ExportTarget {
     FileBeside file;
     if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file)) return false;
     pending_.push_back(std::move(file));
+    return true;
+  }
+
+  // The chosen folder, and who owns it; false when it is missing or anything but a regular
+  // file stands at the page's name.
+  bool OpenChosen() {
+    struct stat chosen;
+    if (!OpenChosenFolder(chosen_path_, QFile::encodeName(page_name_), chosen_) ||
+        fstat(chosen_.get(), &chosen) != 0) {
+      return false;
+    }
+    chosen_owner_ = chosen.st_uid;
     return true;
   }
 
