@@ -82,7 +82,6 @@ inline const std::string PDF_PAGES_WRITTEN = "PDF_PAGES_WRITTEN";
 inline const std::string SAVING_HTML = "SAVING_HTML";
 inline const std::string EXPORT_BUILDING_PAGE = "EXPORT_BUILDING_PAGE";
 inline const std::string EXPORT_BUILDING_PAGE_SHARE = "EXPORT_BUILDING_PAGE_SHARE";
-inline const std::string EXPORT_WRITING_PAGE = "EXPORT_WRITING_PAGE";
 inline const std::string EXPORT_WRITING_PAGE_SHARE = "EXPORT_WRITING_PAGE_SHARE";
 inline const std::string EXPORT_ENTRIES_WRITTEN = "EXPORT_ENTRIES_WRITTEN";
 inline const std::string EXPORT_ENTRY_BUILDING = "EXPORT_ENTRY_BUILDING";

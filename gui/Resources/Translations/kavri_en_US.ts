@@ -208,10 +208,6 @@
         <translation>Building the page… %1%</translation>
     </message>
     <message>
-        <source>EXPORT_WRITING_PAGE</source>
-        <translation>Writing the page…</translation>
-    </message>
-    <message>
         <source>EXPORT_WRITING_PAGE_SHARE</source>
         <translation>Writing the page… %1%</translation>
     </message>
