@@ -410,12 +410,17 @@ bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
                                        : pdf_export::LayingOutText(done, all);
       },
       [&](const AsideProgress& told) {
-        QString text = QStringLiteral("<h1 style='font-family: ") + font_family_ +
-                       QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
-                       font_family_ + QStringLiteral(";}</style>") + AboutConstants::PRODUCT_TITLE +
-                       QStringLiteral(" - Log</h1> <br>");
+        const QString head = QStringLiteral("<h1 style='font-family: ") + font_family_ +
+                             QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +
+                             font_family_ + QStringLiteral(";}</style>") +
+                             AboutConstants::PRODUCT_TITLE + QStringLiteral(" - Log</h1> <br>");
         // Built here, off the window's thread; the entry goes once its text is in this one.
-        text += build().html_;
+        QString text = build().html_;
+        // A build cut short by a stop is thrown away as it is.
+        if (AsideStopping()) return false;
+        // In the body's own buffer: for a long entry, copying it whole behind the head would
+        // take as long as a stop may.
+        text.prepend(head);
         built = true;
         pdf_export::PrintingProgress progress;
         progress.arranging = [&told] { return told(0, 0); };
