@@ -131,14 +131,42 @@ AsideShown PageShown(const AsideState& state) {
   return {Filled(TranslationKeys::EXPORT_WRITING_PAGE_SHARE, {written}), written, kBarWhole};
 }
 
-// The steps of writing a page, each of which goes through all of it once: told of a long page
-// as the last share of the work on it, after its building (a short one passes too soon to
-// show); false when the export is to stop.
-enum PageWriting { PAGE_JOINED, PAGE_PICTURES, PAGE_SPANS, PAGE_STEPS };
+// The steps of writing a page, each of which goes through all of it once, and the percent of
+// the work on the page done once each is: told of a long page as the last share of that work,
+// after its building (a short one passes too soon to show); false when the export is to stop.
+// The shares follow the time each step takes: the encoding, told slice by slice, and the
+// file's writing take most of it.
+enum PageWriting { PAGE_JOINED, PAGE_PICTURES, PAGE_SPANS };
+constexpr int kBarAfter[] = {kBarBuilt, 91, 93};
+constexpr int kBarEncoded = 97;
 constexpr int kLongPage = 1 << 22;  // characters
 bool Writing(PageWriting step, const QString& page) {
   if (page.size() < kLongPage) return !AsideStopping();
-  return AsideStepProgress(kBarBuilt + (kBarWhole - kBarBuilt) * step / PAGE_STEPS, kBarWhole);
+  return AsideStepProgress(kBarAfter[step], kBarWhole);
+}
+
+// `page` in UTF-8, as QString::toUtf8 gives it. A long page is encoded a slice at a time,
+// each telling how far the writing has got and asking whether to stop (false then).
+constexpr int kEncodedSlice = 1 << 20;  // characters
+bool Encoded(const QString& page, QByteArray* bytes) {
+  const int size = page.size();
+  if (size < kLongPage) {
+    *bytes = page.toUtf8();
+    return !AsideStopping();
+  }
+  bytes->clear();
+  bytes->reserve(size);  // enough for a page of ASCII; more is added as needed
+  for (int at = 0; at < size;) {
+    int end = std::min(size, at + kEncodedSlice);
+    // The two halves of a character beyond 16 bits are encoded together.
+    if (end < size && page.at(end - 1).isHighSurrogate()) ++end;
+    bytes->append(QStringView(page).mid(at, end - at).toUtf8());
+    at = end;
+    const qint64 told = kBarAfter[PAGE_SPANS] +
+                        static_cast<qint64>(kBarEncoded - kBarAfter[PAGE_SPANS]) * at / size;
+    if (!AsideStepProgress(told, kBarWhole)) return false;
+  }
+  return true;
 }
 
 AsideShown BodyShown(const AsideState& state) {
@@ -262,13 +290,14 @@ class HtmlGenerator::ExportTarget {
     if (exchange_) return AddMadeUp(MADE_UP_PICTURE, images_.get(), name, bytes);
     return Add(images_.get(), name, bytes);
   }
-  bool AddEntryPage(const QString& name, const QString& text) {
-    if (exchange_) return AddMadeUp(MADE_UP_PAGE, companion_.get(), name, text.toUtf8());
-    return Add(companion_.get(), name, text.toUtf8());
+  // Pages are given in UTF-8.
+  bool AddEntryPage(const QString& name, const QByteArray& page) {
+    if (exchange_) return AddMadeUp(MADE_UP_PAGE, companion_.get(), name, page);
+    return Add(companion_.get(), name, page);
   }
-  bool AddPage(const QString& text) {
-    if (exchange_) return AddMadeUp(MADE_UP_INDEX, chosen_.get(), page_name_, text.toUtf8());
-    return Add(chosen_.get(), page_name_, text.toUtf8());
+  bool AddPage(const QByteArray& page) {
+    if (exchange_) return AddMadeUp(MADE_UP_INDEX, chosen_.get(), page_name_, page);
+    return Add(chosen_.get(), page_name_, page);
   }
 
   // Puts every file written so far in place, in the order written.
@@ -618,23 +647,27 @@ bool HtmlGenerator::FileAccessible(QString path) {
   return info.exists() && info.isFile() && info.isReadable() && info.isWritable();
 }
 
-bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString page_name,
+bool HtmlGenerator::SaveEntry(QString body, ExportTarget& target, QString page_name,
                               QString images_prefix, int index, QString back_link,
                               QSet<QString>* copied) {
   if (index < 0) return false;
-  QString page = GenerateExportedHtmlHeader(kLogTitleKey);
-  page += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
+  QString head = GenerateExportedHtmlHeader(kLogTitleKey);
+  head += QStringLiteral("<font face='") + font_family_ + QStringLiteral("'>");
+  QString tail;
   const QString back_text = KavriTranslate(TranslationKeys::BACK_TO_RESULTS);
   if (!back_link.isEmpty()) {
-    page += QStringLiteral("<a href='") + back_link + QStringLiteral("'>") + back_text +
+    head += QStringLiteral("<a href='") + back_link + QStringLiteral("'>") + back_text +
             QStringLiteral("</a><hr><br>");
-  }
-  page += entry.html_;
-  if (!back_link.isEmpty()) {
-    page += QStringLiteral("<hr><a href='") + back_link + QStringLiteral("'>") + back_text +
+    tail += QStringLiteral("<hr><a href='") + back_link + QStringLiteral("'>") + back_text +
             QStringLiteral("</a>");
   }
-  page += QStringLiteral("</font></body></html>");
+  tail += QStringLiteral("</font></body></html>");
+  // The body's own buffer grows to hold the page: the head moves its text along once, where
+  // appending the body to the head would copy all of it into a buffer of its own.
+  QString page = std::move(body);
+  page.reserve(head.size() + page.size() + tail.size());
+  page.prepend(head);
+  page += tail;
   if (!Writing(PAGE_JOINED, page) ||
       !UpdateHtmlToExternalImages(page, target, images_prefix, copied)) {
     return false;
@@ -642,7 +675,11 @@ bool HtmlGenerator::SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString
   if (!Writing(PAGE_PICTURES, page)) return false;
   UpdateHtmlToFixResultCode(page);
   if (!Writing(PAGE_SPANS, page)) return false;
-  return page_name.isEmpty() ? target.AddPage(page) : target.AddEntryPage(page_name, page);
+  QByteArray bytes;
+  if (!Encoded(page, &bytes)) return false;
+  // Its text goes before the file is written: a long page's two forms need not both be held.
+  page.clear();
+  return page_name.isEmpty() ? target.AddPage(bytes) : target.AddEntryPage(page_name, bytes);
 }
 
 bool HtmlGenerator::SaveSingleEntry(HtmlLogEntry& entry, QString path, int index) {
@@ -653,11 +690,11 @@ bool HtmlGenerator::SaveSingleEntry(const EntryBuilder& build, QString path, int
                                     const AsideProgress& progress) {
   // Checked first, so that a bad call makes no folder.
   if (index < 0) return false;
-  HtmlLogEntry entry = build();
+  QString body = build().html_;
   if (!progress(1, 2)) return false;
   ExportTarget target(PagePath(path));
   return target.Open() &&
-         SaveEntry(entry, target, QString(),
+         SaveEntry(std::move(body), target, QString(),
                    QStringLiteral("./") + target.companion_name() + QStringLiteral("/") +
                        EXPORT_IMAGES_FOLDER + QStringLiteral("/"),
                    index, QString()) &&
@@ -701,8 +738,10 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     if (AsideStopping()) return false;
     // A page that fails leaves the earlier export as it was: the pages before it have no
     // names yet.
-    if (!SaveEntry(entry, target, page_name, QStringLiteral("./images/"), n,
-                   QStringLiteral("../") + target.page_name(), &copied)) {
+    // A page built here is handed over; the caller's own entries are left as they are.
+    if (!SaveEntry(html ? std::move(built.html_) : entry.html_, target, page_name,
+                   QStringLiteral("./images/"), n, QStringLiteral("../") + target.page_name(),
+                   &copied)) {
       return false;
     }
     if (!go_on(n + 1)) return false;
@@ -715,7 +754,8 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     return false;
   }
   UpdateHtmlToFixResultCode(index);
-  return target.AddPage(index) && target.Commit() && ParentExists(Stem(page_path) + kFilesSuffix);
+  return target.AddPage(index.toUtf8()) && target.Commit() &&
+         ParentExists(Stem(page_path) + kFilesSuffix);
 }
 
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
@@ -840,7 +880,8 @@ bool HtmlGenerator::SaveHtml(const QString& html, const QString& name, const QSt
   const bool ok = UpdateHtmlToExternalImages(body, target, prefix);
   UpdateHtmlToFixResultCode(body);
   return ok &&
-         target.AddPage(GenerateExportedHtmlHeader(title_key) + body +
-                        QStringLiteral("</body></html>")) &&
+         target.AddPage(
+             (GenerateExportedHtmlHeader(title_key) + body + QStringLiteral("</body></html>"))
+                 .toUtf8()) &&
          progress(2, 2) && target.Commit();
 }

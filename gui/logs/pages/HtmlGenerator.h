@@ -247,12 +247,12 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   // while its page is written, 2 of 2 before it is put in place. Stopped, it leaves nothing.
   bool SaveSingleEntry(const EntryBuilder& build, QString path, int index,
                        const AsideProgress& progress);
-  // The page of one entry: the export's page when page_name is empty, else a page of that
-  // name in the companion folder. `copied`: the pictures this export has already written,
-  // kept up to date.
-  bool SaveEntry(HtmlLogEntry& entry, ExportTarget& target, QString page_name,
-                 QString images_prefix, int index, QString back_link,
-                 QSet<QString>* copied = nullptr);
+  // The page of one entry, whose HTML is `body`: the export's page when page_name is empty,
+  // else a page of that name in the companion folder. `copied`: the pictures this export has
+  // already written, kept up to date. A body handed over (moved) becomes the page without
+  // being copied, which for a long entry is most of the work of joining it.
+  bool SaveEntry(QString body, ExportTarget& target, QString page_name, QString images_prefix,
+                 int index, QString back_link, QSet<QString>* copied = nullptr);
   // `progress` is told the entries whose pages are written of all; stopped, it leaves nothing.
   bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
                       const std::function<QString(int)>& html = nullptr,

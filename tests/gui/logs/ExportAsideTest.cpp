@@ -245,6 +245,26 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
   EXPECT_EQ(Entries(), QStringList({"x.html", "x_files"}));
 }
 
+// A long page is encoded a slice at a time: a character beyond 16 bits keeps its two halves
+// together wherever a slice ends, and the page is byte for byte what encoding it whole gives.
+TEST_F(ExportAsideTest, ALongPageKeepsEveryCharacterBeyond16Bits) {
+  const QString around = EmptyPage();
+  HtmlGenerator::SetExportStepHookForTesting(nullptr);
+  const QString face = QString::fromUcs4(U"\U0001F600");
+  for (const QString& lead : {QString(), QStringLiteral("x")}) {
+    SCOPED_TRACE(lead.isEmpty() ? "even" : "odd");
+    HtmlLogEntry entry = EntryWithMessages(0);
+    entry.html_ = lead + face.repeated(3 << 20);
+    ExportEntry([entry] { return entry; }, html_filter_);
+    EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+    results_.clear();
+    QFile page(path_);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll() ==
+                (around.left(around.size() - kPageEnd.size()) + entry.html_ + kPageEnd).toUtf8());
+  }
+}
+
 TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   path_ = dir_ + QStringLiteral("/x.pdf");
   const Seen seen =
@@ -432,7 +452,8 @@ TEST_F(ExportAsideTest, AllEntriesShowHowFarALongEntryAfterShortOnesHasGot) {
       long_entry << state(building.arg(4).arg(4).arg(percent), 300 + percent);
     }
     expected << long_entry;
-    for (const int percent : {90, 93, 96}) {
+    // Joined, its pictures written, its spans put right, then encoded a slice at a time.
+    for (const int percent : {90, 91, 93, 94, 95, 96, 97}) {
       if (n == 3) expected << state(building.arg(4).arg(4).arg(percent), 300 + percent);
     }
   }
