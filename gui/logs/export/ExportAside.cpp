@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "ReportDialogs.h"
 #include "core/KavriSession.h"
+#include "core/KavriTranslator.h"
+#include "core/TranslationKeys.h"
 #include "shell/KavriProgressDialog.h"
 
 namespace {
@@ -69,6 +72,16 @@ bool& LastCancelled() {
 std::atomic<int> g_running{0};
 
 }  // namespace
+
+AsideShown PageBuildingShown(const AsideState& state) {
+  if (state.parts <= 0) return {KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), 0, 0};
+  const int percent =
+      static_cast<int>(std::min<qint64>(100, std::max<qint64>(0, state.part * 100 / state.parts)));
+  QString text = KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE);
+  // A translation without the marker shows as it stands.
+  if (text.contains(QStringLiteral("%1"))) text = text.arg(percent);
+  return {text, percent, 100};
+}
 
 bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,
               const std::function<bool(const AsideProgress&)>& work) {

@@ -42,6 +42,9 @@ KAVRI_GUI_EXPORT bool RunAside(const QString& title,
 KAVRI_GUI_EXPORT bool RunAside(const QString& title,
                                const std::function<AsideShown(const AsideState&)>& show,
                                const std::function<bool(const AsideProgress&)>& work);
+// What the window shows while an entry's page is being built: how far the building has got
+// once it tells, and a bar without an end before.
+KAVRI_GUI_EXPORT AsideShown PageBuildingShown(const AsideState& state);
 // Whether the last RunAside on this thread ended unfinished because its user pressed CANCEL
 // (or Esc, or closed its window): the work was told to stop as a close of the program tells
 // it, left nothing, and the export shows no result.

@@ -122,11 +122,8 @@ QString Filled(const std::string& key, std::initializer_list<qint64> values) {
 constexpr int kBarBuilt = 90;
 constexpr int kBarWhole = 100;
 AsideShown PageShown(const AsideState& state) {
+  if (state.all == 0) return PageBuildingShown(state);
   const int percent = PercentOf(state.part, state.parts);
-  if (state.all == 0) {
-    if (state.parts <= 0) return {KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), 0, 0};
-    return {Filled(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE, {percent}), percent, kBarWhole};
-  }
   const int written = state.done >= state.all ? kBarWhole : std::max(kBarBuilt, percent);
   return {Filled(TranslationKeys::EXPORT_WRITING_PAGE_SHARE, {written}), written, kBarWhole};
 }

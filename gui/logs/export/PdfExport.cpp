@@ -398,16 +398,19 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
 }
 
 bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
-  // The window says the page is being built until it is, then how far its layout has got,
-  // and counts the pages once they are all known.
+  // The window says how far the page's building has got until it is built, then how far its
+  // layout has got, and counts the pages once they are all known.
   std::atomic<bool> built{false};
   std::atomic<int> pages{0};
   return RunAside(
       KavriTranslate(TranslationKeys::SAVING_PDF),
-      [&built, &pages](int done, int all) {
-        if (!built) return KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE);
-        return all > 0 && all == pages ? pdf_export::PagesText(done, all)
-                                       : pdf_export::LayingOutText(done, all);
+      [&built, &pages](const AsideState& state) {
+        if (!built) return PageBuildingShown(state);
+        const int done = state.done;
+        const int all = state.all;
+        return AsideShown{all > 0 && all == pages ? pdf_export::PagesText(done, all)
+                                                  : pdf_export::LayingOutText(done, all),
+                          done, all};
       },
       [&](const AsideProgress& told) {
         const QString head = QStringLiteral("<h1 style='font-family: ") + font_family_ +

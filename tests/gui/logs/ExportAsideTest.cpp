@@ -265,16 +265,37 @@ TEST_F(ExportAsideTest, ALongPageKeepsEveryCharacterBeyond16Bits) {
   }
 }
 
+// The window tells how far the page's building has got, as an HTML export's does.
 TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   path_ = dir_ + QStringLiteral("/x.pdf");
-  const Seen seen =
-      Watch([&] { ExportEntry(SlowBuilder(EntryWithMessages(300)), KavriTranslate("PDF_FILES")); });
+  const HtmlLogEntry entry = EntryWithMessages(300);
+  constexpr int kParts = 4;
+  const Seen seen = Watch([&] {
+    ExportEntry(
+        [&] {
+          NoteThread();
+          // As the page builder tells an export of a long entry.
+          for (int part = 0; part < kParts; ++part) {
+            EXPECT_TRUE(AsideStepProgress(part, kParts));
+            QThread::msleep(kSlowMs / kParts);
+          }
+          return entry;
+        },
+        KavriTranslate("PDF_FILES"));
+  });
   EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
   EXPECT_EQ(on_window_thread_, 0);
   EXPECT_LT(seen.longest_wait_ms, kLongestWaitMs);
   EXPECT_TRUE(seen.holds_input);
   ASSERT_GE(seen.texts.size(), 1);
   EXPECT_EQ(seen.texts.front(), KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE));
+  const QString building = KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE);
+  for (int part = 0; part < kParts; ++part) {
+    const QString text = building.arg(100 * part / kParts);
+    EXPECT_TRUE(seen.texts.contains(text)) << text.toStdString();
+    EXPECT_TRUE(
+        seen.states.contains(QStringLiteral("%1 %2/100").arg(text).arg(100 * part / kParts)));
+  }
   QFile pdf(path_);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
