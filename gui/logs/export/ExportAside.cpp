@@ -73,14 +73,22 @@ std::atomic<int> g_running{0};
 
 }  // namespace
 
+int PercentOf(qint64 part, qint64 parts) {
+  if (parts <= 0) return 0;
+  return static_cast<int>(std::min<qint64>(100, std::max<qint64>(0, part * 100 / parts)));
+}
+
+QString Filled(const std::string& key, std::initializer_list<qint64> values) {
+  QString text = KavriTranslate(key);
+  if (!text.contains(QStringLiteral("%%1").arg(static_cast<int>(values.size())))) return text;
+  for (const qint64 value : values) text = text.arg(value);
+  return text;
+}
+
 AsideShown PageBuildingShown(const AsideState& state) {
   if (state.parts <= 0) return {KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), 0, 0};
-  const int percent =
-      static_cast<int>(std::min<qint64>(100, std::max<qint64>(0, state.part * 100 / state.parts)));
-  QString text = KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE);
-  // A translation without the marker shows as it stands.
-  if (text.contains(QStringLiteral("%1"))) text = text.arg(percent);
-  return {text, percent, 100};
+  const int percent = PercentOf(state.part, state.parts);
+  return {Filled(TranslationKeys::EXPORT_BUILDING_PAGE_SHARE, {percent}), percent, 100};
 }
 
 bool RunAside(const QString& title, const std::function<QString(int done, int all)>& text,

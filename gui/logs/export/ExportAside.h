@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "core/KavriGuiExport.h"
 #include "logs/reading/AsideProgress.h"
@@ -42,6 +44,10 @@ KAVRI_GUI_EXPORT bool RunAside(const QString& title,
 KAVRI_GUI_EXPORT bool RunAside(const QString& title,
                                const std::function<AsideShown(const AsideState&)>& show,
                                const std::function<bool(const AsideProgress&)>& work);
+// A whole percent of `part` of `parts`, 0 without parts.
+int PercentOf(qint64 part, qint64 parts);
+// The translation of `key` with `values` in its markers; one without them shows as it stands.
+QString Filled(const std::string& key, std::initializer_list<qint64> values);
 // What the window shows while an entry's page is being built: how far the building has got
 // once it tells, and a bar without an end before.
 KAVRI_GUI_EXPORT AsideShown PageBuildingShown(const AsideState& state);

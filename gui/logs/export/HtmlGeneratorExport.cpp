@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,20 +99,6 @@ std::function<void(HtmlGenerator::ExportStep)>& StepHook() {
 
 void Step(HtmlGenerator::ExportStep step) {
   if (StepHook()) StepHook()(step);
-}
-
-// A whole percent of `part` of `parts`, 0 without parts.
-int PercentOf(qint64 part, qint64 parts) {
-  if (parts <= 0) return 0;
-  return static_cast<int>(std::min<qint64>(100, std::max<qint64>(0, part * 100 / parts)));
-}
-
-// A translation with markers gets its values; one without them shows as it stands.
-QString Filled(const std::string& key, std::initializer_list<qint64> values) {
-  QString text = KavriTranslate(key);
-  if (!text.contains(QStringLiteral("%%1").arg(static_cast<int>(values.size())))) return text;
-  for (const qint64 value : values) text = text.arg(value);
-  return text;
 }
 
 // The progress window of one page: built (0 of 0), then written (1 of 2, 2 of 2), with how
