@@ -283,25 +283,7 @@ class HtmlGenerator::ExportTarget {
   }
 
   // Puts every file written so far in place, in the order written.
-  bool Commit() { return exchange_ ? CommitByExchange() : Commit(pending_.size()); }
-  // Puts the first `count` files written in place; the others go when the export ends. False,
-  // with nothing put in place, when a folder no longer stands at its name: the pages would
-  // not be where their links say.
-  bool Commit(size_t count) {
-    if (!StillAt(chosen_.get(), QFile::encodeName(companion_name_), companion_.get()) ||
-        !StillAt(companion_.get(), images_name_, images_.get())) {
-      return false;
-    }
-    size_t done = 0;
-    for (; done < count && done < pending_.size(); ++done) {
-      const FileBeside& file = pending_[done];
-      if (!PutInPlaceOfRegular(file)) break;
-      kept_ = true;
-    }
-    const bool all = done == count;
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
-    return all;
-  }
+  bool Commit() { return exchange_ ? CommitByExchange() : CommitInPlace(); }
 
  private:
   // A folder inside `parent` that only a trusted owner can have changed: the export's own
@@ -325,6 +307,24 @@ class HtmlGenerator::ExportTarget {
     if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file)) return false;
     pending_.push_back(std::move(file));
     return true;
+  }
+
+  // Every file written takes its name, in the order written; those not put in place go when
+  // the export ends. False, with nothing put in place, when a folder no longer stands at its
+  // name: the pages would not be where their links say.
+  bool CommitInPlace() {
+    if (!StillAt(chosen_.get(), QFile::encodeName(companion_name_), companion_.get()) ||
+        !StillAt(companion_.get(), images_name_, images_.get())) {
+      return false;
+    }
+    size_t done = 0;
+    for (; done < pending_.size(); ++done) {
+      if (!PutInPlaceOfRegular(pending_[done])) break;
+      kept_ = true;
+    }
+    const bool all = done == pending_.size();
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+    return all;
   }
 
   // The chosen folder, and who owns it; false when it is missing or anything but a regular
@@ -719,8 +719,7 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     // A page cut short by a stop is never written.
     if (AsideStopping()) return false;
     // A page that fails leaves the earlier export as it was: the pages before it have no
-    // names yet.
-    // A page built here is handed over; the caller's own entries are left as they are.
+    // names yet. A page built here is handed over; the caller's own entries stay as they are.
     if (!SaveEntry(html ? std::move(built.html_) : entry.html_, target, page_name,
                    QStringLiteral("./images/"), n, QStringLiteral("../") + target.page_name(),
                    &copied)) {
