@@ -199,14 +199,15 @@ bool PutFileInPlace(const FileBeside& file) {
 
 bool PutFileAt(const FileBeside& file, int folder, const std::string& name) {
   if (file.unnamed != nullptr) return LinkAt(*file.unnamed, folder, name);
-  if (renameat2(file.folder, file.temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
+  return MoveToFreeName(file.folder, file.temporary.c_str(), folder, name.c_str());
+}
+
+bool MoveToFreeName(int from_folder, const char* from, int to_folder, const char* to) {
+  if (renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0) return true;
   // A file system that cannot refuse to replace: the name is looked at first.
   struct stat taken;
-  return errno == EINVAL && fstatat(folder, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0 &&
-         errno == ENOENT &&
-         renameat(file.folder, file.temporary.c_str(), folder, name.c_str()) == 0;
+  return errno == EINVAL && fstatat(to_folder, to, &taken, AT_SYMLINK_NOFOLLOW) != 0 &&
+         errno == ENOENT && renameat(from_folder, from, to_folder, to) == 0;
 }
 
 std::string HiddenNameOf(const std::string& name, char kind) {

@@ -50,6 +50,8 @@ bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, 
 bool PutFileInPlace(const FileBeside& file);
 // The written file takes `name` in the open folder `folder`, where nothing may stand yet.
 bool PutFileAt(const FileBeside& file, int folder, const std::string& name);
+// The entry `from` in `from_folder` takes the name `to` in `to_folder`, where nothing may stand.
+bool MoveToFreeName(int from_folder, const char* from, int to_folder, const char* to);
 // A hidden name beside `name`, always the same for the same name and `kind`, of the length
 // of every hidden name: for what another run of the program is to find again.
 std::string HiddenNameOf(const std::string& name, char kind);

@@ -192,11 +192,4 @@ void FolderMadeUp() {
   if (MadeUpHook()) MadeUpHook()();
 }
 
-bool MoveToFreeName(int from_folder, const char* from, int to_folder, const char* to) {
-  if (renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0) return true;
-  // A file system that cannot refuse to replace: the name is looked at first.
-  return errno == EINVAL && !Exists(to_folder, to) && errno == ENOENT &&
-         renameat(from_folder, from, to_folder, to) == 0;
-}
-
 }  // namespace export_files

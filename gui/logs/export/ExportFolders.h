@@ -60,7 +60,4 @@ KAVRI_GUI_EXPORT void SetFolderExchangeForTesting(bool allowed);
 KAVRI_GUI_EXPORT void SetFolderMadeUpHookForTesting(std::function<void()> hook);
 void FolderMadeUp();
 
-// The entry `from` in `from_folder` takes the name `to` in `to_folder`, where nothing may stand.
-bool MoveToFreeName(int from_folder, const char* from, int to_folder, const char* to);
-
 }  // namespace export_files
