@@ -281,9 +281,10 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   };
   // The two moments between the ends, two calls apart: the new folder in place before its
   // index has taken its name, and, where names cannot be exchanged, the earlier folder gone
-  // aside before the new one has come. Both are put right by the next export.
+  // aside before the new one has come. Both are put right by the next export. The user's
+  // folder follows the new folder only once its index has its name.
   const Snapshot whole_own = OfTheExport(whole);
-  Snapshot index_unnamed = whole;
+  Snapshot index_unnamed = whole_own;
   index_unnamed["x.html"] = earlier.at("x.html");
   index_unnamed["x_files/.kavri-index"] = whole.at("x.html");
   const Snapshot folder_aside = {{"x.html", earlier.at("x.html")}};
