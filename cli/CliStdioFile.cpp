@@ -1,5 +1,6 @@
 #include "CliStdioFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -77,10 +78,13 @@ CliStdioFile::CliStdioFile(std::string argument, std::ostream* console, std::ost
     : MorduStdio(console, err) {
   const std::string path = NormalizePath(argument);
   const size_t last = path.rfind(kSeparator);
-  if (last == std::string::npos) {
+  // A name behind nothing but backslashes at the start stays a name of the program folder,
+  // whole, as the designed split has it; a slash at the start is the root folder here.
+  const size_t lead = std::min(argument.find_first_not_of("/\\"), argument.size());
+  const bool backslashes_only = argument.find('/') >= lead;
+  if (last == std::string::npos || (last == 0 && backslashes_only)) {
     file_name_ = path;
   } else {
-    // A separator at the very start is the root folder here, not part of the name.
     file_name_ = path.substr(last + 1);
     folder_ = path.substr(0, last + 1);
   }

@@ -15,26 +15,42 @@ const size_t kCopyBlock = 64 * 1024;
 
 }  // namespace
 
-AppendFileResult AppendDescriptor(const std::string& destination, int source) {
+AppendFileResult AppendDescriptor(const std::string& destination, int source, AppendStart start) {
   struct stat destination_info;
   const bool existed = lstat(destination.c_str(), &destination_info) == 0;
-  // Logs are written as root: the destination is never a link, a FIFO or a device.
-  const int out = vantor::OpenRegularFile(destination, O_WRONLY | O_CREAT | O_APPEND,
+  // Logs are written as root: the destination is never a link, a FIFO or a device. Its last
+  // byte is read to know whether it ends a line.
+  const int access = start == APPEND_ON_A_NEW_LINE ? O_RDWR : O_WRONLY;
+  const int out = vantor::OpenRegularFile(destination, access | O_CREAT | O_APPEND,
                                           LogLocations::LOG_FILE_MODE);
   if (out < 0) return APPEND_FILE_FAILED;
   struct stat opened;
-  const off_t size_before = fstat(out, &opened) == 0 ? opened.st_size : 0;
+  // Without its size a failed copy could not be taken back.
+  if (fstat(out, &opened) != 0) {
+    close(out);
+    return APPEND_FILE_FAILED;
+  }
+  const off_t size_before = opened.st_size;
+  bool copied = true;
+  // The single-instance lock keeps the service away, so the size stays ours meanwhile.
+  bool line_end_needed = false;
+  if (start == APPEND_ON_A_NEW_LINE && size_before > 0) {
+    char last = '\n';
+    copied = pread(out, &last, 1, size_before - 1) == 1;
+    line_end_needed = last != '\n';
+  }
 
   char block[kCopyBlock];
-  bool copied = true;
-  for (;;) {
+  while (copied) {
     const ssize_t got = read(source, block, sizeof(block));
     if (got < 0 && errno == EINTR) continue;
     if (got == 0) break;
-    if (got < 0 || !WriteAll(out, block, static_cast<size_t>(got))) {
-      copied = false;
-      break;
+    // Only once there is something to append.
+    if (got > 0 && line_end_needed) {
+      line_end_needed = false;
+      copied = WriteAll(out, "\n", 1);
     }
+    copied = copied && got > 0 && WriteAll(out, block, static_cast<size_t>(got));
   }
   // A write the file system takes back later is reported here, while it can still be
   // undone.

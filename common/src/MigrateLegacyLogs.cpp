@@ -117,7 +117,8 @@ void MigrateLegacyLogs() {
       }
       folder_ready = true;
     }
-    if (AppendDescriptor(current_folder + name, in) != APPEND_FILE_DONE) {
+    // A log torn mid-line would otherwise run into the legacy log's first block.
+    if (AppendDescriptor(current_folder + name, in, APPEND_ON_A_NEW_LINE) != APPEND_FILE_DONE) {
       everything_appended = false;
       NoteLeftInPlace(file_system, current_folder, source,
                       "it cannot be appended to " + current_folder + name);

@@ -380,8 +380,13 @@ TEST(CliStdioFile, SplitsTheArgumentAtTheLastSeparator) {
   const Case cases[] = {
       {"results.txt", "", "results.txt"},
       {"/results.txt", "/", "results.txt"},
-      {"\\\\results.txt", "/", "results.txt"},
+      // Only backslashes before the name: the whole argument is the name, in the program
+      // folder. With a slash among them it is the root folder.
+      {"\\results.txt", "", "/results.txt"},
+      {"\\\\results.txt", "", "/results.txt"},
+      {"\\/results.txt", "/", "results.txt"},
       {"/", "/", ""},
+      {"\\", "", "/"},
       {"C:/logs//run.txt", "C:/logs/", "run.txt"},
       {"a\\\\b/\\c\\d.txt", "a/b/c/", "d.txt"},
       {"logs/", "logs/", ""},
@@ -510,13 +515,20 @@ TEST(CliStdioFile, OpensOnlyARegularFileOrACharacterDevice) {
 TEST(CliStdioFile, NameWithoutFolderGoesToTheProgramFolder) {
   TempFolder temp;
   vantor::SetApplicationDirectoryForTesting(temp.path());
-  {
-    CliStdioFile out("plain.txt");
+  const std::string lead = "harvel-lead-" + std::to_string(getpid()) + ".txt";
+  for (const std::string& argument : {std::string("plain.txt"), "\\" + lead}) {
+    CliStdioFile out(argument);
     out.SetBackground(true);
-    ASSERT_EQ(out.Open(), 0);
+    ASSERT_EQ(out.Open(), 0) << argument;
   }
   struct stat info;
   EXPECT_EQ(stat((temp.path() + "/plain.txt").c_str(), &info), 0);
+  EXPECT_EQ(stat((temp.path() + "/" + lead).c_str(), &info), 0);
+  EXPECT_NE(stat(("/" + lead).c_str(), &info), 0);
+  // A lone backslash names no file.
+  CliStdioFile none("\\");
+  none.SetBackground(true);
+  EXPECT_EQ(none.Open(), 1);
   vantor::SetApplicationDirectoryForTesting("");
 }
 

@@ -224,10 +224,20 @@ TEST(XelCliProcess, OutputFileUnderTheRootFolderLandsThere) {
   const std::string secret = folder.path() + "/private";
   ASSERT_TRUE(harvel_test::WriteFile(secret, "secret"));
   ASSERT_EQ(symlink(secret.c_str(), file.c_str()), 0);
-  r = folder.Run({"-A", "-o", "\\\\" + name});
+  r = folder.Run({"-A", "-o", "//" + name});
   EXPECT_EQ(r.code, 6) << r.out;
   EXPECT_EQ(ReadFile(secret), "secret");
   EXPECT_FALSE(Exists(folder.bin() + "/" + name));
+}
+
+// A name behind a lone backslash keeps to the program folder, never the root folder.
+TEST(XelCliProcess, OutputFileBehindALeadingBackslashIsInTheProgramFolder) {
+  ProgramFolder folder;
+  const std::string name = "harvel-cli-output-" + std::to_string(getpid()) + ".txt";
+  const Result r = folder.Run({"-A", "-o", "\\" + name});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReadFile(folder.bin() + "/" + name), Expected("list_modules.txt"));
+  EXPECT_FALSE(Exists("/" + name));
 }
 
 // Scripts discard the output with "-o /dev/null": the run goes on as with a file.

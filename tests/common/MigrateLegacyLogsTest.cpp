@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,54 @@ TEST_F(CommonMigrateLegacyLogs, AppendsAfterExistingContentByteForByteAndOnlyOnc
   MigrateLegacyLogs();
   EXPECT_EQ(ReadFile(Current(log_)), "existing\n" + legacy_log_);
   EXPECT_EQ(ReadFile(Current(errors_)), "old errors\n" + legacy_errors_);
+}
+
+// A kill or an older writer can leave the current log inside a line: the legacy log's first
+// block must still start a line of its own, or the readers would take it into that entry.
+TEST_F(CommonMigrateLegacyLogs, ALogEndingInsideALineGetsItsLineEndFirst) {
+  const std::string block = "+++ 20240401T101010+0200 MEMORY 7\n--- MEMORY\n";
+  struct Case {
+    std::string current;  // the current log before
+    std::string legacy;
+    std::string after;
+  } cases[] = {
+      {"--- MEMORY", block, "--- MEMORY\n" + block},
+      {"--- MEMORY\n", block, "--- MEMORY\n" + block},
+      {"", block, block},
+      // Nothing to append: the log is left as it is.
+      {"--- MEMORY", "", "--- MEMORY"},
+  };
+  for (const Case& c : cases) {
+    MakeFolders(Legacy());
+    MakeFolders(Current());
+    WriteFile(Legacy(log_), c.legacy);
+    WriteFile(Legacy(errors_), "E2\n");
+    WriteFile(Current(log_), c.current);
+    WriteFile(Current(errors_), "E1");
+    MigrateLegacyLogs();
+    EXPECT_EQ(ReadFile(Current(log_)), c.after) << c.current << "|" << c.legacy;
+    EXPECT_EQ(ReadFile(Current(errors_)), "E1\nE2\n") << c.current << "|" << c.legacy;
+    EXPECT_FALSE(Exists(Legacy())) << c.current << "|" << c.legacy;
+  }
+}
+
+// The line end belongs to the append: when the log cannot take the rest (here the file-size
+// limit, as a full disk would), it is taken back with it and the legacy log stays.
+TEST_F(CommonMigrateLegacyLogs, AFailedAppendTakesTheLineEndBackToo) {
+  MakeFolders(Legacy());
+  MakeFolders(Current());
+  WriteFile(Legacy(log_), legacy_log_);
+  WriteFile(Current(log_), "--- MEMORY");
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  // Room for the line end, not for the block after it.
+  struct rlimit limit = before;
+  limit.rlim_cur = std::string("--- MEMORY\n").size();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  MigrateLegacyLogs();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(ReadFile(Current(log_)), "--- MEMORY");
+  EXPECT_EQ(ReadFile(Legacy(log_)), legacy_log_);
 }
 
 TEST_F(CommonMigrateLegacyLogs, AMissingErrorLogIsSkipped) {

@@ -14,8 +14,16 @@ enum AppendFileResult {
                               // destination could not take it; it is as it was before
 };
 
+enum AppendStart {
+  APPEND_AS_IS = 0,          // the source follows the destination's last byte, whatever it is
+  APPEND_ON_A_NEW_LINE = 1,  // a destination that ends inside a line (a torn write) first
+                             // gets its line end, so that the source starts a line of its own
+};
+
 // AppendFile with its outcome. A copy that fails part way is taken back, so that the
 // destination never keeps half of the source.
 AppendFileResult AppendFileChecked(const std::string& destination, const std::string& source);
-// The same with a source already open for reading, read from where it stands to its end.
-AppendFileResult AppendDescriptor(const std::string& destination, int source);
+// The same with a source already open for reading, read from where it stands to its end. An
+// empty source adds nothing, not even the line end; a failed copy takes the line end back too.
+AppendFileResult AppendDescriptor(const std::string& destination, int source,
+                                  AppendStart start = APPEND_AS_IS);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Appends each legacy log (the log and the error log) of the legacy folder on the system
-// root to the log of the same name in the current log folder, then removes the legacy
-// folder. The folder is kept whenever a legacy log could not be appended whole, so that
-// nothing is lost; without a legacy log nothing is created.
+// root to the log of the same name in the current log folder, starting on a line of its own,
+// then removes the legacy folder. The folder is kept whenever a legacy log could not be
+// appended whole, so that nothing is lost; without a legacy log nothing is created.
 void MigrateLegacyLogs();

@@ -34,19 +34,50 @@ bool g_given_up = false;
 // for its sigwait as the signals that every thread blocks do. Nothing of it is a descriptor,
 // which a child may close (a daemon closes them all) and then reuse for a file.
 const int kHandled[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr size_t kHandledCount = sizeof(kHandled) / sizeof(kHandled[0]);
 // The signal thread's kernel thread id, once it has started.
 std::atomic<pid_t> g_signal_thread_id{0};
+// The process whose signal thread the handlers pass the signals to. A process forked from it
+// has the handlers until its fork handler puts the earlier actions back, and for good when it
+// was made without the fork handlers (_Fork, a bare clone).
+std::atomic<pid_t> g_forwarding_process{0};
 // Whether this process's handlers pass the signals on; only changed with g_start_mutex held.
 bool g_forwarding = false;
-struct sigaction g_actions_before[sizeof(kHandled) / sizeof(kHandled[0])];
+// The actions the signals had before the handlers came.
+struct sigaction g_actions_before[kHandledCount];
+// The forking thread's mask, while a fork of a process with the handlers goes on; g_start_mutex
+// is held meanwhile.
+sigset_t g_mask_before_fork;
+bool g_blocked_for_fork = false;
 
+// The signal acts as it would without the library: the action it had before is put back and
+// the signal sent again to this thread, where it is blocked until the handler returns.
+void ActAsBefore(int signal_number, pid_t process) {
+  for (size_t i = 0; i < kHandledCount; ++i) {
+    if (kHandled[i] == signal_number) sigaction(signal_number, &g_actions_before[i], nullptr);
+  }
+  syscall(SYS_tgkill, process, gettid(), signal_number);
+}
+
+// Only async-signal-safe calls, and no lock: it also runs in a child that the fork has only
+// just made.
 void ForwardSignal(int signal_number) {
   const int saved_errno = errno;
-  // tgkill, rather than pthread_kill, touches no lock and nothing of the thread's; the process
-  // id makes sure that in a child forked before its handlers were reset the signal reaches
-  // no thread of another process.
-  syscall(SYS_tgkill, getpid(), g_signal_thread_id.load(std::memory_order_relaxed), signal_number);
+  const pid_t process = getpid();
+  // tgkill, rather than pthread_kill, touches no lock and nothing of the thread's; with the
+  // process id it never reaches a thread of another process. A signal with no signal thread to
+  // go to (in a process forked from the registered one, which has none until it registers
+  // itself) must not be lost.
+  if (process != g_forwarding_process.load(std::memory_order_relaxed) ||
+      syscall(SYS_tgkill, process, g_signal_thread_id.load(std::memory_order_relaxed),
+              signal_number) != 0) {
+    ActAsBefore(signal_number, process);
+  }
   errno = saved_errno;
+}
+
+bool IsOurs(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == ForwardSignal;
 }
 
 // Called with g_start_mutex held, in a forked child whose signal thread is waiting.
@@ -55,17 +86,23 @@ void StartForwarding() {
   action.sa_handler = ForwardSignal;
   action.sa_mask = g_handled_signals;
   action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
-    sigaction(kHandled[i], &action, &g_actions_before[i]);
+  g_forwarding_process.store(getpid(), std::memory_order_relaxed);
+  for (size_t i = 0; i < kHandledCount; ++i) {
+    struct sigaction before;
+    sigaction(kHandled[i], &action, &before);
+    // Handlers still there from the process this one was forked from stand for the actions
+    // that were there before them.
+    if (!IsOurs(before)) g_actions_before[i] = before;
   }
   g_forwarding = true;
 }
 
 // Called with g_start_mutex held. Only async-signal-safe calls: it also runs in a fork handler.
 void StopForwarding() {
+  g_forwarding_process.store(0, std::memory_order_relaxed);
   if (!g_forwarding) return;
   g_forwarding = false;
-  for (size_t i = 0; i < sizeof(kHandled) / sizeof(kHandled[0]); ++i) {
+  for (size_t i = 0; i < kHandledCount; ++i) {
     sigaction(kHandled[i], &g_actions_before[i], nullptr);
   }
 }
@@ -158,9 +195,18 @@ namespace internal {
 void SignalThreadForkPrepare() {
   pthread_mutex_lock(&g_start_mutex);
   while (g_starting) pthread_cond_wait(&g_start_changed, &g_start_mutex);
+  // A child forked from a thread that takes the signals would be born with the handlers and
+  // could get one before its fork handler has put the earlier actions back (a parent may send
+  // one the moment fork returns). Born with them blocked, it keeps such a signal waiting until
+  // then, and it acts as on any process.
+  g_blocked_for_fork = g_forwarding;
+  if (g_blocked_for_fork) pthread_sigmask(SIG_BLOCK, &g_handled_signals, &g_mask_before_fork);
 }
 
-void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
+void SignalThreadForkParent() {
+  if (g_blocked_for_fork) pthread_sigmask(SIG_SETMASK, &g_mask_before_fork, nullptr);
+  pthread_mutex_unlock(&g_start_mutex);
+}
 
 // A forked child has no signal thread, and makes none here: making a thread allocates, and
 // could wait for good on a lock that one of the parent's threads held at the fork. It gets the
@@ -170,7 +216,7 @@ void SignalThreadForkParent() { pthread_mutex_unlock(&g_start_mutex); }
 void SignalThreadForkChild() {
   g_starting = false;
   g_running.store(false, std::memory_order_relaxed);
-  // A child of a forked child: the signals' handlers pass them to its parent's thread.
+  // A child of a child that registered has that child's handlers, and no thread to pass to.
   StopForwarding();
   vantor::internal::RenewInChild(g_start_changed);
   pthread_mutex_unlock(&g_start_mutex);

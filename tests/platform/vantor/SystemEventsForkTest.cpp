@@ -126,6 +126,26 @@ TEST(VantorSystemEventsFork, AChildGetsItsSignalsWhicheverThreadRegisters) {
   EXPECT_EQ(ReportFigure(report, "expected"), 5) << report;
 }
 
+// A registered child's own children are born with the handlers that pass the signals on, and
+// have no signal thread to pass them to. A SIGTERM sent right after each fork must end every
+// one of them all the same, as it ends any process, wherever the child registered from; and so
+// it must in children made without the fork handlers, which keep those handlers for good.
+TEST(VantorSystemEventsFork, TheChildrenOfARegisteredChildEndByASignalSentAtOnce) {
+  std::vector<const char*> wheres = {"main", "thread"};
+#if !defined(__SANITIZE_THREAD__)
+  // The sanitizer holds a caught signal back for its own points in a thread, which a child
+  // made past its fork handling never reaches.
+  wheres.push_back("thread-bare");
+#endif
+  for (const char* where : wheres) {
+    const std::string report = RunForkProgram(
+        {"grandchildren", where, "200", "0", std::to_string(Scaled(3000))}, Scaled(60000));
+    EXPECT_EQ(ReportFigure(report, "forked"), 200) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "by_term"), 200) << where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "hung"), 0) << where << ": " << report;
+  }
+}
+
 // A child that registers and then, as a daemon does, closes every descriptor from 3 up and
 // opens files in their place: its signals still reach the handlers, its signal thread waits
 // without a core, and nothing the library sends itself lands in those files.

@@ -24,6 +24,14 @@
 //                                    of the handlers that ran, sorted ("-" for none), "/" and
 //                                    how it ended ("exit0", "sig15"): "forked expected hung
 //                                    other", other the first outcome that is not EXPECTED
+//   grandchildren WHERE GRANDCHILDREN DELAY-US WITHIN-MS
+//                                    a child registers both queries (WHERE "main" or
+//                                    "thread", as for "signals"; "thread-bare": so, and it
+//                                    makes the grandchildren with _Fork, without fork
+//                                    handlers), forks grandchildren that register nothing and
+//                                    sends each a SIGTERM DELAY-US after its fork; one whose
+//                                    signal is lost ends after WITHIN-MS: "forked by_term
+//                                    lived other hung"
 //   daemon WHERE CHILDREN WITHIN-MS FOLDER
 //                                    each child registers both queries (WHERE as for
 //                                    "signals"), closes every descriptor from 3 up as a daemon
@@ -393,6 +401,68 @@ int SignalChildren(const std::string& keys, const std::string& script, const std
   }
   printf("forked %d expected %d hung %d other %s\n", count, as_expected, hung, other.c_str());
   return 0;
+}
+
+// A child registers both queries (WHERE "main": on the thread that then forks; "thread": from a
+// thread it makes and joins; "thread-bare": so, and the grandchildren are made with _Fork, which
+// runs no fork handlers), then forks grandchildren that register nothing and sends each a
+// SIGTERM `delay_us` after its fork. A grandchild whose signal is lost lives on for
+// `within_ms`, then ends with code 0.
+std::string KillGrandchildren(const std::string& where, int count, int delay_us, int within_ms) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    FollowParent(parent);
+    close(report[0]);
+    if (where == "main") {
+      RegisterSignalKeys("both");
+    } else {
+      pthread_join(StartChildThread([] { RegisterSignalKeys("both"); }), nullptr);
+    }
+    const bool bare = where == "thread-bare";
+    const pid_t registered = getpid();
+    Children grandchildren;
+    for (int i = 0; i < count; ++i) {
+      const pid_t grandchild = bare ? _Fork() : fork();
+      if (grandchild < 0) break;
+      if (grandchild == 0) {
+        FollowParent(registered);
+        // Sleeps, so that a handler runs on this thread under ThreadSanitizer too.
+        const auto until = Clock::now() + std::chrono::milliseconds(within_ms);
+        while (Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        _exit(0);
+      }
+      if (delay_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+      kill(grandchild, SIGTERM);
+      grandchildren.pids.push_back(grandchild);
+    }
+    Reap(grandchildren, Clock::now() + std::chrono::milliseconds(within_ms + 10000));
+    int by_term = 0;
+    int lived = 0;
+    for (int status : grandchildren.statuses) {
+      by_term += WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 1 : 0;
+      lived += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    }
+    const int other = static_cast<int>(grandchildren.statuses.size()) - by_term - lived;
+    const std::string line = "forked " + std::to_string(grandchildren.pids.size()) + " by_term " +
+                             std::to_string(by_term) + " lived " + std::to_string(lived) +
+                             " other " + std::to_string(other) + " hung " +
+                             std::to_string(grandchildren.hung);
+    _exit(write(report[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 3);
+  }
+  close(report[1]);
+  Children children;
+  children.pids.push_back(child);
+  Reap(children, Clock::now() + std::chrono::milliseconds(2 * within_ms + 60000));
+  std::string line;
+  char block[256];
+  ssize_t got = 0;
+  while ((got = read(report[0], block, sizeof(block))) > 0) line.append(block, got);
+  close(report[0]);
+  return children.succeeded == 1 && !line.empty() ? line : "failed";
 }
 
 // The process's threads named `name`, or all of them when it is null.
@@ -823,6 +893,10 @@ int main(int argc, char** argv) {
     return SignalChildren(argv[2], argv[3], argv[4], atoi(argv[5]), atoi(argv[6]),
                           argc == 8 ? argv[7] : "main");
   }
+  if (scene == "grandchildren" && argc == 6) {
+    printf("%s\n", KillGrandchildren(argv[2], atoi(argv[3]), atoi(argv[4]), atoi(argv[5])).c_str());
+    return 0;
+  }
   if (scene == "daemon" && argc == 6) {
     return DaemonChildren(argv[2], atoi(argv[3]), atoi(argv[4]), argv[5]);
   }
@@ -834,6 +908,7 @@ int main(int argc, char** argv) {
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
           " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS [WHERE] |"
+          " grandchildren WHERE GRANDCHILDREN DELAY-US WITHIN-MS |"
           " daemon WHERE CHILDREN WITHIN-MS FOLDER | handler-fork SHAPE CHILDREN WITHIN-MS |"
           " break-fork CHILDREN WITHIN-MS | bus-thread-fork WITHIN-MS\n",
           argv[0]);
