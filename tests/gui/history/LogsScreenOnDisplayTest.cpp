@@ -1,6 +1,7 @@
 // The log history in the program's window on a display of a given resolution, as a user sees
-// it: an entry of a long value with long lists after it. Off such a display every test is
-// skipped; HARVEL_SCREEN_SHOTS=<folder> keeps what the display shows there.
+// it: the date row while entries open and close, and an entry of a long value with long lists
+// after it. Off such a display every test is skipped; HARVEL_SCREEN_SHOTS=<folder> keeps what
+// the display shows there.
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -99,11 +101,48 @@ class LogsScreenOnDisplayTest : public ::testing::Test {
     QTest::mouseClick(cell->findChild<ClickableQLabel*>(), Qt::LeftButton);
     QTest::qWait(50);
   }
+  // Where the date row and its labels stand in the window, once the display has laid it out.
+  std::map<std::string, std::string> DateRow() {
+    QTest::qWait(200);
+    std::map<std::string, std::string> row;
+    for (const char* name :
+         {"from_label", "to_label", "from_dateEdit", "to_dateEdit", "search_pushButton"}) {
+      QWidget* widget = Child<QWidget>(name);
+      const QPoint at = widget->mapTo(window_.get(), QPoint(0, 0));
+      row[name] = QStringLiteral("%1,%2 %3x%4")
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(widget->width())
+                      .arg(widget->height())
+                      .toStdString();
+    }
+    return row;
+  }
+
   harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/basic"};
   std::unique_ptr<KavriWindow> window_;
   KavriController* controller_ = nullptr;
   std::unique_ptr<LogsScreen> screen_;
 };
+
+// The date row and its labels stay where they stand when an entry opens, while paging, and
+// back on the list.
+TEST_F(LogsScreenOnDisplayTest, DateRowStaysWhenAnEntryOpensAndCloses) {
+  WriteLog(Block("STORAGE", "", 1) + Block("MEMORY", "", 2));
+  const auto on_entering = DateRow();
+  SearchTheDay();
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_list"));
+  EXPECT_EQ(DateRow(), on_entering) << "on the list";
+  OpenEntry(0);
+  ASSERT_TRUE(Child<QLabel>("log_entry_index_label")->isVisible());
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_entry"));
+  EXPECT_EQ(DateRow(), on_entering) << "with an entry open";
+  QTest::mouseClick(Child<QPushButton>("next_entry_pushButton"), Qt::LeftButton);
+  EXPECT_EQ(DateRow(), on_entering) << "on the next entry";
+  QTest::mouseClick(screen_->back_to_results_button(), Qt::LeftButton);
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_back_to_results"));
+  EXPECT_EQ(DateRow(), on_entering) << "back on the list";
+}
 
 // An entry whose MODEL is a long value, with its SERIAL after it and a test of many messages:
 // the value is cut, and the serial number and the test's first messages are shown.
