@@ -14,22 +14,25 @@
 // tests, a device of 10,000 properties of 200 characters and one of 100,000 short ones;
 // entries whose page is slow to lay out rather than long: one device of 300 tests of 100
 // messages, 500 and 2,000 of 60 and 4,000 of 10, and 60 devices of 300 properties, 250
-// resources and 250 tests each; a device of 10,000 messages of its own.
+// resources and 250 tests each; a device of 10,000 messages of its own; a device whose MODEL
+// of 280,000 characters is followed by its SERIAL and by a test of 300,000 messages.
 //
 //   shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] [--messages N[,N...]]
 //                     [--devices N[,N...]] [--tests N[,N...]] [--no-whole]
 //                     [--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]]
-//                     [--full-devices N[,N...]] [--device-messages N[,N...]] [--width W]
-//                     [--height H] [--dpi D] [--grab FOLDER]
+//                     [--full-devices N[,N...]] [--device-messages N[,N...]]
+//                     [--value-then-lists LENGTHxMESSAGES[,...]] [--width W] [--height H]
+//                     [--dpi D] [--grab FOLDER]
 //
 // --as-logged sets each entry's whole HTML as it is logged, without what the screens do. --kb
 // chooses the sizes of the one-value entries (an empty list leaves those out); --rows-only
 // leaves out every long value; --messages, --devices, --tests and --properties choose the
 // entries of many rows, --test-rows and --full-devices those slow to lay out, --device-messages
-// the devices that logged as many messages of their own; --no-whole
+// the devices that logged as many messages of their own, --value-then-lists the devices of a
+// long value with lists after it; --no-whole
 // leaves out building the whole pages. The figures are wall time of one opening each in a
 // fresh view. --dpi sets the physical DPI the bucket comes from (96 by default); --grab saves
-// the top and the bottom of each page as PNG files in FOLDER.
+// the top and the bottom of each page, and where a value is cut, as PNG files in FOLDER.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -37,6 +40,8 @@
 #include <QResource>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTranslator>
 #include <cstdio>
@@ -114,6 +119,16 @@ HtmlLogEntry ShownEntryOf(const LogEntryRecords& records, double* records_ms) {
   return entry;
 }
 
+// A device whose MODEL of `length` characters is followed by its SERIAL and by a test of
+// `messages` errors: the lists after a long value.
+LogGroup GroupWithAValueThenLists(int length, int messages) {
+  LogGroup group = GroupWithValues({});
+  LogDevice& device = group.modules_[0].second.devices_[0].second;
+  device.properties_ = {{"UDI", "disk0"}, {"MODEL", Dump(length)}, {"SERIAL", "S3Z9NB0K123456"}};
+  device.tests_.push_back(FailedTest("MEMORY_PATTERN_TEST", group.number_, messages, 0));
+  return group;
+}
+
 LogEntryRecords RecordsOf(const LogGroup& group) {
   LogEntryRecords records;
   records.Append(group);
@@ -170,7 +185,16 @@ bool Open(const HtmlLogEntry& entry, const HtmlLogEntry& small, bool as_logged, 
   view.viewport()->update();
   figures->bottom_ms = watch.WaitPainted(kWaitMs);
   if (figures->bottom_ms < 0) return false;
-  if (!grab.isEmpty()) view.grab().save(grab + QStringLiteral("_bottom.png"));
+  if (!grab.isEmpty()) {
+    view.grab().save(grab + QStringLiteral("_bottom.png"));
+    // Where a value is cut, and what follows it.
+    const QTextCursor cut = view.document()->find(QStringLiteral("(value cut:"));
+    if (!cut.isNull()) {
+      bar->setValue(bar->value() + view.cursorRect(cut).top() - 120);
+      QCoreApplication::processEvents();
+      view.grab().save(grab + QStringLiteral("_cut.png"));
+    }
+  }
   const double before_small = clock.nsecsElapsed() / 1e6;
   watch.Arm();
   Show(&view, small, as_logged);
@@ -217,6 +241,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, int>> test_rows = {{300, 100}, {500, 60}, {2000, 60}, {4000, 10}};
   std::vector<int> full_devices = {60};
   std::vector<int> device_messages = {10000};
+  std::vector<std::pair<int, int>> value_then_lists = {{280000, 300000}};
   bool whole = true;
   QSize size(780, 430);  // the entry view of the 800 x 600 window
   for (int i = 1; i < argc; ++i) {
@@ -242,6 +267,8 @@ int main(int argc, char** argv) {
       full_devices = Sizes(argv[++i]);
     } else if (std::strcmp(argv[i], "--device-messages") == 0 && i + 1 < argc) {
       device_messages = Sizes(argv[++i]);
+    } else if (std::strcmp(argv[i], "--value-then-lists") == 0 && i + 1 < argc) {
+      value_then_lists = Pairs(argv[++i]);
     } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
       size.setWidth(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc) {
@@ -255,9 +282,9 @@ int main(int argc, char** argv) {
                    "usage: shown_entry_bench [--as-logged] [--kb N[,N...]] [--rows-only] "
                    "[--messages N[,N...]] [--devices N[,N...]] [--tests N[,N...]] [--no-whole] "
                    "[--properties COUNTxLENGTH[,...]] [--test-rows TESTSxMESSAGES[,...]] "
-                   "[--full-devices N[,N...]] [--device-messages N[,N...]] [--width W] "
-                   "[--height H] [--dpi D] "
-                   "[--grab FOLDER]\n");
+                   "[--full-devices N[,N...]] [--device-messages N[,N...]] "
+                   "[--value-then-lists LENGTHxMESSAGES[,...]] [--width W] [--height H] "
+                   "[--dpi D] [--grab FOLDER]\n");
       return 2;
     }
   }
@@ -308,6 +335,11 @@ int main(int argc, char** argv) {
   for (int count : device_messages) {
     cases.push_back(
         {QStringLiteral("device of %L1 messages").arg(count), GroupWithDeviceMessages(count)});
+  }
+  for (const auto& sizes : value_then_lists) {
+    cases.push_back(
+        {QStringLiteral("value of %L1, %L2 messages").arg(sizes.first).arg(sizes.second),
+         GroupWithAValueThenLists(sizes.first, sizes.second)});
   }
   double unused_ms = 0;
   const LogGroup small_group = GroupWithValues({"S3Z9NB0K123456"});

@@ -105,6 +105,10 @@ LogsScreen::LogsScreen(KavriController* controller)
 
   ui_->setupUi(this);
   ui_->log_vizualization_frame->hide();
+  // The index line keeps its margin beside its text only: above and below it, it would make
+  // the row of the date labels taller whenever an entry opens, and the date row below drop.
+  ui_->log_entry_index_label->setMargin(0);
+  ui_->log_entry_index_label->setContentsMargins(5, 0, 5, 0);
   // Before any connection exists.
   const QDate today = QDate::currentDate();
   ui_->from_dateEdit->setDate(today);

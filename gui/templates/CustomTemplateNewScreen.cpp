@@ -139,11 +139,14 @@ CustomTemplateNewScreen::CustomTemplateNewScreen(CustomTemplateScreen* entry_scr
                                                  KavriController* controller)
     : KavriScreen(controller),
       ui_(new CustomTemplateNewScreenForm()),
+      // A font size of their own, as the other screens' action buttons have: the window's 9
+      // points would not fit the 28-pixel button at 192 DPI, and its smaller disabled font
+      // would set Save Template apart from Cancel until a template can be saved.
       cancel_button_(KavriLook::ActionButton(TranslationKeys::CANCEL, TranslationKeys::CANCEL,
-                                             KavriLook::ACTION_MINIMUM)),
+                                             KavriLook::ACTION_MINIMUM_FONT)),
       generate_button_(KavriLook::ActionButton(TranslationKeys::GENERATE_TEMPLATE,
                                                TranslationKeys::GENERATE_TEMPLATE,
-                                               KavriLook::ACTION_MINIMUM)),
+                                               KavriLook::ACTION_MINIMUM_FONT)),
       entry_screen_(entry_screen),
       progress_screen_(nullptr),
       loading_movie_(

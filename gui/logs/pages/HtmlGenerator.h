@@ -50,17 +50,18 @@ inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 // What a screen shows of a page (ShownHtml, ShowPage). The text view lays a page out in a time
 // that grows with its text, its rows and its paragraphs, so a shown page spends at most
 // SHOWN_PAGE_LENGTH: one for each character of text and SHOWN_BLOCK_COST for each row, table and
-// paragraph. The text that reaches the limit is shown up to there, followed by
-// SHOWN_TEXT_CUT_MARK in italics with the number of its characters left out (%1); a later
-// text is shown whole while it is no longer than SHOWN_SHORT_TEXT_LENGTH (a name, a label, a
-// result), else as the mark alone. After the limit a row, table or paragraph is shown only
-// while it holds a status picture (the entry's, a device's and a test's headers) and a second
-// SHOWN_PAGE_LENGTH lasts; the others in a row are left out, in their place one mark of how
-// many rows or messages are not shown (SHOWN_LIST_CUT_MARK). Each list (the rows of a table,
-// the paragraphs and tables of a cell) shows its first SHOWN_LIST_ITEMS items, so that what
-// follows a long list is shown as usual while the page lasts. A mark costs as a row does. One
-// character's layout grows with the combining marks on it, so a text is cut the same way
-// before the mark past SHOWN_MARKS_IN_A_ROW in a row. Exports write every text as logged.
+// paragraph. A text shows at most SHOWN_VALUE_LENGTH characters, so that one long value leaves
+// most of the page to the lists after it; the text that reaches the limit is shown up to there.
+// Either is followed by SHOWN_TEXT_CUT_MARK in italics with the number of its characters left
+// out (%1). A later text is shown whole while it is no longer than SHOWN_SHORT_TEXT_LENGTH (a
+// name, a label, a result), else as the mark alone. After the limit a row, table or paragraph
+// is shown only while it holds a status picture (the entry's, a device's and a test's headers)
+// and a second SHOWN_PAGE_LENGTH lasts; the others in a row are left out, in their place one
+// mark of how many rows or messages are not shown (SHOWN_LIST_CUT_MARK). Each list (the rows
+// of a table, the paragraphs and tables of a cell) shows its first SHOWN_LIST_ITEMS items, so
+// that what follows a long list is shown as usual while the page lasts. A mark costs as a row
+// does. One character's layout grows with the combining marks on it, so a text is cut the
+// same way before the mark past SHOWN_MARKS_IN_A_ROW in a row. Exports write every text as logged.
 // A device is told apart by its Device ID and, where logged, its slot: after the limit those
 // rows are kept as the status pictures are (SHOWN_IDENTITY_KEYS), and a device's header or a
 // tests frame is shown only while SHOWN_KEPT_RESERVE is left of the second limit, which pays
@@ -69,6 +70,8 @@ inline const QString EXPORT_IMAGES_FOLDER = QStringLiteral("images");
 inline constexpr int SHOWN_PAGE_LENGTH = 150000;
 inline constexpr int SHOWN_BLOCK_COST = 150;
 inline constexpr int SHOWN_LIST_ITEMS = 200;
+// What a cut value leaves holds a device's rows and two lists of SHOWN_LIST_ITEMS messages.
+inline constexpr int SHOWN_VALUE_LENGTH = 20000;
 // A device's header is a table and a row, which both limits together last for this many of;
 // every device after it is left out.
 inline constexpr int SHOWN_DEVICES = 2 * SHOWN_PAGE_LENGTH / (2 * SHOWN_BLOCK_COST) + 1;

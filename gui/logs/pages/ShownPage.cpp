@@ -196,15 +196,18 @@ void ShownPage::OnText(const QStringRef& text) {
   AppendText(text);
 }
 
-// A text as shown: the text that reaches the page's limit is cut there, a later one is shown
-// whole while it is short, and a word the view could not break gets places to break.
+// A text as shown: one longer than SHOWN_VALUE_LENGTH is cut there, the text that reaches the
+// page's limit is cut at the limit, a later one is shown whole while it is short, and a word
+// the view could not break gets places to break.
 void ShownPage::AppendText(const QStringRef& text) {
   const int end = text.size();
   const bool whole = end <= SHOWN_SHORT_TEXT_LENGTH;
+  // The logged characters this text may show at most.
+  const int room = std::min(left_, SHOWN_VALUE_LENGTH);
   QString plain;
   std::vector<std::pair<int, int>> long_words;
   if (end > LONG_WORD_LENGTH && left_ > 0) {
-    plain = ReadAsShown(text, left_ + LONG_WORD_LENGTH + 1);
+    plain = ReadAsShown(text, room + LONG_WORD_LENGTH + 1);
     long_words = LongWords(plain);
   }
   std::unique_ptr<QTextBoundaryFinder> characters;
@@ -215,11 +218,15 @@ void ShownPage::AppendText(const QStringRef& text) {
   int at = 0;  // in plain
   int since_break = 0;
   int joined = 0;
+  int shown = 0;  // logged characters
   int i = 0;
   while (i < end) {
     const int length = LoggedCharLength(text, i);
     joined = JoinsTheCharacterBefore(CodeAt(text, i, length)) ? joined + 1 : 0;
-    if ((left_ == 0 && !whole) || joined > SHOWN_MARKS_IN_A_ROW) break;
+    if (((left_ == 0 || shown == SHOWN_VALUE_LENGTH) && !whole) || joined > SHOWN_MARKS_IN_A_ROW) {
+      break;
+    }
+    ++shown;
     while (word < long_words.size() && at >= long_words[word].second) ++word;
     if (word < long_words.size() && at >= long_words[word].first) {
       if (since_break >= SHOWN_BREAK_SPACING && at > long_words[word].first) {

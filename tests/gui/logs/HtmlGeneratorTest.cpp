@@ -24,10 +24,10 @@
 #include "LogTestSupport.h"
 #include "core/KavriDpi.h"
 #include "core/ShownBreak.h"
-#include "logs/pages/HtmlGenerator.h"
-#include "logs/reading/LogStatusBit.h"
-#include "logs/pages/MessageTimes.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/MessageTimes.h"
+#include "logs/reading/LogStatusBit.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/LogTextEdit.h"
 #include "support/FakeModules.h"
@@ -381,8 +381,17 @@ TEST_F(HtmlGeneratorTest, AllModulesEntryJoinsBodiesUnderCaptions) {
   EXPECT_TRUE(generator.CreateLogEntryAllModules({}).html_.isEmpty());
 }
 
-// The shown page keeps every text as logged up to its cut; one limit holds for the whole
-// page, and a run of combining marks is cut like a text that reaches it.
+// `length` characters of text in cells of a value's length, that spend as much of a shown page.
+QString TextOfLength(int length) {
+  QString html;
+  for (; length > 0; length -= SHOWN_VALUE_LENGTH) {
+    html += "<td>" + QString(std::min(length, SHOWN_VALUE_LENGTH), QLatin1Char('a')) + "</td>";
+  }
+  return html;
+}
+
+// The shown page keeps every text as logged up to its cut: one limit holds for each text and
+// one for the whole page, and a run of combining marks is cut like a text that reaches it.
 TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
   auto n = [](const QString& unit, int count) { return unit.repeated(count); };
   auto cut = [](int not_shown) { return "<i>" + SHOWN_TEXT_CUT_MARK.arg(not_shown) + "</i>"; };
@@ -390,9 +399,10 @@ TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
   const QString acute(QChar(0x301));
   const QString joiner(QChar(0x200D));
   const int page = SHOWN_PAGE_LENGTH;
+  const int value = SHOWN_VALUE_LENGTH;
   const int short_text = SHOWN_SHORT_TEXT_LENGTH;
   const int marks = SHOWN_MARKS_IN_A_ROW;
-  const QString spent = "<td>" + n("a", page - 1) + "</td>";
+  const QString spent = TextOfLength(page - 1);
   struct Case {
     const char* what;
     QString html;
@@ -406,11 +416,15 @@ TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
            "</style>",
        "<td title='" + n("x", page) + "' alt=\"a>" + n("y", page) + "\"><style>" + n("z", page) +
            "</style>"},
-      {"a text of the page's limit is whole", "<td>" + n("a", page) + "</td>",
-       "<td>" + n("a", page) + "</td>"},
+      {"a text of a value's limit is whole, a longer one is cut there and the next shown",
+       "<td>" + n("a", value) + "</td><td>" + n("b", value + 5) + "</td><td>c</td>",
+       "<td>" + n("a", value) + "</td><td>" + n("b", value) + cut(5) + "</td><td>c</td>"},
+      {"a value's limit counts an entity as one character",
+       "<td>" + n("&amp;", value + 1) + "</td>", "<td>" + n("&amp;", value) + cut(1) + "</td>"},
+      {"texts of the page's limit are whole", TextOfLength(page), TextOfLength(page)},
       {"the text that reaches the limit is cut there",
-       "<td>" + n("a", page - 10) + "</td><td>" + n("b", 300) + "</td>",
-       "<td>" + n("a", page - 10) + "</td><td>" + n("b", 10) + cut(290) + "</td>"},
+       TextOfLength(page - 10) + "<td>" + n("b", 300) + "</td>",
+       TextOfLength(page - 10) + "<td>" + n("b", 10) + cut(290) + "</td>"},
       {"after it a short text is whole and a longer one the mark alone",
        spent + "<td>" + n("b", short_text + 1) + "</td><td>" + n("c", short_text) + "</td><td>" +
            n("d", short_text + 1) + "</td>",
@@ -507,11 +521,16 @@ TEST_F(HtmlGeneratorTest, LongValuesAreShownCutButExportedWhole) {
   ASSERT_TRUE(shown.startsWith(before));
   const int mark_at = shown.indexOf(QStringLiteral("<i>"), value_at);
   const int shown_length = mark_at - value_at;
-  EXPECT_GT(shown_length, SHOWN_PAGE_LENGTH - 5000);
+  EXPECT_EQ(shown_length, SHOWN_VALUE_LENGTH);
   EXPECT_EQ(shown.mid(value_at, shown_length), logged.left(shown_length));
   EXPECT_TRUE(shown.mid(mark_at).startsWith(
       "<i>" + SHOWN_TEXT_CUT_MARK.arg(logged.size() - shown_length) + "</i></td>"));
-  EXPECT_TRUE(shown.contains(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20))));
+  // The parts after it are shown cut as it is while the page lasts: the one that reaches the
+  // page's limit is cut there, and the rows after that are counted.
+  const int parts = shown.count(QStringLiteral("<b>PART:</b>"));
+  EXPECT_GE(parts, (SHOWN_PAGE_LENGTH - before.size()) / (SHOWN_VALUE_LENGTH + SHOWN_BLOCK_COST));
+  EXPECT_EQ(shown.count(SHOWN_TEXT_CUT_MARK.arg(149000 - SHOWN_VALUE_LENGTH)), parts - 1);
+  EXPECT_TRUE(shown.contains(SHOWN_LIST_CUT_MARK.arg(SHOWN_ROWS.arg(20 - parts))));
   EXPECT_LT(shown.size(),
             entry.html_.size() - logged.size() - 20 * 149000 + SHOWN_PAGE_LENGTH + 21 * 100);
   EXPECT_FALSE(HtmlGenerator::ShownHtml(before).contains(SHOWN_BREAK_HTML));
@@ -548,7 +567,7 @@ TEST_F(HtmlGeneratorTest, ShownPageCutsLongListsButKeepsTheirHeaders) {
   auto paragraph = [](const QString& what) {
     return "<p><i>" + SHOWN_LIST_CUT_MARK.arg(what) + "</i></p>";
   };
-  const QString spent = "<b>" + n("a", SHOWN_PAGE_LENGTH) + "</b>";
+  const QString spent = TextOfLength(SHOWN_PAGE_LENGTH);
   const QString row = "<tr><td>name</td><td>value</td></tr>";
   const QString picture = "<img src='s.png'>";
   const QString test_row =
@@ -683,7 +702,7 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
     if (html != nullptr) *html = QApplication::clipboard()->mimeData()->html();
     return QApplication::clipboard()->text();
   };
-  for (const int length : {100000, 300000}) {
+  for (const int length : {SHOWN_VALUE_LENGTH, 300000}) {
     LogGroup group = SampleGroup();
     group.modules_[0].second.devices_[0].second.properties_.emplace_back(
         "DUMP", value.substr(0, static_cast<size_t>(length)));
@@ -696,11 +715,12 @@ TEST_F(HtmlGeneratorTest, CopyingFromAShownPageGivesTheLoggedText) {
     QString html;
     const QString copied = copy(logged.left(12), &html);
     EXPECT_FALSE(html.contains(QChar(0x200B))) << length;
-    if (length < SHOWN_PAGE_LENGTH) {
+    if (length <= SHOWN_VALUE_LENGTH) {
       EXPECT_EQ(copied, logged.left(length)) << length;
     } else {
+      // An escaped character of the log is one of the value's characters.
       const int shown = copied.indexOf(SHOWN_TEXT_CUT_MARK.left(9));
-      ASSERT_GT(shown, SHOWN_PAGE_LENGTH - 5000);
+      EXPECT_EQ(shown, SHOWN_VALUE_LENGTH) << length;
       EXPECT_EQ(copied, logged.left(shown) + SHOWN_TEXT_CUT_MARK.arg(length - shown)) << length;
     }
   }

@@ -176,6 +176,15 @@ TEST_F(ShownPageTest, WrittenAsShownIsTheWholePageCut) {
          FirstDevice(group).properties_.emplace_back("DUMP", std::string(200000, 'A'));
          return group;
        }},
+      {"long values, each followed by a long list",
+       [] {
+         LogGroup group = WithDevices(3);
+         FirstDevice(group).properties_.emplace_back("DUMP", std::string(90000, 'A'));
+         LogTest test = TestOf("PATTERN", "FAILED", 3000);
+         test.messages_[7].text_ = std::string(70000, 'B');
+         FirstDevice(group).tests_ = {test};
+         return group;
+       }},
   };
   for (const Case& c : cases) {
     const LogGroup group = c.group();
@@ -198,6 +207,42 @@ TEST_F(ShownPageTest, WhatFollowsALongListIsShown) {
   // The device after it logged one message of its own.
   EXPECT_EQ(shown.count(QStringLiteral("Mismatch at")), SHOWN_LIST_ITEMS + 1);
   EXPECT_EQ(MarkCounts(shown), std::make_pair(0, 10000 - SHOWN_LIST_ITEMS));
+}
+
+// A long value is cut short enough that every list after it shows its first items: the rows
+// of its own table and the messages of a test.
+TEST_F(ShownPageTest, ListsAfterALongValueShowTheirFirstItems) {
+  const int long_value = 280000;
+  const int messages = 1000;
+  struct Case {
+    const char* what;
+    bool in_a_message;  // else a property
+  } cases[] = {{"a long property", false}, {"a long message", true}};
+  for (const Case& c : cases) {
+    LogGroup group = WithDevices(1);
+    LogDevice& device = FirstDevice(group);
+    LogTest test = TestOf("PATTERN", "FAILED", messages);
+    if (c.in_a_message) {
+      test.messages_[0].text_ = std::string(long_value, 'M');
+    } else {
+      device.properties_.emplace_back("MODEL", std::string(long_value, 'M'));
+    }
+    device.properties_.emplace_back("SERIAL", "S3Z9NB0K123456");
+    device.tests_ = {test};
+    const QString shown = HistoryShown(group);
+    EXPECT_EQ(shown.toStdString(), HtmlGenerator::ShownHtml(WholePage(group)).toStdString())
+        << c.what;
+    // A message's text is written between a blank after its kind and one after its last word.
+    const int written = long_value + (c.in_a_message ? 2 : 0);
+    EXPECT_EQ(shown.count(SHOWN_TEXT_CUT_MARK.arg(written - SHOWN_VALUE_LENGTH)), 1) << c.what;
+    EXPECT_TRUE(shown.contains(QStringLiteral(">S3Z9NB0K123456<"))) << c.what;
+    // The test's first messages (the long one among them) and the message of the device after.
+    EXPECT_EQ(shown.count(QStringLiteral("Mismatch at")) + (c.in_a_message ? 1 : 0),
+              SHOWN_LIST_ITEMS + 1)
+        << c.what;
+    EXPECT_EQ(MarkCounts(shown), std::make_pair(0, messages - SHOWN_LIST_ITEMS)) << c.what;
+    EXPECT_TRUE(shown.contains(QStringLiteral("DISK_0<"))) << c.what;
+  }
 }
 
 // However many devices or tests an entry holds, its page stays bounded, marks included, and
