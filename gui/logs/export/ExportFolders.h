@@ -55,7 +55,7 @@ bool LinkCarried(int from, int into, const CarryPlan& plan);
 bool MoveCarried(int from, int into, const CarryPlan& plan);
 // Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
 // its place holds of it: every folder but `inner` that `to` has no entry of, and the same in
-// their folders `inner`. Files need not go back: they were linked.
+// the two folders `inner`. Files need not go back: they were linked.
 void ReturnCarried(int made_up, int to, const char* inner);
 
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
