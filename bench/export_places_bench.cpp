@@ -30,6 +30,7 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -139,6 +140,11 @@ class Notices {
 
 enum Folder { CHOSEN, COMPANION, PICTURES };
 
+ino_t InodeOf(const QString& path) {
+  struct stat info;
+  return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -195,6 +201,7 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    const ino_t earlier_folder = InodeOf(folder + "/x_files");
     QElapsedTimer clock;
     clock.start();
     Notices notices(clock);
@@ -251,8 +258,9 @@ int main(int argc, char** argv) {
     }
     steps_us.push_back((index_name - first_name) / 1e3);
     exports_ms.push_back((ended - began) / 1e6);
-    std::printf("%d entries: step %10.1f us (%d notices), export %8.1f ms\n", entries,
-                steps_us.back(), in_step, exports_ms.back());
+    const bool exchanged = InodeOf(folder + "/x_files") != earlier_folder;
+    std::printf("%d entries: step %10.1f us (%d notices), export %8.1f ms, %s\n", entries,
+                steps_us.back(), in_step, exports_ms.back(), exchanged ? "exchanged" : "in place");
   }
   if (steps_us.empty()) return 0;
   std::sort(steps_us.begin(), steps_us.end());

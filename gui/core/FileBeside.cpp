@@ -27,6 +27,11 @@ std::function<void(int)>& MadeHook() {
   return hook;
 }
 
+std::function<int(const char*)>& NameChangeHook() {
+  static std::function<int(const char* name)> hook;
+  return hook;
+}
+
 std::atomic<bool> g_without_name{true};
 
 // Files without a name stay open until they take their names, and an export of many pages
@@ -90,6 +95,7 @@ std::string LinkTo(int descriptor) { return "/proc/self/fd/" + std::to_string(de
 
 // The open file `descriptor` linked at `name` in `folder`; fails when anything stands there.
 bool LinkAt(int descriptor, int folder, const std::string& name) {
+  if (NameChangeRefused(name.c_str())) return false;
   if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     return true;
   }
@@ -174,22 +180,39 @@ void SetFileBesideMadeHookForTesting(std::function<void(int)> hook) {
   MadeHook() = std::move(hook);
 }
 
+void SetNameChangeHookForTesting(std::function<int(const char* name)> hook) { NameChangeHook() = std::move(hook); }
+
+bool NameChangeRefused(const char* name) {
+  if (!NameChangeHook()) return false;
+  const int error = NameChangeHook()(name);
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
 void SetFilesWithoutNameForTesting(bool allowed) { g_without_name = allowed; }
 
-bool PutFileInPlace(const FileBeside& file) {
+bool PutFileInPlace(const FileBeside& file) { return PutFileOver(file, file.folder, file.name); }
+
+bool PutFileOver(const FileBeside& file, int folder, const std::string& name) {
   if (file.unnamed == nullptr) {
-    return renameat(file.folder, file.temporary.c_str(), file.folder, file.name.c_str()) == 0;
+    return !NameChangeRefused(name.c_str()) &&
+           renameat(file.folder, file.temporary.c_str(), folder, name.c_str()) == 0;
   }
-  if (LinkAt(*file.unnamed, file.folder, file.name)) return true;
+  if (LinkAt(*file.unnamed, folder, name)) return true;
   if (errno != EEXIST) return false;
   // A file without a name can take only a free name. Over an earlier file it takes a hidden
   // one first and is renamed at once: a process killed between the two calls is the only one
   // that leaves a hidden file.
   for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
     const std::string hidden = HiddenName();
-    if (LinkAt(*file.unnamed, file.folder, hidden)) {
-      if (renameat(file.folder, hidden.c_str(), file.folder, file.name.c_str()) == 0) return true;
-      unlinkat(file.folder, hidden.c_str(), 0);
+    if (LinkAt(*file.unnamed, folder, hidden)) {
+      if (!NameChangeRefused(name.c_str()) && renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) {
+        return true;
+      }
+      const int error = errno;
+      unlinkat(folder, hidden.c_str(), 0);
+      errno = error;
       return false;
     }
     if (errno != EEXIST) return false;
@@ -203,6 +226,7 @@ bool PutFileAt(const FileBeside& file, int folder, const std::string& name) {
 }
 
 bool MoveToFreeName(int from_folder, const char* from, int to_folder, const char* to) {
+  if (NameChangeRefused(to)) return false;
   if (renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0) return true;
   // A file system that cannot refuse to replace: the name is looked at first.
   struct stat taken;

@@ -48,6 +48,9 @@ bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, 
                        size_t size, bool sync_new, FileBeside* written);
 // The written file takes its name.
 bool PutFileInPlace(const FileBeside& file);
+// The written file takes `name` in the open folder `folder` (on its file system), in place of
+// whatever file stands there.
+bool PutFileOver(const FileBeside& file, int folder, const std::string& name);
 // The written file takes `name` in the open folder `folder`, where nothing may stand yet.
 bool PutFileAt(const FileBeside& file, int folder, const std::string& name);
 // The entry `from` in `from_folder` takes the name `to` in `to_folder`, where nothing may stand.
@@ -61,6 +64,12 @@ void DiscardFileBeside(const FileBeside& file);
 // Called with each new file's descriptor right after it is made, before anything is written
 // into it; one process-wide hook, an empty function removes it.
 KAVRI_GUI_EXPORT void SetFileBesideMadeHookForTesting(std::function<void(int file)> hook);
+// Called before each call of the file exports that gives, moves or takes away a name (a link,
+// a rename, an exchange of two names, a removal): an error number it answers fails that call
+// with that error, 0 lets it be made. One process-wide hook, an empty function removes it.
+KAVRI_GUI_EXPORT void SetNameChangeHookForTesting(std::function<int(const char* name)> hook);
+// True, with errno set, when the hook fails the name change about to be made.
+bool NameChangeRefused(const char* name);
 // Whether new files are made without a name where the file system can (true, as the program
 // does) or always with a hidden name, as where it cannot.
 KAVRI_GUI_EXPORT void SetFilesWithoutNameForTesting(bool allowed);

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -29,23 +33,101 @@ bool Trusted(const struct stat& info, uid_t chosen_owner) {
   return info.st_uid == geteuid() || info.st_uid == 0 || info.st_uid == chosen_owner;
 }
 
-// The names in the open folder `folder`, "." and ".." left out.
-std::vector<std::string> NamesIn(int folder) {
-  std::vector<std::string> names;
+// The names in the open folder `folder`, "." and ".." left out; false when they cannot all be
+// read.
+bool ListNames(int folder, std::vector<std::string>* names) {
+  names->clear();
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return names;
+  if (listing < 0) return false;
   DIR* dir = fdopendir(listing);
   if (dir == nullptr) {
     close(listing);
-    return names;
+    return false;
   }
+  errno = 0;
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names.emplace_back(entry->d_name);
+      names->emplace_back(entry->d_name);
     }
   }
+  const bool whole = errno == 0;
   closedir(dir);
+  return whole;
+}
+
+std::vector<std::string> NamesIn(int folder) {
+  std::vector<std::string> names;
+  ListNames(folder, &names);
   return names;
+}
+
+bool RemoveName(int folder, const char* name, int flags) {
+  return !NameChangeRefused(name) && unlinkat(folder, name, flags) == 0;
+}
+
+// The extended attributes of the open file `fd`, names and values; false when they cannot be
+// read. A file system without any has none.
+using Attributes = std::map<std::string, std::string>;
+bool AttributesOf(int fd, Attributes* attributes) {
+  attributes->clear();
+  std::string list;
+  for (;;) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    list.assign(static_cast<size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : flistxattr(fd, &list[0], list.size());
+    if (got >= 0) {
+      list.resize(static_cast<size_t>(got));
+      break;
+    }
+    // The list grew between the two calls.
+    if (errno != ERANGE) return false;
+  }
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find('\0', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string name = list.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    std::string value;
+    for (;;) {
+      const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) return false;
+      value.assign(static_cast<size_t>(size), '\0');
+      const ssize_t got = size == 0 ? 0 : fgetxattr(fd, name.c_str(), &value[0], value.size());
+      if (got >= 0) {
+        value.resize(static_cast<size_t>(got));
+        break;
+      }
+      if (errno != ERANGE) return false;
+    }
+    (*attributes)[name] = value;
+  }
+  return true;
+}
+
+// The inode flags that keep entries from being moved out of a folder or a folder from being
+// moved; none where the file system has no such flags.
+bool KeptInPlace(int folder) {
+  int flags = 0;
+  return ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+// Whether the process may move the folder `name` (of `info`) out of the open folder `parent`
+// (of `parent_info`) into another: it rewrites the moved folder's link to its parent, and a
+// folder of sticky bit lets only the owners move what it holds.
+bool MayMoveFolder(int parent, const struct stat& parent_info, const char* name,
+                   const struct stat& info) {
+  if (faccessat(parent, name, W_OK, AT_EACCESS) != 0) return false;
+  const uid_t self = geteuid();
+  if ((parent_info.st_mode & S_ISVTX) != 0 && self != 0 && info.st_uid != self &&
+      parent_info.st_uid != self) {
+    return false;
+  }
+  Descriptor folder;
+  folder.Reset(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return folder.get() >= 0 && !KeptInPlace(folder.get());
 }
 
 bool StatAt(int folder, const char* name, struct stat* info) {
@@ -82,9 +164,9 @@ bool RetireInto(int parent, const char* name, int into, uid_t chosen_owner, int 
       }
       continue;
     }
-    unlinkat(folder.get(), entry.c_str(), 0);
+    RemoveName(folder.get(), entry.c_str(), 0);
   }
-  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+  return RemoveName(parent, name, AT_REMOVEDIR);
 }
 
 }  // namespace
@@ -105,21 +187,115 @@ bool OpenEarlierFolder(int parent, const char* name, uid_t chosen_owner, Descrip
   return false;
 }
 
-void CarryOver(int from, int into, const char* inner) {
-  for (const std::string& entry : NamesIn(from)) {
-    struct stat mine;
-    if (!StatAt(from, entry.c_str(), &mine)) continue;
-    if (S_ISDIR(mine.st_mode)) {
-      if (entry != inner) continue;
-      Descriptor from_inner, into_inner;
-      if (OpenEarlierFolder(from, inner, geteuid(), from_inner) && from_inner.get() >= 0 &&
-          OpenEarlierFolder(into, inner, geteuid(), into_inner) && into_inner.get() >= 0) {
-        CarryOver(from_inner.get(), into_inner.get(), "");
+bool GiveFolderTraits(int earlier, int made) {
+  struct stat theirs, mine;
+  Attributes wanted, got;
+  if (fstat(earlier, &theirs) != 0 || fstat(made, &mine) != 0 || !AttributesOf(earlier, &wanted) ||
+      !AttributesOf(made, &got)) {
+    return false;
+  }
+  if ((mine.st_uid != theirs.st_uid || mine.st_gid != theirs.st_gid) &&
+      fchown(made, theirs.st_uid, theirs.st_gid) != 0) {
+    return false;
+  }
+  // What the new folder got of its parent (an inherited access list) and the earlier lacks.
+  for (const auto& attribute : got) {
+    if (wanted.count(attribute.first) == 0 && fremovexattr(made, attribute.first.c_str()) != 0) {
+      return false;
+    }
+  }
+  for (const auto& attribute : wanted) {
+    const auto have = got.find(attribute.first);
+    if ((have == got.end() || have->second != attribute.second) &&
+        fsetxattr(made, attribute.first.c_str(), attribute.second.data(), attribute.second.size(),
+                  0) != 0) {
+      return false;
+    }
+  }
+  // The mode last: an access list sets the group's bits too.
+  if (fchmod(made, theirs.st_mode & 07777) != 0) return false;
+  // A set-gid bit the process may not set is dropped without an error: what the folder holds
+  // is looked at again.
+  return fstat(made, &mine) == 0 && mine.st_uid == theirs.st_uid && mine.st_gid == theirs.st_gid &&
+         (mine.st_mode & 07777) == (theirs.st_mode & 07777) && AttributesOf(made, &got) &&
+         got == wanted;
+}
+
+bool MountedAt(int folder, const char* name) {
+  const unsigned int wanted = STATX_BASIC_STATS | STATX_MNT_ID;
+  struct statx at, in;
+  if (statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wanted, &at) != 0 ||
+      statx(folder, "", AT_EMPTY_PATH, wanted, &in) != 0) {
+    return false;
+  }
+  if ((at.stx_attributes_mask & at.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) return true;
+  // A kernel that tells neither: a mount of another file system is seen by its device.
+  if ((at.stx_mask & in.stx_mask & STATX_MNT_ID) != 0 && at.stx_mnt_id != in.stx_mnt_id) {
+    return true;
+  }
+  return at.stx_dev_major != in.stx_dev_major || at.stx_dev_minor != in.stx_dev_minor;
+}
+
+bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char* inner,
+               CarryPlan* plan) {
+  plan->links.clear();
+  plan->folders.clear();
+  struct stat folder;
+  std::vector<std::string> entries;
+  if (fstat(from, &folder) != 0 || !ListNames(from, &entries)) return false;
+  for (const std::string& entry : entries) {
+    if (own.count(entry) != 0 || entry == inner || entry == kMadeUpMark) continue;
+    struct stat info;
+    // Gone meanwhile: nothing to carry.
+    if (!StatAt(from, entry.c_str(), &info)) continue;
+    if (MountedAt(from, entry.c_str())) return false;
+    if (!S_ISDIR(info.st_mode)) {
+      plan->links.push_back(entry);
+      continue;
+    }
+    if ((plan->folders.empty() && KeptInPlace(from)) ||
+        !MayMoveFolder(from, folder, entry.c_str(), info)) {
+      return false;
+    }
+    plan->folders.push_back(entry);
+  }
+  return true;
+}
+
+bool LinkCarried(int from, int into, const CarryPlan& plan) {
+  for (const std::string& entry : plan.links) {
+    // A link is linked as a link, never followed.
+    if (NameChangeRefused(entry.c_str()) ||
+        (linkat(from, entry.c_str(), into, entry.c_str(), 0) != 0 && errno != ENOENT)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MoveCarried(int from, int into, const CarryPlan& plan) {
+  for (const std::string& entry : plan.folders) {
+    if (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) && Exists(from, entry.c_str())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ReturnCarried(int made_up, int to, const char* inner) {
+  for (const std::string& entry : NamesIn(made_up)) {
+    struct stat info;
+    if (!StatAt(made_up, entry.c_str(), &info) || !S_ISDIR(info.st_mode)) continue;
+    if (*inner != '\0' && entry == inner) {
+      Descriptor from_inner, to_inner;
+      from_inner.Reset(openat(made_up, inner, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      to_inner.Reset(openat(to, inner, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (from_inner.get() >= 0 && to_inner.get() >= 0) {
+        ReturnCarried(from_inner.get(), to_inner.get(), "");
       }
       continue;
     }
-    // A link is linked as a link, never followed.
-    if (!Exists(into, entry.c_str())) linkat(from, entry.c_str(), into, entry.c_str(), 0);
+    if (!Exists(to, entry.c_str())) MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
   }
 }
 
@@ -135,12 +311,12 @@ bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t c
     struct stat info;
     if (!StatAt(folder.get(), entry.c_str(), &info)) continue;
     if (!S_ISDIR(info.st_mode)) {
-      unlinkat(folder.get(), entry.c_str(), 0);
+      RemoveName(folder.get(), entry.c_str(), 0);
     } else if (entry == inner) {
       RemoveMadeUpFolder(folder.get(), inner, "", chosen_owner);
     }
   }
-  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+  return RemoveName(parent, name, AT_REMOVEDIR);
 }
 
 void TidyLeftovers(int chosen, const std::string& companion, const std::string& page,
@@ -151,7 +327,7 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
   if (!OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place)) return;
   struct stat info;
   if (in_place.get() >= 0 && StatAt(in_place.get(), kMadeUpMark, &info) && S_ISREG(info.st_mode) &&
-      MayReplace(chosen, page.c_str())) {
+      MayReplace(chosen, page.c_str()) && !NameChangeRefused(page.c_str())) {
     renameat(in_place.get(), kMadeUpMark, chosen, page.c_str());
   }
   if (in_place.get() < 0 && StatAt(chosen, retired.c_str(), &info) && S_ISDIR(info.st_mode) &&
@@ -162,6 +338,7 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
   Descriptor left;
   if (OpenEarlierFolder(chosen, made_up.c_str(), chosen_owner, left) && left.get() >= 0) {
     if (Exists(left.get(), kMadeUpMark)) {
+      if (in_place.get() >= 0) ReturnCarried(left.get(), in_place.get(), inner);
       RemoveMadeUpFolder(chosen, made_up.c_str(), inner, chosen_owner);
     } else if (in_place.get() >= 0) {
       RetireFolder(chosen, made_up.c_str(), in_place.get(), chosen_owner);
@@ -172,7 +349,9 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
 
 Exchange ExchangeNames(int parent, const char* a, const char* b) {
   if (!g_exchange.load()) return Exchange::UNSUPPORTED;
-  if (renameat2(parent, a, parent, b, RENAME_EXCHANGE) == 0) return Exchange::DONE;
+  if (!NameChangeRefused(b) && renameat2(parent, a, parent, b, RENAME_EXCHANGE) == 0) {
+    return Exchange::DONE;
+  }
   return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Exchange::UNSUPPORTED
                                                                 : Exchange::FAILED;
 }

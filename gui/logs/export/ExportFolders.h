@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <unordered_set>
+#include <vector>
 
 #include "ExportFiles.h"
 #include "core/KavriGuiExport.h"
@@ -26,11 +28,35 @@ extern const char kMadeUpMark[];
 // change all of it anyway). Nothing at the name leaves `folder` closed and is no failure.
 bool OpenEarlierFolder(int parent, const char* name, uid_t chosen_owner, Descriptor& folder);
 
-// Links into `into` every entry of `from` that `into` has no entry of, but folders, and does
-// the same one level down for the folder `inner` of both: what an earlier export's folder
-// holds beside the files the new one writes goes with the new one. What cannot be linked is
-// moved by RetireFolder once the folders have changed places.
-void CarryOver(int from, int into, const char* inner);
+// Gives the new folder `made` the mode (set-gid and sticky bits among it), owner, group and
+// extended attributes (access lists among them) of the folder `earlier`, and takes away those
+// it got that `earlier` lacks; false when the process cannot give it all of them.
+bool GiveFolderTraits(int earlier, int made);
+
+// Whether something is mounted at the entry `name` of the open folder `folder`.
+bool MountedAt(int folder, const char* name);
+
+// What of an earlier companion folder (or of its picture folder) goes with the new one made up
+// beside it: the entries to link into the new folder, and the folders to move there.
+struct CarryPlan {
+  std::vector<std::string> links, folders;
+};
+// Every entry of the earlier folder `from` but those the new export writes (`own`) and the
+// folder `inner`, which each export has of its own. False when one cannot go with the new
+// folder by a link or a move: something is mounted at it, or it is a folder the process may
+// not move.
+bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char* inner,
+               CarryPlan* plan);
+// Links the plan's entries of `from` into `into`; false at the first that cannot be. Both
+// names stand until the earlier folder goes.
+bool LinkCarried(int from, int into, const CarryPlan& plan);
+// Moves the plan's folders from `from` into `into`; false at the first that cannot be moved,
+// which stays with those not yet moved.
+bool MoveCarried(int from, int into, const CarryPlan& plan);
+// Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
+// its place holds of it: every folder but `inner` that `to` has no entry of, and the same in
+// the two folders `inner`. Files need not go back: they were linked.
+void ReturnCarried(int made_up, int to, const char* inner);
 
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
 // takes away the rest (the files `into` holds a file of the same name of), and then the
@@ -43,8 +69,8 @@ bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t c
 // Puts right what an export of `page` and its companion folder `companion` in the open folder
 // `chosen` left when its process ended while the folders changed places: a new folder in place
 // whose index has not taken its name gets it; an earlier folder moved away with nothing in its
-// place comes back; a folder still being made up goes, and an earlier folder left beside goes
-// into the one in place as RetireFolder does.
+// place comes back; a folder still being made up gives back what it holds of the earlier one
+// and goes, and an earlier folder left beside goes into the one in place as RetireFolder does.
 void TidyLeftovers(int chosen, const std::string& companion, const std::string& page,
                    const char* inner, uid_t chosen_owner);
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "ExportAside.h"
@@ -260,6 +261,15 @@ class HtmlGenerator::ExportTarget {
       return false;
     }
     Step(EXPORT_IMAGES_FOLDER_READY);
+    // A new folder cannot take the place of a mount: the files go into the earlier folders
+    // instead, as into those of one entry.
+    if (companion_.get() >= 0 &&
+        (MountedAt(chosen_.get(), companion.c_str()) ||
+         (images_.get() >= 0 && MountedAt(companion_.get(), images_name_.constData())))) {
+      exchange_ = false;
+      return images_.get() >= 0 ||
+             OpenFolder(companion_.get(), images_name_, images_, made_images_);
+    }
     made_up_name_ = FreeBesideName(MadeUpFolderName(companion), companion);
     retired_name_ = FreeBesideName(RetiredFolderName(companion), companion);
     return true;
@@ -365,12 +375,14 @@ class HtmlGenerator::ExportTarget {
     return true;
   }
 
-  // The made-up folder, made (and marked) when first asked for; -1 when it cannot be.
+  // The made-up folder, made (and marked) when first asked for; -1 when it cannot be. It is
+  // given the earlier folder's mode, owners and attributes before any file takes a name in it;
+  // where it cannot have them all, it does not take the earlier one's place.
   int MadeUpFolder() {
     if (made_up_folder_.get() >= 0 || made_up_failed_) return made_up_folder_.get();
     made_up_failed_ = true;
     const char* name = made_up_name_.c_str();
-    if (mkdirat(chosen_.get(), name, 0777) != 0) return -1;
+    if (mkdirat(chosen_.get(), name, companion_.get() >= 0 ? 0700 : 0777) != 0) return -1;
     made_up_made_ = true;
     made_up_folder_.Reset(
         openat(chosen_.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -385,15 +397,20 @@ class HtmlGenerator::ExportTarget {
       made_up_folder_.Reset(-1);
       return -1;
     }
+    if (companion_.get() >= 0 && !GiveFolderTraits(companion_.get(), made_up_folder_.get())) {
+      into_earlier_ = true;
+    }
     made_up_failed_ = false;
     return made_up_folder_.get();
   }
 
-  // The picture folder inside the made-up folder, made when first asked for.
+  // The picture folder inside the made-up folder, made when first asked for, with the earlier
+  // picture folder's mode, owners and attributes.
   int MadeUpPictures() {
     if (made_up_pictures_.get() >= 0) return made_up_pictures_.get();
     const int folder = MadeUpFolder();
-    if (folder < 0 || (mkdirat(folder, images_name_.constData(), 0777) != 0 && errno != EEXIST)) {
+    if (folder < 0 ||
+        mkdirat(folder, images_name_.constData(), images_.get() >= 0 ? 0700 : 0777) != 0) {
       return -1;
     }
     made_up_pictures_.Reset(
@@ -402,6 +419,10 @@ class HtmlGenerator::ExportTarget {
     if (made_up_pictures_.get() >= 0 &&
         (fstat(made_up_pictures_.get(), &info) != 0 || info.st_uid != geteuid())) {
       made_up_pictures_.Reset(-1);
+    }
+    if (made_up_pictures_.get() >= 0 && images_.get() >= 0 &&
+        !GiveFolderTraits(images_.get(), made_up_pictures_.get())) {
+      into_earlier_ = true;
     }
     return made_up_pictures_.get();
   }
@@ -437,12 +458,21 @@ class HtmlGenerator::ExportTarget {
   // Every file written takes its name in the made-up folder, the index in place of the mark,
   // what the earlier folder holds beside the export's files is linked in, and the made-up
   // folder and the earlier one change places; then the index takes its name, and what is
-  // left of the earlier folder goes. A process killed at any moment leaves the earlier export
-  // or the new one whole, but between those two last steps, the new folder beside the earlier
-  // index: the next export of the name gives the index its name first.
+  // left of the earlier folder goes. The earlier folder's own folders are moved in last, just
+  // before the exchange, and go back should it not be made. A process killed at any moment
+  // leaves the earlier export or the new one whole, but between those two last steps, the new
+  // folder beside the earlier index: the next export of the name gives the index its name
+  // first. Where the new folder cannot be all the earlier one was, the files go into the
+  // earlier one instead (CommitIntoEarlier).
   bool CommitByExchange() {
     const int folder = MadeUpFolder();
     if (index_ == nullptr || folder < 0 || !EarlierStillAt()) return false;
+    CarryPlan carried, carried_pictures;
+    if (companion_.get() >= 0) {
+      // The earlier pictures go with the new folder too when the new export has none.
+      if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
+      if (!CarriedOver(&carried, &carried_pictures)) return CommitIntoEarlier();
+    }
     FileBeside index = *index_;
     index.folder = folder;
     index.name = kMadeUpMark;
@@ -453,24 +483,78 @@ class HtmlGenerator::ExportTarget {
       if (into < 0 || !PutFileAt(file.file, into, file.file.name)) return false;
     }
     made_up_.clear();
-    if (companion_.get() >= 0) {
-      // The earlier pictures go with the new folder too when the new export has none.
-      if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
-      CarryOver(companion_.get(), folder, images_name_.constData());
-    }
     if ((made_up_pictures_.get() >= 0 && fsync(made_up_pictures_.get()) != 0) ||
         fsync(folder) != 0) {
       return false;
     }
     FolderMadeUp();
     if (!StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), folder) ||
-        !EarlierStillAt() || !TakePlaces()) {
+        !EarlierStillAt()) {
       return false;
     }
+    if (companion_.get() >= 0 &&
+        (!MoveCarried(companion_.get(), folder, carried) ||
+         (images_.get() >= 0 &&
+          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures)))) {
+      return false;
+    }
+    if (!TakePlaces()) return false;
     if (!retired_at_.empty()) {
       RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
+  }
+
+  // What the earlier folders hold beside the files the export writes, planned to go with the
+  // made-up folders (`carried`, `pictures`), its files linked in. False when the made-up
+  // folders could not be given all the earlier ones are, or not all the earlier ones hold can
+  // go with them: a mount, a folder the process may not move, a file it may not link.
+  bool CarriedOver(CarryPlan* carried, CarryPlan* pictures) {
+    if (into_earlier_ || MountedAt(chosen_.get(), QFile::encodeName(companion_name_).constData()) ||
+        (images_.get() >= 0 && MountedAt(companion_.get(), images_name_.constData()))) {
+      return false;
+    }
+    std::unordered_set<std::string> own_pages, own_pictures;
+    for (const MadeUp& file : made_up_) {
+      (file.place == MADE_UP_PICTURE ? own_pictures : own_pages).insert(file.file.name);
+    }
+    return PlanCarry(companion_.get(), own_pages, images_name_.constData(), carried) &&
+           (images_.get() < 0 || PlanCarry(images_.get(), own_pictures, "", pictures)) &&
+           LinkCarried(companion_.get(), made_up_folder_.get(), *carried) &&
+           (images_.get() < 0 || LinkCarried(images_.get(), made_up_pictures_.get(), *pictures));
+  }
+
+  // Every file written takes the place of its namesake in the earlier folders, in the order
+  // written, and the index last, as in an export of one entry: the earlier folders stay as
+  // they are. Only here may a failure partway leave new pages beside earlier ones.
+  bool CommitIntoEarlier() {
+    const bool pictures = std::any_of(made_up_.begin(), made_up_.end(), [](const MadeUp& file) {
+      return file.place == MADE_UP_PICTURE;
+    });
+    if (pictures && images_.get() < 0 &&
+        !OpenFolder(companion_.get(), images_name_, images_, made_images_)) {
+      return false;
+    }
+    size_t done = 0;
+    for (; done < made_up_.size(); ++done) {
+      const MadeUp& file = made_up_[done];
+      const int into = file.place == MADE_UP_PICTURE ? images_.get() : companion_.get();
+      if (!MayReplace(into, file.file.name.c_str()) ||
+          !PutFileOver(file.file, into, file.file.name)) {
+        break;
+      }
+      kept_ = true;
+    }
+    const bool all = done == made_up_.size();
+    made_up_.erase(made_up_.begin(), made_up_.begin() + static_cast<std::ptrdiff_t>(done));
+    const std::string page = QFile::encodeName(page_name_).toStdString();
+    if (!all || !MayReplace(chosen_.get(), page.c_str()) ||
+        !PutFileOver(*index_, chosen_.get(), page)) {
+      return false;
+    }
+    index_.reset();
+    kept_ = true;
+    return true;
   }
 
   // The made-up folder takes the companion folder's name and the index the page's; on a file
@@ -503,7 +587,8 @@ class HtmlGenerator::ExportTarget {
     } else if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
       return false;
     }
-    if (renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
+    if (NameChangeRefused(page.constData()) ||
+        renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
       // The earlier folder back in its place.
       if (how == EXCHANGED) {
         ExchangeNames(chosen, made_up, companion);
@@ -526,12 +611,18 @@ class HtmlGenerator::ExportTarget {
     made_up_.clear();
     if (index_ != nullptr) DiscardFileBeside(*index_);
     index_.reset();
-    if (exchange_) {
-      if (made_up_made_ && !in_place_) {
+    if (exchange_ && made_up_made_ && !in_place_) {
+      // Only while it stands where it was made: a step back that failed may have left the
+      // earlier folder at its name.
+      const int made_up = made_up_folder_.get();
+      if (made_up < 0 ||
+          StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), made_up)) {
+        if (made_up >= 0 && companion_.get() >= 0) {
+          ReturnCarried(made_up, companion_.get(), images_name_.constData());
+        }
         RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
                            chosen_owner_);
       }
-      return;
     }
     if (kept_) return;
     // A folder is taken away only while it still stands where the export made it, and only
@@ -567,6 +658,8 @@ class HtmlGenerator::ExportTarget {
   Descriptor made_up_folder_, made_up_pictures_;
   bool made_up_made_ = false;
   bool made_up_failed_ = false;
+  // The made-up folders cannot be all the earlier ones are: the files go into those.
+  bool into_earlier_ = false;
   std::vector<MadeUp> made_up_;
   std::unique_ptr<FileBeside> index_;
   // The made-up folder has taken the companion folder's name, and the index its own.

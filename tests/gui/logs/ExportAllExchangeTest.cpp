@@ -8,12 +8,25 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QResource>
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -52,7 +65,7 @@ QVector<HtmlLogEntry> Entries(const QString& kind, int count, int long_one = -1)
 }
 
 // Everything under `folder`, hidden names included and links not followed: each path with the
-// bytes of a file, "folder" or "link to" its target.
+// bytes of a file, "folder", "link to" its target, "fifo" or "socket".
 using Snapshot = std::map<std::string, std::string>;
 Snapshot Take(const QString& folder) {
   Snapshot shot;
@@ -60,12 +73,21 @@ Snapshot Take(const QString& folder) {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    const QFileInfo info(path);
     const std::string name = QDir(folder).relativeFilePath(path).toStdString();
-    if (info.isSymLink()) {
-      shot[name] = "link to " + info.symLinkTarget().toStdString();
-    } else if (info.isDir()) {
+    struct stat info;
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0) {
+      shot[name] = "gone";
+    } else if (S_ISLNK(info.st_mode)) {
+      char target[PATH_MAX];
+      const ssize_t size = readlink(QFile::encodeName(path).constData(), target, sizeof(target));
+      shot[name] =
+          "link to " + std::string(target, static_cast<size_t>(std::max<ssize_t>(size, 0)));
+    } else if (S_ISDIR(info.st_mode)) {
       shot[name] = "folder";
+    } else if (S_ISFIFO(info.st_mode)) {
+      shot[name] = "fifo";
+    } else if (S_ISSOCK(info.st_mode)) {
+      shot[name] = "socket";
     } else {
       shot[name] = harvel_test::ReadFile(path.toStdString());
     }
@@ -83,20 +105,47 @@ Snapshot Visible(const Snapshot& shot) {
   return visible;
 }
 
-// The export's own files: without the folder its user put in the companion folder, which
-// follows the new folder in a step of its own.
-Snapshot OfTheExport(const Snapshot& shot) {
-  Snapshot own;
+// The snapshot without the folders the user put in the companion and picture folders, which
+// move to the new folder just before it takes the earlier one's place.
+Snapshot WithoutUserFolders(const Snapshot& shot) {
+  Snapshot rest;
   for (const auto& entry : shot) {
-    if (entry.first.rfind("x_files/mine", 0) != 0) own.insert(entry);
+    if (entry.first.rfind("x_files/mine", 0) != 0 &&
+        entry.first.rfind("x_files/images/sub", 0) != 0) {
+      rest.insert(entry);
+    }
   }
-  return own;
+  return rest;
 }
 
 std::string Names(const Snapshot& shot) {
   std::string names;
   for (const auto& entry : shot) names += entry.first + " ";
   return names;
+}
+
+ino_t Inode(const QString& path) {
+  struct stat info;
+  return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A new export of `count` entries over `earlier` (made by MakeEarlier), as `now` shows it: its
+// own index, pages and pictures, and everything else as it was, nothing of it out of sight.
+void ExpectNewOverEarlier(const Snapshot& earlier, const Snapshot& now, int count) {
+  Snapshot expected = earlier;
+  expected["x.html"] = now.count("x.html") != 0 ? now.at("x.html") : "";
+  EXPECT_NE(expected["x.html"].find("<p>" + std::to_string(count) + " result(s)</p>"),
+            std::string::npos);
+  for (int n = 0; n < count; ++n) {
+    const std::string page = "x_files/run" + std::to_string(n) + ".html";
+    expected[page] = now.count(page) != 0 ? now.at(page) : "";
+    EXPECT_NE(expected[page].find("new page " + std::to_string(n)), std::string::npos) << page;
+  }
+  for (const char* picture : {"x_files/images/icn_OK16x16.png", "x_files/images/icn_OK_big.png"}) {
+    expected[picture] = now.count(picture) != 0 ? now.at(picture) : "";
+    EXPECT_FALSE(expected[picture].empty()) << picture;
+  }
+  EXPECT_EQ(now, expected) << Names(now);
 }
 
 class ExportAllExchangeTest : public ::testing::Test {
@@ -118,6 +167,7 @@ class ExportAllExchangeTest : public ::testing::Test {
     export_files::SetFolderExchangeForTesting(true);
     SetFilesWithoutNameForTesting(true);
     export_files::SetFolderMadeUpHookForTesting(nullptr);
+    SetNameChangeHookForTesting(nullptr);
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
     QResource::unregisterResource(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc"));
@@ -132,11 +182,25 @@ class ExportAllExchangeTest : public ::testing::Test {
     return dialogs_;
   }
 
-  // An earlier export of 5 entries with what its user put beside it in its companion folder.
+  // An earlier export of 5 entries with what its user put beside it in its companion and
+  // picture folders, of every kind a folder holds.
   void MakeEarlier(const QString& folder) {
     ASSERT_EQ(Export(folder, Entries("earlier", 5)), "H/OK ");
-    ASSERT_TRUE(harvel_test::WriteFile((folder + "/x_files/notes.txt").toStdString(), "mine"));
-    ASSERT_TRUE(harvel_test::WriteFile((folder + "/x_files/mine/a.txt").toStdString(), "a"));
+    const std::string files = (folder + "/x_files").toStdString();
+    for (const char* file : {"notes.txt", "mine/a.txt", "images/logo.png", "images/sub/b.txt"}) {
+      ASSERT_TRUE(harvel_test::WriteFile(files + "/" + file, file));
+    }
+    ASSERT_EQ(symlink("notes.txt", (files + "/shortcut").c_str()), 0);
+    ASSERT_EQ(mkfifo((files + "/pipe").c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string at = files + "/sock";
+    ASSERT_LT(at.size(), sizeof(address.sun_path));
+    at.copy(address.sun_path, at.size());
+    EXPECT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(sock);
   }
 
   QString answer_;
@@ -144,9 +208,9 @@ class ExportAllExchangeTest : public ::testing::Test {
 };
 
 // The new export in place of the earlier: its index and pages, and beside them what it does
-// not write of the earlier one (a page it has no entry for, the user's files, a picture it
-// does not use), with nothing left beside the companion folder. The same where the file
-// system has no exchange of two names or makes no file without a name.
+// not write of the earlier one (a page it has no entry for, the user's files, folders, links,
+// FIFOs and sockets, a picture it does not use), with nothing left beside the companion folder. The
+// same where the file system has no exchange of two names or makes no file without a name.
 TEST_F(ExportAllExchangeTest, NewExportTakesThePlaceOfTheEarlierWhole) {
   const struct {
     const char* what;
@@ -163,22 +227,15 @@ TEST_F(ExportAllExchangeTest, NewExportTakesThePlaceOfTheEarlierWhole) {
     const QString dir = QString::fromStdString(temp.path());
     MakeEarlier(dir);
     const Snapshot earlier = Take(dir);
+    const ino_t mine = Inode(dir + "/x_files/mine"), companion = Inode(dir + "/x_files");
     export_files::SetFolderExchangeForTesting(c.exchange);
     SetFilesWithoutNameForTesting(c.unnamed);
     EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
     const Snapshot now = Take(dir);
-    EXPECT_EQ(Names(now),
-              "x.html x_files x_files/images x_files/images/icn_Error16x16.png "
-              "x_files/images/icn_Error_big.png x_files/images/icn_OK16x16.png "
-              "x_files/images/icn_OK_big.png x_files/mine x_files/mine/a.txt "
-              "x_files/notes.txt x_files/run0.html x_files/run1.html x_files/run2.html "
-              "x_files/run3.html x_files/run4.html ");
-    EXPECT_NE(now.at("x.html").find("<p>3 result(s)</p>"), std::string::npos);
-    EXPECT_NE(now.at("x_files/run2.html").find("new page 2"), std::string::npos);
-    for (const char* kept : {"x_files/run3.html", "x_files/images/icn_Error_big.png",
-                             "x_files/notes.txt", "x_files/mine/a.txt"}) {
-      EXPECT_EQ(now.at(kept), earlier.at(kept)) << kept;
-    }
+    ExpectNewOverEarlier(earlier, now, 3);
+    // The user's folder was moved, not copied.
+    EXPECT_EQ(Inode(dir + "/x_files/mine"), mine);
+    EXPECT_NE(Inode(dir + "/x_files"), companion) << "the folders changed places";
   }
 }
 
@@ -230,14 +287,316 @@ TEST_F(ExportAllExchangeTest, FailurePartwayLeavesTheEarlierExportAsItWas) {
   }
 }
 
-// The child's side of the next test: an export of the new entries over the folder the parent
-// names, killed after a delay from its start, or from the moment its new companion folder is
-// whole beside the earlier one.
+// A folder's mode, owner, group and extended attributes, as one text.
+std::string TraitsOf(const QString& path) {
+  const QByteArray at = QFile::encodeName(path);
+  struct stat info;
+  if (lstat(at.constData(), &info) != 0) return "gone";
+  std::string traits = "mode " + QString::number(info.st_mode & 07777, 8).toStdString() + " uid " +
+                       std::to_string(info.st_uid) + " gid " + std::to_string(info.st_gid);
+  char names[4096];
+  const ssize_t size = llistxattr(at.constData(), names, sizeof(names));
+  for (ssize_t n = 0; n < size; n += static_cast<ssize_t>(std::strlen(names + n)) + 1) {
+    char value[4096];
+    const ssize_t got = lgetxattr(at.constData(), names + n, value, sizeof(value));
+    traits += std::string(" ") + (names + n) + "=" +
+              QByteArray(value, static_cast<int>(std::max<ssize_t>(got, 0))).toHex().toStdString();
+  }
+  return traits;
+}
+
+// An access list of the owner, the user `user`, the owning group and the others, as the kernel
+// stores it: the owner and `user` may do everything but write, the group only read.
+std::string AccessList(uint32_t user) {
+  std::string list;
+  const auto add = [&list](uint16_t tag, uint16_t perm, uint32_t id) {
+    for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((tag >> (8 * byte)) & 0xff);
+    for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((perm >> (8 * byte)) & 0xff);
+    for (int byte = 0; byte < 4; ++byte) list += static_cast<char>((id >> (8 * byte)) & 0xff);
+  };
+  list = std::string("\x02\x00\x00\x00", 4);
+  add(0x01, 5, 0xffffffff);  // owner
+  add(0x02, 5, user);        // the named user
+  add(0x04, 4, 0xffffffff);  // owning group
+  add(0x10, 5, 0xffffffff);  // mask
+  add(0x20, 0, 0xffffffff);  // others
+  return list;
+}
+
+// Runs as another user (`uid`, `gid`) while it lives; false when the process cannot.
+class OtherUser {
+ public:
+  OtherUser(uid_t uid, gid_t gid) {
+    ok_ = setegid(gid) == 0 && seteuid(uid) == 0;
+    // A process that changed its user loses its own /proc files, which the exports read.
+    prctl(PR_SET_DUMPABLE, 1);
+  }
+  ~OtherUser() {
+    EXPECT_EQ(seteuid(0), 0);
+    EXPECT_EQ(setegid(0), 0);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+constexpr uid_t kUser = 1234;
+constexpr gid_t kUserGroup = 1234;
+constexpr gid_t kOtherGroup = 4321;
+
+// The companion folder and its picture folder keep their mode (set-gid and sticky bits too),
+// owner, group and extended attributes (an access list among them) through every export, the
+// new folders taking the earlier ones' places. A process that cannot give the new folders all
+// of them (here a user outside the folder's group) puts its files into the earlier folders.
+TEST_F(ExportAllExchangeTest, FoldersKeepTheirModeOwnersAndAttributes) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+  enum Change { MODE, OWNER, ATTRIBUTE, ACCESS_LIST };
+  const struct {
+    const char* what;
+    const char* folder;
+    Change change;
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+    bool as_user;  // the export runs as kUser, the chosen folder kUser's
+    bool exchanged;
+  } cases[] = {
+      {"owner only", "x_files", MODE, 0700, 0, 0, false, true},
+      {"the chosen folder's owner's", "x_files", OWNER, 0700, kUser, kUserGroup, false, true},
+      {"pictures set-gid, the owner's", "x_files/images", OWNER, 02750, kUser, kUserGroup, false,
+       true},
+      {"sticky", "x_files", MODE, 01777, 0, 0, false, true},
+      {"a user attribute", "x_files", ATTRIBUTE, 0755, 0, 0, false, true},
+      {"an access list", "x_files", ACCESS_LIST, 0, 0, 0, false, true},
+      {"pictures' access list", "x_files/images", ACCESS_LIST, 0, 0, 0, false, true},
+      {"a group the user is not in", "x_files", OWNER, 02770, kUser, kOtherGroup, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    const QByteArray folder = QFile::encodeName(dir + "/" + c.folder);
+    if (c.as_user) {
+      ASSERT_EQ(chown(temp.path().c_str(), kUser, kUserGroup), 0);
+    }
+    {
+      std::unique_ptr<OtherUser> user;
+      if (c.as_user) {
+        user.reset(new OtherUser(kUser, kUserGroup));
+        ASSERT_TRUE(user->ok());
+      }
+      MakeEarlier(dir);
+    }
+    if (c.change == OWNER) {
+      ASSERT_EQ(chown(temp.path().c_str(), c.uid, c.gid), 0);
+      ASSERT_EQ(chown(folder.constData(), c.uid, c.gid), 0);
+    }
+    if (c.change == MODE || c.change == OWNER) {
+      ASSERT_EQ(chmod(folder.constData(), c.mode), 0);
+    }
+    if (c.change == ATTRIBUTE) {
+      ASSERT_EQ(setxattr(folder.constData(), "user.kept", "yes", 3, 0), 0);
+    }
+    if (c.change == ACCESS_LIST) {
+      const std::string list = AccessList(kUser);
+      ASSERT_EQ(
+          setxattr(folder.constData(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+      const std::string defaults = AccessList(kUser + 1);
+      ASSERT_EQ(setxattr(folder.constData(), "system.posix_acl_default", defaults.data(),
+                         defaults.size(), 0),
+                0);
+    }
+    const std::string companion = TraitsOf(dir + "/x_files");
+    const std::string pictures = TraitsOf(dir + "/x_files/images");
+    EXPECT_NE((c.folder == std::string("x_files") ? companion : pictures)
+                  .find(c.change == ATTRIBUTE     ? " user.kept="
+                        : c.change == ACCESS_LIST ? " system.posix_acl_access="
+                                                  : ""),
+              std::string::npos);
+    const Snapshot earlier = Take(dir);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first export" : "next export");
+      const ino_t before = Inode(dir + "/x_files");
+      {
+        std::unique_ptr<OtherUser> user;
+        if (c.as_user) {
+          user.reset(new OtherUser(kUser, kUserGroup));
+          ASSERT_TRUE(user->ok());
+        }
+        EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+      }
+      EXPECT_EQ(TraitsOf(dir + "/x_files"), companion);
+      EXPECT_EQ(TraitsOf(dir + "/x_files/images"), pictures);
+      EXPECT_EQ(Inode(dir + "/x_files") != before, c.exchanged);
+      const Snapshot now = Take(dir);
+      ExpectNewOverEarlier(earlier, now, 3);
+    }
+  }
+}
+
+// Whether `path` is where something is mounted, as the process's mount table says.
+bool IsMountPoint(const QString& path) {
+  QFile table(QStringLiteral("/proc/self/mountinfo"));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QByteArray wanted = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() > 4 && fields[4] == wanted) return true;
+  }
+  return false;
+}
+
+// What cannot go with a new folder by a link or a move (something mounted in the companion
+// folder or at it, a folder the process may not move, a file that cannot be linked) leaves
+// the export in the earlier folders: its files in place of their namesakes, the user's at
+// their paths, still mounted, through every later export, nothing out of sight.
+TEST_F(ExportAllExchangeTest, WhatCannotGoWithTheNewFolderKeepsTheEarlierOne) {
+  enum Keep {
+    TMPFS_INSIDE,
+    BIND_INSIDE,
+    FILE_BOUND,
+    PICTURES_MOUNTED,
+    COMPANION_MOUNTED,
+    IMMUTABLE_FOLDER,
+    LINK_FAILS
+  };
+  const struct {
+    const char* what;
+    Keep keep;
+    const char* at;
+  } cases[] = {
+      {"a tmpfs inside", TMPFS_INSIDE, "x_files/tm"},
+      {"a bind mount inside", BIND_INSIDE, "x_files/bound"},
+      {"a file bound over one of the user's", FILE_BOUND, "x_files/notes.txt"},
+      {"pictures a mount", PICTURES_MOUNTED, "x_files/images"},
+      {"the companion folder a mount", COMPANION_MOUNTED, "x_files"},
+      {"pictures' folder a tmpfs", TMPFS_INSIDE, "x_files/images/sub"},
+      {"a folder that may not move", IMMUTABLE_FOLDER, "x_files/mine"},
+      {"a file whose link fails", LINK_FAILS, "notes.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool mounts = c.keep != IMMUTABLE_FOLDER && c.keep != LINK_FAILS;
+    // Mounting and making a folder immutable need root.
+    if ((mounts || c.keep == IMMUTABLE_FOLDER) && geteuid() != 0) continue;
+    TempFolder temp, elsewhere;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const QByteArray at = QFile::encodeName(dir + "/" + c.at);
+    bool undo_mount = false, undo_flag = false;
+    if (c.keep == TMPFS_INSIDE) {
+      ASSERT_TRUE(QDir().mkpath(QFile::decodeName(at)));
+      if (mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+      }
+      undo_mount = true;
+      ASSERT_TRUE(harvel_test::WriteFile(at.toStdString() + "/on-mount.txt", "mounted"));
+    } else if (mounts) {
+      const std::string from = c.keep == BIND_INSIDE  ? elsewhere / "src"
+                               : c.keep == FILE_BOUND ? elsewhere / "f"
+                                                      : "";
+      if (c.keep == BIND_INSIDE) {
+        ASSERT_TRUE(harvel_test::WriteFile(from + "/bound.txt", "bound"));
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(at)));
+      }
+      if (c.keep == FILE_BOUND) {
+        ASSERT_TRUE(harvel_test::WriteFile(from, "bound file"));
+      }
+      // A folder bound over itself is a mount of what it held.
+      const std::string source = from.empty() ? at.toStdString() : from;
+      if (mount(source.c_str(), at.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "nothing can be mounted here";
+      }
+      undo_mount = true;
+    } else if (c.keep == IMMUTABLE_FOLDER) {
+      const int fd = open(at.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      int flags = 0;
+      const bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                       (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+      close(fd);
+      if (!set) GTEST_SKIP() << "no folder can be made immutable here";
+      undo_flag = true;
+    } else {
+      const std::string failed = c.at;
+      SetNameChangeHookForTesting([failed](const char* name) { return failed == name ? EIO : 0; });
+    }
+    const Snapshot earlier = Take(dir);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first export" : "next export");
+      const ino_t before = Inode(dir + "/x_files");
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+      EXPECT_EQ(Inode(dir + "/x_files"), before);
+      if (undo_mount) {
+        EXPECT_TRUE(IsMountPoint(QFile::decodeName(at)));
+      }
+      ExpectNewOverEarlier(earlier, Take(dir), 3);
+    }
+    SetNameChangeHookForTesting(nullptr);
+    if (undo_mount) {
+      EXPECT_EQ(umount2(at.constData(), MNT_DETACH), 0);
+    }
+    if (undo_flag) {
+      const int fd = open(at.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int flags = 0;
+      EXPECT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+      flags &= ~FS_IMMUTABLE_FL;
+      EXPECT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+      close(fd);
+    }
+  }
+}
+
+// A name change that fails once the new folder is whole (the move of the user's folder into
+// it, the exchange, the index's rename) ends as any failed export: the error dialog and the
+// earlier export as it was, the user's folders back at their paths, nothing beside. The next
+// export is whole.
+TEST_F(ExportAllExchangeTest, FailedNameChangeLeavesTheEarlierExport) {
+  const struct {
+    const char* what;
+    const char* name;
+  } cases[] = {
+      {"the user's folder", "mine"},
+      {"the user's folder among the pictures", "sub"},
+      {"the folders' exchange", "x_files"},
+      {"the index's name", "x.html"},
+  };
+  for (const bool exchange : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(exchange ? "exchanged, " : "stepped aside, ") + c.what);
+      TempFolder temp;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      const Snapshot earlier = Take(dir);
+      export_files::SetFolderExchangeForTesting(exchange);
+      // Only the first such call fails: putting things back may use the same name.
+      const std::string failed = c.name;
+      auto failures = std::make_shared<std::atomic<int>>(0);
+      SetNameChangeHookForTesting([failed, failures](const char* name) {
+        return failed == name && failures->fetch_add(1) == 0 ? EIO : 0;
+      });
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "E/FAIL ");
+      SetNameChangeHookForTesting(nullptr);
+      EXPECT_EQ(failures->load() > 0, true);
+      EXPECT_EQ(Take(dir), earlier);
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+      ExpectNewOverEarlier(earlier, Take(dir), 3);
+    }
+  }
+}
+
+// The child's side of the kill tests: an export of the new entries over the folder the parent
+// names, killed after a delay from its start, from the moment its new companion folder is
+// whole beside the earlier one, or at its n-th change of a name.
 constexpr char kKilledFolder[] = "HARVEL_KILLED_EXCHANGE_FOLDER";
 constexpr char kKilledDelay[] = "HARVEL_KILLED_EXCHANGE_DELAY_US";
 constexpr char kKilledFromMadeUp[] = "HARVEL_KILLED_EXCHANGE_FROM_MADE_UP";
+constexpr char kKilledAtChange[] = "HARVEL_KILLED_EXCHANGE_AT_CHANGE";
+constexpr char kKilledEntries[] = "HARVEL_KILLED_EXCHANGE_ENTRIES";
 constexpr char kKilledStepAside[] = "HARVEL_KILLED_EXCHANGE_STEP_ASIDE";
-constexpr int kKilledEntries = 150;
+constexpr int kTimedKillEntries = 150;
+constexpr int kCountedKillEntries = 3;
 
 void KillAfter(long delay_us) {
   std::thread([delay_us] {
@@ -247,17 +606,56 @@ void KillAfter(long delay_us) {
 }
 
 TEST_F(ExportAllExchangeTest, KilledExportChild) {
-  if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by KilledExportAll...";
+  if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by the kill tests";
   const long delay_us = qEnvironmentVariable(kKilledDelay).toLong();
   export_files::SetFolderExchangeForTesting(qEnvironmentVariableIsEmpty(kKilledStepAside));
-  if (qEnvironmentVariableIsEmpty(kKilledFromMadeUp)) {
+  if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
+    const int at = qEnvironmentVariable(kKilledAtChange).toInt();
+    auto changes = std::make_shared<std::atomic<int>>(0);
+    SetNameChangeHookForTesting([at, changes](const char*) {
+      if (changes->fetch_add(1) + 1 == at) kill(getpid(), SIGKILL);
+      return 0;
+    });
+  } else if (qEnvironmentVariableIsEmpty(kKilledFromMadeUp)) {
     KillAfter(delay_us);
   } else {
     export_files::SetFolderMadeUpHookForTesting([delay_us] { KillAfter(delay_us); });
   }
-  Export(qEnvironmentVariable(kKilledFolder), Entries("new", kKilledEntries));
+  Export(qEnvironmentVariable(kKilledFolder),
+         Entries("new", qEnvironmentVariableIntValue(kKilledEntries)));
   // Outlived the export: the parent finds the new one whole.
   _exit(0);
+}
+
+// Runs the child over `dir` with `settings` in its environment; false when it did not end.
+bool RunKilledChild(const QString& dir, const std::map<const char*, QString>& settings) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kKilledFolder, dir);
+  for (const auto& setting : settings) environment.insert(setting.first, setting.second);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=ExportAllExchangeTest.KilledExportChild")});
+  return child.waitForFinished(60000);
+}
+
+// What a killed export leaves in sight (Visible) of an export over `earlier` that makes
+// `whole`: one of the two exports whole, or one of the moments its next export puts right,
+// each a few calls long: the user's folders moving into the new folder just before the
+// exchange, the new folder in place before its index has its name, and, where names cannot
+// be exchanged, the earlier folder gone aside before the new one has come.
+enum class Left { EARLIER, WHOLE, USER_FOLDERS_MOVING, INDEX_UNNAMED, FOLDER_ASIDE, NEITHER };
+Left WhatWasLeft(const Snapshot& left, const Snapshot& earlier, const Snapshot& whole) {
+  if (left == earlier) return Left::EARLIER;
+  if (left == whole) return Left::WHOLE;
+  Snapshot index_unnamed = whole;
+  index_unnamed["x.html"] = earlier.at("x.html");
+  index_unnamed["x_files/.kavri-index"] = whole.at("x.html");
+  if (left == index_unnamed) return Left::INDEX_UNNAMED;
+  if (left == Snapshot{{"x.html", earlier.at("x.html")}}) return Left::FOLDER_ASIDE;
+  if (WithoutUserFolders(left) == WithoutUserFolders(earlier)) return Left::USER_FOLDERS_MOVING;
+  return Left::NEITHER;
 }
 
 // A process killed at any moment of an export of all entries over an earlier one of other
@@ -269,7 +667,7 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   const QString reference_dir = QString::fromStdString(reference.path());
   MakeEarlier(reference_dir);
   const Snapshot earlier = Take(reference_dir);
-  ASSERT_EQ(Export(reference_dir, Entries("new", kKilledEntries)), "H/OK ");
+  ASSERT_EQ(Export(reference_dir, Entries("new", kTimedKillEntries)), "H/OK ");
   const Snapshot whole = Take(reference_dir);
 
   const struct {
@@ -279,15 +677,6 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
       {false, {0, 30000, 100000, 300000}},
       {true, {0, 30, 100, 300, 1000, 3000}},
   };
-  // The two moments between the ends, two calls apart: the new folder in place before its
-  // index has taken its name, and, where names cannot be exchanged, the earlier folder gone
-  // aside before the new one has come. Both are put right by the next export. The user's
-  // folder follows the new folder only once its index has its name.
-  const Snapshot whole_own = OfTheExport(whole);
-  Snapshot index_unnamed = whole_own;
-  index_unnamed["x.html"] = earlier.at("x.html");
-  index_unnamed["x_files/.kavri-index"] = whole.at("x.html");
-  const Snapshot folder_aside = {{"x.html", earlier.at("x.html")}};
   int kept_earlier = 0, made_whole = 0;
   for (const bool step_aside : {false, true}) {
     for (const auto& k : kills) {
@@ -299,26 +688,18 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
         TempFolder temp;
         const QString dir = QString::fromStdString(temp.path());
         MakeEarlier(dir);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kKilledFolder, dir);
-        environment.insert(kKilledDelay, QString::number(delay));
-        if (k.from_made_up) environment.insert(kKilledFromMadeUp, "1");
-        if (step_aside) environment.insert(kKilledStepAside, "1");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ExportAllExchangeTest.KilledExportChild")});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        std::map<const char*, QString> settings = {
+            {kKilledDelay, QString::number(delay)},
+            {kKilledEntries, QString::number(kTimedKillEntries)}};
+        if (k.from_made_up) settings[kKilledFromMadeUp] = "1";
+        if (step_aside) settings[kKilledStepAside] = "1";
+        ASSERT_TRUE(RunKilledChild(dir, settings));
         const Snapshot left = Visible(Take(dir));
-        if (left == earlier) {
-          ++kept_earlier;
-        } else if (OfTheExport(left) == whole_own) {
-          ++made_whole;
-        } else if (left != index_unnamed && (!step_aside || left != folder_aside)) {
-          ADD_FAILURE() << "neither export: " << Names(left);
-        }
-        EXPECT_EQ(Export(dir, Entries("new", kKilledEntries)), "H/OK ");
+        const Left what = WhatWasLeft(left, earlier, whole);
+        if (what == Left::EARLIER) ++kept_earlier;
+        if (what == Left::WHOLE) ++made_whole;
+        EXPECT_NE(what, Left::NEITHER) << "neither export: " << Names(left);
+        EXPECT_EQ(Export(dir, Entries("new", kTimedKillEntries)), "H/OK ");
         EXPECT_EQ(Take(dir), whole);
       }
     }
@@ -326,6 +707,58 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   // The kills fell both before and after the new export took its place.
   EXPECT_GT(kept_earlier, 0);
   EXPECT_GT(made_whole, 0);
+}
+
+// A kill at each change of a name an export makes, the last ones included: one export whole
+// or a moment the next export puts right, and once the index has its name, everything the
+// user had in the companion folder at its path. The next export is whole.
+TEST_F(ExportAllExchangeTest, KilledAtEachNameChangeLeavesTheUsersEntriesAtTheirPaths) {
+  for (const bool step_aside : {false, true}) {
+    SCOPED_TRACE(step_aside ? "stepped aside" : "exchanged");
+    export_files::SetFolderExchangeForTesting(!step_aside);
+    TempFolder reference;
+    const QString reference_dir = QString::fromStdString(reference.path());
+    MakeEarlier(reference_dir);
+    const Snapshot earlier = Take(reference_dir);
+    int changes = 0;
+    SetNameChangeHookForTesting([&changes](const char*) {
+      ++changes;
+      return 0;
+    });
+    ASSERT_EQ(Export(reference_dir, Entries("new", kCountedKillEntries)), "H/OK ");
+    SetNameChangeHookForTesting(nullptr);
+    const Snapshot whole = Take(reference_dir);
+    ASSERT_GT(changes, 0);
+    std::map<Left, int> seen;
+    for (int at = 1; at <= changes; ++at) {
+      SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
+      TempFolder temp;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      std::map<const char*, QString> settings = {
+          {kKilledAtChange, QString::number(at)},
+          {kKilledEntries, QString::number(kCountedKillEntries)}};
+      if (step_aside) settings[kKilledStepAside] = "1";
+      ASSERT_TRUE(RunKilledChild(dir, settings));
+      const Snapshot left = Visible(Take(dir));
+      const Left what = WhatWasLeft(left, earlier, whole);
+      ++seen[what];
+      EXPECT_NE(what, Left::NEITHER) << "neither export: " << Names(left);
+      if (left.count("x.html") != 0 && left.at("x.html") == whole.at("x.html")) {
+        EXPECT_EQ(left, whole) << "the index has its name";
+      }
+      EXPECT_EQ(Export(dir, Entries("new", kCountedKillEntries)), "H/OK ");
+      EXPECT_EQ(Take(dir), whole);
+    }
+    // The kills fell in every moment of the export.
+    EXPECT_GT(seen[Left::EARLIER], 0);
+    EXPECT_GT(seen[Left::USER_FOLDERS_MOVING], 0);
+    EXPECT_GT(seen[Left::INDEX_UNNAMED], 0);
+    EXPECT_GT(seen[Left::WHOLE], 0);
+    if (step_aside) {
+      EXPECT_GT(seen[Left::FOLDER_ASIDE], 0);
+    }
+  }
 }
 
 }  // namespace
