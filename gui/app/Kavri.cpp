@@ -260,7 +260,14 @@ void Kavri::ConfirmClose() {
       mordu_service::REQUEST_WARNING, mordu_service::BUTTONS_OK_CANCEL);
   {
     KavriDialog dialog(&request, main_window_);
+    // A run's question that comes meanwhile waits inside this dialog's loop: it is let go
+    // when the answer is given, since the loop returns only after the question's wait.
+    session_->BeginCloseConfirmation();
+    connect(&dialog, &QDialog::finished, session_, [this, &request] {
+      session_->EndCloseConfirmation(request.answer_ == mordu_service::ANSWER_OK);
+    });
     dialog.exec();
+    session_->EndCloseConfirmation(request.answer_ == mordu_service::ANSWER_OK);
   }
   if (request.answer_ != mordu_service::ANSWER_OK) return;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

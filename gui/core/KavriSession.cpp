@@ -11,3 +11,12 @@ KavriSession::~KavriSession() {
 }
 
 KavriSession* KavriSession::instance() { return instance_; }
+
+void KavriSession::BeginCloseConfirmation() { close_confirmation_open_ = true; }
+
+void KavriSession::EndCloseConfirmation(bool close) {
+  if (!close_confirmation_open_) return;
+  close_confirmation_open_ = false;
+  closing_ = closing_ || close;
+  emit CloseConfirmationEnded();
+}

@@ -1,6 +1,7 @@
 #include "ExecutionScreen.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +56,29 @@ KavriTestStatus RowStateOf(int status) {
       return ROW_INVALID;
   }
 }
+
+// Whether a question may show now. While the close confirmation shows, the question waits
+// for its answer (the worker waits with it). It is then answered as a closed dialog, without
+// showing, when the user chose to close or the session's end came meanwhile, as both close an
+// open question.
+bool QuestionMayShow(KavriSession* session) {
+  if (session->close_confirmation_open()) {
+    QEventLoop wait;
+    bool session_ended = false;
+    const auto end = [&wait, &session_ended] {
+      session_ended = true;
+      wait.quit();
+    };
+    QObject::connect(session, &KavriSession::CloseConfirmationEnded, &wait, &QEventLoop::quit);
+    QObject::connect(session, &KavriSession::ShutdownDetected, &wait, end);
+    QObject::connect(session, &KavriSession::LogoffDetected, &wait, end);
+    wait.exec();
+    // Still open: the program's loops are ending under it.
+    if (session_ended || session->close_confirmation_open()) return false;
+  }
+  return !session->closing();
+}
+
 }  // namespace
 
 ConfigIniGlobals ExecutionScreen::Globals() {
@@ -454,6 +478,10 @@ void ExecutionScreen::InteractAction(InputRequest* request) {
     return;
   }
   KavriSession* session = KavriSession::instance();
+  if (session != nullptr && !QuestionMayShow(session)) {
+    request->answer_ = mordu_service::ANSWER_NONE;
+    return;
+  }
   QWidget* window = session != nullptr ? session->main_window() : nullptr;
   if (window != nullptr && window->windowState() == Qt::WindowMinimized) {
     window->setWindowState(Qt::WindowActive);

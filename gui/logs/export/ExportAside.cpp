@@ -123,16 +123,20 @@ bool RunAside(const QString& title, const std::function<AsideShown(const AsideSt
   QTimer looks;
   looks.setInterval(kShowEveryMs);
   QObject::connect(&looks, &QTimer::timeout, show_latest);
-  // The session ending (its first request) stops the work as a close of the program does,
-  // so that whatever ends the program after finds nothing half written.
+  // CANCEL stops the work as a close of the program does; the export then says nothing.
+  bool cancelled = false;
+  // The session ending (its first request) stops the work as CANCEL does, so that whatever
+  // ends the program after finds nothing half written. The program refuses that request and
+  // stays, so the export ends as a cancelled one: a failure dialog would blame the folder.
   QObject session_news;
   if (KavriSession* session = KavriSession::instance()) {
-    const auto stop = [&slot] { slot.stop = true; };
+    const auto stop = [&slot, &cancelled] {
+      cancelled = true;
+      slot.stop = true;
+    };
     QObject::connect(session, &KavriSession::ShutdownDetected, &session_news, stop);
     QObject::connect(session, &KavriSession::LogoffDetected, &session_news, stop);
   }
-  // CANCEL stops the work as a close of the program does; the export then says nothing.
-  bool cancelled = false;
   if (window != nullptr) {
     QObject::connect(window, &KavriProgressDialog::CancelRequested, window, [&slot, &cancelled] {
       cancelled = true;

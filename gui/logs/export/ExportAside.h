@@ -52,8 +52,8 @@ QString Filled(const std::string& key, std::initializer_list<qint64> values);
 // once it tells, and a bar without an end before.
 KAVRI_GUI_EXPORT AsideShown PageBuildingShown(const AsideState& state);
 // Whether the last RunAside on this thread ended unfinished because its user pressed CANCEL
-// (or Esc, or closed its window): the work was told to stop as a close of the program tells
-// it, left nothing, and the export shows no result.
+// (or Esc, or closed its window) or the session's end was asked: the work was told to stop as
+// a close of the program tells it, left nothing, and the export shows no result.
 KAVRI_GUI_EXPORT bool LastAsideCancelled();
 // Whether a RunAside is under way on the window's thread: the program is then busy.
 KAVRI_GUI_EXPORT bool AsideWorkRunning();

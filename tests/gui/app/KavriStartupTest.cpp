@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 
 #include "app/Kavri.h"
 #include "app/KavriStartup.h"
+#include "core/KavriSession.h"
 #include "core/KavriTranslator.h"
 #include "logs/export/ExportAside.h"
 #include "shell/KavriController.h"
@@ -238,6 +240,49 @@ TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
   EXPECT_FALSE(application->system_events_registered());
   EXPECT_TRUE(application->main_window()->accepts_close());
   KavriDialogSeam::SetHookForTesting(nullptr);
+  application->controller()->RemoveDefaultScreen(&busy);
+}
+
+// A question the run asks while the confirmation shows waits in a loop above the dialog's, so
+// the confirmation lets it go when it is answered, before its own loop can return; OK makes
+// questions give way to the close, for good (so a test after another's OK finds it set).
+TEST(KavriClose, ConfirmationHoldsQuestionsUntilItIsAnswered) {
+  Kavri* application = Kavri::instance();
+  application->BuildInterface();
+  BusyScreen busy(application->controller());
+  application->controller()->AddDefaultScreen(&busy);
+  KavriSession* session = KavriSession::instance();
+  ASSERT_NE(session, nullptr);
+  for (const QString& button : {QStringLiteral("CANCEL"), QStringLiteral("OK")}) {
+    SCOPED_TRACE(button.toStdString());
+    const bool closing_before = session->closing();
+    bool held = false;
+    bool let_go = false;
+    KavriDialogSeam::SetHookForTesting([&](QDialog* dialog) {
+      held = session->close_confirmation_open();
+      // Shown, as the dialog's own loop shows it, and answered while a question waits.
+      dialog->show();
+      QTimer::singleShot(0, dialog, [dialog, button] {
+        for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+          if (each->text() == button) each->click();
+        }
+      });
+      QEventLoop question;
+      QObject::connect(session, &KavriSession::CloseConfirmationEnded, &question, [&] {
+        let_go = true;
+        question.quit();
+      });
+      QTimer::singleShot(5000, &question, &QEventLoop::quit);
+      question.exec();
+    });
+    application->ConfirmClose();
+    KavriDialogSeam::SetHookForTesting(nullptr);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(let_go);
+    EXPECT_FALSE(session->close_confirmation_open());
+    EXPECT_EQ(session->closing(), closing_before || button == QStringLiteral("OK"));
+  }
+  EXPECT_EQ(busy.stops, 1);
   application->controller()->RemoveDefaultScreen(&busy);
 }
 

@@ -490,7 +490,8 @@ TEST_F(ExportAsideTest, AllEntriesShowHowFarALongEntryAfterShortOnesHasGot) {
 
 // Closed, or its session ending, while a long entry's page is being built, the program stops
 // the export within the building: the page is never finished, the earlier page stays, and
-// nothing else is left.
+// nothing else is left. The session's end is refused and the program stays, so its export ends
+// as a cancelled one, without a dialog that would blame the folder.
 TEST_F(ExportAsideTest, ProgramClosingStopsTheBuildingOfALongPage) {
   HtmlGenerator::SetExportStepHookForTesting(nullptr);
   constexpr int kMessages = 300000;
@@ -533,7 +534,7 @@ TEST_F(ExportAsideTest, ProgramClosingStopsTheBuildingOfALongPage) {
       QCoreApplication::exec();
     }
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
+    EXPECT_EQ(results_, by_session ? "" : "ERROR/LOG_SAVE_FAILED ");
     EXPECT_FALSE(built.contains(QStringLiteral("Mismatch at A%1 ").arg(kMessages - 1)));
     EXPECT_EQ(ReadText(path_), "earlier");
     EXPECT_EQ(Entries(), QStringList({"x.html"}));
@@ -546,20 +547,23 @@ void StoppableStep(int tells) {
   for (int part = 0; part < tells && AsideStepProgress(part, tells); ++part) QThread::msleep(10);
 }
 
-// CANCEL, Esc or the window's own close stops whichever export runs, at whatever step, within
-// a second: the earlier file of the chosen name stays as it was, nothing else is left, and no
-// result dialog follows.
+// CANCEL, Esc, the window's own close or a query of the session's end (which the program
+// refuses) stops whichever export runs, at whatever step, within a second: the earlier file of
+// the chosen name stays as it was, nothing else is left, and no result dialog follows.
 TEST_F(ExportAsideTest, CancelStopsTheExportAndSaysNothing) {
   HtmlGenerator::SetExportStepHookForTesting(nullptr);
   enum Kind { ONE_PAGE, ONE_PDF, ALL_ENTRIES, BODY };
   struct Way {
     const char* name;
     std::function<void(KavriProgressDialog*)> ask;
+    bool on_the_window;
   };
+  KavriSession session;
   const Way ways[] = {
-      {"CANCEL", [](KavriProgressDialog* window) { window->cancel_button()->click(); }},
-      {"Esc", [](KavriProgressDialog* window) { QTest::keyClick(window, Qt::Key_Escape); }},
-      {"close", [](KavriProgressDialog* window) { window->close(); }},
+      {"CANCEL", [](KavriProgressDialog* window) { window->cancel_button()->click(); }, true},
+      {"Esc", [](KavriProgressDialog* window) { QTest::keyClick(window, Qt::Key_Escape); }, true},
+      {"close", [](KavriProgressDialog* window) { window->close(); }, true},
+      {"session end", [&session](KavriProgressDialog*) { emit session.ShutdownDetected(); }, false},
   };
   for (const Kind kind : {ONE_PAGE, ONE_PDF, ALL_ENTRIES, BODY}) {
     for (const Way& way : ways) {
@@ -609,8 +613,10 @@ TEST_F(ExportAsideTest, CancelStopsTheExportAndSaysNothing) {
             if (++ticks != 10) return;
             since_asked.start();
             way.ask(window);
-            EXPECT_TRUE(window->cancel_requested());
-            EXPECT_FALSE(window->cancel_button()->isEnabled());
+            if (way.on_the_window) {
+              EXPECT_TRUE(window->cancel_requested());
+              EXPECT_FALSE(window->cancel_button()->isEnabled());
+            }
           });
       EXPECT_GE(ticks, 10);
       EXPECT_GE(took_ms, 0);

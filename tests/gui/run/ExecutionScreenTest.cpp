@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "core/DevicesScanController.h"
 #include "core/KavriContext.h"
+#include "core/KavriSession.h"
 #include "core/MorduServiceExecutor.h"
 #include "mordu_service/Settings.h"
 #include "run/DiagnosticWidget.h"
@@ -162,6 +165,70 @@ TEST_F(ExecutionScreenTest, RunShowsRowStatesProgressMessagesAndAnsweredQuestion
   EXPECT_TRUE(screen.form()->iteration_label_->isHidden());
   EXPECT_FALSE(screen.grab().isNull());
   controller_->RemoveFlowScreen(&screen);
+}
+
+// A session that tells how many questions wait for the close confirmation's answer.
+class ConfirmingSession : public KavriSession {
+ public:
+  int waiting() const { return receivers(SIGNAL(CloseConfirmationEnded())); }
+};
+
+// While the close confirmation shows, a question of the run waits instead of covering it and
+// taking its keys. CANCEL then shows the question; OK answers it as a closed dialog without
+// showing it, and every later question too; the session's end meanwhile answers it so as well.
+TEST_F(ExecutionScreenTest, QuestionWaitsWhileTheCloseConfirmationShows) {
+  enum Answer { kCancel, kClose, kSessionEnd };
+  for (const Answer answer : {kCancel, kClose, kSessionEnd}) {
+    SCOPED_TRACE(answer);
+    context_->ClearSelection();
+    context_->unattended_ = false;
+    Plan(0, "EXTENDED", {"ASK"});
+    ConfirmingSession session;
+    QStringList shown;
+    KavriDialogSeam::SetHookForTesting([&](QDialog* dialog) {
+      auto* kavri_dialog = qobject_cast<KavriDialog*>(dialog);
+      ASSERT_NE(kavri_dialog, nullptr);
+      shown << QString::fromStdString(kavri_dialog->request()->text_);
+      // YES of the question (id 2), OK of the notice (id 0).
+      QAbstractButton* yes = kavri_dialog->answer_button(2);
+      (yes != nullptr ? yes : kavri_dialog->answer_button(0))->click();
+      // The user asks to close once the run has started.
+      if (shown.size() == 1) session.BeginCloseConfirmation();
+    });
+    // The question waits inside the event loop, so the confirmation is answered from it.
+    int shown_while_waiting = -1;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (session.waiting() == 0) return;
+      watch.stop();
+      shown_while_waiting = shown.size();
+      if (answer == kSessionEnd) {
+        emit session.ShutdownDetected();
+      } else {
+        session.EndCloseConfirmation(answer == kClose);
+      }
+    });
+    watch.start();
+    ProbedExecutionScreen screen(controller_.get());
+    screen.OnEnter();
+    ASSERT_TRUE(RunToEnd(screen));
+    EXPECT_EQ(shown_while_waiting, 1);
+    EXPECT_EQ(session.waiting(), 0);
+    const QStringList notice({"DO_NOT_USE_YOUR_COMPUTER_DURING_THE_DIAGNOSTIC_EXECUTION"});
+    EXPECT_EQ(shown, answer == kCancel ? notice + QStringList({"IS_THE_LED_ON"}) : notice);
+    // YES passes the test; the closed answer makes it unrecognised.
+    EXPECT_EQ(Row(screen, 0, 0, 0)->test_status(), answer == kCancel ? ROW_SUCCESS : ROW_INVALID);
+    if (answer == kClose) {
+      mordu_service::InputRequest later("QUESTION", "IS_THE_LED_ON",
+                                        mordu_service::REQUEST_QUESTION,
+                                        mordu_service::BUTTONS_YES_NO);
+      later.answer_ = mordu_service::ANSWER_YES;
+      screen.InteractAction(&later);
+      EXPECT_EQ(later.answer_, mordu_service::ANSWER_NONE);
+      EXPECT_EQ(shown, notice);
+    }
+  }
 }
 
 TEST_F(ExecutionScreenTest, ThreeIterationsGetPagesIncreasingStartTimesAndTheirLog) {
