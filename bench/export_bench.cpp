@@ -15,11 +15,15 @@
 // the time from there to the export's end is reported instead of the files; with --cancel-after
 // MS the progress window's CANCEL is clicked instead, and whether a result dialog followed is
 // reported too. --runs N sets the number of ordinary runs listed after the long one (20).
+// --dpi D sets the physical DPI the program's bucket comes from and, unless QT_FONT_DPI is
+// set, the screen's logical DPI too, as on a screen of that resolution (96 by default).
 //
-//   export_bench --messages N --kind html|pdf|all [--runs N] [--quit-after MS | --cancel-after MS]
+//   export_bench --messages N --kind html|pdf|all [--runs N] [--dpi D] [--whole]
+//                [--quit-after MS | --cancel-after MS]
 //
-// One export a process, so that each peak is its own. The PDF's printing is not waited for: the
-// process ends once the pages are being laid out.
+// One export a process, so that each peak is its own. Without --whole the PDF's printing is not
+// waited for: the process ends once the pages are being laid out. With --whole the PDF is timed
+// to its result dialog, as the HTML is, and the window's figures cover every step of it.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -46,6 +50,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -121,6 +126,8 @@ int main(int argc, char** argv) {
   int quit_after_ms = -1;
   int cancel_after_ms = -1;
   int small_runs = 20;
+  double dpi = 96;
+  bool whole = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
       messages = std::atoi(argv[++i]);
@@ -132,10 +139,14 @@ int main(int argc, char** argv) {
       cancel_after_ms = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       small_runs = std::max(0, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
+      dpi = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--whole") == 0) {
+      whole = true;
     } else {
       std::fprintf(stderr,
-                   "usage: export_bench --messages N --kind html|pdf|all [--runs N] "
-                   "[--quit-after MS | --cancel-after MS]\n");
+                   "usage: export_bench --messages N --kind html|pdf|all [--runs N] [--dpi D] "
+                   "[--whole] [--quit-after MS | --cancel-after MS]\n");
       return 2;
     }
   }
@@ -144,7 +155,11 @@ int main(int argc, char** argv) {
   tzset();
   // Offscreen unless told otherwise, so that a run can also be watched on a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
+    qputenv("QT_FONT_DPI", QByteArray::number(qRound(dpi)));
+  }
   QApplication app(argc, argv);
+  KavriDpi::SetPhysicalDpiForTesting(dpi);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   harvel_test::TempFolder out;
   const std::string folder = settings.root() + "/var/lib/harvel/mordu";
@@ -226,7 +241,7 @@ int main(int argc, char** argv) {
       }
       if (bar_since >= 0) longest_bar_still = std::max(longest_bar_still, now - bar_since);
     }
-    if (kind != "pdf" || cancel_after_ms >= 0) return;
+    if (kind != "pdf" || whole || cancel_after_ms >= 0) return;
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);
