@@ -10,7 +10,8 @@
 // hash of the files written, to compare the bytes of two versions.
 //
 // Also reported: the longest the progress window showed the same text and bar while the
-// export ran, and the longest its bar took to move on by a hundredth of its length. With
+// export ran, in all and in each of its steps (each text the window shows, its numbers left
+// out), and the longest its bar took to move on by a hundredth of its length. With
 // --quit-after MS the program is closed MS after the click, as a session's end closes it, and
 // the time from there to the export's end is reported instead of the files; with --cancel-after
 // MS the progress window's CANCEL is clicked instead, and whether a result dialog followed is
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResource>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -49,6 +51,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
@@ -194,6 +198,8 @@ int main(int argc, char** argv) {
   qint64 shown_since = -1;
   qint64 longest_still = 0;
   QString still_at;
+  // The longest still of each step: of each text, its numbers left out, in the order shown.
+  std::vector<std::pair<QString, qint64>> step_still;
   // The bar's value when it last moved on by a hundredth, and since when.
   int bar_mark = -1;
   qint64 bar_since = -1;
@@ -207,6 +213,10 @@ int main(int argc, char** argv) {
         kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
         longest_still / 1e6, longest_bar_still / 1e6, outcome);
     if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
+    for (const auto& step : step_still) {
+      std::printf("      step \"%s\" still at most %8.1f ms\n", step.first.toUtf8().constData(),
+                  step.second / 1e6);
+    }
     std::fflush(stdout);
   };
   const auto end_here = [&] {
@@ -233,6 +243,14 @@ int main(int argc, char** argv) {
         longest_still = now - shown_since;
         still_at = shown;
       }
+      const QString step = window->text_label()
+                               ->text()
+                               .remove(QRegularExpression(QStringLiteral("[0-9%]+")))
+                               .simplified();
+      auto it = std::find_if(step_still.begin(), step_still.end(),
+                             [&](const auto& seen) { return seen.first == step; });
+      if (it == step_still.end()) it = step_still.insert(step_still.end(), {step, 0});
+      it->second = std::max(it->second, now - shown_since);
       const QProgressBar* bar = window->progress_bar();
       const int hundredth = std::max(1, bar->maximum() / 100);
       if (bar->maximum() > 0 && (bar_mark < 0 || bar->value() >= bar_mark + hundredth)) {
