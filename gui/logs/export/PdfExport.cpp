@@ -1,7 +1,8 @@
-// The PDF export of one entry: the page's text arranged for print (PdfPageArrangement), laid
-// out at 96 DPI (PdfLayoutDevice), in parts when it is taller than a layout measures
-// (PdfParts), and printed (PdfPrinting) on a thread of its own under a progress window into a
-// file without a name, which takes the chosen name only once checked whole (PdfPrintingFile).
+// The PDF export of one entry: the page's text read in steps (PdfHtmlReading), arranged for
+// print (PdfPageArrangement), laid out at 96 DPI (PdfLayoutDevice), in parts when it is taller than
+// a layout measures (PdfParts), and printed (PdfPrinting) on a thread of its own under a progress
+// window into a file without a name, which takes the chosen name only once checked whole
+// (PdfPrintingFile).
 #include "PdfExport.h"
 
 #include <QAbstractTextDocumentLayout>
