@@ -237,14 +237,19 @@ bool PrintPdf(QString text, const QString& path, PrintingJob& job) {
   const ReadEstimate estimate = [&document](const QString& html) {
     return ExpectedReadMs(html, document);
   };
-  if (!ReadHtmlInSteps(document, text, kParagraphsPerStep, reading, estimate,
-                       TakeLongTestsTablesOutEarly)) {
+  bool stepped = false;
+  const auto first_read = [&stepped](QTextDocument& first) {
+    stepped = true;
+    TakeLongTestsTablesOutEarly(first);
+  };
+  if (!ReadHtmlInSteps(document, text, kParagraphsPerStep, reading, estimate, first_read)) {
     return false;
   }
   text = QString();
-  // What the read and the page's text took and gave back goes back to the system before the
-  // arrangement grows the document: else the peak is theirs and the document's at once.
-  malloc_trim(0);
+  // What a read in steps and the page's text took and gave back goes back to the system before
+  // the arrangement grows the document: else the peak is theirs and the document's at once. A
+  // page read at once is left as it was: its memory comes back to its own layout.
+  if (stepped) malloc_trim(0);
   // Told no more often than kTellEvery, but for a step that tells nothing until it ends.
   QElapsedTimer told;
   told.start();
@@ -257,7 +262,7 @@ bool PrintPdf(QString text, const QString& path, PrintingJob& job) {
       !ArrangeForPrint(document, printer.width(), go_on)) {
     return false;
   }
-  malloc_trim(0);
+  if (stepped) malloc_trim(0);
   PrintingProgress progress;
   progress.laying_out = [&job](int done) { return job.Tell(PrintingJob::Stage::kLayingOut, done); };
   progress.pages = [&job](int printed, int pages) { return job.Printed(printed, pages); };
