@@ -10,16 +10,21 @@
 // hash of the files written, to compare the bytes of two versions.
 //
 // Also reported: the longest the progress window showed the same text and bar while the
-// export ran, and the longest its bar took to move on by a hundredth of its length. With
+// export ran, in all and in each of its steps (each text the window shows, its numbers left
+// out), and the longest its bar took to move on by a hundredth of its length. With
 // --quit-after MS the program is closed MS after the click, as a session's end closes it, and
 // the time from there to the export's end is reported instead of the files; with --cancel-after
 // MS the progress window's CANCEL is clicked instead, and whether a result dialog followed is
 // reported too. --runs N sets the number of ordinary runs listed after the long one (20).
+// --dpi D sets the physical DPI the program's bucket comes from and, unless QT_FONT_DPI is
+// set, the screen's logical DPI too, as on a screen of that resolution (96 by default).
 //
-//   export_bench --messages N --kind html|pdf|all [--runs N] [--quit-after MS | --cancel-after MS]
+//   export_bench --messages N --kind html|pdf|all [--runs N] [--dpi D] [--whole]
+//                [--quit-after MS | --cancel-after MS]
 //
-// One export a process, so that each peak is its own. The PDF's printing is not waited for: the
-// process ends once the pages are being laid out.
+// One export a process, so that each peak is its own. Without --whole the PDF's printing is not
+// waited for: the process ends once the pages are being laid out. With --whole the PDF is timed
+// to its result dialog, as the HTML is, and the window's figures cover every step of it.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -32,6 +37,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResource>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -45,7 +51,10 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include "core/KavriDpi.h"
 #include "core/KavriFonts.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -121,6 +130,8 @@ int main(int argc, char** argv) {
   int quit_after_ms = -1;
   int cancel_after_ms = -1;
   int small_runs = 20;
+  double dpi = 96;
+  bool whole = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc) {
       messages = std::atoi(argv[++i]);
@@ -132,10 +143,14 @@ int main(int argc, char** argv) {
       cancel_after_ms = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       small_runs = std::max(0, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
+      dpi = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--whole") == 0) {
+      whole = true;
     } else {
       std::fprintf(stderr,
-                   "usage: export_bench --messages N --kind html|pdf|all [--runs N] "
-                   "[--quit-after MS | --cancel-after MS]\n");
+                   "usage: export_bench --messages N --kind html|pdf|all [--runs N] [--dpi D] "
+                   "[--whole] [--quit-after MS | --cancel-after MS]\n");
       return 2;
     }
   }
@@ -144,7 +159,11 @@ int main(int argc, char** argv) {
   tzset();
   // Offscreen unless told otherwise, so that a run can also be watched on a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
+    qputenv("QT_FONT_DPI", QByteArray::number(qRound(dpi)));
+  }
   QApplication app(argc, argv);
+  KavriDpi::SetPhysicalDpiForTesting(dpi);
   const harvel_test::TestSettings settings(HARVEL_FIXTURES_DIR "/mordu/basic");
   harvel_test::TempFolder out;
   const std::string folder = settings.root() + "/var/lib/harvel/mordu";
@@ -179,6 +198,8 @@ int main(int argc, char** argv) {
   qint64 shown_since = -1;
   qint64 longest_still = 0;
   QString still_at;
+  // The longest still of each step: of each text, its numbers left out, in the order shown.
+  std::vector<std::pair<QString, qint64>> step_still;
   // The bar's value when it last moved on by a hundredth, and since when.
   int bar_mark = -1;
   qint64 bar_since = -1;
@@ -192,6 +213,10 @@ int main(int argc, char** argv) {
         kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
         longest_still / 1e6, longest_bar_still / 1e6, outcome);
     if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
+    for (const auto& step : step_still) {
+      std::printf("      step \"%s\" still at most %8.1f ms\n", step.first.toUtf8().constData(),
+                  step.second / 1e6);
+    }
     std::fflush(stdout);
   };
   const auto end_here = [&] {
@@ -218,6 +243,14 @@ int main(int argc, char** argv) {
         longest_still = now - shown_since;
         still_at = shown;
       }
+      const QString step = window->text_label()
+                               ->text()
+                               .remove(QRegularExpression(QStringLiteral("[0-9%]+")))
+                               .simplified();
+      auto it = std::find_if(step_still.begin(), step_still.end(),
+                             [&](const auto& seen) { return seen.first == step; });
+      if (it == step_still.end()) it = step_still.insert(step_still.end(), {step, 0});
+      it->second = std::max(it->second, now - shown_since);
       const QProgressBar* bar = window->progress_bar();
       const int hundredth = std::max(1, bar->maximum() / 100);
       if (bar->maximum() > 0 && (bar_mark < 0 || bar->value() >= bar_mark + hundredth)) {
@@ -226,7 +259,7 @@ int main(int argc, char** argv) {
       }
       if (bar_since >= 0) longest_bar_still = std::max(longest_bar_still, now - bar_since);
     }
-    if (kind != "pdf" || cancel_after_ms >= 0) return;
+    if (kind != "pdf" || whole || cancel_after_ms >= 0) return;
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);

@@ -1,7 +1,8 @@
-// The PDF export of one entry: the page's text arranged for print (PdfPageArrangement), laid
-// out at 96 DPI (PdfLayoutDevice), in parts when it is taller than a layout measures
-// (PdfParts), and printed (PdfPrinting) on a thread of its own under a progress window into a
-// file without a name, which takes the chosen name only once checked whole (PdfPrintingFile).
+// The PDF export of one entry: the page's text read in steps (PdfHtmlReading), arranged for
+// print (PdfPageArrangement), laid out at 96 DPI (PdfLayoutDevice), in parts when it is taller than
+// a layout measures (PdfParts), and printed (PdfPrinting) on a thread of its own under a progress
+// window into a file without a name, which takes the chosen name only once checked whole
+// (PdfPrintingFile).
 #include "PdfExport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -22,6 +24,7 @@
 
 #include "ExportAside.h"
 #include "PdfExportSeams.h"
+#include "PdfHtmlReading.h"
 #include "PdfLayoutDevice.h"
 #include "PdfPageArrangement.h"
 #include "PdfPrinting.h"
@@ -222,11 +225,31 @@ bool PrintPdf(QString text, const QString& path, PrintingJob& job) {
   // No page size: nothing is laid out until the document is whole and on the printer.
   document.setPageSize(QSizeF(0, 0));
   document.documentLayout()->setPaintDevice(&device);
-  const qint64 read_ms = ExpectedReadMs(text, document);
-  if (!job.Tell(PrintingJob::Stage::kReading, 0, kArrangedShares, read_ms)) return false;
+  if (!job.Tell(PrintingJob::Stage::kReading)) return false;
   Gate(PrintingStage::kReading, -1);
-  document.setHtml(text);
+  const auto share = [&text](qint64 characters) {
+    return static_cast<int>(characters * kArrangedShares / std::max<qint64>(1, text.size()));
+  };
+  const ReadGoOn reading = [&](qint64 done, qint64 then, qint64, qint64 expected_ms) {
+    return job.Tell(PrintingJob::Stage::kReading, share(done), share(then),
+                    std::max<qint64>(0, expected_ms));
+  };
+  const ReadEstimate estimate = [&document](const QString& html) {
+    return ExpectedReadMs(html, document);
+  };
+  bool stepped = false;
+  const auto first_read = [&stepped](QTextDocument& first) {
+    stepped = true;
+    TakeLongTestsTablesOutEarly(first);
+  };
+  if (!ReadHtmlInSteps(document, text, kParagraphsPerStep, reading, estimate, first_read)) {
+    return false;
+  }
   text = QString();
+  // What a read in steps and the page's text took and gave back goes back to the system before
+  // the arrangement grows the document: else the peak is theirs and the document's at once. A
+  // page read at once is left as it was: its memory comes back to its own layout.
+  if (stepped) malloc_trim(0);
   // Told no more often than kTellEvery, but for a step that tells nothing until it ends.
   QElapsedTimer told;
   told.start();
@@ -239,6 +262,7 @@ bool PrintPdf(QString text, const QString& path, PrintingJob& job) {
       !ArrangeForPrint(document, printer.width(), go_on)) {
     return false;
   }
+  if (stepped) malloc_trim(0);
   PrintingProgress progress;
   progress.laying_out = [&job](int done) { return job.Tell(PrintingJob::Stage::kLayingOut, done); };
   progress.pages = [&job](int printed, int pages) { return job.Printed(printed, pages); };

@@ -281,6 +281,49 @@ QTextTable* LongRowsInBorder(const QTextDocument& document, QTextTable* outer) {
   return inner != nullptr && BlocksIn(document, inner) > kBorderedBlocks ? inner : nullptr;
 }
 
+// A table of rows taken out of its frame before the page was read whole
+// (TakeLongTestsTablesOutEarly) holds the frame's border, its width and brush, for the edges
+// of its rows once they are all there.
+constexpr int kFrameBorderWidth = QTextFormat::UserProperty + 2;
+constexpr int kFrameBorderBrush = QTextFormat::UserProperty + 3;
+
+// Puts `inner` in the place of `outer`, the tests table around it, as wide as `outer` was; the
+// frame's border kept on `inner` for its edges.
+void TakeOutOfFrame(QTextCursor& cursor, QTextTable* outer, QTextTable* inner) {
+  const QTextTableFormat format = outer->format();
+  QBrush brush = format.borderBrush();
+  if (brush.style() == Qt::NoBrush) brush = Qt::black;  // as the layout draws a border
+  QTextTableFormat rows = inner->format();
+  rows.setWidth(format.width());
+  rows.setProperty(kFrameBorderWidth, format.border());
+  rows.setProperty(kFrameBorderBrush, brush);
+  inner->setFormat(rows);
+  cursor.setPosition(inner->firstPosition() - 1);
+  cursor.setPosition(inner->lastPosition() + 1, QTextCursor::KeepAnchor);
+  const QTextDocumentFragment part = cursor.selection();
+  const int at = outer->firstPosition() - 1;
+  cursor.setPosition(at);
+  cursor.setPosition(outer->lastPosition() + 1, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  cursor.setPosition(at);
+  cursor.insertFragment(part);
+}
+
+// The tables of `document` taken out of their frames, each framed by edges of its own rows.
+void EdgeTablesTakenOut(QTextDocument& document) {
+  std::vector<QTextTable*> tables;
+  CollectTables(document.rootFrame(), tables);
+  for (QTextTable* table : tables) {
+    QTextTableFormat format = table->format();
+    if (!format.hasProperty(kFrameBorderWidth)) continue;
+    EdgeOutermostCells(table, format.doubleProperty(kFrameBorderWidth),
+                       format.brushProperty(kFrameBorderBrush));
+    format.clearProperty(kFrameBorderWidth);
+    format.clearProperty(kFrameBorderBrush);
+    table->setFormat(format);
+  }
+}
+
 bool UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor, Arranging& arranging) {
   std::vector<QTextTable*> tables;
   CollectTables(document.rootFrame(), tables);
@@ -300,23 +343,7 @@ bool UnwrapLongTestsTables(QTextDocument& document, QTextCursor& cursor, Arrangi
     const qint64 blocks = inner != nullptr ? BlocksIn(document, inner) : 0;
     if (!arranging.Step(kLongRowsEnd, kTestsTablesEnd, done, blocks, all)) return false;
     done += blocks;
-    if (inner == nullptr) continue;
-    const QTextTableFormat format = outer->format();
-    QBrush brush = format.borderBrush();
-    if (brush.style() == Qt::NoBrush) brush = Qt::black;  // as the layout draws a border
-    EdgeOutermostCells(inner, format.border(), brush);
-    QTextTableFormat rows = inner->format();
-    rows.setWidth(format.width());
-    inner->setFormat(rows);
-    cursor.setPosition(inner->firstPosition() - 1);
-    cursor.setPosition(inner->lastPosition() + 1, QTextCursor::KeepAnchor);
-    const QTextDocumentFragment part = cursor.selection();
-    const int at = outer->firstPosition() - 1;
-    cursor.setPosition(at);
-    cursor.setPosition(outer->lastPosition() + 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setPosition(at);
-    cursor.insertFragment(part);
+    if (inner != nullptr) TakeOutOfFrame(cursor, outer, inner);
   }
   return true;
 }
@@ -518,6 +545,23 @@ bool KeepPicturesWithTheirRows(QTextDocument& document, Arranging& arranging) {
 
 }  // namespace
 
+void TakeLongTestsTablesOutEarly(QTextDocument& document) {
+  std::vector<QTextTable*> tables;
+  CollectTables(document.rootFrame(), tables);
+  std::vector<QPointer<QTextTable>> outers;
+  for (QTextTable* table : tables) {
+    if (LongRowsInBorder(document, table) != nullptr) outers.emplace_back(table);
+  }
+  QTextCursor cursor(&document);
+  cursor.beginEditBlock();
+  for (auto it = outers.rbegin(); it != outers.rend(); ++it) {
+    QTextTable* outer = *it;
+    QTextTable* inner = outer != nullptr ? LongRowsInBorder(document, outer) : nullptr;
+    if (inner != nullptr) TakeOutOfFrame(cursor, outer, inner);
+  }
+  cursor.endEditBlock();
+}
+
 bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on) {
   Arranging arranging(document, go_on);
   QTextCursor cursor(&document);
@@ -533,6 +577,7 @@ bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_o
   if (!arranged) return false;
   // The tables put in place of others are among the document's frames once that edit ends.
   cursor.beginEditBlock();
+  EdgeTablesTakenOut(document);
   const bool kept = KeepPicturesWithTheirRows(document, arranging);
   cursor.endEditBlock();
   return kept;

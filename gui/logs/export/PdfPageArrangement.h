@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "core/KavriGuiExport.h"
+
 class QTextDocument;
 
 namespace pdf_export {
@@ -20,6 +22,12 @@ using GoOn = std::function<bool(int done, int then, qint64 expected_ms)>;
 
 // Arranges `document`, just set from the page's HTML and not laid out yet, for print on pages
 // `page_width` wide; false, with the text only partly arranged, when `go_on` stopped it.
-bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on);
+KAVRI_GUI_EXPORT bool ArrangeForPrint(QTextDocument& document, qreal page_width, const GoOn& go_on);
+
+// Takes the long tests tables of `document`, a page read but for the rest of its long cells,
+// out of their frames as ArrangeForPrint would take them once the page is whole: moved now, a
+// table's rows are copied while they are few. ArrangeForPrint then gives their rows the
+// frame's edges, as it gives those of the tables it takes out itself.
+KAVRI_GUI_EXPORT void TakeLongTestsTablesOutEarly(QTextDocument& document);
 
 }  // namespace pdf_export
