@@ -99,7 +99,9 @@ void GripHandler::DragTo(const QPoint& global_position) {
   if (drag_window_ == nullptr) return;
   const QPoint delta = global_position - drag_start_;
   if (direction_ == GRIP_MOVE) {
-    drag_window_->move(drag_geometry_.topLeft() + delta);
+    // move() places the frame that a window manager may have put around the window.
+    const QPoint frame_offset = drag_window_->geometry().topLeft() - drag_window_->pos();
+    drag_window_->move(drag_geometry_.topLeft() + delta - frame_offset);
     return;
   }
   const Qt::Edges edges = EdgesFor(direction_);

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "KavriDialog.h"
@@ -47,6 +51,24 @@ bool IsInput(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+// A press, move or release of the mouse: what drags a window by its title bar.
+bool IsDrag(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+         type == QEvent::MouseButtonRelease;
+}
+
+// Whether `target` is the main window's title bar or a frame, text or picture on it. Those
+// pass the mouse on to the title bar, whose grip moves the window; a button or a resize grip
+// on it would act itself.
+bool OnTitleBar(const KavriWindowForm& form, const QWidget* target) {
+  for (const QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+    if (w == form.top_frame) return true;
+    const QMetaObject* kind = w->metaObject();
+    if (kind != &QFrame::staticMetaObject && kind != &QLabel::staticMetaObject) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,13 +152,15 @@ void KavriProgressDialog::RequestCancel() {
   emit CancelRequested();
 }
 
-bool KavriProgressDialog::HeldBack(const QWidget* target) const {
+bool KavriProgressDialog::HeldBack(const QWidget* target, QEvent::Type type) const {
   const QWidget* top = target->window();
   if (top == this) return false;
   // The main window's close button asks for the close confirmation, as its system close does.
+  // An export may take minutes: the window can still be minimised, and moved by its title bar.
   if (const auto* main_window = qobject_cast<const KavriWindow*>(top)) {
-    if (main_window->form() != nullptr && target == main_window->form()->close_pushButton) {
-      return false;
+    if (const KavriWindowForm* form = main_window->form()) {
+      if (target == form->close_pushButton || target == form->minimize_pushButton) return false;
+      if (IsDrag(type) && OnTitleBar(*form, target)) return false;
     }
   }
   // A modal window opened over this one (the close confirmation) takes the input itself;
@@ -148,13 +172,67 @@ bool KavriProgressDialog::HeldBack(const QWidget* target) const {
   return false;
 }
 
+void KavriProgressDialog::ComeForward() {
+  // A modal window over this one (the close confirmation) keeps the keyboard. The main window
+  // below is modal itself and does not count.
+  const QWidget* modal = QApplication::activeModalWidget();
+  for (const QWidget* below = parentWidget(); below != nullptr; below = below->parentWidget()) {
+    if (below == modal) modal = nullptr;
+  }
+  if (modal != nullptr) return;
+  raise();
+  if (isActiveWindow()) return;
+  // A window that is not on the screen (still being mapped, or put aside with the window
+  // below it) cannot take the keyboard: it takes it when it shows again.
+  if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+    activation_pending_ = true;
+    return;
+  }
+  activation_pending_ = false;
+  activateWindow();
+}
+
+void KavriProgressDialog::FollowWindowBelow(QObject* watched, QEvent* event) {
+  if (parentWidget() == nullptr || watched != parentWidget()->window()) return;
+  switch (event->type()) {
+    case QEvent::Move: {
+      // Moved by its title bar, the window takes this one along, so that it stays over it.
+      const auto* move = static_cast<QMoveEvent*>(event);
+      this->move(pos() + move->pos() - move->oldPos());
+      break;
+    }
+    case QEvent::ActivationChange:
+      // As a modal window does, this one takes the keyboard whenever the window below would:
+      // after a click on its title bar, or when it comes back from the task bar.
+      if (parentWidget()->window()->isActiveWindow()) ComeForward();
+      break;
+    default:
+      break;
+  }
+}
+
 bool KavriProgressDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (!holding_input_ || !IsInput(event->type()) || !watched->isWidgetType()) return false;
-  if (!HeldBack(static_cast<QWidget*>(watched))) return false;
+  if (!holding_input_) return false;
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Expose && activation_pending_ &&
+      watched == static_cast<QObject*>(windowHandle())) {
+    // After the window's own handling, which tells whether it is on the screen now.
+    QTimer::singleShot(0, this, [this] {
+      if (activation_pending_ && isVisible()) ComeForward();
+    });
+  }
+  if (!watched->isWidgetType()) return false;
+  if (!IsInput(type)) {
+    FollowWindowBelow(watched, event);
+    return false;
+  }
+  if (!HeldBack(static_cast<QWidget*>(watched), type)) return false;
   // A press elsewhere brings the window forward, as a modal window comes forward.
-  if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
-    raise();
-    activateWindow();
+  if (type == QEvent::MouseButtonPress) ComeForward();
+  // Keys go to the window under the pointer where no window manager gives the keyboard to
+  // this one: an Esc held back from another window of the program still stops the work.
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    RequestCancel();
   }
   return true;
 }
@@ -165,6 +243,8 @@ void KavriProgressDialog::showEvent(QShowEvent* event) {
     qApp->installEventFilter(this);
   }
   QDialog::showEvent(event);
+  // It takes the keyboard as it shows, as a modal window does.
+  ComeForward();
 }
 
 void KavriProgressDialog::hideEvent(QHideEvent* event) {

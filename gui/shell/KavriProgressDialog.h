@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QEvent>
 #include <QString>
 
 #include "DialogFrame.h"
@@ -13,9 +14,11 @@ class QPushButton;
 
 // A window in the program's dialog look that shows how far a piece of work done elsewhere has
 // got: the title in its header, a line of text, a bar and CANCEL. While it shows it takes the
-// program's input, as a modal window would, but lets the main window's close through, so that
-// the program can still be asked to close. CANCEL, Esc and its own close only ask the work to
-// stop (CancelRequested); the work closes the window with Finish() when it has ended.
+// program's input and the keyboard, as a modal window would, but lets the main window's close,
+// its minimise button and its move by the title bar through, so that the program can still be
+// asked to close and put aside; it moves with the main window. CANCEL, Esc (also one held back
+// from another window) and its own close only ask the work to stop (CancelRequested); the work
+// closes the window with Finish() when it has ended.
 class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   Q_OBJECT
 
@@ -51,8 +54,12 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
 
  private:
   void RequestCancel();
-  // Whether an input event for `target` is kept from it while the window shows.
-  bool HeldBack(const QWidget* target) const;
+  // Whether an input event of `type` for `target` is kept from it while the window shows.
+  bool HeldBack(const QWidget* target, QEvent::Type type) const;
+  // Raises the window and gives it the keyboard.
+  void ComeForward();
+  // Keeps the window over the window below it as that one moves or is activated.
+  void FollowWindowBelow(QObject* watched, QEvent* event);
 
   KavriDialogHeaderForm form_;
   QLabel* text_label_;
@@ -63,4 +70,6 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   bool finished_ = false;
   bool cancel_requested_ = false;
   bool holding_input_ = false;
+  // The window is to take the keyboard once it is on the screen.
+  bool activation_pending_ = false;
 };

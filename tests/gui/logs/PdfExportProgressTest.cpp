@@ -359,14 +359,14 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
 
 // While the PDF is written, a key and a click on the program's window do nothing, and its
 // close request reaches it (the program asks before it closes): the export ends as it would
-// have.
+// have. (An Esc held back from the window stops the export, as the progress window's does.)
 TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
   bool sent = false;
   bool stayed = false;
   const Seen seen = Export(EntryWithMessages(1500), [&](KavriProgressDialog* window, int) {
     if (sent) return;
     sent = true;
-    QTest::keyClick(main_.windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(main_.windowHandle(), Qt::Key_Return);
     QTest::mouseClick(main_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       main_.button_->geometry().center());
     // A close request as the desktop makes one.
