@@ -13,6 +13,9 @@
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include "PdfExportSeams.h"
 
@@ -21,6 +24,8 @@ namespace {
 
 constexpr qreal kMeasurable = 6e6;
 constexpr qreal kPartHeight = 32e3;
+// Two columns start at the same place when they are this close, in pixels.
+constexpr qreal kSameLeft = 1.0 / 32;
 
 // The rough height of a text laid out on lines of `width`: each block a line for every
 // `width` of its characters, a table's row as tall as its tallest cell. It tells a text too
@@ -157,8 +162,8 @@ size_t PartEnd(const std::vector<PartPiece>& pieces, size_t from, qreal height) 
   return end;
 }
 
-// The text of `part` of `whole`, in a document of its own that lays out as `whole` would.
-void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
+// `copy` set to lay out as `whole` does.
+void LikeWhole(const QTextDocument& whole, QTextDocument& copy) {
   copy.setUndoRedoEnabled(false);
   copy.setDefaultFont(whole.defaultFont());
   copy.setDefaultStyleSheet(whole.defaultStyleSheet());
@@ -168,8 +173,17 @@ void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
   copy.setUseDesignMetrics(whole.useDesignMetrics());
   copy.setPageSize(QSizeF(0, 0));
   copy.rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
+}
+
+// The text of `part` of `whole`, in a document of its own that lays out as `whole` would; the
+// rows of a table carried on from a part before take the format `format_of` gives the table.
+void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy,
+              const std::function<QTextTableFormat(QTextTable*)>& format_of) {
+  LikeWhole(whole, copy);
   QTextCursor from(&whole);
   QTextCursor to(&copy);
+  // Where each table of rows starts in the copy: its frames are known once the edit ends.
+  std::vector<std::pair<int, QTextTable*>> tables;
   to.beginEditBlock();
   bool first = true;
   for (const Stretch& stretch : part) {
@@ -185,19 +199,164 @@ void CopyPart(QTextDocument& whole, const Part& part, QTextDocument& copy) {
       from.setPosition(table->cellAt(stretch.from, 0).firstPosition());
       from.setPosition(table->cellAt(stretch.to - 1, table->columns() - 1).lastPosition(),
                        QTextCursor::KeepAnchor);
-      const int before = copy.rootFrame()->childFrames().size();
+      tables.emplace_back(to.position(), table);
       to.insertFragment(from.selection());
-      const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
-      if (frames.size() > before) {
-        if (QTextTable* rows = qobject_cast<QTextTable*>(frames.last())) {
-          rows->setFormat(table->format());
-        }
-      }
       to.movePosition(QTextCursor::End);
     }
     first = false;
   }
   to.endEditBlock();
+  const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+  auto frame = frames.begin();
+  for (const auto& [at, table] : tables) {
+    while (frame != frames.end() && (*frame)->firstPosition() <= at) ++frame;
+    if (frame == frames.end()) break;
+    if (QTextTable* rows = qobject_cast<QTextTable*>(*frame)) rows->setFormat(format_of(table));
+  }
+}
+
+// How many rows of a table are all laid out to learn its columns' widths, and how many of a
+// longer one are for each column and measure.
+constexpr int kAllRows = 64;
+constexpr size_t kRowsAMeasure = 4;
+
+// The rows of `table` that set how wide its columns are laid out: all of a short table; of a
+// longer one, row 0 and for each column the few whose cells hold the longest line and the
+// longest run of text that does not break (a whole line where lines do not break). Empty when
+// a cell spans rows or columns.
+std::vector<int> WidthRows(QTextTable& table) {
+  const int rows = table.rows();
+  const int columns = table.columns();
+  struct Scored {
+    qint64 score;
+    int row;
+  };
+  // For each column, its longest lines, then its longest runs, each the longest first.
+  std::vector<std::vector<Scored>> longest(static_cast<size_t>(2 * columns));
+  const auto keep = [](std::vector<Scored>& kept, qint64 score, int row) {
+    if (kept.size() == kRowsAMeasure && kept.back().score >= score) return;
+    if (kept.size() == kRowsAMeasure) kept.pop_back();
+    auto at = kept.begin();
+    while (at != kept.end() && at->score >= score) ++at;
+    kept.insert(at, {score, row});
+  };
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const QTextTableCell cell = table.cellAt(row, column);
+      if (cell.rowSpan() != 1 || cell.columnSpan() != 1) return {};
+      if (rows <= kAllRows) continue;
+      qint64 line = 0;
+      qint64 run = 0;
+      for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame() != nullptr) {
+          // A table in a cell is measured with it.
+          line = run = std::numeric_limits<qint64>::max();
+          break;
+        }
+        const QTextBlock block = it.currentBlock();
+        const QString text = block.text();
+        line = std::max<qint64>(line, text.size());
+        if (block.blockFormat().nonBreakableLines()) {
+          run = std::max<qint64>(run, text.size());
+          continue;
+        }
+        qint64 stretch = 0;
+        for (const QChar c : text) {
+          stretch = c.isSpace() ? 0 : stretch + 1;
+          run = std::max(run, stretch);
+        }
+      }
+      keep(longest[static_cast<size_t>(2 * column)], line, row);
+      keep(longest[static_cast<size_t>(2 * column + 1)], run, row);
+    }
+  }
+  std::vector<int> chosen;
+  if (rows <= kAllRows) {
+    for (int row = 0; row < rows; ++row) chosen.push_back(row);
+    return chosen;
+  }
+  chosen.push_back(0);
+  for (const std::vector<Scored>& kept : longest) {
+    for (const Scored& scored : kept) chosen.push_back(scored.row);
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  return chosen;
+}
+
+// The widths the columns of `table` are laid out at in `whole`, as constraints that give a
+// table of some of its rows the same columns: each column's but the last as a fixed width, the
+// last taking the rest as it does in the whole. Learnt from a copy of the rows that set them
+// (WidthRows) below which a row of empty cells without padding marks where each column starts,
+// and taken only when the copy, laid out again at those widths, puts its columns where it did.
+bool WholeColumnWidths(QTextDocument& whole, QTextTable& table,
+                       const std::function<qreal(QTextDocument&)>& lay_out,
+                       QVector<QTextLength>* widths) {
+  const std::vector<int> rows = WidthRows(table);
+  const int columns = table.columns();
+  const QTextTableFormat format = table.format();
+  QVector<QTextLength> constraints = format.columnWidthConstraints();
+  constraints.resize(columns);
+  if (rows.empty() || columns < 2 || format.borderCollapse() ||
+      (constraints.last().type() == QTextLength::VariableLength &&
+       format.width().type() == QTextLength::VariableLength)) {
+    return false;
+  }
+  QTextDocument probe;
+  LikeWhole(whole, probe);
+  QTextCursor to(&probe);
+  QTextTable* copy = to.insertTable(static_cast<int>(rows.size()) + 1, columns, format);
+  QTextCursor from(&whole);
+  for (size_t n = 0; n < rows.size(); ++n) {
+    for (int column = 0; column < columns; ++column) {
+      const QTextTableCell source = table.cellAt(rows[n], column);
+      QTextTableCell cell = copy->cellAt(static_cast<int>(n), column);
+      cell.setFormat(source.format());
+      if (source.lastPosition() <= source.firstPosition()) continue;
+      to.setPosition(copy->cellAt(static_cast<int>(n), column).firstPosition());
+      from.setPosition(source.firstPosition());
+      to.setBlockFormat(from.blockFormat());
+      to.setBlockCharFormat(from.blockCharFormat());
+      from.setPosition(source.lastPosition(), QTextCursor::KeepAnchor);
+      to.insertFragment(from.selection());
+    }
+  }
+  const int marks = static_cast<int>(rows.size());
+  QTextTableCellFormat mark;
+  mark.setPadding(0);
+  for (int column = 0; column < columns; ++column) copy->cellAt(marks, column).setFormat(mark);
+  const auto lefts = [&] {
+    lay_out(probe);
+    QAbstractTextDocumentLayout* layout = probe.documentLayout();
+    std::vector<qreal> at;
+    for (int column = 0; column < columns; ++column) {
+      at.push_back(
+          layout->blockBoundingRect(probe.findBlock(copy->cellAt(marks, column).firstPosition()))
+              .x());
+    }
+    return at;
+  };
+  const std::vector<qreal> laid_out = lefts();
+  // Between two columns: the border of each and the spacing.
+  const qreal between = 2 * format.border() + format.cellSpacing();
+  for (int column = 0; column + 1 < columns; ++column) {
+    const qreal width =
+        laid_out[static_cast<size_t>(column) + 1] - laid_out[static_cast<size_t>(column)] - between;
+    if (!(width > 0)) return false;
+    constraints[column] = QTextLength(QTextLength::FixedLength, width);
+  }
+  QTextTableFormat fixed = format;
+  fixed.setColumnWidthConstraints(constraints);
+  copy->setFormat(fixed);
+  const std::vector<qreal> again = lefts();
+  for (int column = 0; column < columns; ++column) {
+    if (std::abs(again[static_cast<size_t>(column)] - laid_out[static_cast<size_t>(column)]) >
+        kSameLeft) {
+      return false;
+    }
+  }
+  *widths = constraints;
+  return true;
 }
 
 }  // namespace
@@ -212,8 +371,22 @@ qreal PdfParts::Measurable() {
   return seam > 0 ? seam : kMeasurable;
 }
 
-PdfParts::PdfParts(const QTextDocument& document, const QPaintDevice* device, qreal width)
-    : pieces_(PiecesOf(document, HeightGuess(document, device, width))) {}
+PdfParts::PdfParts(const QTextDocument& document, const QPaintDevice* device, qreal width,
+                   LayOut lay_out)
+    : pieces_(PiecesOf(document, HeightGuess(document, device, width))),
+      lay_out_(std::move(lay_out)) {}
+
+QTextTableFormat PdfParts::PartedFormat(QTextDocument& whole, QTextTable* table) const {
+  const auto found = parted_.find(table);
+  if (found != parted_.end()) return found->second;
+  QTextTableFormat format = table->format();
+  QVector<QTextLength> widths;
+  if (lay_out_ && WholeColumnWidths(whole, *table, lay_out_, &widths)) {
+    format.setColumnWidthConstraints(widths);
+  }
+  parted_.emplace(table, format);
+  return format;
+}
 
 PdfParts::~PdfParts() = default;
 
@@ -229,7 +402,8 @@ size_t PdfParts::End(size_t from, qreal height) const { return PartEnd(pieces_, 
 
 void PdfParts::Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy,
                     qreal lowered) const {
-  CopyPart(whole, PartOf(pieces_, from, to), copy);
+  CopyPart(whole, PartOf(pieces_, from, to), copy,
+           [&](QTextTable* table) { return PartedFormat(whole, table); });
   if (lowered < 0) return;
   // Two empty lines of no height above it take the room, the margin between them: a frame's
   // first block keeps no margin of its own, the empty block before a table takes no room, and
@@ -248,7 +422,15 @@ void PdfParts::Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument&
 
 qreal PdfParts::LastTop(QTextDocument& copy, size_t piece) const {
   QAbstractTextDocumentLayout* layout = copy.documentLayout();
-  if (pieces_[piece].block) return layout->blockBoundingRect(copy.lastBlock()).top();
+  if (pieces_[piece].block) {
+    const QTextBlock last = copy.lastBlock();
+    const qreal top = layout->blockBoundingRect(last).top();
+    // The block that ends a text just after a table can be laid out across the table's foot;
+    // the text after it starts where the table ends.
+    const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
+    if (frames.isEmpty() || frames.last()->lastPosition() > last.position()) return top;
+    return std::max(top, layout->frameBoundingRect(frames.last()).bottom());
+  }
   if (pieces_[piece].stretch.table == nullptr) return -1;
   const QList<QTextFrame*> frames = copy.rootFrame()->childFrames();
   QTextTable* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.last());

@@ -1,11 +1,15 @@
 #pragma once
 // The parts a text too tall for one layout is laid out and printed in, one after another.
+#include <QTextTableFormat>
 #include <QtGlobal>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <vector>
 
 class QPaintDevice;
 class QTextDocument;
+class QTextTable;
 
 namespace pdf_export {
 
@@ -28,7 +32,12 @@ class PdfParts {
   static qreal PartHeight();
   static qreal Measurable();
 
-  PdfParts(const QTextDocument& document, const QPaintDevice* device, qreal width);
+  // Lays a document out as a part is, and tells how tall it is.
+  using LayOut = std::function<qreal(QTextDocument&)>;
+
+  // Without `lay_out`, a table printed in parts works out its columns in each part.
+  PdfParts(const QTextDocument& document, const QPaintDevice* device, qreal width,
+           LayOut lay_out = {});
   ~PdfParts();
   PdfParts(const PdfParts&) = delete;
   PdfParts& operator=(const PdfParts&) = delete;
@@ -40,8 +49,9 @@ class PdfParts {
   // piece a part may start at; one piece at least.
   size_t End(size_t from, qreal height) const;
   // The pieces from `from` to `to` of `whole` in `copy`, a document of its own that lays
-  // out as `whole` would; with the first piece `lowered` further down when that is not
-  // negative, a part that starts below another on a page.
+  // out as `whole` would, the rows of a parted table in the columns of the whole table; with
+  // the first piece `lowered` further down when that is not negative, a part that starts below
+  // another on a page.
   void Copy(QTextDocument& whole, size_t from, size_t to, QTextDocument& copy,
             qreal lowered = -1) const;
   // Where the first line of `piece`, the last of the laid-out `copy`, starts; negative when
@@ -54,7 +64,13 @@ class PdfParts {
   bool CutToHead(QTextDocument& copy, size_t piece) const;
 
  private:
+  // The format the rows of `table` of `whole` take in a part: its own, with the widths its
+  // columns take when the table is laid out whole, learnt the first time it is parted.
+  QTextTableFormat PartedFormat(QTextDocument& whole, QTextTable* table) const;
+
   std::vector<PartPiece> pieces_;
+  LayOut lay_out_;
+  mutable std::map<const QTextTable*, QTextTableFormat> parted_;
 };
 
 }  // namespace pdf_export

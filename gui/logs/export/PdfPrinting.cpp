@@ -103,17 +103,18 @@ bool PrintDocument(QTextDocument& document, PdfLayoutDevice& device, const QFont
                               QFontMetrics(number_font, painter.device()).ascent() +
                               5 * painter.device()->logicalDpiY() / 72.0);
 
-  const PdfParts pieces(document, &device, body.width() - 2 * horizontal_margin * dpi_scale_x);
-  const size_t count = pieces.size();
-  const qreal part_height = PdfParts::PartHeight();
-  const qreal measurable = PdfParts::Measurable();
-  const auto guessed = [&](size_t from, size_t to) { return pieces.Guessed(from, to); };
   const auto lay_out = [&](QTextDocument& part) {
     // The page size starts the one layout, measured on the printer.
     part.documentLayout()->setPaintDevice(&device);
     part.setPageSize(body.size());
     return part.documentLayout()->documentSize().height();
   };
+  const PdfParts pieces(document, &device, body.width() - 2 * horizontal_margin * dpi_scale_x,
+                        lay_out);
+  const size_t count = pieces.size();
+  const qreal part_height = PdfParts::PartHeight();
+  const qreal measurable = PdfParts::Measurable();
+  const auto guessed = [&](size_t from, size_t to) { return pieces.Guessed(from, to); };
   // How far the text is, in thousandths: `done` pieces and `share` of the next `more`.
   const auto laid_out = [&](size_t done, size_t more, qreal share) {
     const qreal at = count == 0 ? 0 : (done + more * share) / count;

@@ -33,14 +33,16 @@ using logtest::EntryWithMessages;
 
 using pdf_export::PrintingStage;
 
-// One device of `tests` tests, passed and failed in turn, of a message each.
-HtmlLogEntry EntryWithTests(int tests) {
+// One device of `tests` tests, passed and failed in turn, of a message each; the last of
+// `last_seconds` when that is not negative.
+HtmlLogEntry EntryWithTests(int tests, double last_seconds = -1) {
   std::vector<LogTest> all;
   for (int t = 0; t < tests; ++t) {
     LogTest test;
     test.name_ = "CHECK_" + std::to_string(t);
     test.status_ = t % 2 == 0 ? "PASSED" : "FAILED";
     test.messages_ = logtest::MismatchMessages(1, t, 1714564800);
+    if (t == tests - 1 && last_seconds >= 0) test.seconds_ = last_seconds;
     all.push_back(test);
   }
   const LogGroup group = logtest::FailedMemoryGroup(all);
@@ -282,6 +284,51 @@ TEST_F(PdfExportTest, LongValuePrintsInPartsWithEveryCharacterOnce) {
     const int at = shown.indexOf(QStringLiteral("DUMP:") + value);
     EXPECT_GE(at, 0);
     EXPECT_EQ(shown.indexOf(value, at + 6), -1);
+  }
+}
+
+// Where the first word `word` of page `page` starts, across the page, in the PDF's points.
+double WordLeft(const QString& pdf, int page, const QString& word) {
+  const QString number = QString::number(page);
+  const QString boxes = QString::fromUtf8(logtest::PdfToolOutput(
+      QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                    QStringLiteral("-l"), number, pdf, QStringLiteral("-")}));
+  const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  for (auto it = box.globalMatch(boxes); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    if (match.captured(2).startsWith(word)) return match.captured(1).toDouble();
+  }
+  ADD_FAILURE() << word.toStdString() << " is not on page " << page;
+  return -1;
+}
+
+// One table keeps one width for each column however it is printed, as on the page laid out
+// whole: the values of the rows before a long one start where the long one's does, and the
+// results of the tests before one of a long duration where that one's does.
+TEST_F(PdfExportTest, ATablePrintedInPartsKeepsTheColumnsOfTheWholeTable) {
+  const struct {
+    HtmlLogEntry entry;
+    int page;  // where both words are
+    QString one;
+    QString other;
+  } kCases[] = {
+      {EntryWithValue(Dump(240000)), 1, QStringLiteral("disk0"),
+       QStringLiteral("0123456789ABCDEF")},
+      // The longest result in the last rows.
+      {EntryWithTests(400, 1234567.5), 1, QStringLiteral("PASSED"), QStringLiteral("(0s)")},
+  };
+  for (const auto& one : kCases) {
+    SCOPED_TRACE(one.one.toStdString());
+    std::vector<std::vector<double>> lefts;
+    for (const double part_height : {1e12, 0.0, 2500.0}) {
+      SCOPED_TRACE(part_height);
+      pdf_export::SetLayoutLimitsForTesting(part_height, 0);
+      Export(one.entry);
+      ASSERT_EQ(dialogs_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+      lefts.push_back({WordLeft(path_, one.page, one.one), WordLeft(path_, one.page, one.other)});
+      EXPECT_NEAR(lefts.back()[0], lefts.front()[0], 0.5);
+      EXPECT_NEAR(lefts.back()[1], lefts.front()[1], 0.5);
+    }
   }
 }
 
