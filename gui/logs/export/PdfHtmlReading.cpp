@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "PdfLayoutDevice.h"
+
 namespace pdf_export {
 namespace {
 
@@ -232,14 +234,7 @@ bool ReadHtmlInSteps(QTextDocument& document, const QString& html, int per_step,
         return false;
       }
       QTextDocument step;
-      step.setUndoRedoEnabled(false);
-      step.setDefaultFont(document.defaultFont());
-      step.setDefaultStyleSheet(document.defaultStyleSheet());
-      step.setDefaultTextOption(document.defaultTextOption());
-      step.setDocumentMargin(document.documentMargin());
-      step.setIndentWidth(document.indentWidth());
-      step.setUseDesignMetrics(document.useDesignMetrics());
-      step.setPageSize(QSizeF(0, 0));
+      LayOutLike(document, step);
       step.setHtml(open + html.midRef(from, to - from) + close);
       QTextTable* innermost = InnermostTable(step, tables);
       if (innermost == nullptr) {

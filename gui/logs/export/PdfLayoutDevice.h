@@ -2,6 +2,8 @@
 // The device a PDF's text is laid out on.
 #include <QFont>
 #include <QPaintDevice>
+#include <QSizeF>
+#include <QTextDocument>
 #include <climits>
 
 namespace pdf_export {
@@ -67,6 +69,18 @@ inline QFont AtLayoutDpi(QFont font, int dpi) {
     font.setPointSizeF(font.pointSizeF() * kLayoutDpi / dpi);
   }
   return font;
+}
+
+// `document`, empty and without pages, set to lay its text out as `like` does.
+inline void LayOutLike(const QTextDocument& like, QTextDocument& document) {
+  document.setUndoRedoEnabled(false);
+  document.setDefaultFont(like.defaultFont());
+  document.setDefaultStyleSheet(like.defaultStyleSheet());
+  document.setDefaultTextOption(like.defaultTextOption());
+  document.setDocumentMargin(like.documentMargin());
+  document.setIndentWidth(like.indentWidth());
+  document.setUseDesignMetrics(like.useDesignMetrics());
+  document.setPageSize(QSizeF(0, 0));
 }
 
 }  // namespace pdf_export

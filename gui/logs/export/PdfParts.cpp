@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QList>
 #include <QPaintDevice>
-#include <QSizeF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "PdfExportSeams.h"
+#include "PdfLayoutDevice.h"
 
 namespace pdf_export {
 namespace {
@@ -162,16 +162,9 @@ size_t PartEnd(const std::vector<PartPiece>& pieces, size_t from, qreal height) 
   return end;
 }
 
-// `copy` set to lay out as `whole` does.
+// `copy` set to lay out as `whole` does, in its margins.
 void LikeWhole(const QTextDocument& whole, QTextDocument& copy) {
-  copy.setUndoRedoEnabled(false);
-  copy.setDefaultFont(whole.defaultFont());
-  copy.setDefaultStyleSheet(whole.defaultStyleSheet());
-  copy.setDefaultTextOption(whole.defaultTextOption());
-  copy.setDocumentMargin(whole.documentMargin());
-  copy.setIndentWidth(whole.indentWidth());
-  copy.setUseDesignMetrics(whole.useDesignMetrics());
-  copy.setPageSize(QSizeF(0, 0));
+  LayOutLike(whole, copy);
   copy.rootFrame()->setFrameFormat(whole.rootFrame()->frameFormat());
 }
 
