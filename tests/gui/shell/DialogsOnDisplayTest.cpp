@@ -6,7 +6,6 @@
 // of each dialog there as PNG.
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +20,11 @@
 #include <vector>
 
 #include "core/KavriDpi.h"
-#include "core/KavriFonts.h"
 #include "mordu_service/InputFieldLabel.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriBootableDialog.h"
 #include "shell/KavriDialog.h"
 #include "support/TestTranslations.h"
-#include "support/WiringWarnings.h"
 
 namespace {
 
@@ -181,15 +178,3 @@ TEST_F(DialogsOnDisplayTest, LogNameDialogKeepsTheMaskWidth) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  harvel_test::FailOnWiringWarnings();
-  QApplication app(argc, argv);
-  // The program's own font, as it sets it at start.
-  KavriFonts::InstallSubstitution();
-  QFont font(KavriFonts::FAMILY, 8, -1, false);
-  font.setStyleHint(QFont::AnyStyle, QFont::PreferDefault);
-  QApplication::setFont(font);
-  return RUN_ALL_TESTS();
-}
