@@ -10,11 +10,26 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+
+#include "core/KavriDpi.h"
+#include "shell/KavriController.h"
+#include "shell/KavriWindow.h"
 
 namespace harvel_test {
 
 // The display's resolution as its script tells it; 0 off such a display.
 inline int DisplayDpi() { return qEnvironmentVariableIntValue("HARVEL_DISPLAY_DPI"); }
+
+// The main window as the program builds it, sized for the display, with its controller, which
+// the window owns, in `*controller`.
+inline std::unique_ptr<KavriWindow> ProgramWindow(KavriController** controller) {
+  auto window = std::make_unique<KavriWindow>(QStringLiteral("Harvel"), nullptr);
+  *controller = new KavriController(window.get());
+  window->AddScreenWidget(*controller);
+  window->resize(KavriDpi::ScaledWindowSize(window.get()));
+  return window;
+}
 
 // Shows the window `widget` at the display's top left and lets the display lay it out.
 inline bool ShowOnDisplay(QWidget* widget) {

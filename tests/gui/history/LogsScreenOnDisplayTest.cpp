@@ -60,11 +60,7 @@ class LogsScreenOnDisplayTest : public ::testing::Test {
   void SetUp() override {
     if (DisplayDpi() == 0) GTEST_SKIP() << "not on a display of a known resolution";
     ASSERT_TRUE(InstallProgramTranslations(QStringLiteral(HARVEL_BIN_DIR "/kavri.rcc")));
-    // The window and its controller as the program builds them.
-    window_ = std::make_unique<KavriWindow>(QStringLiteral("Harvel"), nullptr);
-    controller_ = new KavriController(window_.get());
-    window_->AddScreenWidget(controller_);
-    window_->resize(KavriDpi::ScaledWindowSize(window_.get()));
+    window_ = harvel_test::ProgramWindow(&controller_);
     screen_ = std::make_unique<LogsScreen>(controller_);
     controller_->AddDefaultScreen(screen_.get());
     ASSERT_TRUE(harvel_test::ShowOnDisplay(window_.get()));
