@@ -86,23 +86,28 @@ TEST_F(ProgressOnDisplayTest, ARealEscWithThePointerOverTheMainWindowStopsTheWor
 }
 
 // Dragged by its title with the real pointer, the main window moves and takes the progress
-// window along; the work goes on.
+// window along; the work goes on. The windows' inner places are compared: a window manager's
+// frame can become known to Qt only once a window has moved, and its outer place then shifts by
+// the frame alone.
 TEST_F(ProgressOnDisplayTest, TheTitleBarMovesTheMainWindowAndTheProgressWindowWithIt) {
   ShowProgress();
-  const QPoint main_before = main_->pos();
-  const QPoint window_before = window_->pos();
+  const QPoint main_before = main_->geometry().topLeft();
+  const QPoint window_before = window_->geometry().topLeft();
   const QPoint delta(60, 40);
   ASSERT_TRUE(Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
   ASSERT_TRUE(Xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
                    QString::number(delta.x()), QString::number(delta.y())}));
   ASSERT_TRUE(Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
-  EXPECT_TRUE(WaitUntil([&] { return main_->pos() == main_before + delta; }))
-      << "the main window is at " << main_->pos().x() << ", " << main_->pos().y() << " from "
-      << main_before.x() << ", " << main_before.y() << " geometry " << main_->geometry().x() << ", "
-      << main_->geometry().y();
-  EXPECT_TRUE(WaitUntil([&] { return window_->pos() == window_before + delta; }))
-      << "the progress window is at " << window_->pos().x() << ", " << window_->pos().y()
-      << " from " << window_before.x() << ", " << window_before.y();
+  const auto at = [](const QWidget& window) {
+    const QPoint place = window.geometry().topLeft();
+    return QString::asprintf("%d, %d", place.x(), place.y()).toStdString();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return main_->geometry().topLeft() == main_before + delta; }))
+      << "the main window is at " << at(*main_) << " from " << main_before.x() << ", "
+      << main_before.y();
+  EXPECT_TRUE(WaitUntil([&] { return window_->geometry().topLeft() == window_before + delta; }))
+      << "the progress window is at " << at(*window_) << " from " << window_before.x() << ", "
+      << window_before.y();
   EXPECT_FALSE(window_->cancel_requested());
 }
 
