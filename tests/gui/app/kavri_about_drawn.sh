@@ -7,6 +7,7 @@
 # Usage: kavri_about_drawn.sh <program folder> <plain|twm|compositing>
 # KAVRI_KEEP_WORK=1 keeps the work folder (with the screen as failed.xwd when no box appeared).
 set -u
+. "$(dirname "$0")/../../support/virtual_display.sh"
 bin=$1
 desktop=$2
 skip=77
@@ -50,21 +51,9 @@ for file in "$bin"/*; do
 done
 echo "system_root=$work/root" > "$prog/vantor.ini"
 
-# The server's own fonts only: twm needs one, and no font package is then needed.
-Xvfb -displayfd 3 -fbdir "$work/fb" -fp built-ins -screen 0 1280x1024x24 -nolisten tcp \
-  3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for i in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "no virtual display"; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_display -fbdir "$work/fb" -screen 0 1280x1024x24 || exit 1
 
-if [ "$desktop" != plain ]; then
-  printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
-    'IconManagerFont "fixed"' 'RandomPlacement' > "$work/twmrc"
-  LC_ALL=C twm -f "$work/twmrc" >/dev/null 2>&1 &
-  wm_pid=$!
-fi
+[ "$desktop" != plain ] && start_twm
 if [ "$desktop" = compositing ]; then
   xcompmgr >/dev/null 2>&1 &
   compositor_pid=$!

@@ -4,6 +4,7 @@
 # program ends with exit code 1.
 # Usage: kavri_refused_start.sh <program folder> <missing_rcc|no_translation|unprivileged|second_instance>
 set -u
+. "$(dirname "$0")/../../support/virtual_display.sh"
 bin=$1
 case_name=$2
 skip=77
@@ -63,12 +64,7 @@ f=open(sys.argv[1],"a"); fcntl.flock(f, fcntl.LOCK_EX); print("held", flush=True
   *) echo "unknown case $case_name"; exit 2 ;;
 esac
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for i in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "no virtual display"; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_display -screen 0 1280x1024x24 || exit 1
 
 cd "$work"
 $runner "$prog/kavri" &
