@@ -24,9 +24,11 @@ start_twm() {
 # on a user's unscaled desktop. A fresh server carries no font resolution of its own, and Qt's
 # scaling variables are left out, so the fonts follow the screen's resolution alone. The display
 # comes without a session bus, and the bus library is told so rather than left to look for one
-# (what it set up in the looking is never freed).
+# (what it set up in the looking is never freed). The windows are drawn without OpenGL: the
+# program draws none of its own, and the software GL driver that Qt's GLX probe loads for each
+# window keeps a block of its initialisation that the leak check reports.
 run_unscaled() {
   env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR \
     -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI DBUS_SESSION_BUS_ADDRESS=disabled: \
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work "$@"
+    QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none XDG_RUNTIME_DIR=$work "$@"
 }
