@@ -1,6 +1,14 @@
 # Sourced by the tests that run on a virtual display of their own. The caller has made its
 # folder `work` and clears `xvfb_pid` and `wm_pid` in its own cleanup.
 
+# need_tools <command>...: ends the test as skipped (CTest's SKIP_RETURN_CODE) when one of the
+# commands is not on the path.
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing"; exit 77; }
+  done
+}
+
 # start_display [Xvfb options...]: starts a server with its own fonts only (no font package is
 # needed), waits for it and exports DISPLAY. Returns 1, saying so, when no display came.
 start_display() {

@@ -10,7 +10,6 @@ set -u
 . "$(dirname "$0")/../../support/virtual_display.sh"
 bin=$1
 desktop=$2
-skip=77
 
 tools="Xvfb xdotool xwd python3"
 case $desktop in
@@ -19,9 +18,7 @@ case $desktop in
   compositing) tools="$tools twm xcompmgr" ;;
   *) echo "unknown desktop $desktop"; exit 2 ;;
 esac
-for tool in $tools; do
-  command -v $tool >/dev/null 2>&1 || { echo "$tool is missing"; exit $skip; }
-done
+need_tools $tools
 
 work=$(mktemp -d /tmp/kavri_about_XXXXXX)
 xvfb_pid=

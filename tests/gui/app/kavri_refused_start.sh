@@ -12,9 +12,7 @@ skip=77
 if [ "$case_name" = unprivileged ] && [ "$(id -u)" != 0 ]; then
   echo "needs root to start the program as another user"; exit $skip
 fi
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null 2>&1 || { echo "$tool is missing"; exit $skip; }
-done
+need_tools Xvfb xdotool
 
 work=$(mktemp -d /tmp/kavri_refused_XXXXXX)
 chmod 0755 "$work"

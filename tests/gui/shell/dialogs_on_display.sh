@@ -7,7 +7,7 @@ set -u
 program=$1
 dpi=$2
 shift 2
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is missing"; exit 77; }
+need_tools Xvfb
 
 work=$(mktemp -d /tmp/kavri_dialogs_XXXXXX)
 xvfb_pid=

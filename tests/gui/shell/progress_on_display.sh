@@ -8,16 +8,13 @@ set -u
 program=$1
 desktop=$2
 shift 2
-skip=77
 tools="Xvfb xdotool"
 case $desktop in
   plain) ;;
   twm) tools="$tools twm" ;;
   *) echo "unknown desktop $desktop"; exit 2 ;;
 esac
-for tool in $tools; do
-  command -v $tool >/dev/null 2>&1 || { echo "$tool is missing"; exit $skip; }
-done
+need_tools $tools
 
 work=$(mktemp -d /tmp/kavri_progress_XXXXXX)
 xvfb_pid=
