@@ -7,9 +7,9 @@
 // Pages as the program writes them: every text between tags is escaped, so the first '<'
 // after a text opens a tag.
 
-// One past the '>' that closes the tag opened at `from` (the end of the page when none
-// does); a quoted attribute value may hold a '>' of its own.
-inline int HtmlTagEnd(const QString& html, int from) {
+// One past the '>' that closes the tag opened at `from`, -1 when the page ends first; a quoted
+// attribute value may hold a '>' of its own.
+inline int HtmlTagClosedAt(const QString& html, int from) {
   QChar quote;
   for (int i = from + 1; i < html.size(); ++i) {
     const QChar c = html[i];
@@ -21,7 +21,13 @@ inline int HtmlTagEnd(const QString& html, int from) {
       return i + 1;
     }
   }
-  return html.size();
+  return -1;
+}
+
+// As HtmlTagClosedAt, the end of the page for a tag that it ends.
+inline int HtmlTagEnd(const QString& html, int from) {
+  const int end = HtmlTagClosedAt(html, from);
+  return end < 0 ? html.size() : end;
 }
 
 // `tag` (from its '<' to its '>') opens a style element.

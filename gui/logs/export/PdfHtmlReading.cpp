@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PdfLayoutDevice.h"
+#include "core/HtmlTags.h"
 
 namespace pdf_export {
 namespace {
@@ -52,23 +53,6 @@ bool IsLetter(QChar c) {
          (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-// Where the tag that opens at `from` ends, past its '>', its quoted values crossed; -1 when
-// the page ends first.
-int TagEnd(const QString& html, int from) {
-  QChar quote;
-  for (int i = from + 1; i < html.size(); ++i) {
-    const QChar c = html.at(i);
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      quote = c;
-    } else if (c == QLatin1Char('>')) {
-      return i + 1;
-    }
-  }
-  return -1;
-}
-
 // The page's cells of more than `per_step` paragraphs, in its order, and the styles before the
 // first of them; false when the page is not one the steps read as it stands: then it is read
 // at once.
@@ -83,7 +67,7 @@ bool FindSteppedCells(const QString& html, int per_step, std::vector<SteppedCell
     if (lt < 0) break;
     if (lt > i) after_paragraph = false;  // text between the cell's paragraphs
     if (html.midRef(lt, 4) == QLatin1String("<!--")) return false;
-    const int end = TagEnd(html, lt);
+    const int end = HtmlTagClosedAt(html, lt);
     if (end < 0) return false;
     const bool closing = lt + 1 < html.size() && html.at(lt + 1) == QLatin1Char('/');
     int n = lt + (closing ? 2 : 1);
@@ -107,7 +91,7 @@ bool FindSteppedCells(const QString& html, int per_step, std::vector<SteppedCell
     if (name == QLatin1String("style") || name == QLatin1String("script")) {
       const int close = html.indexOf(QStringLiteral("</") + name, end, Qt::CaseInsensitive);
       if (close < 0) return false;
-      const int close_end = TagEnd(html, close);
+      const int close_end = HtmlTagClosedAt(html, close);
       if (close_end < 0) return false;
       // The styles apply to all that follows them: the steps read them first.
       if (name == QLatin1String("style")) {
