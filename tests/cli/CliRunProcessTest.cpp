@@ -358,4 +358,45 @@ TEST(XelCliRun, ToolPluginsGetTheCommandLineAndTheBootableProperty) {
   }
 }
 
+// The console front end of the storage demo module's SMART viewer shows what the service
+// read, as the graphical one does: the hard disk's 9 attributes and the solid-state drive's 7,
+// one table per drive.
+TEST(XelCliRun, SmartViewerShowsTheReadingsOfEveryDrive) {
+  ProgramFolder folder(std::vector<std::string>{});
+  folder.AddModule(std::string(HARVEL_SOURCE_DIR) + "/platform/mordu/modules/storage.json");
+  folder.AddBuilt("smart_viewer_cli.so");
+  folder.Write("mordu_service.ini", "delay_scale=0\n");
+  const Result r = folder.Run({"-Mstorage", "-Tsmart"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, ReadFile(std::string(HARVEL_SOURCE_DIR) +
+                            "/tests/cli/fixtures/expected/storage_smart.txt"));
+}
+
+// What a module reports is outside text: control characters show as escapes, a long name is
+// cut to its column, and a drive without attributes still gets its table.
+TEST(XelCliRun, SmartViewerShowsOutsideTextVisibleAndInItsColumns) {
+  ProgramFolder folder({"smart.json"});
+  folder.AddBuilt("smart_viewer_cli.so");
+  const Result r = folder.Run({"-Mgauges", "-Tsmart", "-o", "out.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "SMART viewer (installed system)\n"
+            "  option: -o\n"
+            "  option: out.txt\n"
+            "Reading the SMART attributes of every disk...\n"
+            "Done\n"
+            "\n"
+            " => Bad\\x1b[2jdrive\n"
+            "ID    Name                      Value   Worst   Threshold   Raw\n"
+            "255   A Name Longer Than Th...  0       255     255         12\\x0a\\x1b[31mRED\n"
+            "0     NAND Writes               7       7       0\n"
+            "--------------------------------------------------------------\n"
+            "\n"
+            " => Empty Drive\n"
+            "ID    Name                      Value   Worst   Threshold   Raw\n"
+            "--------------------------------------------------------------\n");
+  // Arguments after the tool's option are the tool's: the program writes no file.
+  EXPECT_FALSE(harvel_test::Exists(folder.bin() + "/out.txt"));
+}
+
 }  // namespace

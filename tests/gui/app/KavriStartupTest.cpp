@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -60,7 +61,49 @@ Shown RunAndCloseTheBox() {
 using harvel_test::InstanceLock;
 using harvel_test::TempFolder;
 
-TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
+// The tests share one application object and leave it as their program left it: a build
+// ends its splash 3 s later on whatever interface is current then, windows stay open (a
+// start's box is then not the last window, and its loop never ends), and a close outside a
+// running loop leaves Qt's quit request pending, so that every later loop of this thread (a
+// dialog's, a wait's) returns at once. Each test starts from a quiet application; a hook
+// left by a failed test answers nothing after it.
+class QuietApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto splash_end = last_build_ + std::chrono::milliseconds(kSplashEndMilliseconds);
+    const auto now = std::chrono::steady_clock::now();
+    if (built_ && now < splash_end) {
+      QTest::qWait(static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(splash_end - now).count()));
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+  }
+
+  void TearDown() override { KavriDialogSeam::SetHookForTesting(nullptr); }
+
+  static Kavri* Build() {
+    Kavri* application = Kavri::instance();
+    application->BuildInterface();
+    built_ = true;
+    last_build_ = std::chrono::steady_clock::now();
+    return application;
+  }
+
+ private:
+  // The program's splash time and a margin.
+  static constexpr int kSplashEndMilliseconds = 3000 + 200;
+  static bool built_;
+  static std::chrono::steady_clock::time_point last_build_;
+};
+
+bool QuietApplicationTest::built_ = false;
+std::chrono::steady_clock::time_point QuietApplicationTest::last_build_;
+
+class KavriStartup : public QuietApplicationTest {};
+
+TEST_F(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
   TempFolder folder;
   vantor::SetApplicationDirectoryForTesting(folder.path());
   const Shown shown = RunAndCloseTheBox();
@@ -70,7 +113,7 @@ TEST(KavriStartup, MissingResourceFileIsRefusedInTheCompiledInText) {
             QStringLiteral("Resource file not found. Try to reinstall the application."));
 }
 
-TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
+TEST_F(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to drop and regain the rights";
   TempFolder root;
   vantor::SetSystemRootForTesting(root.path());
@@ -88,7 +131,7 @@ TEST(KavriStartup, UserWithoutRightsIsRefusedEvenWhileAnotherCopyRuns) {
                                        "again as an administrator."));
 }
 
-TEST(KavriStartup, SecondInstanceIsRefused) {
+TEST_F(KavriStartup, SecondInstanceIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "the rights check comes first";
   TempFolder root;
   vantor::SetSystemRootForTesting(root.path());
@@ -131,15 +174,15 @@ void AnswerWith(const QString& button_text, int* dialogs) {
   });
 }
 
+class KavriClose : public QuietApplicationTest {};
+
 // While an export runs under its progress window, the main window's close (the system's close
 // command or its close button) still asks first: CANCEL lets the export go on, OK stops it and
-// closes the program. First of the tests that build the interface: done before the splash's
-// timers of any build end.
-TEST(KavriClose, CloseDuringAnExportIsAskedFirstAndOkStopsIt) {
+// closes the program.
+TEST_F(KavriClose, CloseDuringAnExportIsAskedFirstAndOkStopsIt) {
   for (const bool by_button : {false, true}) {
     SCOPED_TRACE(by_button ? "close button" : "system close");
-    Kavri* application = Kavri::instance();
-    application->BuildInterface();
+    Kavri* application = Build();
     KavriWindow* window = application->main_window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -155,12 +198,14 @@ TEST(KavriClose, CloseDuringAnExportIsAskedFirstAndOkStopsIt) {
     int dialogs = 0;
     std::atomic<bool> stopped{false};
     bool went_on = false;
-    QTimer::singleShot(100, [&] {
+    // The answers die with this pass, so one that has not come yet never reaches a later one.
+    QObject pass;
+    QTimer::singleShot(100, &pass, [&] {
       AnswerWith(QStringLiteral("CANCEL"), &dialogs);
       close();
       went_on = !stopped && window->isVisible();
     });
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, &pass, [&] {
       AnswerWith(QStringLiteral("OK"), &dialogs);
       close();
     });
@@ -180,7 +225,7 @@ TEST(KavriClose, CloseDuringAnExportIsAskedFirstAndOkStopsIt) {
     EXPECT_FALSE(application->system_events_registered());
     EXPECT_TRUE(window->accepts_close());
     EXPECT_FALSE(window->isVisible());
-    // Ready for what follows: the loops of this thread may run again.
+    // Ready for the second pass: the loops of this thread may run again.
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
   }
@@ -216,9 +261,8 @@ TEST(KavriSystemEvents, SevenRegistrationsAnswerAndSignal) {
   EXPECT_FALSE(GetSystemEvents()->Deliver(0x2B1, 7, &answer));
 }
 
-TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
-  Kavri* application = Kavri::instance();
-  application->BuildInterface();
+TEST_F(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
+  Kavri* application = Build();
   BusyScreen busy(application->controller());
   application->controller()->AddDefaultScreen(&busy);
   ASSERT_TRUE(application->system_events_registered());
@@ -246,9 +290,8 @@ TEST(KavriClose, BusyScreenIsAskedFirstAndStoppedOnOk) {
 // A question the run asks while the confirmation shows waits in a loop above the dialog's, so
 // the confirmation lets it go when it is answered, before its own loop can return; OK makes
 // questions give way to the close, for good (so a test after another's OK finds it set).
-TEST(KavriClose, ConfirmationHoldsQuestionsUntilItIsAnswered) {
-  Kavri* application = Kavri::instance();
-  application->BuildInterface();
+TEST_F(KavriClose, ConfirmationHoldsQuestionsUntilItIsAnswered) {
+  Kavri* application = Build();
   BusyScreen busy(application->controller());
   application->controller()->AddDefaultScreen(&busy);
   KavriSession* session = KavriSession::instance();
@@ -286,9 +329,8 @@ TEST(KavriClose, ConfirmationHoldsQuestionsUntilItIsAnswered) {
   application->controller()->RemoveDefaultScreen(&busy);
 }
 
-TEST(KavriClose, IdleProgramClosesWithoutAsking) {
-  Kavri* application = Kavri::instance();
-  application->BuildInterface();
+TEST_F(KavriClose, IdleProgramClosesWithoutAsking) {
+  Kavri* application = Build();
   int dialogs = 0;
   AnswerWith(QStringLiteral("OK"), &dialogs);
   application->ConfirmClose();
