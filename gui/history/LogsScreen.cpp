@@ -105,6 +105,7 @@ LogsScreen::LogsScreen(KavriController* controller)
 
   ui_->setupUi(this);
   ui_->log_vizualization_frame->hide();
+  KavriLook::FitStatusFrame(ui_->log_status_frame);
   // The index line keeps its margin beside its text only: above and below it, it would make
   // the row of the date labels taller whenever an entry opens, and the date row below drop.
   ui_->log_entry_index_label->setMargin(0);

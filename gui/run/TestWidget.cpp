@@ -250,8 +250,10 @@ void TestWidget::SetupForm() {
 
   progress_label_ = new QLabel(progress_area_);
   progress_label_->setObjectName(QStringLiteral("progress_label"));
-  progress_label_->setMinimumSize(30, 20);
-  progress_label_->setMaximumHeight(20);
+  // 20 pixels high at 96 DPI, and higher with the bucket, as its 8-point text is.
+  const int progress_height = static_cast<int>(20 * KavriDpi::ScaleFactor());
+  progress_label_->setMinimumSize(30, progress_height);
+  progress_label_->setMaximumHeight(progress_height);
   progress_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   progress_label_->setFont(small_font);
   progress_label_->setText(QStringLiteral("0%"));
