@@ -47,6 +47,7 @@ using mordu_service::ModuleInterfaceView;
 
 const QDate kDay(2024, 5, 1);
 
+// One module's block of a run whose one test passed.
 std::string Block(const std::string& module, int64_t group) {
   return "+++ 20240501T120000+0000 " + module + " " + std::to_string(group) + "\nUDI: " + module +
          "-0\nSTART TESTS\n20240501T120000+0000 START T\n"
@@ -91,13 +92,14 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     KavriDpi::SetAvailableGeometryForTesting(QRect());
   }
 
-  // A new controller, shown at the window's size for the bucket, with the stand-in's modules.
+  // A new controller, shown at the window's size for the bucket.
   void MakeController() {
     controller_.reset();
     controller_ = std::make_unique<KavriController>(nullptr);
     controller_->resize(KavriDpi::ScaledWindowSize(controller_.get()));
     controller_->show();
   }
+  // The stand-in's module ALPHA, scanned, as the module of the run.
   void LoadAlpha() {
     KavriContext* context = controller_->execution_context();
     MorduServiceExecutor* executor = context->executor_;
@@ -115,6 +117,7 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     context->unattended_ = true;
     context->run_times_ = 1;
   }
+  // Every test of one diagnostic on the first device.
   void PlanAll() {
     KavriContext* context = controller_->execution_context();
     for (mordu_service::DiagnosticView* diagnostic : *alpha_->diagnostics()) {
@@ -229,6 +232,12 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       Check("execution, ended", controller_.get());
       controller_->GoToNextScreen();
       Check("execution log", controller_.get());
+      // Entered again once the log has gone: its status line.
+      controller_->GoToPreviousScreen();
+      std::remove((settings_.root() + "/var/lib/harvel/mordu/mordu.log").c_str());
+      log_screen.Unload();
+      controller_->GoToNextScreen();
+      Check("execution log without a log", controller_.get());
       controller_->ClearFlowScreens();
     }
 
