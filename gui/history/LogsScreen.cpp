@@ -77,6 +77,24 @@ QWidget* NextAfter(QWidget* widget) {
   return next == widget ? nullptr : next;
 }
 
+// The index line as wide as its widest text for a list of `n` entries: its column holds the
+// paging buttons too, which would move whenever the numbers took another width.
+void FitIndexLabel(QLabel* label, int n) {
+  const QFontMetrics metrics(label->font());
+  QChar widest_digit = QLatin1Char('0');
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest_digit))
+      widest_digit = QLatin1Char(digit);
+  }
+  const QString number(QString::number(n).size(), widest_digit);
+  const QString widest = KavriTranslate("ENTRY") + QStringLiteral(": ") + number +
+                         QStringLiteral(" ") + KavriTranslate("OF") + QStringLiteral(" ") + number;
+  const QMargins margins = label->contentsMargins();
+  const int text =
+      std::max(metrics.horizontalAdvance(widest), metrics.boundingRect(widest).width());
+  label->setFixedWidth(text + margins.left() + margins.right() + 2 * label->margin());
+}
+
 }  // namespace
 
 LogsScreen::LogsScreen(KavriController* controller)
@@ -105,6 +123,7 @@ LogsScreen::LogsScreen(KavriController* controller)
 
   ui_->setupUi(this);
   ui_->log_vizualization_frame->hide();
+  KavriLook::FitStatusFrame(ui_->log_status_frame);
   // The index line keeps its margin beside its text only: above and below it, it would make
   // the row of the date labels taller whenever an entry opens, and the date row below drop.
   ui_->log_entry_index_label->setMargin(0);
@@ -635,6 +654,7 @@ void LogsScreen::DisplayLogEntry(int index) {
   ui_->logs_stackedWidget->setCurrentIndex(LOG_ENTRIES_PAGE);
   ui_->log_entry_navigator_container_widget->show();
   ui_->log_entry_header_label->setText(entry.title_ + QStringLiteral(" - ") + entry.date_);
+  FitIndexLabel(ui_->log_entry_index_label, n);
   ui_->log_entry_index_label->setText(
       KavriTranslate("ENTRY") + QStringLiteral(": ") + QString::number(index + 1) +
       QStringLiteral(" ") + KavriTranslate("OF") + QStringLiteral(" ") + QString::number(n));

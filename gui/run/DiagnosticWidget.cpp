@@ -209,14 +209,13 @@ void DiagnosticWidget::AdjustSizeToContents() {
   }
   all_rows_dirty_ = false;
   dirty_rows_.clear();
+  // The rows' heights as the table has just been told them. Their widgets take them only
+  // when the table next lays them out: a box measured by those came back here from its own
+  // resize with other heights, and was left with bounds of two different measures, which
+  // put it over the next box until its next adjustment.
   int height = header_->height();
-  for (int row = 0; row < table_->rowCount(); ++row) {
-    TestWidget* widget = qobject_cast<TestWidget*>(table_->cellWidget(row, 0));
-    height += widget != nullptr ? widget->height() + 1 : table_->rowHeight(row);
-  }
-  resize(width(), height);
-  setMinimumHeight(height);
-  setMaximumHeight(height);
+  for (int row = 0; row < table_->rowCount(); ++row) height += table_->rowHeight(row);
+  setFixedHeight(height);
   table_->setColumnWidth(0, header_->width());
 }
 

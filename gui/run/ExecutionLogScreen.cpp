@@ -109,7 +109,7 @@ void ExecutionLogScreen::SetupForm() {
   error_layout->setAlignment(Qt::AlignTop);
   QFrame* frame = new QFrame(ui_->error_page_);
   frame->setObjectName(QStringLiteral("log_status_frame"));
-  frame->setMaximumHeight(38);
+  KavriLook::FitStatusFrame(frame);
   frame->setStyleSheet(QStringLiteral("background-color: rgb(209, 209, 209);"));
   frame->setFrameShape(QFrame::NoFrame);
   frame->setFrameShadow(QFrame::Plain);

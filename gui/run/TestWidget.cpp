@@ -250,10 +250,13 @@ void TestWidget::SetupForm() {
 
   progress_label_ = new QLabel(progress_area_);
   progress_label_->setObjectName(QStringLiteral("progress_label"));
-  progress_label_->setMinimumSize(30, 20);
-  progress_label_->setMaximumHeight(20);
-  progress_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   progress_label_->setFont(small_font);
+  // 20 pixels high, or a line of its 8-point text where that is more (at high resolutions);
+  // no more, so that a row is as high running as waiting.
+  const int progress_height = std::max(20, progress_label_->fontMetrics().height());
+  progress_label_->setMinimumSize(30, progress_height);
+  progress_label_->setMaximumHeight(progress_height);
+  progress_label_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   progress_label_->setText(QStringLiteral("0%"));
   progress_label_->setAlignment(Qt::AlignCenter);
   progress_layout->addWidget(progress_label_);

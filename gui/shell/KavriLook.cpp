@@ -63,6 +63,10 @@ QPushButton* KavriLook::ActionButton(const std::string& text_key, const std::str
   return button;
 }
 
+void KavriLook::FitStatusFrame(QWidget* frame) {
+  frame->setMaximumHeight(static_cast<int>(38 * KavriDpi::ScaleFactor()));
+}
+
 QPushButton* KavriLook::SmallArrowButton(QWidget* parent, const QString& object_name,
                                          const QString& text) {
   QPushButton* button = new QPushButton(parent);

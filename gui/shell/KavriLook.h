@@ -77,6 +77,11 @@ class KAVRI_GUI_EXPORT KavriLook {
   static QPushButton* SmallArrowButton(QWidget* parent, const QString& object_name,
                                        const QString& text);
 
+  // The grey frame of a log screen's status line: at most 38 pixels high at 96 DPI, and as
+  // much higher as the bucket makes the line's font and the frame's margins, which both
+  // follow the resolution.
+  static void FitStatusFrame(QWidget* frame);
+
   // An answer button of a dialog: translated text, "white_button", fixed 90 x 28 (not scaled).
   static QPushButton* DialogButton(const std::string& text_key, QWidget* parent);
   // Builds the dialog's layout and header into `form`, the header at most `maximum_width`

@@ -109,7 +109,7 @@ void ExecutionLogScreenAllTestsForm::Setup(QWidget* screen) {
   verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
   log_status_frame = new QFrame(error_page);
   log_status_frame->setObjectName(QStringLiteral("log_status_frame"));
-  log_status_frame->setMaximumHeight(38);
+  KavriLook::FitStatusFrame(log_status_frame);
   log_status_frame->setStyleSheet(QStringLiteral("background-color: rgb(209, 209, 209);"));
   log_status_frame->setFrameShape(QFrame::NoFrame);
   horizontalLayout_3 = new QHBoxLayout(log_status_frame);

@@ -140,6 +140,52 @@ TEST_F(LogsScreenOnDisplayTest, DateRowStaysWhenAnEntryOpensAndCloses) {
   EXPECT_EQ(DateRow(), on_entering) << "back on the list";
 }
 
+// With the display's own margins and fonts: the status line shows its message whole, and
+// the paging buttons stand at the same place for "3 of 48" as for "49 of 49".
+TEST_F(LogsScreenOnDisplayTest, StatusLineIsWholeAndPagingButtonsStayPut) {
+  WriteLog(Block("STORAGE", "", 1));
+  Child<QDateEdit>("from_dateEdit")->setDate(kDay.addDays(-3));
+  Child<QDateEdit>("to_dateEdit")->setDate(kDay.addDays(-2));
+  QTest::mouseClick(Child<QPushButton>("search_pushButton"), Qt::LeftButton);
+  QString message;
+  ASSERT_TRUE(harvel_test::WaitUntil([&] { return !screen_->isBusy(message); }, 60000));
+  QTest::qWait(200);
+  QLabel* status = Child<QLabel>("log_status_label");
+  ASSERT_TRUE(status->isVisible());
+  EXPECT_GE(status->contentsRect().height(), status->fontMetrics().height() - 1);
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_no_entries"));
+
+  // Runs a minute apart, each of one module.
+  auto runs = [](int count) {
+    std::string log;
+    for (int i = 0; i < count; ++i) {
+      std::string block = Block("M" + std::to_string(i), "", 0);
+      const std::string noon = std::to_string(Noon());
+      block.replace(block.find(noon), noon.size(), std::to_string(Noon() + 60 * i));
+      log += block;
+    }
+    return log;
+  };
+  QPushButton* previous = Child<QPushButton>("previous_entry_pushButton");
+  WriteLog(runs(48));
+  SearchTheDay();
+  OpenEntry(2);
+  QTest::qWait(200);
+  ASSERT_EQ(Child<QLabel>("log_entry_index_label")->text(), QStringLiteral("Entry: 3 of 48"));
+  const QPoint at_3_of_48 = previous->mapTo(window_.get(), QPoint());
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_pager_3_of_48"));
+  WriteLog(runs(49));
+  SearchTheDay();
+  OpenEntry(0);
+  for (int i = 1; i < 49; ++i) {
+    QTest::mouseClick(Child<QPushButton>("next_entry_pushButton"), Qt::LeftButton);
+  }
+  QTest::qWait(200);
+  ASSERT_EQ(Child<QLabel>("log_entry_index_label")->text(), QStringLiteral("Entry: 49 of 49"));
+  EXPECT_EQ(previous->mapTo(window_.get(), QPoint()), at_3_of_48);
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_pager_49_of_49"));
+}
+
 // An entry whose MODEL is a long value, with its SERIAL after it and a test of many messages:
 // the value is cut, and the serial number and the test's first messages are shown.
 TEST_F(LogsScreenOnDisplayTest, ALongValueLeavesTheListsAfterItTheirFirstItems) {

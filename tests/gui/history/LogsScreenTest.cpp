@@ -204,6 +204,32 @@ TEST_F(LogsScreenTest, SearchListsTheDayNewestFirstWithStatusesAndPagesThroughTh
   EXPECT_FALSE(previous->isEnabled());
 }
 
+// The index line is as wide for "1 OF 49" as for "49 OF 49": the paging buttons below it
+// stay where they stand while the numbers change.
+TEST_F(LogsScreenTest, PagingButtonsStayPutWhateverTheIndexLineReads) {
+  std::string log;
+  for (int i = 0; i < 49; ++i) log += Block("M" + std::to_string(i), At(kDay, 8, i, 0), "SUCCESS");
+  WriteLog(log);
+  ShowAndSearch(kDay);
+  ASSERT_EQ(Table()->rowCount(), 49);
+  QPushButton* previous = Child<QPushButton>("previous_entry_pushButton");
+  QPushButton* next = Child<QPushButton>("next_entry_pushButton");
+  auto place = [&] {
+    QCoreApplication::processEvents();
+    return std::make_pair(previous->mapTo(screen_.get(), QPoint()),
+                          next->mapTo(screen_.get(), QPoint()));
+  };
+  QTest::mouseClick(Row(0), Qt::LeftButton);
+  ASSERT_EQ(Label("log_entry_index_label"), "ENTRY: 1 OF 49");
+  const auto first = place();
+  for (int i = 1; i < 49; ++i) {
+    QTest::mouseClick(next, Qt::LeftButton);
+    SCOPED_TRACE(Label("log_entry_index_label").toStdString());
+    ASSERT_EQ(place(), first);
+  }
+  EXPECT_EQ(Label("log_entry_index_label"), "ENTRY: 49 OF 49");
+}
+
 TEST_F(LogsScreenTest, RunsAreFoundByTheirStartTimesWhateverTheRunCount) {
   WriteDayLog();
   controller_->GoToScreen(screen_.get());

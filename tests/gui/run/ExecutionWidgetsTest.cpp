@@ -119,8 +119,10 @@ TEST_F(ExecutionWidgetsTest, RowsAreStripedByPositionAndBarsRoundAtHundred) {
   EXPECT_TRUE(box.result_code_label()->text().isEmpty());
   EXPECT_EQ(box[7].test_status(), ROW_WAITING);
 
-  // Header plus each row and its one-pixel line.
+  // Header plus each row and its one-pixel line, as the table lays the rows out.
   box.AdjustSizeToContents();
+  box.show();
+  QCoreApplication::processEvents();
   int expected = box.header()->height();
   for (int index : {5, 7, 9}) expected += box[index].height() + 1;
   EXPECT_EQ(box.height(), expected);
