@@ -249,6 +249,8 @@ class HtmlGenerator::ExportTarget {
   bool OpenToExchange() {
     if (!OpenChosen()) return false;
     exchange_ = true;
+    // Watched from before the first look at what is mounted in the earlier folders.
+    mounts_.reset(new MountWatch);
     const std::string companion = QFile::encodeName(companion_name_).toStdString();
     TidyLeftovers(chosen_.get(), companion, QFile::encodeName(page_name_).toStdString(),
                   images_name_.constData(), chosen_owner_);
@@ -463,15 +465,16 @@ class HtmlGenerator::ExportTarget {
   // leaves the earlier export or the new one whole, but between those two last steps, the new
   // folder beside the earlier index: the next export of the name gives the index its name
   // first. Where the new folder cannot be all the earlier one was, the files go into the
-  // earlier one instead (CommitIntoEarlier).
+  // earlier one instead (CommitIntoEarlier). What the user mounts in the earlier folder after
+  // that was looked at ends the export, the earlier folder at its path; what the user saves
+  // or removes there until the exchange is so in the new folder.
   bool CommitByExchange() {
     const int folder = MadeUpFolder();
     if (index_ == nullptr || folder < 0 || !EarlierStillAt()) return false;
-    CarryPlan carried, carried_pictures;
     if (companion_.get() >= 0) {
       // The earlier pictures go with the new folder too when the new export has none.
       if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
-      if (!CarriedOver(&carried, &carried_pictures)) return CommitIntoEarlier();
+      if (!CarriedOver(&carried_, &carried_pictures_)) return CommitIntoEarlier();
     }
     FileBeside index = *index_;
     index.folder = folder;
@@ -493,16 +496,35 @@ class HtmlGenerator::ExportTarget {
       return false;
     }
     if (companion_.get() >= 0 &&
-        (!MoveCarried(companion_.get(), folder, carried) ||
+        (!MoveCarried(companion_.get(), folder, carried_) ||
          (images_.get() >= 0 &&
-          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures)))) {
+          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures_)))) {
       return false;
     }
+    // Something mounted or come meanwhile that cannot go with the new folder: the export ends
+    // with the earlier one as it was.
+    if (!EarlierStillCarriable()) return false;
     if (!TakePlaces()) return false;
+    if (companion_.get() >= 0) {
+      RefreshCarried(companion_.get(), folder, carried_);
+      if (images_.get() >= 0) {
+        RefreshCarried(images_.get(), made_up_pictures_.get(), carried_pictures_);
+      }
+    }
     if (!retired_at_.empty()) {
       RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
+  }
+
+  // Whether what the earlier folders hold can still all go with the new one: looked at again
+  // just before and right after the two change places, every entry where anything was mounted
+  // since the last look, else those come since the plan.
+  bool EarlierStillCarriable() {
+    if (companion_.get() < 0) return true;
+    const bool all = mounts_ == nullptr || mounts_->Changed();
+    return StillCarriable(companion_.get(), carried_, all) &&
+           (images_.get() < 0 || StillCarriable(images_.get(), carried_pictures_, all));
   }
 
   // What the earlier folders hold beside the files the export writes, planned to go with the
@@ -520,8 +542,8 @@ class HtmlGenerator::ExportTarget {
     }
     return PlanCarry(companion_.get(), own_pages, images_name_.constData(), carried) &&
            (images_.get() < 0 || PlanCarry(images_.get(), own_pictures, "", pictures)) &&
-           LinkCarried(companion_.get(), made_up_folder_.get(), *carried) &&
-           (images_.get() < 0 || LinkCarried(images_.get(), made_up_pictures_.get(), *pictures));
+           LinkCarried(companion_.get(), made_up_folder_.get(), carried) &&
+           (images_.get() < 0 || LinkCarried(images_.get(), made_up_pictures_.get(), pictures));
   }
 
   // Every file written takes the place of its namesake in the earlier folders, in the order
@@ -587,7 +609,9 @@ class HtmlGenerator::ExportTarget {
     } else if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
       return false;
     }
-    if (NameChangeRefused(page.constData()) ||
+    // Looked at right after the exchange: what came into the earlier folder just before it is
+    // with that folder, now out of sight, and goes back to its path with it.
+    if ((how != NO_EARLIER && !EarlierStillCarriable()) || NameChangeRefused(page.constData()) ||
         renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
       // The earlier folder back in its place.
       if (how == EXCHANGED) {
@@ -617,8 +641,10 @@ class HtmlGenerator::ExportTarget {
       const int made_up = made_up_folder_.get();
       if (made_up < 0 ||
           StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), made_up)) {
+        // To the earlier folders as opened: a mount come at a name since covers another one.
         if (made_up >= 0 && companion_.get() >= 0) {
-          ReturnCarried(made_up, companion_.get(), images_name_.constData());
+          ReturnCarried(made_up, companion_.get(), made_up_pictures_.get(), images_.get(),
+                        images_name_.constData());
         }
         RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
                            chosen_owner_);
@@ -654,6 +680,10 @@ class HtmlGenerator::ExportTarget {
     MadeUpPlace place;
   };
   bool exchange_ = false;
+  std::unique_ptr<MountWatch> mounts_;
+  // What the earlier companion and picture folders hold beside the export's files, and how it
+  // goes with the new ones.
+  CarryPlan carried_, carried_pictures_;
   std::string made_up_name_, retired_name_;
   Descriptor made_up_folder_, made_up_pictures_;
   bool made_up_made_ = false;
