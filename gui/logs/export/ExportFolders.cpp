@@ -421,6 +421,16 @@ void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const c
   if (made_up_inner >= 0 && to_inner >= 0) ReturnFolders(made_up_inner, to_inner, "");
 }
 
+std::string StepName(const std::string& page) { return HiddenNameOf(page, 's'); }
+
+void RemoveLeftFile(int folder, const char* name) {
+  struct stat info;
+  if (StatAt(folder, name, &info) && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+      info.st_dev == DeviceOf(folder) && !MountedAt(folder, name)) {
+    RemoveName(folder, name, 0);
+  }
+}
+
 bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner) {
   return RetireInto(parent, name, into, chosen_owner, 0);
 }

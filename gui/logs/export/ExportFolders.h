@@ -92,6 +92,13 @@ void ReturnCarried(int made_up, int to, const char* inner);
 // into the open earlier folder and its open picture folder `to_inner` (-1: none).
 void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner);
 
+// The name beside the names of an export of `page` through which a file written without a
+// name takes the place of an earlier file, in whichever of the export's folders it goes.
+std::string StepName(const std::string& page);
+// Takes away a file at `name` in `folder` that a killed export left there: a regular file of
+// the process's own user, on the folder's file system.
+void RemoveLeftFile(int folder, const char* name);
+
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
 // takes away the rest (the files `into` holds a file of the same name of), and then the
 // folder itself. False when the folder, or anything in it, stays.

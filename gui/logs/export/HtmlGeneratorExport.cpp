@@ -220,7 +220,8 @@ class HtmlGenerator::ExportTarget {
   explicit ExportTarget(const QString& page_path)
       : chosen_path_(QFile::encodeName(QFileInfo(page_path).path())),
         page_name_(QFileInfo(page_path).fileName()),
-        companion_name_(QFileInfo(Stem(page_path) + kFilesSuffix).fileName()) {}
+        companion_name_(QFileInfo(Stem(page_path) + kFilesSuffix).fileName()),
+        step_(StepName(QFile::encodeName(page_name_).toStdString())) {}
   ~ExportTarget() { Discard(); }
   ExportTarget(const ExportTarget&) = delete;
   ExportTarget& operator=(const ExportTarget&) = delete;
@@ -237,6 +238,7 @@ class HtmlGenerator::ExportTarget {
     Step(EXPORT_COMPANION_FOLDER_READY);
     if (!OpenFolder(companion_.get(), images_name_, images_, made_images_)) return false;
     Step(EXPORT_IMAGES_FOLDER_READY);
+    RemoveLeftSteps();
     return true;
   }
 
@@ -269,9 +271,13 @@ class HtmlGenerator::ExportTarget {
         (MountedAt(chosen_.get(), companion.c_str()) ||
          (images_.get() >= 0 && MountedAt(companion_.get(), images_name_.constData())))) {
       exchange_ = false;
-      return images_.get() >= 0 ||
-             OpenFolder(companion_.get(), images_name_, images_, made_images_);
+      if (images_.get() < 0 && !OpenFolder(companion_.get(), images_name_, images_, made_images_)) {
+        return false;
+      }
+      RemoveLeftSteps();
+      return true;
     }
+    RemoveLeftSteps();
     made_up_name_ = FreeBesideName(MadeUpFolderName(companion), companion);
     retired_name_ = FreeBesideName(RetiredFolderName(companion), companion);
     return true;
@@ -331,12 +337,20 @@ class HtmlGenerator::ExportTarget {
     }
     size_t done = 0;
     for (; done < pending_.size(); ++done) {
-      if (!PutInPlaceOfRegular(pending_[done])) break;
+      if (!PutInPlaceOfRegular(pending_[done], step_)) break;
       kept_ = true;
     }
     const bool all = done == pending_.size();
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     return all;
+  }
+
+  // A file that takes the place of an earlier one goes through a name the next export of the
+  // same name knows (StepName): what a process killed in between leaves there goes then.
+  void RemoveLeftSteps() {
+    for (const int folder : {chosen_.get(), companion_.get(), images_.get()}) {
+      if (folder >= 0) RemoveLeftFile(folder, step_.c_str());
+    }
   }
 
   // The chosen folder, and who owns it; false when it is missing or anything but a regular
@@ -562,7 +576,7 @@ class HtmlGenerator::ExportTarget {
       const MadeUp& file = made_up_[done];
       const int into = file.place == MADE_UP_PICTURE ? images_.get() : companion_.get();
       if (!MayReplace(into, file.file.name.c_str()) ||
-          !PutFileOver(file.file, into, file.file.name)) {
+          !PutFileOver(file.file, into, file.file.name, step_)) {
         break;
       }
       kept_ = true;
@@ -571,7 +585,7 @@ class HtmlGenerator::ExportTarget {
     made_up_.erase(made_up_.begin(), made_up_.begin() + static_cast<std::ptrdiff_t>(done));
     const std::string page = QFile::encodeName(page_name_).toStdString();
     if (!all || !MayReplace(chosen_.get(), page.c_str()) ||
-        !PutFileOver(*index_, chosen_.get(), page)) {
+        !PutFileOver(*index_, chosen_.get(), page, step_)) {
       return false;
     }
     index_.reset();
@@ -666,6 +680,7 @@ class HtmlGenerator::ExportTarget {
   const QByteArray chosen_path_;
   const QString page_name_;
   const QString companion_name_;
+  const std::string step_;
   Descriptor chosen_, companion_, images_;
   uid_t chosen_owner_ = 0;
   bool made_companion_ = false;

@@ -758,6 +758,10 @@ constexpr char kKilledFromMadeUp[] = "HARVEL_KILLED_EXCHANGE_FROM_MADE_UP";
 constexpr char kKilledAtChange[] = "HARVEL_KILLED_EXCHANGE_AT_CHANGE";
 constexpr char kKilledEntries[] = "HARVEL_KILLED_EXCHANGE_ENTRIES";
 constexpr char kKilledStepAside[] = "HARVEL_KILLED_EXCHANGE_STEP_ASIDE";
+// Killed at the second change of this name: where the name is taken, the rename that follows
+// a failed link of it. Changes of the name in kKilledLinkFails fail.
+constexpr char kKilledAtName[] = "HARVEL_KILLED_EXCHANGE_AT_NAME";
+constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
 constexpr int kTimedKillEntries = 150;
 constexpr int kCountedKillEntries = 3;
 
@@ -772,7 +776,15 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
   if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by the kill tests";
   const long delay_us = qEnvironmentVariable(kKilledDelay).toLong();
   export_files::SetFolderExchangeForTesting(qEnvironmentVariableIsEmpty(kKilledStepAside));
-  if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
+  if (!qEnvironmentVariableIsEmpty(kKilledAtName)) {
+    const std::string at = qEnvironmentVariable(kKilledAtName).toStdString();
+    const std::string fails = qEnvironmentVariable(kKilledLinkFails).toStdString();
+    auto changes = std::make_shared<std::atomic<int>>(0);
+    SetNameChangeHookForTesting([at, fails, changes](const char* name) {
+      if (at == name && changes->fetch_add(1) + 1 == 2) kill(getpid(), SIGKILL);
+      return fails == name ? EIO : 0;
+    });
+  } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
     const int at = qEnvironmentVariable(kKilledAtChange).toInt();
     auto changes = std::make_shared<std::atomic<int>>(0);
     SetNameChangeHookForTesting([at, changes](const char*) {
@@ -870,6 +882,61 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   // The kills fell both before and after the new export took its place.
   EXPECT_GT(kept_earlier, 0);
   EXPECT_GT(made_whole, 0);
+}
+
+// The hidden names anywhere in `shot`.
+std::string HiddenNames(const Snapshot& shot) {
+  std::string names;
+  for (const auto& entry : shot) {
+    const size_t last = entry.first.rfind('/');
+    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
+      names += entry.first + " ";
+    }
+  }
+  return names;
+}
+
+// Where the export writes into the earlier folders file by file (a file it cannot link, the
+// companion folder a mount), a kill just before the index takes its name leaves the earlier
+// index; what it leaves beside goes with the next export of the name, however many such kills
+// came before it.
+TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExportKeeps) {
+  const struct {
+    const char* what;
+    bool mount;
+  } cases[] = {
+      {"a file that cannot be linked", false},
+      {"the companion folder a mount", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mount && geteuid() != 0) continue;
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string companion = temp / "x_files";
+    if (c.mount && mount(companion.c_str(), companion.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      GTEST_SKIP() << "nothing can be mounted here";
+    }
+    const std::string earlier_index = harvel_test::ReadFile(temp / "x.html");
+    const QString fails = c.mount ? QString() : QStringLiteral("notes.txt");
+    for (int kill = 0; kill < 2; ++kill) {
+      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtName, QStringLiteral("x.html")},
+                                       {kKilledLinkFails, fails},
+                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      EXPECT_EQ(harvel_test::ReadFile(temp / "x.html"), earlier_index);
+    }
+    const std::string failed = fails.toStdString();
+    SetNameChangeHookForTesting([failed](const char* name) { return failed == name ? EIO : 0; });
+    EXPECT_EQ(Export(dir, Entries("new", kCountedKillEntries)), "H/OK ");
+    SetNameChangeHookForTesting(nullptr);
+    EXPECT_EQ(HiddenNames(Take(dir)), "");
+    EXPECT_NE(harvel_test::ReadFile(temp / "x.html").find("3 result(s)"), std::string::npos);
+    if (c.mount) {
+      EXPECT_EQ(umount2(companion.c_str(), MNT_DETACH), 0);
+    }
+    DetachMountsBelow(temp.path());
+  }
 }
 
 // A kill at each change of a name an export makes, the last ones included: one export whole
