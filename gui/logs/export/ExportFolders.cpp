@@ -377,6 +377,12 @@ bool StillCarriable(int from, const CarryPlan& plan, bool all) {
     if (come && S_ISDIR(info.st_mode) && !MayMoveFolder(from, folder, entry.c_str(), info)) {
       return false;
     }
+    // Of a folder of sticky bit only the owners move what it holds.
+    const uid_t self = geteuid();
+    if (come && (folder.st_mode & S_ISVTX) != 0 && self != 0 && info.st_uid != self &&
+        folder.st_uid != self) {
+      return false;
+    }
   }
   return true;
 }

@@ -517,7 +517,7 @@ class HtmlGenerator::ExportTarget {
     }
     // Something mounted or come meanwhile that cannot go with the new folder: the export ends
     // with the earlier one as it was.
-    if (!EarlierStillCarriable()) return false;
+    if (!EarlierStillCarriable(false)) return false;
     if (!TakePlaces()) return false;
     if (companion_.get() >= 0) {
       RefreshCarried(companion_.get(), folder, carried_);
@@ -532,13 +532,35 @@ class HtmlGenerator::ExportTarget {
   }
 
   // Whether what the earlier folders hold can still all go with the new one: looked at again
-  // just before and right after the two change places, every entry where anything was mounted
-  // since the last look, else those come since the plan.
-  bool EarlierStillCarriable() {
+  // just before and right after (`again`) the two change places, every entry where anything
+  // was mounted since the last look, else those come since the plan. Right after, while the
+  // new index waits for its name, only when something was mounted or a folder's entries have
+  // changed since the look before.
+  bool EarlierStillCarriable(bool again) {
     if (companion_.get() < 0) return true;
     const bool all = mounts_ == nullptr || mounts_->Changed();
+    if (again && !all && EntriesUnchanged(companion_.get(), &companion_changed_) &&
+        (images_.get() < 0 || EntriesUnchanged(images_.get(), &pictures_changed_))) {
+      return true;
+    }
+    // Dated before they are looked through: what changes meanwhile dates them again.
+    EntriesUnchanged(companion_.get(), &companion_changed_);
+    if (images_.get() >= 0) EntriesUnchanged(images_.get(), &pictures_changed_);
     return StillCarriable(companion_.get(), carried_, all) &&
            (images_.get() < 0 || StillCarriable(images_.get(), carried_pictures_, all));
+  }
+
+  // Whether the open folder's entries last changed at `*at`, which then takes that time.
+  static bool EntriesUnchanged(int folder, struct timespec* at) {
+    struct stat info;
+    if (fstat(folder, &info) != 0) {
+      *at = {};
+      return false;
+    }
+    const bool same = at->tv_sec == info.st_mtim.tv_sec && at->tv_nsec == info.st_mtim.tv_nsec &&
+                      (at->tv_sec != 0 || at->tv_nsec != 0);
+    *at = info.st_mtim;
+    return same;
   }
 
   // What the earlier folders hold beside the files the export writes, planned to go with the
@@ -625,7 +647,8 @@ class HtmlGenerator::ExportTarget {
     }
     // Looked at right after the exchange: what came into the earlier folder just before it is
     // with that folder, now out of sight, and goes back to its path with it.
-    if ((how != NO_EARLIER && !EarlierStillCarriable()) || NameChangeRefused(page.constData()) ||
+    if ((how != NO_EARLIER && !EarlierStillCarriable(true)) ||
+        NameChangeRefused(page.constData()) ||
         renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
       // The earlier folder back in its place.
       if (how == EXCHANGED) {
@@ -699,6 +722,7 @@ class HtmlGenerator::ExportTarget {
   // What the earlier companion and picture folders hold beside the export's files, and how it
   // goes with the new ones.
   CarryPlan carried_, carried_pictures_;
+  struct timespec companion_changed_ = {}, pictures_changed_ = {};
   std::string made_up_name_, retired_name_;
   Descriptor made_up_folder_, made_up_pictures_;
   bool made_up_made_ = false;

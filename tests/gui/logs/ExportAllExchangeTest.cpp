@@ -659,6 +659,41 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
   }
 }
 
+// Sets or clears the flag that keeps the folder at `path` from being moved or changed.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  const bool set = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                    ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (fd >= 0) close(fd);
+  return set;
+}
+
+// A folder that may not move, come into the earlier companion folder just before the exchange,
+// ends the export with the earlier export whole and that folder at its path.
+TEST_F(ExportAllExchangeTest, FolderComingJustBeforeTheExchangeThatMayNotMoveStays) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a folder immutable needs root";
+  for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
+    SCOPED_TRACE(moment == Moment::MADE_UP ? "new folder whole" : "exchange");
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string late = temp / "x_files/late";
+    Snapshot expected = Take(dir);
+    expected["x_files/late"] = "folder";
+    bool kept = false;
+    AtMoment(moment, [&] { kept = mkdir(late.c_str(), 0755) == 0 && SetImmutable(late, true); });
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    export_files::SetFolderMadeUpHookForTesting(nullptr);
+    if (!kept) GTEST_SKIP() << "no folder can be made immutable here";
+    EXPECT_EQ(result, "E/FAIL ");
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    EXPECT_TRUE(SetImmutable(late, false));
+  }
+}
+
 // What the user changes in the earlier companion folder just before the exchange stands so
 // after it: a file saved as editors save it (a new file renamed over the old) has the new
 // text, a removed one stays removed, a new one is kept, in the picture folder too.
