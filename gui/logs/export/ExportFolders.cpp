@@ -355,8 +355,14 @@ bool LinkCarried(int from, int into, CarryPlan* plan) {
 }
 
 bool MoveCarried(int from, int into, const CarryPlan& plan) {
+  const dev_t device = DeviceOf(from);
   for (const std::string& entry : plan.folders) {
-    if (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) && Exists(from, entry.c_str())) {
+    struct stat info;
+    // Gone meanwhile: nothing to move. Mounted meanwhile: it stays, and the export fails.
+    if (!StatAt(from, entry.c_str(), &info)) continue;
+    if (info.st_dev != device || MountedAt(from, entry.c_str()) ||
+        (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) &&
+         Exists(from, entry.c_str()))) {
       return false;
     }
   }
