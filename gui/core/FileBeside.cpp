@@ -180,7 +180,9 @@ void SetFileBesideMadeHookForTesting(std::function<void(int)> hook) {
   MadeHook() = std::move(hook);
 }
 
-void SetNameChangeHookForTesting(std::function<int(const char* name)> hook) { NameChangeHook() = std::move(hook); }
+void SetNameChangeHookForTesting(std::function<int(const char* name)> hook) {
+  NameChangeHook() = std::move(hook);
+}
 
 bool NameChangeRefused(const char* name) {
   if (!NameChangeHook()) return false;
@@ -207,7 +209,8 @@ bool PutFileOver(const FileBeside& file, int folder, const std::string& name) {
   for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
     const std::string hidden = HiddenName();
     if (LinkAt(*file.unnamed, folder, hidden)) {
-      if (!NameChangeRefused(name.c_str()) && renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) {
+      if (!NameChangeRefused(name.c_str()) &&
+          renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) {
         return true;
       }
       const int error = errno;
@@ -217,6 +220,29 @@ bool PutFileOver(const FileBeside& file, int folder, const std::string& name) {
     }
     if (errno != EEXIST) return false;
   }
+  return false;
+}
+
+bool PutFileOver(const FileBeside& file, int folder, const std::string& name,
+                 const std::string& step) {
+  if (file.unnamed == nullptr || step.empty()) return PutFileOver(file, folder, name);
+  if (LinkAt(*file.unnamed, folder, name)) return true;
+  if (errno != EEXIST) return false;
+  if (!LinkAt(*file.unnamed, folder, step)) {
+    struct stat left;
+    if (errno != EEXIST || fstatat(folder, step.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(left.st_mode) || left.st_uid != geteuid() || NameChangeRefused(step.c_str()) ||
+        unlinkat(folder, step.c_str(), 0) != 0 || !LinkAt(*file.unnamed, folder, step)) {
+      return false;
+    }
+  }
+  if (!NameChangeRefused(name.c_str()) &&
+      renameat(folder, step.c_str(), folder, name.c_str()) == 0) {
+    return true;
+  }
+  const int error = errno;
+  unlinkat(folder, step.c_str(), 0);
+  errno = error;
   return false;
 }
 

@@ -51,6 +51,12 @@ bool PutFileInPlace(const FileBeside& file);
 // The written file takes `name` in the open folder `folder` (on its file system), in place of
 // whatever file stands there.
 bool PutFileOver(const FileBeside& file, int folder, const std::string& name);
+// The same, where the file cannot take the name at once going through `step` in `folder`
+// rather than a name of chance: a name the next export of the same name knows, so that a
+// process killed between the two calls leaves nothing it does not take away. A file of the
+// process's own user left at `step` by such a process goes first.
+bool PutFileOver(const FileBeside& file, int folder, const std::string& name,
+                 const std::string& step);
 // The written file takes `name` in the open folder `folder`, where nothing may stand yet.
 bool PutFileAt(const FileBeside& file, int folder, const std::string& name);
 // The entry `from` in `from_folder` takes the name `to` in `to_folder`, where nothing may stand.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +61,11 @@ inline bool WriteBesideName(int folder, const QByteArray& name, const QByteArray
                          static_cast<size_t>(bytes.size()), false, file);
 }
 
-// The written file takes its name, unless something other than a regular file has come to
-// stand there meanwhile.
-inline bool PutInPlaceOfRegular(const FileBeside& file) {
-  return MayReplace(file.folder, file.name.c_str()) && PutFileInPlace(file);
+// The written file takes its name (through `step` where one is given, as PutFileOver does),
+// unless something other than a regular file has come to stand there meanwhile.
+inline bool PutInPlaceOfRegular(const FileBeside& file, const std::string& step = std::string()) {
+  return MayReplace(file.folder, file.name.c_str()) &&
+         PutFileOver(file, file.folder, file.name, step);
 }
 
 }  // namespace export_files

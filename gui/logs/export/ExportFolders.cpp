@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -63,6 +64,40 @@ std::vector<std::string> NamesIn(int folder) {
 
 bool RemoveName(int folder, const char* name, int flags) {
   return !NameChangeRefused(name) && unlinkat(folder, name, flags) == 0;
+}
+
+dev_t DeviceOf(int folder) {
+  struct stat info;
+  return fstat(folder, &info) == 0 ? info.st_dev : static_cast<dev_t>(-1);
+}
+
+// Whether the folder open as `inside`, opened through an entry of the open folder `folder`,
+// is on the same mount: neither another file system nor a mount of the same one.
+bool OnSameMount(int folder, int inside) {
+  const unsigned int wanted = STATX_BASIC_STATS | STATX_MNT_ID;
+  struct statx outer, inner;
+  if (statx(folder, "", AT_EMPTY_PATH, wanted, &outer) != 0 ||
+      statx(inside, "", AT_EMPTY_PATH, wanted, &inner) != 0) {
+    return false;
+  }
+  if ((inner.stx_attributes_mask & inner.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return false;
+  }
+  if ((outer.stx_mask & inner.stx_mask & STATX_MNT_ID) != 0 &&
+      outer.stx_mnt_id != inner.stx_mnt_id) {
+    return false;
+  }
+  return outer.stx_dev_major == inner.stx_dev_major && outer.stx_dev_minor == inner.stx_dev_minor;
+}
+
+// A folder of `parent` opened without following a link, on the same mount; -1 when it is not.
+int OpenFolderInside(int parent, const char* name) {
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0 && !OnSameMount(parent, folder)) {
+    close(folder);
+    return -1;
+  }
+  return folder;
 }
 
 // The extended attributes of the open file `fd`, names and values; false when they cannot be
@@ -141,32 +176,53 @@ bool Exists(int folder, const char* name) {
 
 bool RetireInto(int parent, const char* name, int into, uid_t chosen_owner, int depth) {
   Descriptor folder;
-  if (!OpenEarlierFolder(parent, name, chosen_owner, folder)) return false;
+  if (!OpenInside(parent, name, chosen_owner, folder)) return false;
   if (folder.get() < 0) return true;
+  const dev_t device = DeviceOf(folder.get());
   const std::vector<std::string> entries = NamesIn(folder.get());
+  // Only what is of the folder's own file system is moved or taken away; a mount stays, and
+  // the folder with it (the kernel refuses to move or remove a mount of the same one).
+  std::vector<struct stat> infos(entries.size());
+  std::vector<bool> own(entries.size(), false);
+  for (size_t n = 0; n < entries.size(); ++n) {
+    own[n] = StatAt(folder.get(), entries[n].c_str(), &infos[n]) && infos[n].st_dev == device;
+  }
   // What `into` lacks first: until it is moved, it is out of its owner's sight.
-  for (const std::string& entry : entries) {
+  for (size_t n = 0; n < entries.size(); ++n) {
     struct stat theirs;
-    if (into >= 0 && !StatAt(into, entry.c_str(), &theirs) && errno == ENOENT) {
-      MoveToFreeName(folder.get(), entry.c_str(), into, entry.c_str());
+    if (own[n] && into >= 0 && !StatAt(into, entries[n].c_str(), &theirs) && errno == ENOENT &&
+        MoveToFreeName(folder.get(), entries[n].c_str(), into, entries[n].c_str())) {
+      own[n] = false;
     }
   }
-  for (const std::string& entry : entries) {
-    struct stat mine, theirs;
-    if (!StatAt(folder.get(), entry.c_str(), &mine) || !StatAt(into, entry.c_str(), &theirs)) {
-      continue;
-    }
-    if (S_ISDIR(mine.st_mode)) {
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const char* entry = entries[n].c_str();
+    struct stat theirs;
+    if (!own[n] || !StatAt(into, entry, &theirs)) continue;
+    if (S_ISDIR(infos[n].st_mode)) {
       Descriptor inner;
       if (S_ISDIR(theirs.st_mode) && depth < kRetireDepth &&
-          OpenEarlierFolder(into, entry.c_str(), chosen_owner, inner) && inner.get() >= 0) {
-        RetireInto(folder.get(), entry.c_str(), inner.get(), chosen_owner, depth + 1);
+          OpenInside(into, entry, chosen_owner, inner) && inner.get() >= 0) {
+        RetireInto(folder.get(), entry, inner.get(), chosen_owner, depth + 1);
       }
       continue;
     }
-    RemoveName(folder.get(), entry.c_str(), 0);
+    RemoveName(folder.get(), entry, 0);
   }
   return RemoveName(parent, name, AT_REMOVEDIR);
+}
+
+// Moves back into `to` every folder of `made_up` but `skip` that `to` has no entry of.
+void ReturnFolders(int made_up, int to, const char* skip) {
+  const dev_t device = DeviceOf(made_up);
+  for (const std::string& entry : NamesIn(made_up)) {
+    struct stat info;
+    if (entry == skip || !StatAt(made_up, entry.c_str(), &info) || !S_ISDIR(info.st_mode) ||
+        info.st_dev != device) {
+      continue;
+    }
+    if (!Exists(to, entry.c_str())) MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
+  }
 }
 
 }  // namespace
@@ -183,6 +239,13 @@ bool OpenEarlierFolder(int parent, const char* name, uid_t chosen_owner, Descrip
   if (folder.get() >= 0 && fstat(folder.get(), &info) == 0 && Trusted(info, chosen_owner)) {
     return true;
   }
+  folder.Reset(-1);
+  return false;
+}
+
+bool OpenInside(int parent, const char* name, uid_t chosen_owner, Descriptor& folder) {
+  if (!OpenEarlierFolder(parent, name, chosen_owner, folder)) return false;
+  if (folder.get() < 0 || OnSameMount(parent, folder.get())) return true;
   folder.Reset(-1);
   return false;
 }
@@ -236,13 +299,26 @@ bool MountedAt(int folder, const char* name) {
   return at.stx_dev_major != in.stx_dev_major || at.stx_dev_minor != in.stx_dev_minor;
 }
 
+MountWatch::MountWatch() { table_.Reset(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)); }
+
+bool MountWatch::Changed() {
+  if (table_.get() < 0) return true;
+  // The table tells a change since it was opened or last asked as a priority event; an
+  // error of the call counts as a change.
+  pollfd table = {table_.get(), POLLPRI, 0};
+  return poll(&table, 1, 0) != 0;
+}
+
 bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char* inner,
                CarryPlan* plan) {
   plan->links.clear();
   plan->folders.clear();
+  plan->linked.clear();
+  plan->seen.clear();
   struct stat folder;
   std::vector<std::string> entries;
   if (fstat(from, &folder) != 0 || !ListNames(from, &entries)) return false;
+  plan->seen.insert(entries.begin(), entries.end());
   for (const std::string& entry : entries) {
     if (own.count(entry) != 0 || entry == inner || entry == kMadeUpMark) continue;
     struct stat info;
@@ -262,40 +338,108 @@ bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char*
   return true;
 }
 
-bool LinkCarried(int from, int into, const CarryPlan& plan) {
-  for (const std::string& entry : plan.links) {
+bool LinkCarried(int from, int into, CarryPlan* plan) {
+  plan->linked.assign(plan->links.size(), CarryPlan::Linked{0, 0});
+  for (size_t n = 0; n < plan->links.size(); ++n) {
+    const char* entry = plan->links[n].c_str();
     // A link is linked as a link, never followed.
-    if (NameChangeRefused(entry.c_str()) ||
-        (linkat(from, entry.c_str(), into, entry.c_str(), 0) != 0 && errno != ENOENT)) {
-      return false;
+    if (NameChangeRefused(entry)) return false;
+    if (linkat(from, entry, into, entry, 0) != 0) {
+      if (errno != ENOENT) return false;
+      continue;
     }
+    struct stat info;
+    if (StatAt(into, entry, &info)) plan->linked[n] = {info.st_dev, info.st_ino};
   }
   return true;
 }
 
 bool MoveCarried(int from, int into, const CarryPlan& plan) {
+  const dev_t device = DeviceOf(from);
   for (const std::string& entry : plan.folders) {
-    if (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) && Exists(from, entry.c_str())) {
+    struct stat info;
+    // Gone meanwhile: nothing to move. Mounted meanwhile: it stays, and the export fails.
+    if (!StatAt(from, entry.c_str(), &info)) continue;
+    if (info.st_dev != device || MountedAt(from, entry.c_str()) ||
+        (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) &&
+         Exists(from, entry.c_str()))) {
       return false;
     }
   }
   return true;
 }
 
-void ReturnCarried(int made_up, int to, const char* inner) {
-  for (const std::string& entry : NamesIn(made_up)) {
+bool StillCarriable(int from, const CarryPlan& plan, bool all) {
+  std::vector<std::string> entries;
+  struct stat folder;
+  if (fstat(from, &folder) != 0 || !ListNames(from, &entries)) return false;
+  for (const std::string& entry : entries) {
+    const bool come = plan.seen.count(entry) == 0;
+    if (!all && !come) continue;
     struct stat info;
-    if (!StatAt(made_up, entry.c_str(), &info) || !S_ISDIR(info.st_mode)) continue;
-    if (*inner != '\0' && entry == inner) {
-      Descriptor from_inner, to_inner;
-      from_inner.Reset(openat(made_up, inner, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      to_inner.Reset(openat(to, inner, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (from_inner.get() >= 0 && to_inner.get() >= 0) {
-        ReturnCarried(from_inner.get(), to_inner.get(), "");
-      }
+    // Gone meanwhile: nothing to carry.
+    if (!StatAt(from, entry.c_str(), &info)) continue;
+    if (info.st_dev != folder.st_dev || MountedAt(from, entry.c_str())) return false;
+    if (come && S_ISDIR(info.st_mode) && !MayMoveFolder(from, folder, entry.c_str(), info)) {
+      return false;
+    }
+    // Of a folder of sticky bit only the owners move what it holds.
+    const uid_t self = geteuid();
+    if (come && (folder.st_mode & S_ISVTX) != 0 && self != 0 && info.st_uid != self &&
+        folder.st_uid != self) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void RefreshCarried(int from, int into, const CarryPlan& plan) {
+  const dev_t device = DeviceOf(from);
+  for (size_t n = 0; n < plan.links.size() && n < plan.linked.size(); ++n) {
+    const char* entry = plan.links[n].c_str();
+    struct stat link, now;
+    // Only a link as it was made: what the user put in its place since stays.
+    if (!StatAt(into, entry, &link) || link.st_dev != plan.linked[n].dev ||
+        link.st_ino != plan.linked[n].ino) {
       continue;
     }
-    if (!Exists(to, entry.c_str())) MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
+    if (!StatAt(from, entry, &now)) {
+      if (errno == ENOENT) RemoveName(into, entry, 0);
+      continue;
+    }
+    if ((now.st_dev == link.st_dev && now.st_ino == link.st_ino) || now.st_dev != device ||
+        MountedAt(from, entry) || NameChangeRefused(entry)) {
+      continue;
+    }
+    if (!S_ISDIR(now.st_mode)) {
+      renameat(from, entry, into, entry);
+    } else if (RemoveName(into, entry, 0)) {
+      MoveToFreeName(from, entry, into, entry);
+    }
+  }
+}
+
+void ReturnCarried(int made_up, int to, const char* inner) {
+  Descriptor from_inner, to_inner;
+  if (*inner != '\0') {
+    from_inner.Reset(OpenFolderInside(made_up, inner));
+    to_inner.Reset(OpenFolderInside(to, inner));
+  }
+  ReturnCarried(made_up, to, from_inner.get(), to_inner.get(), inner);
+}
+
+void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner) {
+  ReturnFolders(made_up, to, inner);
+  if (made_up_inner >= 0 && to_inner >= 0) ReturnFolders(made_up_inner, to_inner, "");
+}
+
+std::string StepName(const std::string& page) { return HiddenNameOf(page, 's'); }
+
+void RemoveLeftFile(int folder, const char* name) {
+  struct stat info;
+  if (StatAt(folder, name, &info) && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+      info.st_dev == DeviceOf(folder) && !MountedAt(folder, name)) {
+    RemoveName(folder, name, 0);
   }
 }
 
@@ -305,11 +449,12 @@ bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner) {
 
 bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t chosen_owner) {
   Descriptor folder;
-  if (!OpenEarlierFolder(parent, name, chosen_owner, folder)) return false;
+  if (!OpenInside(parent, name, chosen_owner, folder)) return false;
   if (folder.get() < 0) return true;
+  const dev_t device = DeviceOf(folder.get());
   for (const std::string& entry : NamesIn(folder.get())) {
     struct stat info;
-    if (!StatAt(folder.get(), entry.c_str(), &info)) continue;
+    if (!StatAt(folder.get(), entry.c_str(), &info) || info.st_dev != device) continue;
     if (!S_ISDIR(info.st_mode)) {
       RemoveName(folder.get(), entry.c_str(), 0);
     } else if (entry == inner) {
@@ -336,7 +481,7 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
     OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place);
   }
   Descriptor left;
-  if (OpenEarlierFolder(chosen, made_up.c_str(), chosen_owner, left) && left.get() >= 0) {
+  if (OpenInside(chosen, made_up.c_str(), chosen_owner, left) && left.get() >= 0) {
     if (Exists(left.get(), kMadeUpMark)) {
       if (in_place.get() >= 0) ReturnCarried(left.get(), in_place.get(), inner);
       RemoveMadeUpFolder(chosen, made_up.c_str(), inner, chosen_owner);

@@ -27,6 +27,10 @@ extern const char kMadeUpMark[];
 // the export may trust: its own user, root or `chosen_owner` (the chosen folder's, who can
 // change all of it anyway). Nothing at the name leaves `folder` closed and is no failure.
 bool OpenEarlierFolder(int parent, const char* name, uid_t chosen_owner, Descriptor& folder);
+// The same for a folder the export takes things out of or away from: false, with `folder`
+// closed, when it is not on the mount of `parent` (something is mounted at it), so that no
+// removal or move ever reaches into another file system.
+bool OpenInside(int parent, const char* name, uid_t chosen_owner, Descriptor& folder);
 
 // Gives the new folder `made` the mode (set-gid and sticky bits among it), owner, group and
 // extended attributes (access lists among them) of the folder `earlier`, and takes away those
@@ -36,10 +40,29 @@ bool GiveFolderTraits(int earlier, int made);
 // Whether something is mounted at the entry `name` of the open folder `folder`.
 bool MountedAt(int folder, const char* name);
 
+// Tells whether anything was mounted or unmounted in the process's mount namespace since it
+// was made or last asked, so that every entry of a folder need be looked at again only then.
+// Where the mount table cannot be watched, it always says so.
+class MountWatch {
+ public:
+  MountWatch();
+  bool Changed();
+
+ private:
+  Descriptor table_;
+};
+
 // What of an earlier companion folder (or of its picture folder) goes with the new one made up
-// beside it: the entries to link into the new folder, and the folders to move there.
+// beside it: the entries to link into the new folder (and the file each link was made to), the
+// folders to move there, and every name the earlier folder had when it was planned.
 struct CarryPlan {
+  struct Linked {
+    dev_t dev;
+    ino_t ino;
+  };
   std::vector<std::string> links, folders;
+  std::vector<Linked> linked;
+  std::unordered_set<std::string> seen;
 };
 // Every entry of the earlier folder `from` but those the new export writes (`own`) and the
 // folder `inner`, which each export has of its own. False when one cannot go with the new
@@ -47,16 +70,34 @@ struct CarryPlan {
 // not move.
 bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char* inner,
                CarryPlan* plan);
-// Links the plan's entries of `from` into `into`; false at the first that cannot be. Both
-// names stand until the earlier folder goes.
-bool LinkCarried(int from, int into, const CarryPlan& plan);
+// Links the plan's entries of `from` into `into`, noting the file each link is to; false at
+// the first that cannot be. Both names stand until the earlier folder goes.
+bool LinkCarried(int from, int into, CarryPlan* plan);
 // Moves the plan's folders from `from` into `into`; false at the first that cannot be moved,
 // which stays with those not yet moved.
 bool MoveCarried(int from, int into, const CarryPlan& plan);
+// Whether all the earlier folder `from` holds can still go with the new folder: nothing has
+// come since the plan that is mounted or a folder the process may not move. With `all` false
+// (nothing was mounted anywhere meanwhile) only the entries come since are looked at.
+bool StillCarriable(int from, const CarryPlan& plan, bool all);
+// Once the new folder `into` has taken the place of the earlier `from`: a carried file the
+// user replaced in `from` after it was linked (as an editor saves) takes the place of its
+// link, and one removed there goes from `into` too, unless the link was changed meanwhile.
+void RefreshCarried(int from, int into, const CarryPlan& plan);
 // Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
 // its place holds of it: every folder but `inner` that `to` has no entry of, and the same in
 // the two folders `inner`. Files need not go back: they were linked.
 void ReturnCarried(int made_up, int to, const char* inner);
+// The same, of the open made-up folder and its open picture folder `made_up_inner` (-1: none)
+// into the open earlier folder and its open picture folder `to_inner` (-1: none).
+void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner);
+
+// The name beside the names of an export of `page` through which a file written without a
+// name takes the place of an earlier file, in whichever of the export's folders it goes.
+std::string StepName(const std::string& page);
+// Takes away a file at `name` in `folder` that a killed export left there: a regular file of
+// the process's own user, on the folder's file system.
+void RemoveLeftFile(int folder, const char* name);
 
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
 // takes away the rest (the files `into` holds a file of the same name of), and then the

@@ -220,7 +220,8 @@ class HtmlGenerator::ExportTarget {
   explicit ExportTarget(const QString& page_path)
       : chosen_path_(QFile::encodeName(QFileInfo(page_path).path())),
         page_name_(QFileInfo(page_path).fileName()),
-        companion_name_(QFileInfo(Stem(page_path) + kFilesSuffix).fileName()) {}
+        companion_name_(QFileInfo(Stem(page_path) + kFilesSuffix).fileName()),
+        step_(StepName(QFile::encodeName(page_name_).toStdString())) {}
   ~ExportTarget() { Discard(); }
   ExportTarget(const ExportTarget&) = delete;
   ExportTarget& operator=(const ExportTarget&) = delete;
@@ -237,6 +238,7 @@ class HtmlGenerator::ExportTarget {
     Step(EXPORT_COMPANION_FOLDER_READY);
     if (!OpenFolder(companion_.get(), images_name_, images_, made_images_)) return false;
     Step(EXPORT_IMAGES_FOLDER_READY);
+    RemoveLeftSteps();
     return true;
   }
 
@@ -249,6 +251,8 @@ class HtmlGenerator::ExportTarget {
   bool OpenToExchange() {
     if (!OpenChosen()) return false;
     exchange_ = true;
+    // Watched from before the first look at what is mounted in the earlier folders.
+    mounts_.reset(new MountWatch);
     const std::string companion = QFile::encodeName(companion_name_).toStdString();
     TidyLeftovers(chosen_.get(), companion, QFile::encodeName(page_name_).toStdString(),
                   images_name_.constData(), chosen_owner_);
@@ -267,9 +271,13 @@ class HtmlGenerator::ExportTarget {
         (MountedAt(chosen_.get(), companion.c_str()) ||
          (images_.get() >= 0 && MountedAt(companion_.get(), images_name_.constData())))) {
       exchange_ = false;
-      return images_.get() >= 0 ||
-             OpenFolder(companion_.get(), images_name_, images_, made_images_);
+      if (images_.get() < 0 && !OpenFolder(companion_.get(), images_name_, images_, made_images_)) {
+        return false;
+      }
+      RemoveLeftSteps();
+      return true;
     }
+    RemoveLeftSteps();
     made_up_name_ = FreeBesideName(MadeUpFolderName(companion), companion);
     retired_name_ = FreeBesideName(RetiredFolderName(companion), companion);
     return true;
@@ -329,12 +337,20 @@ class HtmlGenerator::ExportTarget {
     }
     size_t done = 0;
     for (; done < pending_.size(); ++done) {
-      if (!PutInPlaceOfRegular(pending_[done])) break;
+      if (!PutInPlaceOfRegular(pending_[done], step_)) break;
       kept_ = true;
     }
     const bool all = done == pending_.size();
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     return all;
+  }
+
+  // A file that takes the place of an earlier one goes through a name the next export of the
+  // same name knows (StepName): what a process killed in between leaves there goes then.
+  void RemoveLeftSteps() {
+    for (const int folder : {chosen_.get(), companion_.get(), images_.get()}) {
+      if (folder >= 0) RemoveLeftFile(folder, step_.c_str());
+    }
   }
 
   // The chosen folder, and who owns it; false when it is missing or anything but a regular
@@ -463,15 +479,16 @@ class HtmlGenerator::ExportTarget {
   // leaves the earlier export or the new one whole, but between those two last steps, the new
   // folder beside the earlier index: the next export of the name gives the index its name
   // first. Where the new folder cannot be all the earlier one was, the files go into the
-  // earlier one instead (CommitIntoEarlier).
+  // earlier one instead (CommitIntoEarlier). What the user mounts in the earlier folder after
+  // that was looked at ends the export, the earlier folder at its path; what the user saves
+  // or removes there until the exchange is so in the new folder.
   bool CommitByExchange() {
     const int folder = MadeUpFolder();
     if (index_ == nullptr || folder < 0 || !EarlierStillAt()) return false;
-    CarryPlan carried, carried_pictures;
     if (companion_.get() >= 0) {
       // The earlier pictures go with the new folder too when the new export has none.
       if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
-      if (!CarriedOver(&carried, &carried_pictures)) return CommitIntoEarlier();
+      if (!CarriedOver(&carried_, &carried_pictures_)) return CommitIntoEarlier();
     }
     FileBeside index = *index_;
     index.folder = folder;
@@ -493,16 +510,57 @@ class HtmlGenerator::ExportTarget {
       return false;
     }
     if (companion_.get() >= 0 &&
-        (!MoveCarried(companion_.get(), folder, carried) ||
+        (!MoveCarried(companion_.get(), folder, carried_) ||
          (images_.get() >= 0 &&
-          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures)))) {
+          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures_)))) {
       return false;
     }
+    // Something mounted or come meanwhile that cannot go with the new folder: the export ends
+    // with the earlier one as it was.
+    if (!EarlierStillCarriable(false)) return false;
     if (!TakePlaces()) return false;
+    if (companion_.get() >= 0) {
+      RefreshCarried(companion_.get(), folder, carried_);
+      if (images_.get() >= 0) {
+        RefreshCarried(images_.get(), made_up_pictures_.get(), carried_pictures_);
+      }
+    }
     if (!retired_at_.empty()) {
       RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
+  }
+
+  // Whether what the earlier folders hold can still all go with the new one: looked at again
+  // just before and right after (`again`) the two change places, every entry where anything
+  // was mounted since the last look, else those come since the plan. Right after, while the
+  // new index waits for its name, only when something was mounted or a folder's entries have
+  // changed since the look before.
+  bool EarlierStillCarriable(bool again) {
+    if (companion_.get() < 0) return true;
+    const bool all = mounts_ == nullptr || mounts_->Changed();
+    if (again && !all && EntriesUnchanged(companion_.get(), &companion_changed_) &&
+        (images_.get() < 0 || EntriesUnchanged(images_.get(), &pictures_changed_))) {
+      return true;
+    }
+    // Dated before they are looked through: what changes meanwhile dates them again.
+    EntriesUnchanged(companion_.get(), &companion_changed_);
+    if (images_.get() >= 0) EntriesUnchanged(images_.get(), &pictures_changed_);
+    return StillCarriable(companion_.get(), carried_, all) &&
+           (images_.get() < 0 || StillCarriable(images_.get(), carried_pictures_, all));
+  }
+
+  // Whether the open folder's entries last changed at `*at`, which then takes that time.
+  static bool EntriesUnchanged(int folder, struct timespec* at) {
+    struct stat info;
+    if (fstat(folder, &info) != 0) {
+      *at = {};
+      return false;
+    }
+    const bool same = at->tv_sec == info.st_mtim.tv_sec && at->tv_nsec == info.st_mtim.tv_nsec &&
+                      (at->tv_sec != 0 || at->tv_nsec != 0);
+    *at = info.st_mtim;
+    return same;
   }
 
   // What the earlier folders hold beside the files the export writes, planned to go with the
@@ -520,8 +578,8 @@ class HtmlGenerator::ExportTarget {
     }
     return PlanCarry(companion_.get(), own_pages, images_name_.constData(), carried) &&
            (images_.get() < 0 || PlanCarry(images_.get(), own_pictures, "", pictures)) &&
-           LinkCarried(companion_.get(), made_up_folder_.get(), *carried) &&
-           (images_.get() < 0 || LinkCarried(images_.get(), made_up_pictures_.get(), *pictures));
+           LinkCarried(companion_.get(), made_up_folder_.get(), carried) &&
+           (images_.get() < 0 || LinkCarried(images_.get(), made_up_pictures_.get(), pictures));
   }
 
   // Every file written takes the place of its namesake in the earlier folders, in the order
@@ -540,7 +598,7 @@ class HtmlGenerator::ExportTarget {
       const MadeUp& file = made_up_[done];
       const int into = file.place == MADE_UP_PICTURE ? images_.get() : companion_.get();
       if (!MayReplace(into, file.file.name.c_str()) ||
-          !PutFileOver(file.file, into, file.file.name)) {
+          !PutFileOver(file.file, into, file.file.name, step_)) {
         break;
       }
       kept_ = true;
@@ -549,7 +607,7 @@ class HtmlGenerator::ExportTarget {
     made_up_.erase(made_up_.begin(), made_up_.begin() + static_cast<std::ptrdiff_t>(done));
     const std::string page = QFile::encodeName(page_name_).toStdString();
     if (!all || !MayReplace(chosen_.get(), page.c_str()) ||
-        !PutFileOver(*index_, chosen_.get(), page)) {
+        !PutFileOver(*index_, chosen_.get(), page, step_)) {
       return false;
     }
     index_.reset();
@@ -587,7 +645,10 @@ class HtmlGenerator::ExportTarget {
     } else if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
       return false;
     }
-    if (NameChangeRefused(page.constData()) ||
+    // Looked at right after the exchange: what came into the earlier folder just before it is
+    // with that folder, now out of sight, and goes back to its path with it.
+    if ((how != NO_EARLIER && !EarlierStillCarriable(true)) ||
+        NameChangeRefused(page.constData()) ||
         renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
       // The earlier folder back in its place.
       if (how == EXCHANGED) {
@@ -617,8 +678,10 @@ class HtmlGenerator::ExportTarget {
       const int made_up = made_up_folder_.get();
       if (made_up < 0 ||
           StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), made_up)) {
+        // To the earlier folders as opened: a mount come at a name since covers another one.
         if (made_up >= 0 && companion_.get() >= 0) {
-          ReturnCarried(made_up, companion_.get(), images_name_.constData());
+          ReturnCarried(made_up, companion_.get(), made_up_pictures_.get(), images_.get(),
+                        images_name_.constData());
         }
         RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
                            chosen_owner_);
@@ -640,6 +703,7 @@ class HtmlGenerator::ExportTarget {
   const QByteArray chosen_path_;
   const QString page_name_;
   const QString companion_name_;
+  const std::string step_;
   Descriptor chosen_, companion_, images_;
   uid_t chosen_owner_ = 0;
   bool made_companion_ = false;
@@ -654,6 +718,11 @@ class HtmlGenerator::ExportTarget {
     MadeUpPlace place;
   };
   bool exchange_ = false;
+  std::unique_ptr<MountWatch> mounts_;
+  // What the earlier companion and picture folders hold beside the export's files, and how it
+  // goes with the new ones.
+  CarryPlan carried_, carried_pictures_;
+  struct timespec companion_changed_ = {}, pictures_changed_ = {};
   std::string made_up_name_, retired_name_;
   Descriptor made_up_folder_, made_up_pictures_;
   bool made_up_made_ = false;

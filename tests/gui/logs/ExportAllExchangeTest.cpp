@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <map>
@@ -548,6 +549,203 @@ TEST_F(ExportAllExchangeTest, WhatCannotGoWithTheNewFolderKeepsTheEarlierOne) {
   }
 }
 
+// Detaches whatever is still mounted below `folder`, so that a failed case leaves no mount.
+void DetachMountsBelow(const std::string& folder) {
+  QFile table(QStringLiteral("/proc/self/mountinfo"));
+  if (!table.open(QIODevice::ReadOnly)) return;
+  const QByteArray below =
+      QFile::encodeName(QFileInfo(QString::fromStdString(folder)).absoluteFilePath()) + "/";
+  QList<QByteArray> points;
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() > 4 && fields[4].startsWith(below)) points.prepend(fields[4]);
+  }
+  for (const QByteArray& point : points) umount2(point.constData(), MNT_DETACH);
+}
+
+// Runs `change` once, at the first of two moments just before the new folder takes the earlier
+// one's place: when the new folder is whole beside it, or at the call that exchanges the two.
+enum class Moment { MADE_UP, EXCHANGE };
+void AtMoment(Moment moment, std::function<void()> change) {
+  auto once = std::make_shared<std::atomic<bool>>(false);
+  const auto run = [change, once] {
+    if (!once->exchange(true)) change();
+  };
+  if (moment == Moment::MADE_UP) {
+    export_files::SetFolderMadeUpHookForTesting(run);
+  } else {
+    SetNameChangeHookForTesting([run](const char* name) {
+      if (std::strcmp(name, "x_files") == 0) run();
+      return 0;
+    });
+  }
+}
+
+// A mount that comes into the earlier companion folder just before the exchange stays mounted
+// at its path with all it holds: the export fails with the earlier export whole and nothing
+// out of sight, or writes in place. The next export writes in place around it.
+TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  enum Mount { BIND_OVER_PICTURES, TMPFS_AT_NEW_NAME, FILE_BOUND };
+  const struct {
+    const char* what;
+    Mount mount;
+    const char* at;
+  } cases[] = {
+      {"a folder bound over the pictures", BIND_OVER_PICTURES, "x_files/images"},
+      {"a tmpfs at a new name", TMPFS_AT_NEW_NAME, "x_files/tm"},
+      {"a file bound over one of the user's", FILE_BOUND, "x_files/notes.txt"},
+  };
+  for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(moment == Moment::MADE_UP ? "new folder whole, " : "exchange, ") +
+                   c.what);
+      TempFolder temp, elsewhere;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      const std::string at = temp / c.at;
+      // What is mounted: the user's own files and some named like the export's pictures.
+      const std::string source = c.mount == FILE_BOUND ? elsewhere / "f" : elsewhere / "src";
+      if (c.mount == FILE_BOUND) {
+        ASSERT_TRUE(harvel_test::WriteFile(source, "bound file"));
+      } else {
+        for (const char* file : {"my.png", "mysub/p", "icn_OK_big.png", "icn_OK16x16.png"}) {
+          ASSERT_TRUE(harvel_test::WriteFile(source + "/" + file, file));
+        }
+      }
+      const Snapshot mounted = Take(QString::fromStdString(elsewhere.path()));
+      std::atomic<bool> did_mount{false};
+      AtMoment(moment, [&] {
+        if (c.mount == TMPFS_AT_NEW_NAME) {
+          if (mkdir(at.c_str(), 0755) != 0 ||
+              mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            return;
+          }
+          did_mount = harvel_test::WriteFile(at + "/on-mount.txt", "mounted");
+          return;
+        }
+        did_mount = mount(source.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+      });
+      const QString result = Export(dir, Entries("new", 3));
+      SetNameChangeHookForTesting(nullptr);
+      export_files::SetFolderMadeUpHookForTesting(nullptr);
+      if (!did_mount) {
+        DetachMountsBelow(temp.path());
+        GTEST_SKIP() << "nothing can be mounted here";
+      }
+      EXPECT_TRUE(IsMountPoint(QFile::decodeName(QByteArray::fromStdString(at))))
+          << result.toStdString();
+      EXPECT_EQ(Take(QString::fromStdString(elsewhere.path())), mounted);
+      const Snapshot now = Take(dir);
+      EXPECT_EQ(Visible(now), now) << "something out of sight: " << Names(now);
+      if (result != "H/OK ") {
+        EXPECT_EQ(result, "E/FAIL ");
+      }
+      // The next export writes in place, the mount untouched.
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+      EXPECT_TRUE(IsMountPoint(QFile::decodeName(QByteArray::fromStdString(at))));
+      const Snapshot next = Take(dir);
+      EXPECT_EQ(Visible(next), next) << Names(next);
+      EXPECT_NE(next.at("x_files/run2.html").find("new page 2"), std::string::npos);
+      EXPECT_EQ(umount2(at.c_str(), MNT_DETACH), 0);
+      DetachMountsBelow(temp.path());
+      // Written in place, the pictures of a mounted picture folder are the new export's.
+      Snapshot users = Take(QString::fromStdString(elsewhere.path()));
+      for (const char* picture : {"src/icn_OK_big.png", "src/icn_OK16x16.png"}) {
+        if (c.mount == BIND_OVER_PICTURES) users[picture] = mounted.at(picture);
+      }
+      EXPECT_EQ(users, mounted);
+    }
+  }
+}
+
+// Sets or clears the flag that keeps the folder at `path` from being moved or changed.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  const bool set = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                    ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (fd >= 0) close(fd);
+  return set;
+}
+
+// A folder that may not move, come into the earlier companion folder just before the exchange,
+// ends the export with the earlier export whole and that folder at its path.
+TEST_F(ExportAllExchangeTest, FolderComingJustBeforeTheExchangeThatMayNotMoveStays) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a folder immutable needs root";
+  for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
+    SCOPED_TRACE(moment == Moment::MADE_UP ? "new folder whole" : "exchange");
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string late = temp / "x_files/late";
+    Snapshot expected = Take(dir);
+    expected["x_files/late"] = "folder";
+    bool kept = false;
+    AtMoment(moment, [&] { kept = mkdir(late.c_str(), 0755) == 0 && SetImmutable(late, true); });
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    export_files::SetFolderMadeUpHookForTesting(nullptr);
+    if (!kept) GTEST_SKIP() << "no folder can be made immutable here";
+    EXPECT_EQ(result, "E/FAIL ");
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    EXPECT_TRUE(SetImmutable(late, false));
+  }
+}
+
+// What the user changes in the earlier companion folder just before the exchange stands so
+// after it: a file saved as editors save it (a new file renamed over the old) has the new
+// text, a removed one stays removed, a new one is kept, in the picture folder too.
+TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
+  enum Change { SAVED, REMOVED, ADDED };
+  const struct {
+    const char* what;
+    Change change;
+    const char* file;
+  } cases[] = {
+      {"a file saved", SAVED, "x_files/notes.txt"},
+      {"a file removed", REMOVED, "x_files/notes.txt"},
+      {"a file added", ADDED, "x_files/new.txt"},
+      {"a picture of the user's saved", SAVED, "x_files/images/logo.png"},
+      {"a picture of the user's removed", REMOVED, "x_files/images/logo.png"},
+  };
+  for (const bool exchange : {true, false}) {
+    for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(exchange ? "exchanged, " : "stepped aside, ") +
+                     (moment == Moment::MADE_UP ? "new folder whole, " : "exchange, ") + c.what);
+        // Without an exchange the earlier folder is gone from its path at that call.
+        if (!exchange && moment == Moment::EXCHANGE) continue;
+        TempFolder temp;
+        const QString dir = QString::fromStdString(temp.path());
+        MakeEarlier(dir);
+        const std::string file = temp / c.file;
+        Snapshot expected = Take(dir);
+        if (c.change == REMOVED) {
+          expected.erase(c.file);
+        } else {
+          expected[c.file] = "saved";
+        }
+        export_files::SetFolderExchangeForTesting(exchange);
+        AtMoment(moment, [&] {
+          if (c.change == REMOVED) {
+            EXPECT_EQ(unlink(file.c_str()), 0);
+            return;
+          }
+          const std::string beside = file + ".tmp";
+          EXPECT_TRUE(harvel_test::WriteFile(beside, "saved"));
+          EXPECT_EQ(rename(beside.c_str(), file.c_str()), 0);
+        });
+        EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+        SetNameChangeHookForTesting(nullptr);
+        export_files::SetFolderMadeUpHookForTesting(nullptr);
+        ExpectNewOverEarlier(expected, Take(dir), 3);
+      }
+    }
+  }
+}
+
 // A name change that fails once the new folder is whole (the move of the user's folder into
 // it, the exchange, the index's rename) ends as any failed export: the error dialog and the
 // earlier export as it was, the user's folders back at their paths, nothing beside. The next
@@ -595,6 +793,10 @@ constexpr char kKilledFromMadeUp[] = "HARVEL_KILLED_EXCHANGE_FROM_MADE_UP";
 constexpr char kKilledAtChange[] = "HARVEL_KILLED_EXCHANGE_AT_CHANGE";
 constexpr char kKilledEntries[] = "HARVEL_KILLED_EXCHANGE_ENTRIES";
 constexpr char kKilledStepAside[] = "HARVEL_KILLED_EXCHANGE_STEP_ASIDE";
+// Killed at the second change of this name: where the name is taken, the rename that follows
+// a failed link of it. Changes of the name in kKilledLinkFails fail.
+constexpr char kKilledAtName[] = "HARVEL_KILLED_EXCHANGE_AT_NAME";
+constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
 constexpr int kTimedKillEntries = 150;
 constexpr int kCountedKillEntries = 3;
 
@@ -609,7 +811,15 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
   if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by the kill tests";
   const long delay_us = qEnvironmentVariable(kKilledDelay).toLong();
   export_files::SetFolderExchangeForTesting(qEnvironmentVariableIsEmpty(kKilledStepAside));
-  if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
+  if (!qEnvironmentVariableIsEmpty(kKilledAtName)) {
+    const std::string at = qEnvironmentVariable(kKilledAtName).toStdString();
+    const std::string fails = qEnvironmentVariable(kKilledLinkFails).toStdString();
+    auto changes = std::make_shared<std::atomic<int>>(0);
+    SetNameChangeHookForTesting([at, fails, changes](const char* name) {
+      if (at == name && changes->fetch_add(1) + 1 == 2) kill(getpid(), SIGKILL);
+      return fails == name ? EIO : 0;
+    });
+  } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
     const int at = qEnvironmentVariable(kKilledAtChange).toInt();
     auto changes = std::make_shared<std::atomic<int>>(0);
     SetNameChangeHookForTesting([at, changes](const char*) {
@@ -707,6 +917,61 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   // The kills fell both before and after the new export took its place.
   EXPECT_GT(kept_earlier, 0);
   EXPECT_GT(made_whole, 0);
+}
+
+// The hidden names anywhere in `shot`.
+std::string HiddenNames(const Snapshot& shot) {
+  std::string names;
+  for (const auto& entry : shot) {
+    const size_t last = entry.first.rfind('/');
+    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
+      names += entry.first + " ";
+    }
+  }
+  return names;
+}
+
+// Where the export writes into the earlier folders file by file (a file it cannot link, the
+// companion folder a mount), a kill just before the index takes its name leaves the earlier
+// index; what it leaves beside goes with the next export of the name, however many such kills
+// came before it.
+TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExportKeeps) {
+  const struct {
+    const char* what;
+    bool mount;
+  } cases[] = {
+      {"a file that cannot be linked", false},
+      {"the companion folder a mount", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mount && geteuid() != 0) continue;
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string companion = temp / "x_files";
+    if (c.mount && mount(companion.c_str(), companion.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      GTEST_SKIP() << "nothing can be mounted here";
+    }
+    const std::string earlier_index = harvel_test::ReadFile(temp / "x.html");
+    const QString fails = c.mount ? QString() : QStringLiteral("notes.txt");
+    for (int kill = 0; kill < 2; ++kill) {
+      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtName, QStringLiteral("x.html")},
+                                       {kKilledLinkFails, fails},
+                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      EXPECT_EQ(harvel_test::ReadFile(temp / "x.html"), earlier_index);
+    }
+    const std::string failed = fails.toStdString();
+    SetNameChangeHookForTesting([failed](const char* name) { return failed == name ? EIO : 0; });
+    EXPECT_EQ(Export(dir, Entries("new", kCountedKillEntries)), "H/OK ");
+    SetNameChangeHookForTesting(nullptr);
+    EXPECT_EQ(HiddenNames(Take(dir)), "");
+    EXPECT_NE(harvel_test::ReadFile(temp / "x.html").find("3 result(s)"), std::string::npos);
+    if (c.mount) {
+      EXPECT_EQ(umount2(companion.c_str(), MNT_DETACH), 0);
+    }
+    DetachMountsBelow(temp.path());
+  }
 }
 
 // A kill at each change of a name an export makes, the last ones included: one export whole
