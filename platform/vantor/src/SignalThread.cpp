@@ -64,13 +64,15 @@ void ActAsBefore(int signal_number, pid_t process) {
 void ForwardSignal(int signal_number) {
   const int saved_errno = errno;
   const pid_t process = getpid();
+  const pid_t signal_thread = g_signal_thread_id.load(std::memory_order_relaxed);
   // tgkill, rather than pthread_kill, touches no lock and nothing of the thread's; with the
   // process id it never reaches a thread of another process. A signal with no signal thread to
   // go to (in a process forked from the registered one, which has none until it registers
-  // itself) must not be lost.
+  // itself) must not be lost. Nor may one that reached the signal thread itself go round: it
+  // only lets the signals through to act by default.
   if (process != g_forwarding_process.load(std::memory_order_relaxed) ||
-      syscall(SYS_tgkill, process, g_signal_thread_id.load(std::memory_order_relaxed),
-              signal_number) != 0) {
+      signal_thread == gettid() ||
+      syscall(SYS_tgkill, process, signal_thread, signal_number) != 0) {
     ActAsBefore(signal_number, process);
   }
   errno = saved_errno;
@@ -245,15 +247,25 @@ void StartSignalThread() {
 
 void TakeDefaultAction(int signal_number) {
   RestoreTerminal();
-  signal(signal_number, SIG_DFL);
+  // Held until the signal has acted: a child that registers on another thread meanwhile would
+  // otherwise put the forwarding handler in place between the default and the unblocking, and
+  // the handler would send the signal back to this very thread for good.
+  pthread_mutex_lock(&g_start_mutex);
+  struct sigaction by_default = {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  struct sigaction before;
+  sigaction(signal_number, &by_default, &before);
   // The signal is blocked everywhere: make it pending on this thread, then let it through.
   pthread_kill(pthread_self(), signal_number);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-  // Only reached when the default action does not end the process.
+  // Only reached when the default action does not end the process (a tracer took the signal).
   pthread_sigmask(SIG_BLOCK, &one, nullptr);
+  sigaction(signal_number, &before, nullptr);
+  pthread_mutex_unlock(&g_start_mutex);
 }
 
 }  // namespace internal

@@ -7,7 +7,8 @@
 namespace vantor {
 namespace internal {
 
-// Ends the process the way the signal would by default, terminal restored first.
+// Ends the process the way the signal would by default, terminal restored first. Takes the
+// lock that a registration in a forked child holds while it puts the handlers in place.
 void TakeDefaultAction(int signal_number);
 
 // The signal thread of a forked child, started by its first registration (or delivery),

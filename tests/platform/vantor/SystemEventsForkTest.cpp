@@ -126,6 +126,33 @@ TEST(VantorSystemEventsFork, AChildGetsItsSignalsWhicheverThreadRegisters) {
   EXPECT_EQ(ReportFigure(report, "expected"), 5) << report;
 }
 
+// A program that registers nothing forks children that register the shutdown query, and sends
+// each a SIGTERM while it may still be registering. Every signal is answered by the handler or
+// ends the child as it would end any process: none is lost, and no thread spins with it.
+TEST(VantorSystemEventsFork, ASignalSentWhileAChildRegistersIsAnsweredOrEndsIt) {
+  struct Case {
+    const char* where;
+    // Enough that a race which one child in several hundred meets shows up.
+    int children;
+  };
+  std::vector<Case> cases = {{"main", 4000}};
+#if !defined(__SANITIZE_THREAD__)
+  // The sanitizer runs a signal's handler only once the thread that received it calls into the
+  // sanitizer again, which the main thread of a child that registered on another does not do.
+  cases.push_back({"thread", 1000});
+#endif
+  for (const Case& c : cases) {
+    const std::string children = std::to_string(c.children);
+    const std::string report = RunForkProgram(
+        {"term-while-registering", children, "100", "400", std::to_string(Scaled(1000)), c.where},
+        Scaled(50000));
+    EXPECT_EQ(ReportFigure(report, "forked"), c.children) << c.where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "lost"), 0) << c.where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "spinning"), 0) << c.where << ": " << report;
+    EXPECT_EQ(ReportFigure(report, "other"), 0) << c.where << ": " << report;
+  }
+}
+
 // A registered child's own children are born with the handlers that pass the signals on, and
 // have no signal thread to pass them to. A SIGTERM sent right after each fork must end every
 // one of them all the same, as it ends any process, wherever the child registered from; and so

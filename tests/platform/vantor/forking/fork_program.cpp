@@ -56,6 +56,14 @@
 //                                    main thread and of one on another thread once the
 //                                    watcher's is over, -1 for what did not end within the
 //                                    time: "bus_fork_us first_fork_us later_fork_us"
+//   term-while-registering CHILDREN BATCH MAX-DELAY-US SETTLE-MS [WHERE]
+//                                    the program registers nothing; each child registers the
+//                                    shutdown query (WHERE as for "signals") and gets a SIGTERM
+//                                    a random 0 to MAX-DELAY-US after its fork, BATCH children
+//                                    at a time: "forked handled by_term lost spinning other
+//                                    most_cpu_ms seed" (lost: neither handled nor ended by the
+//                                    signal SETTLE-MS after its batch's last one; spinning: a
+//                                    lost one that used a tenth of a core)
 // A child that has not ended in time is killed and counted as hung.
 #include <algorithm>
 #include <atomic>
@@ -72,6 +80,7 @@
 #include <new>
 #include <poll.h>
 #include <pthread.h>
+#include <random>
 #include <signal.h>
 #include <string>
 #include <sys/mman.h>
@@ -809,6 +818,104 @@ long NowUs() {
           .count());
 }
 
+// A child that registers the shutdown query ends with this code once its handler has run.
+constexpr int kShutdownAnswered = 42;
+
+int EndOnShutdown(int64_t* answer) {
+  if (answer != nullptr) *answer = 0;
+  _exit(kShutdownAnswered);
+}
+
+// Forks `count` children, `batch` at a time, from a program that registers nothing. Each child
+// registers the shutdown query (WHERE as for "signals") and then waits for good; the program
+// sends it a SIGTERM a random 0 to `max_delay_us` after fork() returns, so that the signal lands
+// anywhere in the registration. A child whose handler ran or that the signal ended is done; one
+// still there `settle_ms` after its batch's last signal lost it, and spins when it used more
+// than a tenth of a core while it was watched for 100 ms (a waiting one uses next to none).
+int SignalWhileRegistering(int count, int batch, int max_delay_us, int settle_ms,
+                           const std::string& where) {
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantor-test-bus", 1);
+  const unsigned seed = static_cast<unsigned>(NowUs());
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delays(0, std::max(max_delay_us, 0));
+  const pid_t parent = getpid();
+  int forked = 0;
+  int handled = 0;
+  int by_term = 0;
+  int lost = 0;
+  int spinning = 0;
+  int other = 0;
+  long most_cpu_ms = 0;
+  for (int first = 0; first < count; first += batch) {
+    std::vector<pid_t> running;
+    for (int i = first; i < std::min(count, first + batch); ++i) {
+      const auto delay = std::chrono::microseconds(delays(random));
+      const pid_t child = fork();
+      if (child < 0) break;
+      const auto returned = Clock::now();
+      if (child == 0) {
+        FollowParent(parent);
+        auto register_shutdown = [] {
+          GetSystemEvents()->Register(EndOnShutdown, SYSTEM_MESSAGE_QUERY_END_SESSION,
+                                      SYSTEM_PARAMETER_SHUTDOWN);
+        };
+        if (where == "thread") {
+          pthread_join(StartChildThread(register_shutdown), nullptr);
+        } else {
+          register_shutdown();
+        }
+        // Sleeps, so that a handler runs on this thread under ThreadSanitizer too.
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      // Spun rather than slept: a sleep overshoots by as much as the whole range.
+      while (Clock::now() - returned < delay) {
+      }
+      kill(child, SIGTERM);
+      running.push_back(child);
+      forked++;
+    }
+    const auto settled = Clock::now() + std::chrono::milliseconds(settle_ms);
+    while (!running.empty()) {
+      for (size_t i = 0; i < running.size();) {
+        int status = 0;
+        if (waitpid(running[i], &status, WNOHANG) != running[i]) {
+          ++i;
+          continue;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kShutdownAnswered) {
+          handled++;
+        } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) {
+          by_term++;
+        } else {
+          other++;
+        }
+        running.erase(running.begin() + static_cast<long>(i));
+      }
+      if (running.empty() || Clock::now() >= settled) break;
+      usleep(1000);
+    }
+    // What is left lost its signal: watched together, then killed.
+    std::vector<clockid_t> clocks(running.size());
+    std::vector<long> started(running.size(), -1);
+    for (size_t i = 0; i < running.size(); ++i) {
+      if (clock_getcpuclockid(running[i], &clocks[i]) == 0) started[i] = CpuMs(clocks[i]);
+    }
+    if (!running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (size_t i = 0; i < running.size(); ++i) {
+      const long ended = started[i] >= 0 ? CpuMs(clocks[i]) : -1;
+      const long used = started[i] >= 0 && ended >= 0 ? ended - started[i] : -1;
+      kill(running[i], SIGKILL);
+      waitpid(running[i], nullptr, 0);
+      lost++;
+      spinning += used > 10 ? 1 : 0;
+      most_cpu_ms = std::max(most_cpu_ms, used);
+    }
+  }
+  printf("forked %d handled %d by_term %d lost %d spinning %d other %d most_cpu_ms %ld seed %u\n",
+         forked, handled, by_term, lost, spinning, other, most_cpu_ms, seed);
+  return 0;
+}
+
 // How long a fork takes, in microseconds, -1 when it failed; the child ends at once.
 long TimeAFork() {
   const long start = NowUs();
@@ -905,12 +1012,17 @@ int main(int argc, char** argv) {
   }
   if (scene == "break-fork" && argc == 4) return ForkInBreaks(atoi(argv[2]), atoi(argv[3]));
   if (scene == "bus-thread-fork" && argc == 3) return ForkOnTheBusThread(atoi(argv[2]));
+  if (scene == "term-while-registering" && (argc == 6 || argc == 7)) {
+    return SignalWhileRegistering(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]),
+                                  argc == 7 ? argv[6] : "main");
+  }
   fprintf(stderr,
           "usage: %s deliver CHILDREN TIMEOUT-MS | bus ADDRESS CHILDREN WITHIN-MS |"
           " first-fork ADDRESS | signals KEYS SCRIPT EXPECTED CHILDREN WITHIN-MS [WHERE] |"
           " grandchildren WHERE GRANDCHILDREN DELAY-US WITHIN-MS |"
           " daemon WHERE CHILDREN WITHIN-MS FOLDER | handler-fork SHAPE CHILDREN WITHIN-MS |"
-          " break-fork CHILDREN WITHIN-MS | bus-thread-fork WITHIN-MS\n",
+          " break-fork CHILDREN WITHIN-MS | bus-thread-fork WITHIN-MS |"
+          " term-while-registering CHILDREN BATCH MAX-DELAY-US SETTLE-MS [WHERE]\n",
           argv[0]);
   return 2;
 }
