@@ -2,15 +2,23 @@
 // same file, and the parser's peak memory as a multiple of the file size.
 //
 //   log_parser_bench [megabytes=256] [folder=/tmp] [-v]
+//   log_parser_bench --rewritten [folder=/tmp]
 //
 // Writes a realistic log of at least the given size, then times both passes (best of three):
 // the parser as the program runs it, and on one thread only.
+//
+// With --rewritten: a log of 100,000 runs of seven messages is written anew in place, with a
+// log of 110,000 runs of longer lines, before the 2nd, the 20th and the 60th read of its
+// lines; for each, the runs read, those equal to a run of the first log, those equal to a run
+// of the second one, and the others (runs of both), as the program reads the log.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +26,8 @@
 #include <vector>
 
 #include "logs/reading/LogFileParser.h"
+#include "support/Files.h"
+#include "support/LogGroupDifference.h"
 #include "support/ProcessStatus.h"
 #include "support/TempFolder.h"
 
@@ -157,9 +167,88 @@ struct ParseResult {
   long peak_kb = 0;
 };
 
+// Runs of one module and seven messages, numbered from `first`; `wide` lengthens every line.
+std::string SevenMessageRuns(int runs, int64_t first, bool wide) {
+  const std::string pad = wide ? " PADDING_OF_THE_OTHER_LOG" : "";
+  std::string text;
+  for (int run = 0; run < runs; ++run) {
+    const std::string time = TimeToken(1714564800 + run);
+    text += "+++ " + time + " MEMORY " + std::to_string(first + run) + "\n";
+    text += "UDI: DIMM-" + std::to_string(run % 4) + pad + "\nSLOT: " + std::to_string(run) + pad +
+            "\nSTART TESTS\n" + time + " START MARCH_C\n";
+    for (int m = 0; m < 7; ++m) {
+      text += time + " MESSAGE PATTERN_ERRORS " + std::to_string(m) + pad + " CODE 0\n";
+    }
+    text += time + " STOP MARCH_C " + (run % 5 == 4 ? "FAILED" : "SUCCESS") +
+            " 2 S\nSTOP TESTS 0\n--- MEMORY\n";
+  }
+  return text;
+}
+
+std::map<int64_t, LogGroup> Parse(const std::string& dir, const std::string& name,
+                                  int* readings = nullptr, bool* changed = nullptr) {
+  LogFileParser parser(true);
+  if (parser.Open(dir, name) != LogFileParser::LINE_ACCEPTED) return {};
+  parser.ParseFile();
+  if (readings != nullptr) *readings = parser.readings();
+  if (changed != nullptr) *changed = parser.changed_while_read();
+  return parser.groups();
+}
+
+bool SameGroup(const std::map<int64_t, LogGroup>& in, int64_t key, const LogGroup& group) {
+  const auto found = in.find(key);
+  if (found == in.end()) return false;
+  return harvel_test::FirstDifference({*found}, {{key, group}}).empty();
+}
+
+int RewrittenTable(const std::string& folder) {
+  const harvel_test::TempFolder temp(folder);
+  if (temp.path().empty()) return 1;
+  const std::string dir = temp.path() + "/";
+  const std::string first_log = SevenMessageRuns(100000, 1000000, false);
+  const std::string second_log = SevenMessageRuns(110000, 5000000, true);
+  harvel_test::WriteFile(dir + "first.log", first_log);
+  harvel_test::WriteFile(dir + "second.log", second_log);
+  const auto first = Parse(dir, "first");
+  const auto second = Parse(dir, "second");
+  printf("first log %.1f MB, %zu runs; second log %.1f MB, %zu runs\n",
+         first_log.size() / 1048576.0, first.size(), second_log.size() / 1048576.0, second.size());
+  printf(
+      "| rewritten | runs read | whole, of the first log | whole, of the second log |"
+      " of two runs | readings | gave up |\n|---|---|---|---|---|---|---|\n");
+  for (const int at : {2, 20, 60}) {
+    harvel_test::WriteFile(dir + "mordu.log", first_log);
+    std::atomic<int> reads{0};
+    const std::string path = dir + "mordu.log";
+    LogFileParser::SetReadHookForTesting([&](uint64_t) {
+      if (reads.fetch_add(1) + 1 == at) harvel_test::WriteFile(path, second_log);
+    });
+    int readings = 0;
+    bool changed = false;
+    const auto read = Parse(dir, "mordu", &readings, &changed);
+    LogFileParser::SetReadHookForTesting(nullptr);
+    size_t of_first = 0, of_second = 0, mixed = 0;
+    for (const auto& group : read) {
+      if (SameGroup(first, group.first, group.second)) {
+        ++of_first;
+      } else if (SameGroup(second, group.first, group.second)) {
+        ++of_second;
+      } else {
+        ++mixed;
+      }
+    }
+    printf("| before read %d | %zu | %zu | %zu | %zu | %d | %s |\n", at, read.size(), of_first,
+           of_second, mixed, readings, changed ? "yes" : "no");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--rewritten") {
+    return RewrittenTable(argc > 2 ? argv[2] : "/tmp");
+  }
   const uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
   std::string folder = argc > 2 ? argv[2] : "/tmp";
   const bool verbose = argc > 3 && std::string(argv[3]) == "-v";

@@ -342,6 +342,12 @@ void LogsScreen::StartLogsRead() {
   // deletes the reader.
   connect(reader_, &LogsReader::NoLogsFoundOnInterval, this, &LogsScreen::NoLogsFoundOnInterval);
   connect(reader_, &LogsReader::LogFileNotFound, this, &LogsScreen::LogFileNotFound);
+  // The log kept changing while it was read: nothing is listed; OnSearchFinished follows.
+  connect(reader_, &LogsReader::LogFileChanged, this, [this] {
+    ClearResults();
+    ui_->log_status_label->setText(KavriTranslate("LOG_FILE_CHANGED"));
+    ui_->logs_stackedWidget->setCurrentIndex(STATUS_PAGE);
+  });
   // The reader waits until the list is built: it shares entries_ without a lock.
   connect(reader_, &LogsReader::LogResultsFound, this, &LogsScreen::DisplayLogSearchResults,
           Qt::BlockingQueuedConnection);

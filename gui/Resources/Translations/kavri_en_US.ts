@@ -232,6 +232,10 @@
         <translation>The log file was not found.</translation>
     </message>
     <message>
+        <source>LOG_FILE_CHANGED</source>
+        <translation>The log file changed while it was read. Search again.</translation>
+    </message>
+    <message>
         <source>EXPORT_ENTRY</source>
         <translation>Export</translation>
     </message>

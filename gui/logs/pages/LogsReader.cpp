@@ -64,6 +64,15 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
   // A stop answers within the parse rather than after the whole file.
   parser->set_abort_flag(&abort_);
   parser->ParseFile();
+  if (parser->changed_while_read() && !abort_) {
+    reading_ = false;
+    parser.reset();
+    records_read.Close();
+    ReleaseFreeHeap();
+    emit LogFileChanged();
+    emit ReadFinished();
+    return;
+  }
   // Signed seconds: the first day's midnight is 0 in UTC and before 0 east of it, and
   // still a start time.
   if (from_.isValid()) {

@@ -37,6 +37,9 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
   void LogResultsFound();
   void ReadFinished();
   void ReadAborted();
+  // The log kept changing while it was read (another program wrote it anew): nothing is
+  // listed, and ReadFinished follows.
+  void LogFileChanged();
 
  public slots:
   // The default log in the service's log folder.

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,11 @@ class TimeHandler;
 // file from its start would have given the very same groups (the block before the piece
 // was closed, no run reaches into the piece); otherwise the file is read on from that
 // piece's start, so the result never depends on how the file was cut.
+//
+// A log that another program rewrites in place while it is read (a backup copied over it)
+// would give runs of both versions and blocks cut in two. A read checks that the file is still
+// the one it split: unchanged, or only grown at its end; otherwise it reads the file again,
+// a few times at most, and then gives up with no group at all.
 class KAVRI_GUI_EXPORT LogFileParser {
  public:
   enum State : int32_t {
@@ -63,6 +70,13 @@ class KAVRI_GUI_EXPORT LogFileParser {
 
   // 4 when no file is open, else 1 after reading the whole file.
   int ParseFile();
+  // How many times the last ParseFile read the file: more than once when it changed meanwhile.
+  int readings() const { return readings_; }
+  // The file changed under each of those readings: ParseFile gave up and holds no group.
+  bool changed_while_read() const { return changed_while_read_; }
+  // Called before each read of the log's lines, on the thread that reads them, with the
+  // offset read from; one process-wide hook, an empty function removes it.
+  static void SetReadHookForTesting(std::function<void(uint64_t offset)> hook);
 
   // by_interval: the groups with from <= key < to, newest first; otherwise the last
   // `count` groups, oldest first. A lower bound of 0 selects nothing.
@@ -90,10 +104,25 @@ class KAVRI_GUI_EXPORT LogFileParser {
  private:
   static constexpr uint64_t kNoLimit = ~uint64_t{0};
 
+  // Bytes the read saw at an offset, to be found there again when it has ended.
+  struct Anchor {
+    uint64_t offset;
+    std::string bytes;
+  };
+
+  // A parser ready to read the same file again from its start: what it read is dropped.
+  LogFileParser& operator=(LogFileParser&& other) = default;
+  void StartAgain();
+  // One reading of the whole file; false when the file did not stay the one it split.
+  bool ReadOnce();
+  // The file is still as `first` found it, or only grown at its end: its size not smaller, its
+  // times the same unless it grew, and the anchors' bytes where they were.
+  bool SameVersion(const struct stat& first, const std::vector<Anchor>& anchors) const;
   // Every line up to read_limit_ (or the end of the file).
   void ParseLines();
-  // Where the pieces after the first one start; empty to read the file on one thread.
-  std::vector<uint64_t> FindSplits() const;
+  // Where the pieces after the first one start, and the head line found at each of them;
+  // empty to read the file on one thread.
+  std::vector<uint64_t> FindSplits(std::vector<std::string>* heads) const;
   // Takes a piece read on its own after the lines read so far, when that is what reading
   // on would have given; false leaves both untouched.
   bool TakePiece(LogFileParser& piece, bool last);
@@ -218,6 +247,14 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // and those of blocks left without their group end, by module.
   int32_t block_bits_ = 0;
   std::map<ModuleKey, int32_t> left_bits_;
+
+  // Kept after what every line meets, which stays where it was in the object.
+  int readings_ = 0;
+  bool changed_while_read_ = false;
+  // What this reader saw does not fit the file as it was split: its first read did not begin
+  // with the head line the split found there, or the file ended before its first size.
+  bool changed_ = false;
+  std::string expected_head_;  // of a piece, until its first read
 };
 
 // The first blank at or after pos, or size: eight characters at a time, which is what

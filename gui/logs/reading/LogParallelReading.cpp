@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,19 @@ namespace {
 constexpr unsigned kMaxPieces = 4;
 constexpr size_t kSplitWindow = 1024 * 1024;
 
+// Readings of a file that keeps changing under them, at most; and how many of its first and
+// of its last bytes a reading is to find again at its end.
+constexpr int kMaxReadings = 3;
+constexpr uint64_t kAnchorBytes = 4096;
+
+std::function<void(uint64_t)>& ReadHook() {
+  static std::function<void(uint64_t)> hook;
+  return hook;
+}
+
+// Out of line: the reader of every line only pays for a test of the hook.
+[[gnu::noinline]] void CallReadHook(uint64_t offset) { ReadHook()(offset); }
+
 // Records take about 2.6 times the bytes of the log they are read from.
 uint64_t RecordBytesFor(uint64_t log_bytes) { return log_bytes * 3; }
 
@@ -51,12 +65,59 @@ bool HeadNumber(std::string_view line, uint64_t* number) {
 
 int LogFileParser::ParseFile() {
   if (fd_ < 0) return CANNOT_OPEN;
+  changed_while_read_ = false;
+  for (int reading = 1;; ++reading) {
+    const bool whole = ReadOnce();
+    readings_ = reading;
+    if (whole || aborted_) return PARSE_DONE;
+    // What was read may hold runs of two versions of the file: none of it is kept.
+    StartAgain();
+    readings_ = reading;
+    if (reading == kMaxReadings) {
+      changed_while_read_ = true;
+      return PARSE_DONE;
+    }
+  }
+}
+
+void LogFileParser::SetReadHookForTesting(std::function<void(uint64_t offset)> hook) {
+  ReadHook() = std::move(hook);
+}
+
+void LogFileParser::StartAgain() {
+  LogFileParser fresh(numbered_);
+  fresh.fd_ = fd_;
+  fresh.owns_fd_ = owns_fd_;
+  fresh.abort_flag_ = abort_flag_;
+  fresh.piece_size_ = piece_size_;
+  *this = std::move(fresh);
+  fresh.fd_ = -1;  // this one's now
+  interval_cursor_ = groups_.end();
+  count_cursor_ = selection_.end();
+  read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
+}
+
+bool LogFileParser::ReadOnce() {
   aborted_ = false;
+  changed_ = false;
   struct stat info {};
-  file_size_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
-                   ? static_cast<uint64_t>(info.st_size)
-                   : 0;
-  const std::vector<uint64_t> splits = FindSplits();
+  const bool stated = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  file_size_ = stated && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  std::vector<std::string> heads;
+  const std::vector<uint64_t> splits = FindSplits(&heads);
+  // The bytes this read is to find again at its end: the file's first and last ones (of its
+  // size now) and the head line at each split.
+  std::vector<Anchor> anchors;
+  if (file_size_ > 0) {
+    const uint64_t length = std::min<uint64_t>(kAnchorBytes, file_size_);
+    for (const uint64_t offset : {uint64_t{0}, file_size_ - length}) {
+      Anchor anchor{offset, std::string(length, '\0')};
+      const ssize_t got = ::pread(fd_, &anchor.bytes[0], length, static_cast<off_t>(offset));
+      anchor.bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+      anchors.push_back(std::move(anchor));
+    }
+    for (size_t i = 0; i < splits.size(); ++i) anchors.push_back(Anchor{splits[i], heads[i]});
+  }
   std::vector<std::unique_ptr<LogFileParser>> pieces;
   for (size_t i = 0; i < splits.size(); ++i) {
     auto piece = std::make_unique<LogFileParser>(numbered_);
@@ -64,6 +125,7 @@ int LogFileParser::ParseFile() {
     piece->owns_fd_ = false;
     piece->file_size_ = file_size_;
     piece->abort_flag_ = abort_flag_;
+    piece->expected_head_ = heads[i];
     piece->read_buffer_.assign(kReadBufferSize + kWordPadding, '\0');
     piece->read_offset_ = splits[i];
     piece->read_limit_ = i + 1 < splits.size() ? splits[i + 1] : kNoLimit;
@@ -126,7 +188,10 @@ int LogFileParser::ParseFile() {
   }
 
   // A stopped read keeps what its own part read; nobody wants the rest.
-  for (const auto& piece : pieces) aborted_ = aborted_ || piece->aborted_;
+  for (const auto& piece : pieces) {
+    aborted_ = aborted_ || piece->aborted_;
+    changed_ = changed_ || piece->changed_;
+  }
   if (aborted_) {
     // Freeing what the pieces read takes about as long as it took to read it: the pool's
     // threads do that, so that the stop is answered now.
@@ -138,7 +203,7 @@ int LogFileParser::ParseFile() {
         }
       }
     }
-    return PARSE_DONE;
+    return true;
   }
 
   size_t taken = 0;
@@ -157,10 +222,37 @@ int LogFileParser::ParseFile() {
     ParseLines();
   }
   if (state_ != WAIT_GROUP) MarkBroken();
-  return PARSE_DONE;
+  if (aborted_) return true;
+  return !changed_ && (!stated || SameVersion(info, anchors));
 }
 
-std::vector<uint64_t> LogFileParser::FindSplits() const {
+bool LogFileParser::SameVersion(const struct stat& first,
+                                const std::vector<Anchor>& anchors) const {
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) return false;
+  if (now.st_ino != first.st_ino || now.st_dev != first.st_dev) return false;
+  // Runs appended at the end grow the file and leave what was there; anything else that
+  // writes to it without growing it changes its times.
+  if (now.st_size < first.st_size) return false;
+  if (now.st_size == first.st_size &&
+      (now.st_mtim.tv_sec != first.st_mtim.tv_sec || now.st_mtim.tv_nsec != first.st_mtim.tv_nsec ||
+       now.st_ctim.tv_sec != first.st_ctim.tv_sec ||
+       now.st_ctim.tv_nsec != first.st_ctim.tv_nsec)) {
+    return false;
+  }
+  // A file written anew, grown or not, is found out where its bytes differ from the old ones:
+  // at its start, at its old end, or at a place where a piece began.
+  std::string bytes;
+  for (const Anchor& anchor : anchors) {
+    bytes.resize(anchor.bytes.size());
+    if (bytes.empty()) continue;
+    const ssize_t got = ::pread(fd_, &bytes[0], bytes.size(), static_cast<off_t>(anchor.offset));
+    if (got != static_cast<ssize_t>(bytes.size()) || bytes != anchor.bytes) return false;
+  }
+  return true;
+}
+
+std::vector<uint64_t> LogFileParser::FindSplits(std::vector<std::string>* heads) const {
   const uint64_t size = file_size_;
   if (size == 0) return {};
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -189,6 +281,7 @@ std::vector<uint64_t> LogFileParser::FindSplits() const {
       const bool numbered = HeadNumber(line, &number);
       if (numbered && have_previous && number != previous) {
         splits.push_back(from + begin);
+        heads->push_back(window.substr(begin, end + 1 - begin));
         break;
       }
       have_previous = numbered;
@@ -291,13 +384,22 @@ bool LogFileParser::ReadLine() {
     }
     size_t wanted = read_buffer_.size() - kWordPadding - buffer_end_;
     if (read_limit_ != kNoLimit) wanted = std::min<uint64_t>(wanted, read_limit_ - read_offset_);
+    if (wanted > 0 && ReadHook()) CallReadHook(read_offset_);
     const ssize_t got =
         wanted == 0 ? 0
                     : ::pread(fd_, data + buffer_end_, wanted, static_cast<off_t>(read_offset_));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       at_end_ = true;
+      // The file got shorter than it was when the read began.
+      if (got == 0 && wanted > 0 && read_offset_ < file_size_) changed_ = true;
     } else {
+      if (!expected_head_.empty()) {
+        // A piece must begin at the head line its split was found at.
+        const std::string_view first(data + buffer_end_, static_cast<size_t>(got));
+        if (first.substr(0, expected_head_.size()) != expected_head_) changed_ = true;
+        expected_head_.clear();
+      }
       buffer_end_ += static_cast<size_t>(got);
       read_offset_ += static_cast<uint64_t>(got);
     }

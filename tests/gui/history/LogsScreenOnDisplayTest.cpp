@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -23,6 +24,7 @@
 #include "core/KavriDpi.h"
 #include "history/LogsScreen.h"
 #include "logs/pages/HtmlGenerator.h"
+#include "logs/reading/LogFileParser.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"
 #include "shell/KavriWindow.h"
@@ -207,6 +209,31 @@ TEST_F(LogsScreenOnDisplayTest, ALongValueLeavesTheListsAfterItTheirFirstItems) 
   QScrollBar* bar = view->verticalScrollBar();
   bar->setValue(bar->value() + view->cursorRect(cut).top() - view->viewport()->height() / 4);
   harvel_test::KeepShot(window_.get(), QStringLiteral("history_long_value"));
+}
+
+// A log that another program writes anew under every reading: the search ends with the note,
+// in full, on the message page.
+TEST_F(LogsScreenOnDisplayTest, ALogThatKeepsChangingShowsItsNote) {
+  const std::string path = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
+  const std::string first = Block("STORAGE", "", 1);
+  const std::string second = Block("MEMORY", "", 3);
+  WriteLog(first);
+  std::atomic<int> reads{0};
+  LogFileParser::SetReadHookForTesting([&](uint64_t) {
+    harvel_test::WriteFile(path, reads.fetch_add(1) % 2 == 0 ? second : first);
+  });
+  Child<QDateEdit>("from_dateEdit")->setDate(kDay);
+  Child<QDateEdit>("to_dateEdit")->setDate(kDay);
+  QTest::mouseClick(Child<QPushButton>("search_pushButton"), Qt::LeftButton);
+  QString message;
+  ASSERT_TRUE(harvel_test::WaitUntil([&] { return !screen_->isBusy(message); }, 60000));
+  LogFileParser::SetReadHookForTesting(nullptr);
+  QCoreApplication::processEvents();
+  QLabel* note = Child<QLabel>("log_status_label");
+  EXPECT_EQ(note->text(), QStringLiteral("The log file changed while it was read. Search again."));
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_GE(note->width(), note->sizeHint().width());
+  harvel_test::KeepShot(window_.get(), QStringLiteral("history_log_changed"));
 }
 
 }  // namespace

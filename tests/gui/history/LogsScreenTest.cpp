@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/KavriDpi.h"
 #include "history/LogsScreen.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/reading/LogFileParser.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriController.h"
@@ -290,6 +292,34 @@ TEST_F(LogsScreenTest, EmptyIntervalAndMissingLogShowTheirMessageAndGiveTheContr
   EXPECT_TRUE(screen_->entries().isEmpty());
   EXPECT_EQ(shown.count(), 2);
   EXPECT_TRUE(Child<QPushButton>("search_pushButton")->isEnabled());
+}
+
+// Another program writes the log anew under every reading of it: the search ends with the
+// note, lists nothing of what it read and gives the controls back.
+TEST_F(LogsScreenTest, ALogThatKeepsChangingEndsTheSearchWithItsNote) {
+  controller_->GoToScreen(screen_.get());
+  WriteDayLog();
+  Search(kDay, kDay);
+  ASSERT_EQ(Pages()->currentIndex(), LogsScreen::RESULTS_PAGE);
+  const std::string path = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
+  const std::string other = Block("OTHER", At(kDay, 13, 0, 0), "FAILED");
+  const std::string day_log = harvel_test::ReadFile(path);
+  std::atomic<int> reads{0};
+  LogFileParser::SetReadHookForTesting([&](uint64_t) {
+    harvel_test::WriteFile(path, reads.fetch_add(1) % 2 == 0 ? other : day_log);
+  });
+  Search(kDay, kDay);
+  LogFileParser::SetReadHookForTesting(nullptr);
+  EXPECT_EQ(Pages()->currentIndex(), LogsScreen::STATUS_PAGE);
+  EXPECT_EQ(Label("log_status_label"), "LOG_FILE_CHANGED");
+  EXPECT_TRUE(screen_->entries().isEmpty());
+  EXPECT_EQ(Table()->rowCount(), 0);
+  EXPECT_TRUE(Child<QPushButton>("search_pushButton")->isEnabled());
+  EXPECT_TRUE(Child<QDateEdit>("from_dateEdit")->isEnabled());
+
+  // Quiet again, the next search lists the log as it is.
+  Search(kDay, kDay);
+  EXPECT_EQ(Pages()->currentIndex(), LogsScreen::RESULTS_PAGE);
 }
 
 TEST_F(LogsScreenTest, ActionButtonsOfEachPageWithAndWithoutAParkedFlowScreen) {

@@ -22,6 +22,7 @@ class SignalLog {
     QObject::connect(reader, &LogsReader::LogResultsFound, [this] { text += "Results "; });
     QObject::connect(reader, &LogsReader::ReadFinished, [this] { text += "Finished "; });
     QObject::connect(reader, &LogsReader::ReadAborted, [this] { text += "Aborted "; });
+    QObject::connect(reader, &LogsReader::LogFileChanged, [this] { text += "Changed "; });
   }
   std::string text;
 };
@@ -185,6 +186,39 @@ TEST_F(LogsReaderTest, SecondsFromZeroMeanNoStartTime) {
     SignalLog log(&reader);
     reader.StartRead(dir_, "run");
     EXPECT_EQ(log.text, "NoLogs Finished ") << by_interval;
+  }
+}
+
+// A log written anew in place while it is read: read again, it lists the new runs only; when
+// it changes under every reading, the read ends with the change and lists nothing.
+TEST_F(LogsReaderTest, ALogWrittenAnewIsReadAgainOrTheChangeReported) {
+  const std::string old_log = Block("Old", 100) + Block("Older", 50);
+  const std::string new_log = Block("NewA", 200) + Block("NewB", 300) + Block("NewC", 400);
+  const struct {
+    bool every_read;
+    const char* expected;
+    const char* titles;
+  } cases[] = {{false, "Results Finished ", "NewC NewB NewA "}, {true, "Changed Finished ", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    harvel_test::WriteFile(dir_ + "run.log", old_log);
+    int reads = 0;
+    LogFileParser::SetReadHookForTesting([&](uint64_t) {
+      ++reads;
+      if (reads == 1 || c.every_read) {
+        harvel_test::WriteFile(dir_ + "run.log", reads % 2 == 1 ? new_log : old_log);
+      }
+    });
+    QVector<HtmlLogEntry> entries;
+    LogsReader reader(1u, 1000u, &entries, 1, true, true);
+    SignalLog log(&reader);
+    reader.StartRead(dir_, "run");
+    LogFileParser::SetReadHookForTesting(nullptr);
+    EXPECT_EQ(log.text, c.expected);
+    std::string titles;
+    for (const HtmlLogEntry& entry : entries) titles += entry.title_.toStdString() + " ";
+    EXPECT_EQ(titles, c.titles);
+    EXPECT_FALSE(reader.IsReading());
   }
 }
 
