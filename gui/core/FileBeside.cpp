@@ -194,6 +194,22 @@ bool NameChangeRefused(const char* name) {
 
 void SetFilesWithoutNameForTesting(bool allowed) { g_without_name = allowed; }
 
+namespace {
+
+// `from` takes `name`'s place; where it cannot, it is removed, and errno tells why it could not.
+bool RenameOrDrop(int folder, const std::string& from, const std::string& name) {
+  if (!NameChangeRefused(name.c_str()) &&
+      renameat(folder, from.c_str(), folder, name.c_str()) == 0) {
+    return true;
+  }
+  const int error = errno;
+  unlinkat(folder, from.c_str(), 0);
+  errno = error;
+  return false;
+}
+
+}  // namespace
+
 bool PutFileInPlace(const FileBeside& file) { return PutFileOver(file, file.folder, file.name); }
 
 bool PutFileOver(const FileBeside& file, int folder, const std::string& name) {
@@ -209,14 +225,7 @@ bool PutFileOver(const FileBeside& file, int folder, const std::string& name) {
   for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
     const std::string hidden = HiddenName();
     if (LinkAt(*file.unnamed, folder, hidden)) {
-      if (!NameChangeRefused(name.c_str()) &&
-          renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) {
-        return true;
-      }
-      const int error = errno;
-      unlinkat(folder, hidden.c_str(), 0);
-      errno = error;
-      return false;
+      return RenameOrDrop(folder, hidden, name);
     }
     if (errno != EEXIST) return false;
   }
@@ -236,14 +245,7 @@ bool PutFileOver(const FileBeside& file, int folder, const std::string& name,
       return false;
     }
   }
-  if (!NameChangeRefused(name.c_str()) &&
-      renameat(folder, step.c_str(), folder, name.c_str()) == 0) {
-    return true;
-  }
-  const int error = errno;
-  unlinkat(folder, step.c_str(), 0);
-  errno = error;
-  return false;
+  return RenameOrDrop(folder, step, name);
 }
 
 bool PutFileAt(const FileBeside& file, int folder, const std::string& name) {
