@@ -15,16 +15,17 @@
 // 50,000 messages, and 500 and 1,000 tests of 60 messages, with the ratios of their times;
 // with --huge, one test of 500,000 and of 1,000,000 messages (minutes and gigabytes).
 //
-//   pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] [--keep FOLDER]
-//                    [--quit MS]
+//   pdf_export_bench [--rows-only] [--huge] [--only TEXT | --entry NAME] [--dpi D]
+//                    [--keep FOLDER] [--quit MS]
 //
 // --rows-only leaves out the long values and the many properties; --only exports only the
-// entries whose name contains TEXT (and prints no ratios). --dpi sets the physical DPI
-// the program's bucket comes from (96 by default); the screen's own logical DPI comes from
-// QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them. --quit closes the program
-// MS ms after the chooser's answer, over an earlier file of the name, and reports the time
-// from the close to the result dialog, whether the earlier file was kept, and the time from
-// the close to the end of the printing's thread (which a read under way finishes first).
+// entries whose name contains TEXT (and prints no ratios), --entry only the one named NAME, so
+// that a process times one entry ("1024 KB" also starts "1024 KB of words"). --dpi sets the
+// physical DPI the program's bucket comes from (96 by default); the screen's own logical DPI
+// comes from QT_FONT_DPI. --keep writes the PDFs into FOLDER and keeps them. --quit closes the
+// program MS ms after the chooser's answer, over an earlier file of the name, and reports the
+// time from the close to the result dialog, whether the earlier file was kept, and the time
+// from the close to the end of the printing's thread (which a read under way finishes first).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   double dpi = 96;
   QString keep;
   QString only;
+  QString entry;
   int quit_ms = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows-only") == 0) {
@@ -213,6 +215,8 @@ int main(int argc, char** argv) {
       huge = true;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = QString::fromUtf8(argv[++i]);
+    } else if (std::strcmp(argv[i], "--entry") == 0 && i + 1 < argc) {
+      entry = QString::fromUtf8(argv[++i]);
     } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
       dpi = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--quit") == 0 && i + 1 < argc) {
@@ -221,8 +225,8 @@ int main(int argc, char** argv) {
       keep = QString::fromUtf8(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: pdf_export_bench [--rows-only] [--huge] [--only TEXT] [--dpi D] "
-                   "[--keep FOLDER] [--quit MS]\n");
+                   "usage: pdf_export_bench [--rows-only] [--huge] [--only TEXT | --entry NAME] "
+                   "[--dpi D] [--keep FOLDER] [--quit MS]\n");
       return 2;
     }
   }
@@ -284,6 +288,7 @@ int main(int argc, char** argv) {
     const QByteArray name = cases[n].name.toUtf8();
     Figures& f = figures[n];
     if (!only.isEmpty() && !cases[n].name.contains(only)) continue;
+    if (!entry.isEmpty() && cases[n].name != entry) continue;
     if (!ExportPdf(cases[n].group, path, quit_ms, &f)) {
       std::printf("%-24s not saved\n", name.constData());
       return 1;
@@ -310,7 +315,7 @@ int main(int argc, char** argv) {
                 a.pdf_ms / b.pdf_ms, (a.html_ms + a.pdf_ms) / (b.html_ms + b.pdf_ms),
                 a.cpu_ms / b.cpu_ms, limit);
   };
-  if (!only.isEmpty() || quit_ms >= 0) return 0;
+  if (!only.isEmpty() || !entry.isEmpty() || quit_ms >= 0) return 0;
   std::printf("\nratios\n");
   ratio("50,000 messages / 10,000", 1, 0, 6.0);
   ratio("1,000 tests / 500", 3, 2, 2.5);

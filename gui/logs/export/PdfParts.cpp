@@ -2,18 +2,24 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QPaintDevice>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTextTable>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "PdfExportSeams.h"
@@ -277,6 +283,143 @@ std::vector<int> WidthRows(QTextTable& table) {
   return chosen;
 }
 
+// A table lays its columns out from what each of its cells takes at the least and at the most:
+// the most any block of the cell takes, its margins included, laid out on a line that nothing
+// wraps: its widest stretch that cannot break, and its widest line. Its lines break at words,
+// or anywhere when the table overflows at words. So a long cell sets the columns as the few of
+// its blocks that take the most of each, among those of each format, do; and the copy of the
+// rows that learns the columns lays out those blocks alone, not pages of text twice over.
+struct BlockTakes {
+  qreal least[2] = {0, 0};  // at words, anywhere
+  qreal most[2] = {0, 0};
+};
+
+// A line as wide as the table's measuring takes it: wider than any a page holds.
+constexpr qreal kUnbounded = std::numeric_limits<int>::max() / 64.0;
+
+// What `block` of `document` takes, measured as the table's layout measures it: its text
+// option, the block's direction, tabs and alignment, and a line per line break.
+BlockTakes TakesOf(const QTextDocument& document, const QTextBlock& block, bool anywhere) {
+  const QTextBlockFormat format = block.blockFormat();
+  const Qt::LayoutDirection direction = block.textDirection();
+  QTextOption option = document.defaultTextOption();
+  option.setTextDirection(direction);
+  option.setTabs(format.tabPositions());
+  option.setAlignment(QStyle::visualAlignment(
+      direction,
+      format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment() : option.alignment()));
+  if (format.nonBreakableLines()) option.setWrapMode(QTextOption::ManualWrap);
+  BlockTakes takes;
+  QTextLayout* layout = block.layout();
+  for (int way = 0; way < 2; ++way) {
+    if (way == 1) {
+      // Broken anywhere only where the table's second measuring breaks it so.
+      if (!anywhere || option.wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        takes.least[1] = takes.least[0];
+        takes.most[1] = takes.most[0];
+        break;
+      }
+      option.setWrapMode(QTextOption::WrapAnywhere);
+    }
+    layout->setTextOption(option);
+    layout->beginLayout();
+    for (qreal indent = format.textIndent();; indent = 0) {
+      QTextLine line = layout->createLine();
+      if (!line.isValid()) break;
+      line.setLeadingIncluded(true);
+      line.setLineWidth(kUnbounded - indent);
+    }
+    layout->endLayout();
+    takes.least[way] = layout->minimumWidth();
+    takes.most[way] = layout->maximumWidth();
+    layout->clearLayout();
+  }
+  return takes;
+}
+
+// A cell holds more blocks than this before it is measured as a few of them.
+constexpr int kFewBlocks = 8;
+
+// The stretches of `cell` of `document` that its columns are laid out the same without: the
+// blocks that take less of each measure than another block of their format, past the cell's
+// first, each from the end of the block before it. Identical blocks are measured once, in
+// `measured`. None when the cell holds a frame (a table), measured whole.
+void LeftOutOf(const QTextDocument& document, const QTextTableCell& cell,
+               QHash<QString, BlockTakes>& measured, std::vector<std::pair<int, int>>* out) {
+  std::vector<QTextBlock> blocks;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    if (it.currentFrame() != nullptr) return;
+    blocks.push_back(it.currentBlock());
+  }
+  if (blocks.size() <= static_cast<size_t>(kFewBlocks)) return;
+  const bool anywhere =
+      document.defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+  // For each block format, the block that takes the most of each of the four measures.
+  struct Most {
+    qreal value;
+    size_t block;
+  };
+  std::map<int, std::array<Most, 4>> most;
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    const QTextBlock& block = blocks[n];
+    QString key = block.text();
+    key += QChar(0);
+    key += QString::number(block.blockFormatIndex());
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      key += QLatin1Char(',') + QString::number(it.fragment().charFormatIndex()) +
+             QLatin1Char(':') + QString::number(it.fragment().length());
+    }
+    auto found = measured.find(key);
+    if (found == measured.end()) found = measured.insert(key, TakesOf(document, block, anywhere));
+    const BlockTakes& takes = found.value();
+    const qreal values[4] = {takes.least[0], takes.least[1], takes.most[0], takes.most[1]};
+    const auto [at, first] = most.try_emplace(block.blockFormatIndex());
+    for (int measure = 0; measure < 4; ++measure) {
+      Most& m = at->second[static_cast<size_t>(measure)];
+      if (first || values[measure] > m.value) m = {values[measure], n};
+    }
+  }
+  std::vector<bool> kept(blocks.size(), false);
+  kept[0] = true;
+  for (const auto& [format, measures] : most) {
+    for (const Most& m : measures) kept[m.block] = true;
+  }
+  for (size_t n = 1; n < blocks.size();) {
+    if (kept[n]) {
+      ++n;
+      continue;
+    }
+    const QTextBlock& before = blocks[n - 1];
+    size_t last = n;
+    while (last + 1 < blocks.size() && !kept[last + 1]) ++last;
+    out->emplace_back(before.position() + before.length() - 1,
+                      blocks[last].position() + blocks[last].length() - 1);
+    n = last + 1;
+  }
+}
+
+// `probe`, a copy of rows of a table, with its long cells cut down to the blocks their columns
+// are laid out from (LeftOutOf).
+void CutToWhatSetsTheColumns(QTextDocument& probe, QTextTable& rows) {
+  QHash<QString, BlockTakes> measured;
+  std::vector<std::pair<int, int>> out;
+  for (int row = 0; row < rows.rows(); ++row) {
+    for (int column = 0; column < rows.columns(); ++column) {
+      LeftOutOf(probe, rows.cellAt(row, column), measured, &out);
+    }
+  }
+  if (out.empty()) return;
+  QTextCursor cursor(&probe);
+  cursor.beginEditBlock();
+  // From the last, so that the places before stay where they were.
+  for (auto it = out.rbegin(); it != out.rend(); ++it) {
+    cursor.setPosition(it->first);
+    cursor.setPosition(it->second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  cursor.endEditBlock();
+}
+
 // The widths the columns of `table` are laid out at in `whole`, as constraints that give a
 // table of some of its rows the same columns: each column's but the last as a fixed width, the
 // last taking the rest as it does in the whole. Learnt from a copy of the rows that set them
@@ -314,6 +457,9 @@ bool WholeColumnWidths(QTextDocument& whole, QTextTable& table,
       to.insertFragment(from.selection());
     }
   }
+  // Measured on the device the part is laid out on.
+  probe.documentLayout()->setPaintDevice(whole.documentLayout()->paintDevice());
+  CutToWhatSetsTheColumns(probe, *copy);
   const int marks = static_cast<int>(rows.size());
   QTextTableCellFormat mark;
   mark.setPadding(0);

@@ -287,6 +287,24 @@ TEST_F(PdfExportTest, LongValuePrintsInPartsWithEveryCharacterOnce) {
   }
 }
 
+// A table of two columns whose long cell holds lines that do not wrap, the widest deep inside
+// it: that line sets where the values start.
+HtmlLogEntry EntryWithAWideLineDeepInACell() {
+  QString cell;
+  for (int line = 0; line < 200; ++line) {
+    cell += QStringLiteral("<p style='white-space:nowrap'>") +
+            (line == 130 ? QString::fromStdString(Dump(60)) : QStringLiteral("line%1").arg(line)) +
+            QStringLiteral("</p>");
+  }
+  HtmlLogEntry entry;
+  entry.html_ = QStringLiteral(
+                    "<table width='100%' cellspacing='0' cellpadding='2'><tr><td width='40%'>NAME"
+                    "</td><td width='60%'>first</td></tr><tr><td width='40%'>DUMP</td>"
+                    "<td width='60%'>") +
+                cell + QStringLiteral("</td></tr></table>");
+  return entry;
+}
+
 // Where the first word `word` of page `page` starts, across the page, in the PDF's points.
 double WordLeft(const QString& pdf, int page, const QString& word) {
   const QString number = QString::number(page);
@@ -303,8 +321,9 @@ double WordLeft(const QString& pdf, int page, const QString& word) {
 }
 
 // One table keeps one width for each column however it is printed, as on the page laid out
-// whole: the values of the rows before a long one start where the long one's does, and the
-// results of the tests before one of a long duration where that one's does.
+// whole: the values of the rows before a long one start where the long one's does, also when
+// what widens the long one stands deep inside it, and the results of the tests before one of a
+// long duration where that one's does.
 TEST_F(PdfExportTest, ATablePrintedInPartsKeepsTheColumnsOfTheWholeTable) {
   const struct {
     HtmlLogEntry entry;
@@ -314,6 +333,7 @@ TEST_F(PdfExportTest, ATablePrintedInPartsKeepsTheColumnsOfTheWholeTable) {
   } kCases[] = {
       {EntryWithValue(Dump(240000)), 1, QStringLiteral("disk0"),
        QStringLiteral("0123456789ABCDEF")},
+      {EntryWithAWideLineDeepInACell(), 1, QStringLiteral("first"), QStringLiteral("line0")},
       // The longest result in the last rows.
       {EntryWithTests(400, 1234567.5), 1, QStringLiteral("PASSED"), QStringLiteral("(0s)")},
   };
