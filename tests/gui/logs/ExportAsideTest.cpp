@@ -25,6 +25,7 @@
 #include <string>
 
 #include "LogTestSupport.h"
+#include "ProgressLine.h"
 #include "core/FileBeside.h"
 #include "core/KavriSession.h"
 #include "core/KavriTranslator.h"
@@ -83,8 +84,11 @@ QString AsExported(QString html, const QString& prefix) {
 struct Seen {
   qint64 longest_wait_ms = 0;
   int ticks = 0;
-  // The progress window's texts, each once, in order.
+  // The progress window's texts, each once, in order, without the time at the line's end.
   QStringList texts;
+  // Those times, each once, in order; and how many lines showed none.
+  QStringList times;
+  int untimed = 0;
   // Its texts with its bar ("text value/maximum"), each once, in order.
   QStringList states;
   // The program's input went to the progress window only: a click elsewhere did nothing.
@@ -142,7 +146,11 @@ class ExportAsideTest : public ::testing::Test {
         const int clicks = main_clicks_;
         QTest::mouseClick(&main_button_, Qt::LeftButton);
         seen.holds_input = seen.holds_input && main_clicks_ == clicks;
-        const QString text = window->text_label()->text();
+        const QString line = window->text_label()->text();
+        const QString time = logtest::UpTimeOf(line);
+        if (time.isEmpty()) ++seen.untimed;
+        if (seen.times.isEmpty() || seen.times.back() != time) seen.times.append(time);
+        const QString text = logtest::WithoutUpTime(line);
         if (seen.texts.isEmpty() || seen.texts.back() != text) seen.texts.append(text);
         const QProgressBar* bar = window->progress_bar();
         const QString state =
@@ -238,6 +246,13 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
             QStringList({KavriTranslate(TranslationKeys::EXPORT_BUILDING_PAGE), writing.arg(90)}));
   if (seen.texts.size() == 3) {
     EXPECT_EQ(seen.texts[2], writing.arg(100));
+  }
+  // Each step tells nothing for seconds: meanwhile the window counts its time on its own.
+  EXPECT_EQ(seen.untimed, 0);
+  ASSERT_GE(seen.times.size(), 3) << seen.times.join(" ").toStdString();
+  EXPECT_EQ(seen.times.front(), QStringLiteral(" (0:00)"));
+  for (int n = 1; n < seen.times.size(); ++n) {
+    EXPECT_GT(seen.times[n], seen.times[n - 1]) << "under a minute, on";
   }
   ASSERT_TRUE(around.endsWith(kPageEnd));
   EXPECT_EQ(ReadText(path_), around.left(around.size() - kPageEnd.size()) +
@@ -659,7 +674,8 @@ TEST_F(ExportAsideTest, AllEntriesBarShowsTheShareOfTheWholeWork) {
       },
       [&](KavriProgressDialog* window) {
         const QProgressBar* bar = window->progress_bar();
-        if (window->text_label()->text() == building.arg(1).arg(kEntries).arg(75)) {
+        if (logtest::WithoutUpTime(window->text_label()->text()) ==
+            building.arg(1).arg(kEntries).arg(75)) {
           highest_while_long = std::max(highest_while_long, bar->value() * 100 / bar->maximum());
         }
       });
