@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 #include <QThread>
@@ -280,7 +281,8 @@ TEST_F(ExportAsideTest, ALongPageKeepsEveryCharacterBeyond16Bits) {
   }
 }
 
-// The window tells how far the page's building has got, as an HTML export's does.
+// The window tells how far the page's building has got, as an HTML export's does; its bar is
+// the whole export's, which moves on from the building to the layout and never goes back.
 TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   path_ = dir_ + QStringLiteral("/x.pdf");
   const HtmlLogEntry entry = EntryWithMessages(300);
@@ -308,9 +310,21 @@ TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   for (int part = 0; part < kParts; ++part) {
     const QString text = building.arg(100 * part / kParts);
     EXPECT_TRUE(seen.texts.contains(text)) << text.toStdString();
-    EXPECT_TRUE(
-        seen.states.contains(QStringLiteral("%1 %2/100").arg(text).arg(100 * part / kParts)));
   }
+  const QRegularExpression bar(QStringLiteral(" (\\d+)/(\\d+)$"));
+  int last = 0;
+  int building_bar = -1;
+  for (const QString& state : seen.states) {
+    SCOPED_TRACE(state.toStdString());
+    const QRegularExpressionMatch match = bar.match(state);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(2).toInt(), 10000);
+    EXPECT_GE(match.captured(1).toInt(), last);
+    last = match.captured(1).toInt();
+    if (state.startsWith(building.arg(100 * (kParts - 1) / kParts))) building_bar = last;
+  }
+  EXPECT_GT(building_bar, 0) << "the building moves the bar";
+  EXPECT_LT(building_bar, 5000) << "most of a PDF's work comes after its page is built";
   QFile pdf(path_);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));

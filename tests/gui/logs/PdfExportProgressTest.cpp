@@ -295,10 +295,10 @@ class PdfExportProgressTest : public ::testing::Test {
   MainWindow main_;
 };
 
-// Several seconds of printing: the window's timer keeps firing; the bar first tells in
-// thousandths how far the layout has got, its text the percent, and once the pages are all
-// known it counts them against the PDF's own total, up to the last. The PDF holds every
-// message in order with the status pictures.
+// Several seconds of printing: the window's timer keeps firing; the bar tells in
+// ten-thousandths how far the whole export has got and only ever moves on, while the text tells
+// the step: how far the layout has got in percent, then the pages counted against the PDF's
+// own total, up to the last. The PDF holds every message in order with the status pictures.
 TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten) {
   const int messages = 10000;
   const Seen seen = Export(EntryWithMessages(messages));
@@ -313,37 +313,44 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   const int pages = text.count(QLatin1Char('\f'));
   ASSERT_GT(pages, 5);
   ASSERT_FALSE(seen.steps.empty());
-  EXPECT_EQ(seen.steps.back().value, pages);
-  EXPECT_EQ(seen.steps.back().maximum, pages);
-  EXPECT_TRUE(seen.steps.back().visible);
-  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
-  size_t n = 0;
-  // The layout's thousandths.
-  for (; n < seen.steps.size() && seen.steps[n].maximum == 1000; ++n) {
-    const Seen::Step& step = seen.steps[n];
-    EXPECT_EQ(step.text, laying_out + QStringLiteral(" %1%").arg(step.value / 10));
+  for (size_t n = 0; n < seen.steps.size(); ++n) {
+    EXPECT_EQ(seen.steps[n].maximum, 10000) << "the bar is the whole export's";
     if (n > 0) {
-      EXPECT_GT(step.value, seen.steps[n - 1].value);
+      EXPECT_GT(seen.steps[n].value, seen.steps[n - 1].value) << seen.steps[n].text.toStdString();
     }
+  }
+  EXPECT_EQ(seen.steps.back().value, 10000);
+  EXPECT_TRUE(seen.steps.back().visible);
+  const QRegularExpression laying_out(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(KavriTranslate(TranslationKeys::PDF_LAYING_OUT)) +
+      QStringLiteral("( (\\d+)%)?")));
+  const QRegularExpression counting(QRegularExpression::anchoredPattern(
+      KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN)
+          .arg(QStringLiteral("(\\d+)"), QString::number(pages))));
+  size_t n = 0;
+  int reading = 0;
+  for (int percent = 0; n < seen.steps.size(); ++n) {
+    const QRegularExpressionMatch match = laying_out.match(seen.steps[n].text);
+    if (!match.hasMatch()) break;
+    if (match.captured(2).isEmpty()) continue;
+    EXPECT_GE(match.captured(2).toInt(), percent);
+    percent = match.captured(2).toInt();
+    // The read of the text is the layout's first tenth.
+    if (percent < 10) ++reading;
   }
   const size_t counted = n;
   EXPECT_GT(counted, 2u) << "the layout shows how far it has got";
-  // The read of the text, a tenth of the bar, moves too.
-  EXPECT_GE(
-      std::count_if(seen.steps.begin(), seen.steps.begin() + counted,
-                    [](const Seen::Step& step) { return step.value > 0 && step.value < 100; }),
-      2)
-      << "the read shows how far it has got";
+  EXPECT_GE(reading, 2) << "the read shows how far it has got";
   EXPECT_LT(counted, seen.steps.size());
-  for (; n < seen.steps.size(); ++n) {
-    const Seen::Step& step = seen.steps[n];
-    EXPECT_EQ(step.maximum, pages) << "every total shown is the PDF's";
-    EXPECT_EQ(step.text,
-              KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(step.value).arg(pages));
-    if (n > counted) {
-      EXPECT_GT(step.value, seen.steps[n - 1].value);
-    }
+  for (int printed = 0; n < seen.steps.size(); ++n) {
+    const QRegularExpressionMatch match = counting.match(seen.steps[n].text);
+    ASSERT_TRUE(match.hasMatch()) << "every total shown is the PDF's: "
+                                  << seen.steps[n].text.toStdString();
+    EXPECT_GT(match.captured(1).toInt(), printed);
+    printed = match.captured(1).toInt();
   }
+  EXPECT_EQ(seen.steps.back().text,
+            KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(pages).arg(pages));
 
   int at = 0;
   for (int i = 0; i < messages; i += 997) {
