@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
     qint64 wait = 0;  // the event loop's longest wait in it
   };
   std::vector<Step> steps;
+  int shown_step = -1;  // the step of the state shown
   // The bar's share of its length when last seen, and how often and how far it went back.
   double bar_share = 0;
   int bar_backs = 0;
@@ -263,26 +264,30 @@ int main(int argc, char** argv) {
           bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0;
       const QString state = window->text_label()->text() + QStringLiteral(" ") +
                             QString::number(static_cast<int>(share * 600));
-      if (shown_since < 0 || state != shown) {
-        shown = state;
-        shown_since = now;
-      }
-      if (now - shown_since > longest_still) {
-        longest_still = now - shown_since;
-        still_at = shown;
-      }
-      if (share < bar_share) {
-        ++bar_backs;
-        bar_back_most = std::max(bar_back_most, bar_share - share);
-      }
-      bar_share = share;
       const QString name = WithoutTime(window->text_label()->text())
                                .remove(QRegularExpression(QStringLiteral("[0-9%]+")))
                                .simplified();
       auto it = std::find_if(steps.begin(), steps.end(),
                              [&](const Step& seen) { return seen.name == name; });
       if (it == steps.end()) it = steps.insert(steps.end(), Step{name, 0, now, now, 0});
-      it->still = std::max(it->still, now - shown_since);
+      // A change shows only once the loop runs again: the state before it stood until now, a
+      // wait of the loop included.
+      const qint64 stood = shown_since < 0 ? 0 : now - shown_since;
+      if (stood > longest_still) {
+        longest_still = stood;
+        still_at = shown;
+      }
+      if (shown_step >= 0) steps[shown_step].still = std::max(steps[shown_step].still, stood);
+      if (shown_since < 0 || state != shown) {
+        shown = state;
+        shown_since = now;
+        shown_step = static_cast<int>(it - steps.begin());
+      }
+      if (share < bar_share) {
+        ++bar_backs;
+        bar_back_most = std::max(bar_back_most, bar_share - share);
+      }
+      bar_share = share;
       it->last = now;
       it->wait = std::max(it->wait, waited);
       const int hundredth = std::max(1, bar->maximum() / 100);
