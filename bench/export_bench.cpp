@@ -10,8 +10,11 @@
 // hash of the files written, to compare the bytes of two versions.
 //
 // Also reported: the longest the progress window showed the same text and bar while the
-// export ran, in all and in each of its steps (each text the window shows, its numbers left
-// out), and the longest its bar took to move on by a hundredth of its length. With
+// export ran, the bar counted in 600ths of its length (a finer move is less than a pixel of
+// it), in all and in each of its steps (each text the window shows, its numbers and its time
+// left out), with how long each step lasted and the longest the event loop waited in it; the
+// longest its bar took to move on by a hundredth of its length, and how often and how far the
+// bar went back (a bar without an end counts as empty). With
 // --quit-after MS the program is closed MS after the click, as a session's end closes it, and
 // the time from there to the export's end is reported instead of the files; with --cancel-after
 // MS the progress window's CANCEL is clicked instead, and whether a result dialog followed is
@@ -117,6 +120,11 @@ QString HashOf(const QString& folder) {
          QStringLiteral(" (%1 files)").arg(names.size());
 }
 
+// The progress window's text without the time it has been up, "(1:23)".
+QString WithoutTime(QString text) {
+  return text.remove(QRegularExpression(QStringLiteral(" ?\\(\\d+(:\\d+)+\\)"))).trimmed();
+}
+
 void ResetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
@@ -198,8 +206,20 @@ int main(int argc, char** argv) {
   qint64 shown_since = -1;
   qint64 longest_still = 0;
   QString still_at;
-  // The longest still of each step: of each text, its numbers left out, in the order shown.
-  std::vector<std::pair<QString, qint64>> step_still;
+  // Each step, in the order shown: of each text, its numbers and its time left out.
+  struct Step {
+    QString name;
+    qint64 still = 0;  // the longest the window stood still in it
+    qint64 first = -1;
+    qint64 last = -1;
+    qint64 wait = 0;  // the event loop's longest wait in it
+  };
+  std::vector<Step> steps;
+  int shown_step = -1;  // the step of the state shown
+  // The bar's share of its length when last seen, and how often and how far it went back.
+  double bar_share = 0;
+  int bar_backs = 0;
+  double bar_back_most = 0;
   // The bar's value when it last moved on by a hundredth, and since when.
   int bar_mark = -1;
   qint64 bar_since = -1;
@@ -213,9 +233,14 @@ int main(int argc, char** argv) {
         kind.c_str(), messages, longest / 1e6, end_ns / 1e6, peak_kb / 1024.0, held_kb / 1024.0,
         longest_still / 1e6, longest_bar_still / 1e6, outcome);
     if (!still_at.isEmpty()) std::printf("      still at \"%s\"\n", still_at.toUtf8().constData());
-    for (const auto& step : step_still) {
-      std::printf("      step \"%s\" still at most %8.1f ms\n", step.first.toUtf8().constData(),
-                  step.second / 1e6);
+    std::printf("      bar went back %d times, by %.1f%% at most\n", bar_backs,
+                bar_back_most * 100);
+    for (const Step& step : steps) {
+      std::printf(
+          "      step \"%s\" lasted %9.1f ms, still at most %8.1f ms, loop waited at most "
+          "%7.1f ms\n",
+          step.name.toUtf8().constData(), (step.last - step.first) / 1e6, step.still / 1e6,
+          step.wait / 1e6);
     }
     std::fflush(stdout);
   };
@@ -228,30 +253,43 @@ int main(int argc, char** argv) {
   ticks.setInterval(20);
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last_tick);
+    const qint64 waited = now - last_tick;
+    longest = std::max(longest, waited);
     last_tick = now;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);
       if (window == nullptr || !window->isVisible()) continue;
+      const QProgressBar* bar = window->progress_bar();
+      const double share =
+          bar->maximum() > 0 ? static_cast<double>(bar->value()) / bar->maximum() : 0;
       const QString state = window->text_label()->text() + QStringLiteral(" ") +
-                            QString::number(window->progress_bar()->value());
+                            QString::number(static_cast<int>(share * 600));
+      const QString name = WithoutTime(window->text_label()->text())
+                               .remove(QRegularExpression(QStringLiteral("[0-9%]+")))
+                               .simplified();
+      auto it = std::find_if(steps.begin(), steps.end(),
+                             [&](const Step& seen) { return seen.name == name; });
+      if (it == steps.end()) it = steps.insert(steps.end(), Step{name, 0, now, now, 0});
+      // A change shows only once the loop runs again: the state before it stood until now, a
+      // wait of the loop included.
+      const qint64 stood = shown_since < 0 ? 0 : now - shown_since;
+      if (stood > longest_still) {
+        longest_still = stood;
+        still_at = shown;
+      }
+      if (shown_step >= 0) steps[shown_step].still = std::max(steps[shown_step].still, stood);
       if (shown_since < 0 || state != shown) {
         shown = state;
         shown_since = now;
+        shown_step = static_cast<int>(it - steps.begin());
       }
-      if (now - shown_since > longest_still) {
-        longest_still = now - shown_since;
-        still_at = shown;
+      if (share < bar_share) {
+        ++bar_backs;
+        bar_back_most = std::max(bar_back_most, bar_share - share);
       }
-      const QString step = window->text_label()
-                               ->text()
-                               .remove(QRegularExpression(QStringLiteral("[0-9%]+")))
-                               .simplified();
-      auto it = std::find_if(step_still.begin(), step_still.end(),
-                             [&](const auto& seen) { return seen.first == step; });
-      if (it == step_still.end()) it = step_still.insert(step_still.end(), {step, 0});
-      it->second = std::max(it->second, now - shown_since);
-      const QProgressBar* bar = window->progress_bar();
+      bar_share = share;
+      it->last = now;
+      it->wait = std::max(it->wait, waited);
       const int hundredth = std::max(1, bar->maximum() / 100);
       if (bar->maximum() > 0 && (bar_mark < 0 || bar->value() >= bar_mark + hundredth)) {
         bar_mark = bar->value();
@@ -263,7 +301,8 @@ int main(int argc, char** argv) {
     // The click part ends where the pages are laid out; the printing is not waited for.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* window = qobject_cast<KavriProgressDialog*>(widget);
-      if (window != nullptr && window->isVisible() && window->text_label()->text() == laying_out) {
+      if (window != nullptr && window->isVisible() &&
+          WithoutTime(window->text_label()->text()) == laying_out) {
         end_here();
         report(QFileInfo(chosen).exists() ? "written" : "laid out");
         _exit(0);

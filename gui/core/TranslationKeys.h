@@ -85,6 +85,8 @@ inline const std::string EXPORT_BUILDING_PAGE_SHARE = "EXPORT_BUILDING_PAGE_SHAR
 inline const std::string EXPORT_WRITING_PAGE_SHARE = "EXPORT_WRITING_PAGE_SHARE";
 inline const std::string EXPORT_ENTRIES_WRITTEN = "EXPORT_ENTRIES_WRITTEN";
 inline const std::string EXPORT_ENTRY_BUILDING = "EXPORT_ENTRY_BUILDING";
+// The line of any such window: its text (%1) and the time the window has been up (%2, 1:23).
+inline const std::string PROGRESS_UP_TIME = "PROGRESS_UP_TIME";
 inline const std::string SAVE_FILE = "SAVE_FILE";
 inline const std::string NO_LOGS_FOUND_ON_INTERVAL = "NO_LOGS_FOUND_ON_INTERVAL";
 inline const std::string LOG_FILE_NOT_FOUND = "LOG_FILE_NOT_FOUND";

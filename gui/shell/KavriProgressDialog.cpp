@@ -18,6 +18,7 @@
 #include "KavriWindow.h"
 #include "KavriWindowForm.h"
 #include "core/KavriDpi.h"
+#include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 
 namespace {
@@ -71,6 +72,18 @@ bool OnTitleBar(const KavriWindowForm& form, const QWidget* target) {
   return false;
 }
 
+// `ms` as the window shows how long it has been up: minutes and seconds, hours from the first.
+QString UpTime(qint64 ms) {
+  const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+  const QChar zero = QLatin1Char('0');
+  const QString rest = QStringLiteral("%1").arg(seconds % 60, 2, 10, zero);
+  if (seconds < 3600) return QStringLiteral("%1:%2").arg(seconds / 60).arg(rest);
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, zero)
+      .arg(rest);
+}
+
 }  // namespace
 
 KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent)
@@ -122,13 +135,17 @@ KavriProgressDialog::KavriProgressDialog(const QString& title, QWidget* parent)
   const int width = KavriDpi::ScaleSize(KavriDialog::BASE_SIZE).width();
   body->setFixedWidth(width);
   form_.header_widget->setFixedWidth(width);
+  up_.start();
+  clock_.setSingleShot(true);
+  connect(&clock_, &QTimer::timeout, this, &KavriProgressDialog::ShowLine);
   SetProgress(QString(), 0, 0);
 }
 
 KavriProgressDialog::~KavriProgressDialog() = default;
 
 void KavriProgressDialog::SetProgress(const QString& text, int done, int all) {
-  text_label_->setText(text);
+  text_ = text;
+  ShowLine();
   bar_->setRange(0, std::max(all, 0));
   bar_->setValue(all > 0 ? std::min(std::max(done, 0), all) : 0);
   const bool completed = all > 0 && done >= all;
@@ -136,6 +153,22 @@ void KavriProgressDialog::SetProgress(const QString& text, int done, int all) {
     completed_ = completed;
     bar_->setStyleSheet(KavriLook::ProgressBarStyle(completed));
   }
+}
+
+void KavriProgressDialog::ShowLine() {
+  const qint64 ms = up_.elapsed();
+  const QString time = UpTime(ms);
+  const QString with_time = KavriTranslate(TranslationKeys::PROGRESS_UP_TIME);
+  // A translation without its markers shows the work's text alone.
+  QString line = text_;
+  if (text_.isEmpty()) {
+    line = time;
+  } else if (with_time.contains(QStringLiteral("%2"))) {
+    line = with_time.arg(text_, time);
+  }
+  if (text_label_->text() != line) text_label_->setText(line);
+  // Woken just after the shown second ends; woken late, it still shows the time as it is.
+  if (isVisible()) clock_.start(static_cast<int>(1000 - ms % 1000) + 5);
 }
 
 void KavriProgressDialog::Finish() {
@@ -245,6 +278,7 @@ void KavriProgressDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // It takes the keyboard as it shows, as a modal window does.
   ComeForward();
+  ShowLine();
 }
 
 void KavriProgressDialog::hideEvent(QHideEvent* event) {
@@ -252,6 +286,7 @@ void KavriProgressDialog::hideEvent(QHideEvent* event) {
     holding_input_ = false;
     qApp->removeEventFilter(this);
   }
+  clock_.stop();
   QDialog::hideEvent(event);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QString>
+#include <QTimer>
 
 #include "DialogFrame.h"
 #include "KavriLook.h"
@@ -18,7 +20,9 @@ class QPushButton;
 // its minimise button and its move by the title bar through, so that the program can still be
 // asked to close and put aside; it moves with the main window. CANCEL, Esc (also one held back
 // from another window) and its own close only ask the work to stop (CancelRequested); the work
-// closes the window with Finish() when it has ended.
+// closes the window with Finish() when it has ended. Its line ends with the time the window has
+// been up, "(1:23)", which it keeps counting itself: a step that tells nothing for a while
+// still shows that the work goes on.
 class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   Q_OBJECT
 
@@ -26,7 +30,8 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   KavriProgressDialog(const QString& title, QWidget* parent);
   ~KavriProgressDialog() override;
 
-  // `text` above a bar at `done` of `all`; a bar without an end while `all` is 0.
+  // `text`, with the time the window has been up, above a bar at `done` of `all`; a bar
+  // without an end while `all` is 0.
   void SetProgress(const QString& text, int done, int all);
   // Lets the window close, and closes it.
   void Finish();
@@ -54,6 +59,8 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
 
  private:
   void RequestCancel();
+  // The line: the work's text and the time the window has been up.
+  void ShowLine();
   // Whether an input event of `type` for `target` is kept from it while the window shows.
   bool HeldBack(const QWidget* target, QEvent::Type type) const;
   // Raises the window and gives it the keyboard.
@@ -66,6 +73,10 @@ class KAVRI_GUI_EXPORT KavriProgressDialog : public QDialog {
   QProgressBar* bar_;
   QPushButton* cancel_button_;
   DialogFrame frame_;
+  QString text_;
+  QElapsedTimer up_;
+  // Wakes the window when the shown time is to move on by a second.
+  QTimer clock_;
   bool completed_ = false;
   bool finished_ = false;
   bool cancel_requested_ = false;

@@ -220,6 +220,10 @@
         <translation>Entry %1 of %2: building the page… %3%</translation>
     </message>
     <message>
+        <source>PROGRESS_UP_TIME</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
         <source>SAVE_FILE</source>
         <translation>Save File</translation>
     </message>

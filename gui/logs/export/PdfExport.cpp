@@ -95,6 +95,60 @@ QString LayingOutText(int done, int all) {
   return text + QStringLiteral(" %1%").arg(static_cast<int>(qint64(done) * 100 / all));
 }
 
+// What the progress window shows of a PDF's export: the step under way and how far it has got
+// in its text, and the whole export on its bar, of kBarWhole: the page's building up to
+// kBarBuilt, the layout (the text read, arranged and laid out) up to kBarLaidOut, then the
+// pages printed once all are counted, from wherever the bar stands by then. Each takes about
+// that share of the time for the longest entries. The bar never goes back: each step starts
+// where the one before ended.
+constexpr int kBarWhole = 10000;
+constexpr int kBarBuilt = 400;
+constexpr int kBarLaidOut = 9950;
+class PdfShown {
+ public:
+  // Set by the export's thread: the page is built, and the pages are all counted (how many).
+  std::atomic<bool> built{false};
+  std::atomic<int> pages{0};
+
+  // On the window's thread.
+  AsideShown Show(const AsideState& state) {
+    QString text;
+    qint64 bar = 0;
+    const int all = pages;
+    if (!built) {
+      const AsideShown building = PageBuildingShown(state);
+      text = building.text;
+      if (building.maximum > 0) bar = qint64(kBarBuilt) * building.value / building.maximum;
+    } else if (state.all > 0 && state.all == all) {
+      const int printed = std::min(std::max(state.done, 0), all);
+      if (counted_from_ < 0) {
+        counted_from_ = printed;
+        counted_bar_ = bar_;
+      }
+      text = PagesText(printed, all);
+      const int left = all - counted_from_;
+      bar = left > 0 ? counted_bar_ + qint64(kBarWhole - counted_bar_) *
+                                          std::max(0, printed - counted_from_) / left
+                     : kBarWhole;
+    } else {
+      text = LayingOutText(state.done, state.all);
+      bar = kBarBuilt;
+      if (state.all > 0) {
+        bar += qint64(kBarLaidOut - kBarBuilt) * std::min(std::max(state.done, 0), state.all) /
+               state.all;
+      }
+    }
+    bar_ = std::max(bar_, static_cast<int>(std::min<qint64>(bar, kBarWhole)));
+    return {text, bar_, kBarWhole};
+  }
+
+ private:
+  int bar_ = 0;
+  // The pages printed when they were first counted, and the bar then.
+  int counted_from_ = -1;
+  int counted_bar_ = 0;
+};
+
 // The texts at least this long are read with an estimate of how long the read takes, in
 // characters; a shorter one reads in a fraction of a second.
 constexpr int kEstimateAbove = 1 << 20;
@@ -424,18 +478,12 @@ bool HtmlGenerator::SaveEntryAsPdf(HtmlLogEntry& entry, QString path) {
 bool HtmlGenerator::SaveEntryAsPdf(const EntryBuilder& build, QString path) {
   // The window says how far the page's building has got until it is built, then how far its
   // layout has got, and counts the pages once they are all known.
-  std::atomic<bool> built{false};
-  std::atomic<int> pages{0};
+  pdf_export::PdfShown shown;
+  std::atomic<bool>& built = shown.built;
+  std::atomic<int>& pages = shown.pages;
   return RunAside(
       KavriTranslate(TranslationKeys::SAVING_PDF),
-      [&built, &pages](const AsideState& state) {
-        if (!built) return PageBuildingShown(state);
-        const int done = state.done;
-        const int all = state.all;
-        return AsideShown{all > 0 && all == pages ? pdf_export::PagesText(done, all)
-                                                  : pdf_export::LayingOutText(done, all),
-                          done, all};
-      },
+      [&shown](const AsideState& state) { return shown.Show(state); },
       [&](const AsideProgress& told) {
         const QString head = QStringLiteral("<h1 style='font-family: ") + font_family_ +
                              QStringLiteral(";'>") + QStringLiteral("<style>body{font: 1em ") +

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "LogTestSupport.h"
+#include "ProgressLine.h"
 #include "core/FileBeside.h"
 #include "core/KavriSession.h"
 #include "core/KavriTranslator.h"
@@ -83,8 +85,11 @@ QString AsExported(QString html, const QString& prefix) {
 struct Seen {
   qint64 longest_wait_ms = 0;
   int ticks = 0;
-  // The progress window's texts, each once, in order.
+  // The progress window's texts, each once, in order, without the time at the line's end.
   QStringList texts;
+  // Those times, each once, in order; and how many lines showed none.
+  QStringList times;
+  int untimed = 0;
   // Its texts with its bar ("text value/maximum"), each once, in order.
   QStringList states;
   // The program's input went to the progress window only: a click elsewhere did nothing.
@@ -142,7 +147,11 @@ class ExportAsideTest : public ::testing::Test {
         const int clicks = main_clicks_;
         QTest::mouseClick(&main_button_, Qt::LeftButton);
         seen.holds_input = seen.holds_input && main_clicks_ == clicks;
-        const QString text = window->text_label()->text();
+        const QString line = window->text_label()->text();
+        const QString time = logtest::UpTimeOf(line);
+        if (time.isEmpty()) ++seen.untimed;
+        if (seen.times.isEmpty() || seen.times.back() != time) seen.times.append(time);
+        const QString text = logtest::WithoutUpTime(line);
         if (seen.texts.isEmpty() || seen.texts.back() != text) seen.texts.append(text);
         const QProgressBar* bar = window->progress_bar();
         const QString state =
@@ -239,6 +248,13 @@ TEST_F(ExportAsideTest, OneEntryAsHtmlIsBuiltAndWrittenWhileTheWindowRuns) {
   if (seen.texts.size() == 3) {
     EXPECT_EQ(seen.texts[2], writing.arg(100));
   }
+  // Each step tells nothing for seconds: meanwhile the window counts its time on its own.
+  EXPECT_EQ(seen.untimed, 0);
+  ASSERT_GE(seen.times.size(), 3) << seen.times.join(" ").toStdString();
+  EXPECT_EQ(seen.times.front(), QStringLiteral(" (0:00)"));
+  for (int n = 1; n < seen.times.size(); ++n) {
+    EXPECT_GT(seen.times[n], seen.times[n - 1]) << "under a minute, on";
+  }
   ASSERT_TRUE(around.endsWith(kPageEnd));
   EXPECT_EQ(ReadText(path_), around.left(around.size() - kPageEnd.size()) +
                                  AsExported(entry.html_, "./x_files/images/") + kPageEnd);
@@ -265,7 +281,8 @@ TEST_F(ExportAsideTest, ALongPageKeepsEveryCharacterBeyond16Bits) {
   }
 }
 
-// The window tells how far the page's building has got, as an HTML export's does.
+// The window tells how far the page's building has got, as an HTML export's does; its bar is
+// the whole export's, which moves on from the building to the layout and never goes back.
 TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   path_ = dir_ + QStringLiteral("/x.pdf");
   const HtmlLogEntry entry = EntryWithMessages(300);
@@ -293,9 +310,21 @@ TEST_F(ExportAsideTest, OneEntryAsPdfIsBuiltOnThePrintingThread) {
   for (int part = 0; part < kParts; ++part) {
     const QString text = building.arg(100 * part / kParts);
     EXPECT_TRUE(seen.texts.contains(text)) << text.toStdString();
-    EXPECT_TRUE(
-        seen.states.contains(QStringLiteral("%1 %2/100").arg(text).arg(100 * part / kParts)));
   }
+  const QRegularExpression bar(QStringLiteral(" (\\d+)/(\\d+)$"));
+  int last = 0;
+  int building_bar = -1;
+  for (const QString& state : seen.states) {
+    SCOPED_TRACE(state.toStdString());
+    const QRegularExpressionMatch match = bar.match(state);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(2).toInt(), 10000);
+    EXPECT_GE(match.captured(1).toInt(), last);
+    last = match.captured(1).toInt();
+    if (state.startsWith(building.arg(100 * (kParts - 1) / kParts))) building_bar = last;
+  }
+  EXPECT_GT(building_bar, 0) << "the building moves the bar";
+  EXPECT_LT(building_bar, 5000) << "most of a PDF's work comes after its page is built";
   QFile pdf(path_);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_EQ(pdf.read(4), QByteArray("%PDF"));
@@ -659,7 +688,8 @@ TEST_F(ExportAsideTest, AllEntriesBarShowsTheShareOfTheWholeWork) {
       },
       [&](KavriProgressDialog* window) {
         const QProgressBar* bar = window->progress_bar();
-        if (window->text_label()->text() == building.arg(1).arg(kEntries).arg(75)) {
+        if (logtest::WithoutUpTime(window->text_label()->text()) ==
+            building.arg(1).arg(kEntries).arg(75)) {
           highest_while_long = std::max(highest_while_long, bar->value() * 100 / bar->maximum());
         }
       });

@@ -38,6 +38,7 @@
 
 #include "LogTestSupport.h"
 #include "PdfTools.h"
+#include "ProgressLine.h"
 #include "app/KavriStartup.h"
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
@@ -213,7 +214,8 @@ class PdfExportProgressTest : public ::testing::Test {
                            seen.modal = main_.clicks_ == clicks;
                          }
                          seen.steps.push_back({value, shown->progress_bar()->maximum(),
-                                               shown->text_label()->text(), shown->isVisible()});
+                                               logtest::WithoutUpTime(shown->text_label()->text()),
+                                               shown->isVisible()});
                          if (on_page) on_page(shown, value);
                        });
     });
@@ -293,10 +295,10 @@ class PdfExportProgressTest : public ::testing::Test {
   MainWindow main_;
 };
 
-// Several seconds of printing: the window's timer keeps firing; the bar first tells in
-// thousandths how far the layout has got, its text the percent, and once the pages are all
-// known it counts them against the PDF's own total, up to the last. The PDF holds every
-// message in order with the status pictures.
+// Several seconds of printing: the window's timer keeps firing; the bar tells in
+// ten-thousandths how far the whole export has got and only ever moves on, while the text tells
+// the step: how far the layout has got in percent, then the pages counted against the PDF's
+// own total, up to the last. The PDF holds every message in order with the status pictures.
 TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten) {
   const int messages = 10000;
   const Seen seen = Export(EntryWithMessages(messages));
@@ -311,37 +313,44 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   const int pages = text.count(QLatin1Char('\f'));
   ASSERT_GT(pages, 5);
   ASSERT_FALSE(seen.steps.empty());
-  EXPECT_EQ(seen.steps.back().value, pages);
-  EXPECT_EQ(seen.steps.back().maximum, pages);
-  EXPECT_TRUE(seen.steps.back().visible);
-  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
-  size_t n = 0;
-  // The layout's thousandths.
-  for (; n < seen.steps.size() && seen.steps[n].maximum == 1000; ++n) {
-    const Seen::Step& step = seen.steps[n];
-    EXPECT_EQ(step.text, laying_out + QStringLiteral(" %1%").arg(step.value / 10));
+  for (size_t n = 0; n < seen.steps.size(); ++n) {
+    EXPECT_EQ(seen.steps[n].maximum, 10000) << "the bar is the whole export's";
     if (n > 0) {
-      EXPECT_GT(step.value, seen.steps[n - 1].value);
+      EXPECT_GT(seen.steps[n].value, seen.steps[n - 1].value) << seen.steps[n].text.toStdString();
     }
+  }
+  EXPECT_EQ(seen.steps.back().value, 10000);
+  EXPECT_TRUE(seen.steps.back().visible);
+  const QRegularExpression laying_out(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(KavriTranslate(TranslationKeys::PDF_LAYING_OUT)) +
+      QStringLiteral("( (\\d+)%)?")));
+  const QRegularExpression counting(QRegularExpression::anchoredPattern(
+      KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN)
+          .arg(QStringLiteral("(\\d+)"), QString::number(pages))));
+  size_t n = 0;
+  int reading = 0;
+  for (int percent = 0; n < seen.steps.size(); ++n) {
+    const QRegularExpressionMatch match = laying_out.match(seen.steps[n].text);
+    if (!match.hasMatch()) break;
+    if (match.captured(2).isEmpty()) continue;
+    EXPECT_GE(match.captured(2).toInt(), percent);
+    percent = match.captured(2).toInt();
+    // The read of the text is the layout's first tenth.
+    if (percent < 10) ++reading;
   }
   const size_t counted = n;
   EXPECT_GT(counted, 2u) << "the layout shows how far it has got";
-  // The read of the text, a tenth of the bar, moves too.
-  EXPECT_GE(
-      std::count_if(seen.steps.begin(), seen.steps.begin() + counted,
-                    [](const Seen::Step& step) { return step.value > 0 && step.value < 100; }),
-      2)
-      << "the read shows how far it has got";
+  EXPECT_GE(reading, 2) << "the read shows how far it has got";
   EXPECT_LT(counted, seen.steps.size());
-  for (; n < seen.steps.size(); ++n) {
-    const Seen::Step& step = seen.steps[n];
-    EXPECT_EQ(step.maximum, pages) << "every total shown is the PDF's";
-    EXPECT_EQ(step.text,
-              KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(step.value).arg(pages));
-    if (n > counted) {
-      EXPECT_GT(step.value, seen.steps[n - 1].value);
-    }
+  for (int printed = 0; n < seen.steps.size(); ++n) {
+    const QRegularExpressionMatch match = counting.match(seen.steps[n].text);
+    ASSERT_TRUE(match.hasMatch()) << "every total shown is the PDF's: "
+                                  << seen.steps[n].text.toStdString();
+    EXPECT_GT(match.captured(1).toInt(), printed);
+    printed = match.captured(1).toInt();
   }
+  EXPECT_EQ(seen.steps.back().text,
+            KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN).arg(pages).arg(pages));
 
   int at = 0;
   for (int i = 0; i < messages; i += 997) {
@@ -355,6 +364,48 @@ TEST_F(PdfExportProgressTest, WindowPaintsAndCountsThePagesWhileThePdfIsWritten)
   const QStringList images =
       PdfTool(QStringLiteral("pdfimages"), path_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_GE(images.size() - 2, 2) << images.join(QLatin1Char('\n')).toStdString();
+}
+
+// A step that tells nothing for a while (the read of the text, held here at a gate) still
+// shows the window changing: its line counts the time it has been up, on the window's own
+// timer, while the text before it and the bar stay where the step left them.
+TEST_F(PdfExportProgressTest, WindowCountsItsTimeWhileAStepTellsNothing) {
+  // What the read shows as it starts, before it has read anything.
+  const QString step = KavriTranslate(TranslationKeys::PDF_LAYING_OUT) + QStringLiteral(" 0%");
+  QStringList lines;
+  std::vector<int> bars;
+  {
+    HeldGate gate(pdf_export::PrintingStage::kReading);
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!gate.Reached() || lines.size() >= 3) return;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<KavriProgressDialog*>(widget);
+        if (window == nullptr || !window->isVisible()) continue;
+        const QString line = window->text_label()->text();
+        if (logtest::WithoutUpTime(line) != step && lines.isEmpty()) continue;
+        if (!lines.isEmpty() && lines.back() == line) continue;
+        lines.append(line);
+        bars.push_back(window->progress_bar()->value());
+      }
+      // Two changes of the time seen: the printing goes on.
+      if (lines.size() >= 3) gate.Release();
+    });
+    look.start();
+    Export(EntryWithMessages(200));
+  }
+  EXPECT_EQ(results_, "LOG_SAVED_HEADER/LOG_SAVED_OK ");
+  ASSERT_GE(lines.size(), 3) << lines.join(" | ").toStdString();
+  for (int n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(lines[n].toStdString());
+    EXPECT_EQ(logtest::WithoutUpTime(lines[n]), step);
+    EXPECT_FALSE(logtest::UpTimeOf(lines[n]).isEmpty());
+    EXPECT_EQ(bars[n], bars.front());
+    if (n > 0) {
+      EXPECT_GT(logtest::UpTimeOf(lines[n]), logtest::UpTimeOf(lines[n - 1]));
+    }
+  }
 }
 
 // While the PDF is written, a key and a click on the program's window do nothing, and its
@@ -392,22 +443,30 @@ TEST_F(PdfExportProgressTest, InputAndCloseRequestsMeanwhileStartNothing) {
 // stays as it was, nothing else is left, and the export says it failed.
 TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
   const HtmlLogEntry entry = EntryWithMessages(20000);
-  const QString laying_out = KavriTranslate(TranslationKeys::PDF_LAYING_OUT);
+  const QRegularExpression laying_out(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(KavriTranslate(TranslationKeys::PDF_LAYING_OUT)) +
+      QStringLiteral(" (\\d+)%")));
+  const QRegularExpression counting(QRegularExpression::anchoredPattern(
+      KavriTranslate(TranslationKeys::PDF_PAGES_WRITTEN)
+          .arg(QStringLiteral("(\\d+)"), QStringLiteral("(\\d+)"))));
   // The pages are counted once the last part is laid out: in one part, from the first page.
   const struct {
     const char* what;
     qreal part_height;
-    std::function<bool(const QString& text, int value, int maximum)> now;
+    std::function<bool(const QString& text)> now;
   } cases[] = {
+      // Past the read and the arrangement (the first fifth), into the layout.
       {"laying out", 0,
-       [&](const QString& text, int value, int) {
-         return text.startsWith(laying_out + " ") && value >= 300;
+       [&](const QString& text) {
+         const QRegularExpressionMatch at = laying_out.match(text);
+         return at.hasMatch() && at.captured(1).toInt() >= 30;
        }},
       // Half the pages still to print: the window shows the last count after the work ends,
       // and a quit seen then comes too late to stop anything.
       {"counting the pages", 1e7,
-       [](const QString&, int value, int maximum) {
-         return maximum > 0 && maximum != 1000 && value < maximum / 2;
+       [&](const QString& text) {
+         const QRegularExpressionMatch at = counting.match(text);
+         return at.hasMatch() && at.captured(1).toInt() < at.captured(2).toInt() / 2;
        }},
   };
   for (const auto& c : cases) {
@@ -415,10 +474,9 @@ TEST_F(PdfExportProgressTest, ProgramClosingMeanwhileKeepsTheEarlierFile) {
     pdf_export::SetLayoutLimitsForTesting(c.part_height, 0);
     results_.clear();
     WriteEarlierFile(dir_);
-    // The window's line and bar, looked at often.
+    // The window's line, looked at often.
     const qint64 stopped_ms = ExportClosedOnce(entry, [&](KavriProgressDialog* window) {
-      return c.now(window->text_label()->text(), window->progress_bar()->value(),
-                   window->progress_bar()->maximum());
+      return c.now(logtest::WithoutUpTime(window->text_label()->text()));
     });
     ASSERT_GE(stopped_ms, 0) << "the window never showed it";
     // Generous, for a loaded machine and the sanitizers: a stop only between the long steps
