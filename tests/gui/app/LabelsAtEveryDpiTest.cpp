@@ -35,6 +35,7 @@
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
 #include "support/Files.h"
+#include "support/ScannedServiceModule.h"
 #include "support/TestSettings.h"
 #include "support/TestTranslations.h"
 #include "support/WaitUntil.h"
@@ -102,16 +103,8 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
   // The stand-in's module ALPHA, scanned, as the module of the run.
   void LoadAlpha() {
     KavriContext* context = controller_->execution_context();
-    MorduServiceExecutor* executor = context->executor_;
-    ASSERT_TRUE(QMetaObject::invokeMethod(
-        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
-    for (ModuleInterfaceView* module : *executor->loaded_modules()) {
-      if (module->name() == "ALPHA") alpha_ = module;
-    }
+    alpha_ = harvel_test::LoadAndScanModule(context, "ALPHA");
     ASSERT_NE(alpha_, nullptr);
-    QSignalSpy scanned(context->scan_controller_, &DevicesScanController::ScanFinished);
-    context->scan_controller_->RequestScan(alpha_);
-    ASSERT_TRUE(WaitUntil([&] { return scanned.count() == 1; }, 20000));
     context->selected_module_ = alpha_;
     context->available_modules_ = {alpha_};
     context->unattended_ = true;

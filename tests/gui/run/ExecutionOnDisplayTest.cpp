@@ -27,6 +27,7 @@
 #include "shell/KavriDialogSeam.h"
 #include "shell/KavriWindow.h"
 #include "support/OnDisplay.h"
+#include "support/ScannedServiceModule.h"
 #include "support/TestSettings.h"
 #include "support/TestTranslations.h"
 #include "support/WaitUntil.h"
@@ -60,16 +61,8 @@ class ExecutionOnDisplayTest : public ::testing::Test {
     window_ = harvel_test::ProgramWindow(&controller_);
     ASSERT_TRUE(harvel_test::ShowOnDisplay(window_.get()));
     KavriContext* context = controller_->execution_context();
-    MorduServiceExecutor* executor = context->executor_;
-    ASSERT_TRUE(QMetaObject::invokeMethod(
-        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
-    for (ModuleInterfaceView* module : *executor->loaded_modules()) {
-      if (module->name() == "STORAGE") module_ = module;
-    }
+    module_ = harvel_test::LoadAndScanModule(context, "STORAGE");
     ASSERT_NE(module_, nullptr);
-    QSignalSpy scanned(context->scan_controller_, &DevicesScanController::ScanFinished);
-    context->scan_controller_->RequestScan(module_);
-    ASSERT_TRUE(WaitUntil([&] { return scanned.count() == 1; }, 20000));
     context->selected_module_ = module_;
     context->run_times_ = 1;
   }

@@ -31,6 +31,7 @@
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
 #include "support/QueuedSignalRecorder.h"
+#include "support/ScannedServiceModule.h"
 #include "support/TestSettings.h"
 #include "support/WaitUntil.h"
 
@@ -65,15 +66,8 @@ class ExecutionScreenTest : public ::testing::Test {
     ASSERT_NE(executor->mordu_service(), nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(executor, &MorduServiceExecutor::UnloadModules,
                                           Qt::BlockingQueuedConnection));
-    ASSERT_TRUE(QMetaObject::invokeMethod(
-        executor, [executor] { executor->LoadModules(false); }, Qt::BlockingQueuedConnection));
-    for (ModuleInterfaceView* module : *executor->loaded_modules()) {
-      if (module->name() == "ALPHA") alpha_ = module;
-    }
+    alpha_ = harvel_test::LoadAndScanModule(context_, "ALPHA");
     ASSERT_NE(alpha_, nullptr);
-    QSignalSpy scanned(context_->scan_controller_, &DevicesScanController::ScanFinished);
-    context_->scan_controller_->RequestScan(alpha_);
-    ASSERT_TRUE(WaitUntil([&] { return scanned.count() == 1; }, 20000));
     ASSERT_NE(alpha_->system_components(), nullptr);
     ASSERT_GE(alpha_->system_components()->size(), 2u);
     context_->selected_module_ = alpha_;
