@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -26,11 +27,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a call that must come back may take: long enough for a busy machine to run the
+// thread, while one that blocks for good still fails.
+constexpr auto kSoon = 10s;
+
 // A call that must come back; a lost pacing slot would block it for good.
 template <typename F>
 bool ReturnsSoon(F call) {
   auto done = std::async(std::launch::async, call);
-  return done.wait_for(2s) == std::future_status::ready;
+  return done.wait_for(kSoon) == std::future_status::ready;
 }
 
 std::vector<int> Drain(EventQueue& queue) {
@@ -74,7 +79,7 @@ TEST(CliSuiteListener, EventsKeepTheirOrderAndThePacing) {
                          [&] { return listener.OnTestStarted(nullptr, nullptr, &test); });
   EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
   queue.PostTestSlot();
-  ASSERT_EQ(next.wait_for(2s), std::future_status::ready);
+  ASSERT_EQ(next.wait_for(kSoon), std::future_status::ready);
   EXPECT_TRUE(next.get());
   listener.OnDiagSuiteFinished(nullptr, nullptr, "R");
   listener.OnSuiteFinished();
@@ -108,7 +113,7 @@ TEST(CliSuiteListener, DiagnosticStartWaitsForTheMainThread) {
                           [&] { return listener.OnDiagStarted(&diagnostic, nullptr, 0); });
   EXPECT_EQ(start.wait_for(200ms), std::future_status::timeout);
   queue.PostDiagAck();
-  ASSERT_EQ(start.wait_for(2s), std::future_status::ready);
+  ASSERT_EQ(start.wait_for(kSoon), std::future_status::ready);
   EXPECT_TRUE(start.get());
   listener.OnDiagFinished();
   // The next diagnostic waits for the previous one's end to be handled.
@@ -117,7 +122,7 @@ TEST(CliSuiteListener, DiagnosticStartWaitsForTheMainThread) {
   EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
   queue.PostDiagSlot();
   queue.PostDiagAck();
-  ASSERT_EQ(second.wait_for(2s), std::future_status::ready);
+  ASSERT_EQ(second.wait_for(kSoon), std::future_status::ready);
   EXPECT_EQ(Drain(queue), (std::vector<int>{3, 7, 3}));
 }
 
@@ -149,7 +154,9 @@ TEST(StdinPoller, ReadsOneByteAtATimeAndStopsAfterTheAbortByte) {
     EXPECT_EQ(poller.byte(), 0);
     ASSERT_EQ(poller.Start(), 0);
     ASSERT_EQ(write(fds[1], "xA", 2), 2);
-    for (int i = 0; i < 100 && poller.polling(); ++i) std::this_thread::sleep_for(20ms);
+    const auto until = std::chrono::steady_clock::now() + kSoon;
+    while (poller.polling() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(poller.polling());
     EXPECT_TRUE(poller.AbortReceived());
     EXPECT_EQ(poller.byte(), 'A');
@@ -173,15 +180,20 @@ TEST(StdinPoller, LeavesAFileAloneAndStopsQuickly) {
   std::fputs("a", file);
   std::fflush(file);
   std::rewind(file);
-  const auto start = std::chrono::steady_clock::now();
-  {
-    StdinPoller poller(fileno(file));
-    ASSERT_EQ(poller.Start(), 0);
-    std::this_thread::sleep_for(250ms);
-    EXPECT_FALSE(poller.AbortReceived());
-    EXPECT_EQ(poller.byte(), static_cast<char>(0xFF));
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  auto poller = std::make_unique<StdinPoller>(fileno(file));
+  ASSERT_EQ(poller->Start(), 0);
+  // The thread sets the byte when it runs, which on a busy machine may be late.
+  const auto until = std::chrono::steady_clock::now() + kSoon;
+  while (poller->byte() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(poller->byte(), static_cast<char>(0xFF));
+  // Two of its cycles, in which it would have read the file.
+  std::this_thread::sleep_for(250ms);
+  EXPECT_FALSE(poller->AbortReceived());
+  EXPECT_EQ(poller->byte(), static_cast<char>(0xFF));
+  const auto stop = std::chrono::steady_clock::now();
+  poller.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, 1s);
   EXPECT_EQ(std::fgetc(file), 'a');
   std::fclose(file);
 }

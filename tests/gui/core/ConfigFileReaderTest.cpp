@@ -257,7 +257,8 @@ TEST_F(ConfigReader, ConfigThatIsNotARegularFileReadsAsNoFile) {
       result = ReadConfigFile(c.path, {}, document, globals_);
       done = true;
     });
-    const bool waited = !harvel_test::WaitUntil([&] { return done.load(); }, 2000);
+    // Long enough for a busy machine; a read that waits for a writer waits for good.
+    const bool waited = !harvel_test::WaitUntil([&] { return done.load(); }, 10000);
     if (waited) {
       const int writer = open("pipe.ini", O_WRONLY | O_NONBLOCK);
       if (writer >= 0) close(writer);

@@ -133,7 +133,8 @@ TEST_F(SmartViewerPluginTest, StopDuringARunAbortsItAndIsReportedWhenItEnds) {
   QTest::qWait(100);
   tool->Stop();
   EXPECT_TRUE(stopped.isEmpty());
-  ASSERT_TRUE(WaitUntil([&] { return !stopped.isEmpty(); }, 2500));
+  // The status below tells an abort from a run that ended, so a busy machine may take longer.
+  ASSERT_TRUE(WaitUntil([&] { return !stopped.isEmpty(); }, 10000));
   EXPECT_EQ(stopped.size(), 1);
   EXPECT_EQ(tool->findChild<QLabel*>(QStringLiteral("status_label"))->text(),
             QStringLiteral("Reading was aborted."));

@@ -338,11 +338,17 @@ TEST_F(MorduExecute, ToolRunsAndCanBeAborted) {
   const uint64_t module_value = reinterpret_cast<uint64_t>(alpha_);
   const uint64_t tool_value = reinterpret_cast<uint64_t>(tool);
   EXPECT_EQ(service_->ExecuteTool(module_value, 12345, {}), 1);
-  std::thread aborter([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    service_->AbortTool(0);
+  // Aborts until the tool has returned: one that comes before the tool starts is not its own,
+  // and on a busy machine the tool may start after the first.
+  std::atomic<bool> returned{false};
+  std::thread aborter([this, &returned] {
+    while (!returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      service_->AbortTool(0);
+    }
   });
   EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {1, 2}), 2);
+  returned = true;
   aborter.join();
   SetDelayScaleForTesting(0);
   EXPECT_EQ(service_->ExecuteTool(module_value, tool_value, {}), 0);

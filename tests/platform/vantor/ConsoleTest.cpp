@@ -26,6 +26,8 @@ class Terminal {
     std::string name = ptsname(master_);
     slave_ = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) return;
+    // Once forked, the child may change the modes at any moment.
+    modes_at_start_ = LocalModes();
     output_.set_fd(master_);
     pid_ = fork();
     if (pid_ == 0) {
@@ -48,6 +50,7 @@ class Terminal {
   }
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
+  tcflag_t modes_at_start() const { return modes_at_start_; }
 
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -83,6 +86,7 @@ class Terminal {
   int slave_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  tcflag_t modes_at_start_ = 0;
   harvel_test::OutputReader output_;
 };
 
@@ -94,13 +98,15 @@ TEST(VantorConsole, OnlyALoneEscapeCountsAndTheTerminalIsRestoredAtTheEnd) {
   ProgramFolder folder;
   Terminal terminal(LayOutProbe(folder, ""));
   ASSERT_TRUE(terminal.started());
-  ASSERT_EQ(terminal.LocalModes() & kLineModes, kLineModes);
+  ASSERT_EQ(terminal.modes_at_start() & kLineModes, kLineModes);
   ASSERT_EQ(terminal.ReadLine(), "ready");
   tcflag_t modes = terminal.LocalModes();
   EXPECT_EQ(modes & kLineModes, 0u);
   EXPECT_NE(modes & ISIG, 0u);  // Ctrl+C still raises the break
 
   terminal.Type("\x1b[A");  // an arrow key: not an Escape
+  // Mostly read on its own, as a key pressed alone; read with the Escape after it, it gives
+  // the same keys.
   usleep(100000);
   terminal.Type("\x1b");
   EXPECT_EQ(terminal.ReadLine(), "key=27");

@@ -143,9 +143,11 @@ TEST(VantorSystemEventsFork, ASignalSentWhileAChildRegistersIsAnsweredOrEndsIt) 
 #endif
   for (const Case& c : cases) {
     const std::string children = std::to_string(c.children);
+    // Thousands of children, each starting the library's threads, take a busy machine well
+    // over a minute: the bound goes with their number.
     const std::string report = RunForkProgram(
         {"term-while-registering", children, "100", "400", std::to_string(Scaled(1000)), c.where},
-        Scaled(50000));
+        Scaled(50 * c.children));
     EXPECT_EQ(ReportFigure(report, "forked"), c.children) << c.where << ": " << report;
     EXPECT_EQ(ReportFigure(report, "lost"), 0) << c.where << ": " << report;
     EXPECT_EQ(ReportFigure(report, "spinning"), 0) << c.where << ": " << report;
