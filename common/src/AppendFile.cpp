@@ -1,8 +1,11 @@
 #include "common/AppendFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/LogLocations.h"
@@ -12,10 +15,28 @@
 namespace {
 
 const size_t kCopyBlock = 64 * 1024;
+// A writer that still holds the source open gets this long in all to finish.
+const std::chrono::milliseconds kLongestWait(2000);
+const std::chrono::milliseconds kLookInterval(2);
+
+// True when `source` grows beyond where it is being read within `quiet` of no growth.
+bool GrowsAgain(int source, std::chrono::milliseconds quiet,
+                std::chrono::steady_clock::time_point give_up) {
+  const off_t read_up_to = lseek(source, 0, SEEK_CUR);
+  if (read_up_to < 0) return false;
+  const auto until = std::min(std::chrono::steady_clock::now() + quiet, give_up);
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(kLookInterval);
+    struct stat info;
+    if (fstat(source, &info) == 0 && info.st_size > read_up_to) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-AppendFileResult AppendDescriptor(const std::string& destination, int source, AppendStart start) {
+AppendFileResult AppendDescriptor(const std::string& destination, int source, AppendStart start,
+                                  std::chrono::milliseconds quiet) {
   struct stat destination_info;
   const bool existed = lstat(destination.c_str(), &destination_info) == 0;
   // Logs are written as root: the destination is never a link, a FIFO or a device. Its last
@@ -40,11 +61,15 @@ AppendFileResult AppendDescriptor(const std::string& destination, int source, Ap
     line_end_needed = last != '\n';
   }
 
+  const auto give_up = std::chrono::steady_clock::now() + kLongestWait;
   char block[kCopyBlock];
   while (copied) {
     const ssize_t got = read(source, block, sizeof(block));
     if (got < 0 && errno == EINTR) continue;
-    if (got == 0) break;
+    if (got == 0) {
+      if (quiet.count() > 0 && GrowsAgain(source, quiet, give_up)) continue;
+      break;
+    }
     // Only once there is something to append.
     if (got > 0 && line_end_needed) {
       line_end_needed = false;

@@ -108,12 +108,8 @@ LogsScreen::LogsScreen(KavriController* controller)
       stop_requested_(false),
       reader_(nullptr),
       ui_(new Ui::LogsScreen()) {
+  // Every button of the bar has the same look, Back included, at every resolution.
   back_button_ = ActionButton("back_pushButton", "BACK", "BACK_TOOLTIP");
-  // Back alone widens with the DPI.
-  back_button_->setStyleSheet(
-      QStringLiteral(".QPushButton{min-width: %1px;min-height: 28px; font-size: %2pt;}")
-          .arg(static_cast<int>(90 * KavriDpi::ScaleFactor()))
-          .arg(qRound(KavriDpi::ScaleValue(9, 7))));
   back_to_results_button_ =
       ActionButton("back_to_results_pushButton", "BACK_TO_RESULTS", "BACK_TO_RESULTS_TOOLTIP");
   export_all_button_ = ActionButton("export_all_entries_pushButton", "EXPORT_ALL_ENTRIES",

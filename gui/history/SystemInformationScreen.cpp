@@ -20,7 +20,7 @@
 SystemInformationScreen::SystemInformationScreen(KavriController* controller)
     : KavriScreen(controller),
       stopping_(false),
-      back_button_(KavriLook::ActionButton("BACK", "BACK_TOOLTIP", KavriLook::ACTION_MINIMUM)),
+      back_button_(KavriLook::ActionButton("BACK", "BACK_TOOLTIP", KavriLook::ACTION_MINIMUM_FONT)),
       module_group_(nullptr),
       general_group_(nullptr),
       accordion_(nullptr),
@@ -32,6 +32,8 @@ SystemInformationScreen::SystemInformationScreen(KavriController* controller)
   accordion_ = new AccordionWidget(nullptr, ACCORDION_ONE_OPEN);
   accordion_->setObjectName(QStringLiteral("system_information_accordion"));
   ui_->setupUi(this);
+  // Export stands level with Back: the same size and font at every resolution.
+  ui_->export_button->setStyleSheet(KavriLook::ActionStyleSheet(KavriLook::ACTION_MINIMUM_FONT));
   connect(ui_->export_button, &QPushButton::clicked, this,
           &SystemInformationScreen::ExportComponentInformation);
   ModulesGridLayout* column = new ModulesGridLayout(ui_->scrollAreaWidgetContents);

@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "common/AppendFile.h"
 #include "common/LogLocations.h"
@@ -228,6 +233,63 @@ TEST(CommonMigrateLegacyLogsPlanted, LinksAndFifosAreLeftInPlaceWithOneLineEach)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
   }
   vantor::SetSystemRootForTesting("");
+}
+
+// A program that goes on appending numbered lines to the legacy log, one open per line, while
+// a start migrates it: every line it saw written is in the current log, or still in the legacy
+// folder for the next start, and none twice.
+TEST(CommonMigrateLegacyLogsWhileWritten, NoLineAppendedDuringTheMigrationIsLost) {
+  const int runs = 20;
+  int lost = 0;
+  int twice = 0;
+  for (int run = 0; run < runs; ++run) {
+    TempFolder root;
+    vantor::SetSystemRootForTesting(root.path());
+    const std::string log = "mordu.log";
+    const auto Legacy = [&](const std::string& name) {
+      return root.path() + LogLocations::LEGACY_LOG_FOLDER + name;
+    };
+    const std::string current = root.path() + LogLocations::LOG_FOLDER + log;
+    MakeFolders(Legacy(""));
+    std::vector<char> seen(1 << 20, 0);
+    std::atomic<int> written(0);
+    // A few lines more once the migration is over, into whatever it left.
+    std::atomic<int> stop_at(static_cast<int>(seen.size()));
+    std::thread writer([&] {
+      for (int line = 0; line < stop_at; ++line) {
+        const int fd = open(Legacy(log).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) continue;
+        const std::string text = "line " + std::to_string(line) + "\n";
+        if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+          seen[line] = 1;
+          written = line;
+        }
+        close(fd);
+      }
+    });
+    while (written < 100 + run * 20) std::this_thread::yield();
+    MigrateLegacyLogs();
+    stop_at = written + 50;
+    writer.join();
+
+    std::vector<int> found(seen.size(), 0);
+    for (const std::string& path : {current, Legacy(log), Legacy("." + log + ".moving")}) {
+      const std::string text = ReadFile(path);
+      size_t at = 0;
+      while ((at = text.find("line ", at)) != std::string::npos) {
+        at += 5;
+        const size_t line = std::strtoul(text.c_str() + at, nullptr, 10);
+        if (line < found.size()) ++found[line];
+      }
+    }
+    for (size_t line = 0; line < seen.size(); ++line) {
+      if (seen[line] && found[line] == 0) ++lost;
+      if (found[line] > 1) ++twice;
+    }
+  }
+  vantor::SetSystemRootForTesting("");
+  EXPECT_EQ(lost, 0) << "lines lost in " << runs << " runs";
+  EXPECT_EQ(twice, 0) << "lines found twice in " << runs << " runs";
 }
 
 TEST_F(CommonMigrateLegacyLogs, ANewLogGetsTheModeOfTheServiceLogs) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 // Appends the whole of `source` to `destination` (created when missing, with the mode of
@@ -25,5 +26,8 @@ enum AppendStart {
 AppendFileResult AppendFileChecked(const std::string& destination, const std::string& source);
 // The same with a source already open for reading, read from where it stands to its end. An
 // empty source adds nothing, not even the line end; a failed copy takes the line end back too.
+// With a `quiet` time, the end counts only once the source has not grown for that long (a
+// writer may still hold it open), for two seconds at most.
 AppendFileResult AppendDescriptor(const std::string& destination, int source,
-                                  AppendStart start = APPEND_AS_IS);
+                                  AppendStart start = APPEND_AS_IS,
+                                  std::chrono::milliseconds quiet = std::chrono::milliseconds(0));

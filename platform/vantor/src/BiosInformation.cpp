@@ -28,23 +28,26 @@ std::string ReadValue(const std::string& path) {
   return TrimBlanks(line);
 }
 
-// The first processor's "key : value" entries.
+// The first processor's "key : value" entries. An entry ends at a blank line; a value the
+// first entry lacks stays empty rather than coming from another processor.
 void ReadProcessor(const std::string& path, BiosInformation* record) {
   std::ifstream file(path);
   std::string line;
-  bool have_vendor = false;
-  bool have_label = false;
-  while (std::getline(file, line) && !(have_vendor && have_label)) {
+  bool in_entry = false;
+  while (std::getline(file, line)) {
+    if (TrimBlanks(line).empty()) {
+      if (in_entry) break;
+      continue;
+    }
+    in_entry = true;
     size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
     std::string key = TrimBlanks(line.substr(0, colon));
     std::string value = TrimBlanks(line.substr(colon + 1));
-    if (key == "vendor_id" && !have_vendor) {
+    if (key == "vendor_id") {
       record->processor_manufacturer_ = value;
-      have_vendor = true;
-    } else if (key == "model name" && !have_label) {
+    } else if (key == "model name") {
       record->processor_label_ = value;
-      have_label = true;
     }
   }
 }

@@ -1,8 +1,10 @@
 // Every screen and dialog of the program at each DPI bucket: no label that shows a text is
-// lower than one line of its font, so no text is cut to the bottoms of its letters.
+// lower than one line of its font, so no text is cut to the bottoms of its letters, and the
+// buttons of one action bar share one size and font.
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +37,8 @@
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriDialogSeam.h"
+#include "shell/KavriScreen.h"
+#include "shell/KavriWindowForm.h"
 #include "support/Files.h"
 #include "support/ScannedServiceModule.h"
 #include "support/TestSettings.h"
@@ -74,6 +79,54 @@ std::vector<std::string> CutLabels(QWidget* root) {
   return cut;
 }
 
+// The shown buttons of the action bar (and a screen's own `export_button` beside it) that
+// differ from the others in height or font, or are wider than the rest without their text
+// needing it.
+std::vector<std::string> UnevenActionButtons(QWidget* root) {
+  std::vector<QPushButton*> buttons;
+  if (QWidget* bar = root->findChild<QWidget*>(QStringLiteral("action_bar"))) {
+    for (QPushButton* button : bar->findChildren<QPushButton*>()) {
+      if (button->isVisible() && button->accessibleName() == QLatin1String("white_button"))
+        buttons.push_back(button);
+    }
+  }
+  for (QPushButton* button : root->findChildren<QPushButton*>(QStringLiteral("export_button"))) {
+    if (button->isVisible()) buttons.push_back(button);
+  }
+  std::vector<std::string> uneven;
+  if (buttons.size() < 2) return uneven;
+  int narrowest = buttons[0]->width();
+  for (QPushButton* button : buttons) narrowest = std::min(narrowest, button->width());
+  const auto describe = [](QPushButton* button) {
+    return button->text().toStdString() + " " + std::to_string(button->width()) + " x " +
+           std::to_string(button->height()) + " px, " +
+           std::to_string(QFontInfo(button->font()).pixelSize()) + " px font";
+  };
+  std::string bar;
+  for (QPushButton* button : buttons) bar += (bar.empty() ? "" : "; ") + describe(button);
+  QPushButton* first = buttons[0];
+  for (QPushButton* button : buttons) {
+    // Its text and a little room either side.
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 16;
+    if (button->height() != first->height() ||
+        QFontInfo(button->font()).pixelSize() != QFontInfo(first->font()).pixelSize() ||
+        (button->width() > narrowest && button->width() > needed)) {
+      uneven.push_back(button->text().toStdString() + " is uneven in the bar: " + bar);
+    }
+  }
+  return uneven;
+}
+
+// A screen of a flow, left for the log history or the system information, which then show
+// their Back button.
+class FlowStandIn : public KavriScreen {
+ public:
+  using KavriScreen::KavriScreen;
+  bool isBusy(QString&) override { return false; }
+  void Stop() override {}
+  void Unload() override {}
+};
+
 class LabelsAtEveryDpiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -97,6 +150,8 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
   void MakeController() {
     controller_.reset();
     controller_ = std::make_unique<KavriController>(nullptr);
+    // The window's sheet, which gives the buttons their look and size in the program.
+    controller_->setStyleSheet(KavriWindowForm::WindowStyleSheet());
     controller_->resize(KavriDpi::ScaledWindowSize(controller_.get()));
     controller_->show();
   }
@@ -132,6 +187,9 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     for (const std::string& label : CutLabels(root)) {
       ADD_FAILURE() << name << " at " << KavriDpi::Instance()->dpi() << " DPI: " << label;
     }
+    for (const std::string& button : UnevenActionButtons(root)) {
+      ADD_FAILURE() << name << " at " << KavriDpi::Instance()->dpi() << " DPI: " << button;
+    }
   }
 
   // The log history after a search of the day, in the state `reach` leaves it.
@@ -143,6 +201,9 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       ASSERT_TRUE(harvel_test::WriteFile(path, *log));
     }
     MakeController();
+    FlowStandIn flow(controller_.get());
+    controller_->AddFlowScreen(&flow, false);
+    controller_->GoToScreen(&flow);
     LogsScreen screen(controller_.get());
     controller_->AddDefaultScreen(&screen);
     controller_->GoToScreen(&screen);
@@ -155,6 +216,7 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     if (reach) reach(screen);
     Check(name, controller_.get());
     controller_->RemoveDefaultScreen(&screen);
+    controller_->ClearFlowScreens();
   }
 
   void CheckEveryScreen() {
@@ -183,6 +245,9 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     {
       MakeController();
       LoadAlpha();
+      FlowStandIn flow(controller_.get());
+      controller_->AddFlowScreen(&flow, false);
+      controller_->GoToScreen(&flow);
       SystemInformationScreen screen(controller_.get());
       controller_->AddDefaultScreen(&screen);
       controller_->GoToScreen(&screen);
@@ -190,6 +255,7 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       ASSERT_TRUE(WaitUntil([&] { return !screen.isBusy(message); }, 20000));
       Check("system information", controller_.get());
       controller_->RemoveDefaultScreen(&screen);
+      controller_->ClearFlowScreens();
     }
     {
       MakeController();
@@ -197,6 +263,11 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       controller_->AddDefaultScreen(&screen);
       controller_->GoToScreen(&screen);
       Check("templates", controller_.get());
+      // The two flows it starts, each with its bar of two buttons.
+      ASSERT_TRUE(QMetaObject::invokeMethod(&screen, "CreateClicked"));
+      Check("new template", controller_.get());
+      ASSERT_TRUE(QMetaObject::invokeMethod(&screen, "ExecuteClicked"));
+      Check("template file choice", controller_.get());
       controller_->RemoveDefaultScreen(&screen);
     }
     {

@@ -47,6 +47,36 @@ TEST(VantorBiosInformation, MissingEntriesAreEmptyTexts) {
   EXPECT_EQ(bios->processor_label(), "");
 }
 
+// Both processor values come from the first entry only, even when it lacks one of them.
+TEST(VantorBiosInformation, TheProcessorIsReadFromTheFirstEntryOnly) {
+  struct Case {
+    const char* cpuinfo;
+    const char* vendor;
+    const char* label;
+  } cases[] = {
+      {"processor\t: 0\nvendor_id\t: First\n\nprocessor\t: 1\nvendor_id\t: Second\n"
+       "model name\t: Second Model\n",
+       "First", ""},
+      {"processor\t: 0\nvendor_id\t: First\nmodel name\t: First Model\n\n"
+       "processor\t: 1\nvendor_id\t: Second\nmodel name\t: Second Model\n",
+       "First", "First Model"},
+      // Blank lines before the first entry do not end it.
+      {"\n\nvendor_id : V\nmodel name : M\n", "V", "M"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    harvel_test::MakeFolders(temp / "sys/class/dmi/id");
+    harvel_test::MakeFolders(temp / "proc");
+    harvel_test::WriteFile(temp / "proc/cpuinfo", c.cpuinfo);
+    vantor::SetSystemRootForTesting(temp.path());
+    BiosInformation* bios = get_bios();
+    vantor::SetSystemRootForTesting("");
+    ASSERT_NE(bios, nullptr);
+    EXPECT_EQ(bios->processor_manufacturer(), c.vendor) << c.cpuinfo;
+    EXPECT_EQ(bios->processor_label(), c.label) << c.cpuinfo;
+  }
+}
+
 TEST(VantorAppMutex, AcquireTwiceInOneProcessKeepsHoldingTheLock) {
   TempFolder temp;
   vantor::SetSystemRootForTesting(temp.path());
