@@ -1,6 +1,7 @@
 #include "MorduStdio.h"
 
 #include "CliTexts.h"
+#include "common/VisibleText.h"
 #include "vantor/Console.h"
 #include "vantor/Timer.h"
 
@@ -29,27 +30,7 @@ MorduStdio::~MorduStdio() {
 }
 
 std::string MorduStdio::VisibleText(const std::string& text, bool keep_line_feeds) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  shown.reserve(text.size());
-  auto escape = [&shown](unsigned code) {
-    shown += "\\x";
-    shown += kHex[code >> 4];
-    shown += kHex[code & 0xF];
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if ((c < 0x20 && c != '\t' && !(c == '\n' && keep_line_feeds)) || c == 0x7F) {
-      escape(c);
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      escape(next);  // a C1 control in its UTF-8 form
-      ++i;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
+  return ::VisibleText(text, keep_line_feeds ? KeptLineEnds::LINE_FEED : KeptLineEnds::NONE);
 }
 
 std::string MorduStdio::RowLabel(const std::string& label) {

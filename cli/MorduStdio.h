@@ -65,8 +65,7 @@ class MorduStdio {
   static const char* StatusKey(int status);
   // Text from outside (names, values, messages) as a terminal may show it: every control
   // character but tab, and line feeds too unless kept, becomes "\x" and two hex digits of
-  // its code (ESC is "\x1b"). Besides the C0 controls that is DEL and the C1 controls
-  // U+0080 to U+009F in their UTF-8 form; every other byte stays as it is.
+  // its code (ESC is "\x1b"), as common/VisibleText.h shows them in both programs.
   static std::string VisibleText(const std::string& text, bool keep_line_feeds = false);
   // The label of an aligned row as it is laid out: whole up to 24 bytes, else cut on a
   // character boundary at or before byte 21 and followed by "...".

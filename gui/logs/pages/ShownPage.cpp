@@ -17,11 +17,21 @@ bool IsAsciiAlnum(QChar c) {
   return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
+bool IsLowerHexDigit(QChar c) {
+  const ushort u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f');
+}
+
 // How many characters of the text from `i` stand for one logged character: an entity such
-// as "&amp;" or "&#39;", a surrogate pair, or one.
+// as "&amp;" or "&#39;", the escape of a control character such as "\x1b" (so that a cut
+// never halves it), a surrogate pair, or one.
 int LoggedCharLength(const QStringRef& text, int i) {
   const int end = text.size();
   const QChar c = text.at(i);
+  if (c == QLatin1Char('\\') && i + 3 < end && text.at(i + 1) == QLatin1Char('x') &&
+      IsLowerHexDigit(text.at(i + 2)) && IsLowerHexDigit(text.at(i + 3))) {
+    return 4;
+  }
   if (c == QLatin1Char('&')) {
     for (int j = i + 1; j < end && j - i <= 12; ++j) {
       if (text.at(j) == QLatin1Char(';')) return j > i + 1 ? j - i + 1 : 1;

@@ -987,11 +987,13 @@ TEST_F(HtmlExportFullDiskTest, PdfPrintedIntoAFullTemporaryFolderIsNotSaved) {
 }
 
 // One page of each kind, built from what the screens export: a log entry alone, an index
-// with its entry pages, and the system information. Each is parsed as HTML: elements
-// closed in order, a head of head elements only, and every picture it names beside it.
+// with its entry pages, and the system information, of texts that hold control characters.
+// Each is parsed as HTML: elements closed in order, a head of head elements only, every
+// picture it names beside it, and no control character but tab and line ends; those the
+// texts held show as escapes, in the PDF too.
 TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
   HtmlGenerator generator;
-  const LogGroup group = logtest::SampleGroup();
+  const LogGroup group = logtest::ControlCharactersGroup();
   QVector<HtmlLogEntry> entries;
   ASSERT_TRUE(generator.ReadLogGroup(entries, &group, 0, QStringLiteral("ALL")));
   ASSERT_EQ(entries.size(), 1);
@@ -1004,16 +1006,34 @@ TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
 
   harvel_test::FakeModule module("TESTMODULE");
   harvel_test::FakeDevice* disk = module.AddDevice("DISK");
-  disk->information_.details = {{"VENDOR", "ANGLE"}};
-  disk->resources_ = {{{{"START", "0x10"}}, "MEMORY"}};
+  disk->information_.details = {{"VENDOR\x1b[1m", "ANGLE\a"}};
+  disk->resources_ = {{{{"START", "0x10\b"}}, "MEMORY"}};
   QString system = generator.GenerateDeviceHeader(QStringLiteral("General"));
   generator.ReadSystemComponentInformation(system, disk, true);
   answer_ = dir_ + "/system.html";
   generator.ExportHtml(system, "x", "H", "OK", "E", "FAIL", "SYSTEM_INFORMATION_HEADER");
-  ASSERT_EQ(dialogs_, "H/OK/1 H/OK/1 H/OK/1 ");
+  answer_filter_ = "PDF files (*.pdf)";
+  answer_ = dir_ + "/one.pdf";
+  generator.ExportLogEntry(entries[0], 0, "x", "H", "OK", "E", "FAIL");
+  ASSERT_EQ(dialogs_, "H/OK/1 H/OK/1 H/OK/1 H/OK/1 ");
 
-  const QStringList pages = {dir_ + "/one.html", dir_ + "/all.html",
-                             dir_ + "/all_files/" + entries[0].id_ + "0.html",
+  const QString entry_page = dir_ + "/all_files/" + entries[0].id_ + "0.html";
+  for (const QString& page : {dir_ + "/one.html", entry_page}) {
+    const QString text = ReadText(page);
+    for (const char* shown : logtest::kShownControlTexts) {
+      EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << " in " << page.toStdString();
+    }
+  }
+  EXPECT_TRUE(ReadText(dir_ + "/all.html").contains("Test\\x1b[31mModule"));
+  EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("VENDOR\\x1b[1m:"));
+  EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("ANGLE\\x07"));
+  EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("0x10\\x08"));
+  const QString printed = PdfLines(dir_ + "/one.pdf").join(QLatin1Char('\n'));
+  EXPECT_TRUE(printed.contains("red \\x1b[31mvalue\\x1b[0m")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("READ\\x1b[2J")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QChar(0x1B))) << printed.toStdString();
+
+  const QStringList pages = {dir_ + "/one.html", dir_ + "/all.html", entry_page,
                              dir_ + "/system.html"};
   QProcess check;
   check.setProcessChannelMode(QProcess::MergedChannels);

@@ -25,6 +25,7 @@
 #include "core/KavriDpi.h"
 #include "core/ShownBreak.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/pages/HtmlEscape.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/pages/MessageTimes.h"
 #include "logs/reading/LogStatusBit.h"
@@ -183,6 +184,65 @@ TEST_F(HtmlGeneratorTest, LogTextsStayTextInThePage) {
   EXPECT_EQ(entries[0].title_, QStringLiteral("<Mod>"));
   const HtmlLogEntry joined = generator.CreateLogEntryAllModules(entries);
   EXPECT_TRUE(joined.html_.contains(QStringLiteral("<b>&lt;Mod&gt;</b></caption>")));
+}
+
+// The control characters of a text as "U+XXXX " each, but tab, LF and CR: none may be left in
+// a page, as none is in a browser's or checker's eyes.
+std::string RawControls(const QString& text) {
+  std::string found;
+  for (const QChar c : text) {
+    const ushort u = c.unicode();
+    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || (u >= 0x7F && u <= 0x9F)) {
+      found += QStringLiteral("U+%1 ").arg(u, 4, 16, QLatin1Char('0')).toStdString();
+    }
+  }
+  return found;
+}
+
+// Control characters in what modules report show as the console shows them, in the page as
+// built, as shown and joined under its module caption, and in the view's text; tabs stay.
+TEST_F(HtmlGeneratorTest, ControlCharactersShowAsEscapes) {
+  HtmlGenerator generator;
+  const LogGroup group = logtest::ControlCharactersGroup();
+  QVector<HtmlLogEntry> whole;
+  QVector<HtmlLogEntry> shown;
+  ASSERT_TRUE(generator.ReadLogGroup(whole, &group, 0, QStringLiteral("ALL")));
+  ASSERT_TRUE(generator.ReadShownLogGroup(shown, &group));
+  ASSERT_EQ(whole.size(), 1);
+  ASSERT_EQ(shown.size(), 1);
+  const QString joined = generator.CreateLogEntryAllModules(whole).html_;
+  QTextEdit view;
+  HtmlGenerator::ShowShownPage(&view, shown[0].html_);
+  const QString pages[] = {whole[0].html_, Unbroken(shown[0].html_), joined, view.toPlainText()};
+  for (const QString& page : pages) {
+    for (const char* text : logtest::kShownControlTexts) {
+      EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << " in " << page.toStdString();
+    }
+    EXPECT_EQ(RawControls(page), "");
+  }
+  EXPECT_TRUE(joined.contains(QStringLiteral("<b>Test\\x1b[31mModule</b></caption>")));
+  // The title is the module's name as logged, which the screens match modules by.
+  EXPECT_EQ(whole[0].title_, QStringLiteral("Test\x1b[31mModule"));
+}
+
+TEST(HtmlEscaped, MarkupBecomesEntitiesAndControlsEscapes) {
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  const struct {
+    QString text;
+    QString escaped;
+  } cases[] = {
+      {QStringLiteral("plain \u00e9 text"), QStringLiteral("plain \u00e9 text")},
+      {QStringLiteral("<a href=\"x\">'&'</a>"),
+       QStringLiteral("&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;")},
+      {QStringLiteral("\x1b[31m\a\b\f\x7f\t\r\n"), QStringLiteral("\\x1b[31m\\x07\\x08\\x0c\\x7f\t\r\n")},
+      {QString(QChar(0)) + QChar(0x80) + QChar(0x9B) + QChar(0x9F) + QChar(0xA0) + pair,
+       QStringLiteral("\\x00\\x80\\x9b\\x9f") + QChar(0xA0) + pair},
+      {QStringLiteral("a&b\x1b<"), QStringLiteral("a&amp;b\\x1b&lt;")},
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HtmlEscaped(c.text).toStdString(), c.escaped.toStdString()) << c.text.toStdString();
+  }
 }
 
 TEST_F(HtmlGeneratorTest, ModuleOutsideTheFilterKeepsOnlyItsHeader) {
@@ -430,6 +490,9 @@ TEST_F(HtmlGeneratorTest, ShownPageKeepsItsTextsAsLoggedUpToTheirCut) {
            n("d", short_text + 1) + "</td>",
        spent + "<td>b" + cut(short_text) + "</td><td>" + n("c", short_text) + "</td><td>" +
            cut(short_text + 1) + "</td>"},
+      {"the escape of a control character is one character and stays whole",
+       "<td>" + n("a", value - 1) + n("\\x1b", 3) + "</td>",
+       "<td>" + n("a", value - 1) + "\\x1b" + cut(2) + "</td>"},
       {"an entity is one character and stays whole",
        spent + "<td>&amp;&#39;" + n("x", short_text) + "</td>",
        spent + "<td>&amp;" + cut(short_text + 1) + "</td>"},
@@ -1021,8 +1084,8 @@ TEST_F(HtmlGeneratorTest, ToolReportUsesPlugInTextsAsTheyAre) {
 }
 
 TEST_F(HtmlGeneratorTest, ToolReportEscapesEveryTextOfThePlugIn) {
-  const std::string markup = "<script>alert('x')</script>&\"";
-  const QString escaped = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;";
+  const std::string markup = "<script>alert('x')</script>&\"\x1b[2J";
+  const QString escaped = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;\\x1b[2J";
   ToolExecutionLog_ log;
   log.title = markup;
   log.description = markup;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks exported pages: every element is closed in order, the head holds only head
-elements, and every picture a page names (img src, CSS url()) is a file beside it.
+elements, every picture a page names (img src, CSS url()) is a file beside it, and no
+control character but tab, LF and CR stands in it.
 Usage: check_exported_html.py PAGE... ; prints one line per fault, exit code 1 if any."""
 import html.parser
 import os
@@ -11,6 +12,9 @@ VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "met
         "track", "wbr"}
 HEAD_ONLY = {"meta", "title", "style", "link", "base", "script"}
 URL = re.compile(r"url\(\s*['\"]?([^'\")]+)['\"]?\s*\)")
+# Parse errors of HTML (and below DEL no characters of XML at all): the C0 controls but tab,
+# LF and CR, DEL, and the C1 controls.
+CONTROL = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f]")
 
 
 class PageChecker(html.parser.HTMLParser):
@@ -84,9 +88,15 @@ def main(pages):
     faults = []
     for page in pages:
         with open(page, encoding="utf-8") as f:
-            checker = PageChecker(page)
-            checker.feed(f.read())
-            faults += checker.finish()
+            text = f.read()
+        checker = PageChecker(page)
+        checker.feed(text)
+        faults += checker.finish()
+        for control in CONTROL.finditer(text):
+            line = text.count("\n", 0, control.start()) + 1
+            column = control.start() - text.rfind("\n", 0, control.start())
+            faults.append("%s:%d:%d: control character U+%04X" %
+                          (page, line, column, ord(control.group())))
     for fault in faults:
         print(fault)
     return 1 if faults else 0
