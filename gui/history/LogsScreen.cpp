@@ -22,6 +22,7 @@
 #include <ui_LogsScreen.h>  // generated from LogsScreen.ui
 #include <vector>
 
+#include "common/VisibleText.h"
 #include "core/KavriDpi.h"
 #include "core/KavriTranslator.h"
 #include "logs/pages/HtmlGenerator.h"
@@ -32,6 +33,13 @@
 #include "shell/KavriLook.h"
 
 namespace {
+
+// An entry's name and date as a label's plain text: its control characters shown as the
+// console and the pages show them, not as boxes.
+QString EntryLabelText(const HtmlLogEntry& entry) {
+  const QString text = entry.title_ + QStringLiteral(" - ") + entry.date_;
+  return QString::fromStdString(VisibleText(text.toStdString(), KeptLineEnds::NONE));
+}
 
 const QDate kFirstDay(1970, 1, 1);
 const QString kDefaultFileName = QStringLiteral("harvel_diagnostics_log.html");
@@ -495,8 +503,7 @@ ClickableQLabel* LogsScreen::MakeRow(int row) {
   if (entry.status_ >= 0 && entry.status_ < status_pixmaps_.size())
     status->setPixmap(status_pixmaps_[entry.status_]);
 
-  ClickableQLabel* link =
-      new ClickableQLabel(entry.title_ + QStringLiteral(" - ") + entry.date_, container);
+  ClickableQLabel* link = new ClickableQLabel(EntryLabelText(entry), container);
   // Module names come from the log: text, never markup.
   link->setTextFormat(Qt::PlainText);
   link->setCursor(Qt::PointingHandCursor);
@@ -655,7 +662,7 @@ void LogsScreen::DisplayLogEntry(int index) {
   const HtmlLogEntry entry = ShownEntry(index);
   ui_->logs_stackedWidget->setCurrentIndex(LOG_ENTRIES_PAGE);
   ui_->log_entry_navigator_container_widget->show();
-  ui_->log_entry_header_label->setText(entry.title_ + QStringLiteral(" - ") + entry.date_);
+  ui_->log_entry_header_label->setText(EntryLabelText(entry));
   FitIndexLabel(ui_->log_entry_index_label, n);
   ui_->log_entry_index_label->setText(
       KavriTranslate("ENTRY") + QStringLiteral(": ") + QString::number(index + 1) +

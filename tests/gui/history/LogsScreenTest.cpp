@@ -480,7 +480,7 @@ TEST_F(LogsScreenTest, ExportsTheEntryShownAndEveryEntry) {
 }
 
 TEST_F(LogsScreenTest, NamesFromTheLogAreShownAndExportedAsText) {
-  WriteLog(Block("<i>ODD</i>", At(kDay, 12, 0, 0), "SUCCESS"));
+  WriteLog(Block("<i>ODD</i>\x1b[31m", At(kDay, 12, 0, 0), "SUCCESS"));
   harvel_test::TempFolder out;
   const QString page = QString::fromStdString(out.path()) + "/all.html";
   ReportDialogs::SetSaveFileChooserForTesting(
@@ -493,15 +493,20 @@ TEST_F(LogsScreenTest, NamesFromTheLogAreShownAndExportedAsText) {
   });
   controller_->GoToScreen(screen_.get());
   Search(kDay, kDay);
-  ASSERT_EQ(Titles(), QStringList({"<i>ODD</i>"}));
+  ASSERT_EQ(Titles(), QStringList({"<i>ODD</i>\x1b[31m"}));
+  // The control character reads as the console shows it, never as a box.
   EXPECT_EQ(Row(0)->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(Row(0)->text().startsWith("<i>ODD</i>\\x1b[31m - ")) << Row(0)->text().toStdString();
   QTest::mouseClick(Row(0), Qt::LeftButton);
-  EXPECT_EQ(Child<QLabel>("log_entry_header_label")->textFormat(), Qt::PlainText);
+  QLabel* header = Child<QLabel>("log_entry_header_label");
+  EXPECT_EQ(header->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(header->text().startsWith("<i>ODD</i>\\x1b[31m - ")) << header->text().toStdString();
   QTest::mouseClick(screen_->back_to_results_button(), Qt::LeftButton);
   QTest::mouseClick(screen_->export_all_button(), Qt::LeftButton);
   const QString index = harvel_test::ReadText(page);
-  EXPECT_TRUE(index.contains("&lt;i&gt;ODD&lt;/i&gt;"));
+  EXPECT_TRUE(index.contains("&lt;i&gt;ODD&lt;/i&gt;\\x1b[31m"));
   EXPECT_FALSE(index.contains("<i>ODD"));
+  EXPECT_FALSE(index.contains(QChar(0x1b)));
 }
 
 TEST_F(LogsScreenTest, DateControlsGrowWithThePhysicalVerticalDpi) {
