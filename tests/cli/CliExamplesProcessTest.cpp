@@ -17,6 +17,7 @@
 
 namespace {
 
+using harvel_test::Lines;
 using harvel_test::ReadFile;
 
 constexpr char kWarning[] = "[Warning]";
@@ -29,14 +30,6 @@ const std::map<std::string, std::string> kCompletions = {
     {"xel_cli -o out.txt ...", "xel_cli -o out.txt -Mstorage -Q\"f,r\" 0 1"},
     {"xel_cli -b ...", "xel_cli -b -o background.txt -Mstorage -Q\"f,r\" 0 1"},
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) lines.push_back(line);
-  return lines;
-}
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
