@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <signal.h>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,15 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using harvel_test::ChildProcess;
+using harvel_test::Lines;
 using harvel_test::ReadFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) lines.push_back(line);
-  return lines;
-}
 
 // Result codes carry a checksum of the run; the tests look at everything else.
 std::string MaskResultCodes(std::string text) {

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace harvel_test {
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The text's lines without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
 // Replaces the file's content, making missing folders on the way; false when it cannot.
 bool WriteFile(const std::string& path, const std::string& content);
 // The folder and its missing parents; true when the folder is there afterwards.
