@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -300,6 +301,51 @@ TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   if (std::thread::hardware_concurrency() >= 2) {
     EXPECT_GT(reads_in_pieces, 100u);
   }
+}
+
+// The last runs of the same damaged logs read from the log's end, with counted keys: the
+// groups the count selection gives must be those of the whole read, field for field.
+TEST(LogFileParserTail, DamagedLogsGiveTheirLastRunsFromTheEndAsFromTheWholeLog) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  size_t from_the_end = 0;
+  auto selected = [](LogFileParser& parser, int32_t count) {
+    parser.SelectGroupsFrom(1, 2, count, false);
+    std::map<int64_t, LogGroup> groups;
+    int64_t key = 0;
+    while (const LogGroup* group = parser.NextGroup(false)) groups.emplace(key++, *group);
+    return groups;
+  };
+  for (uint32_t seed = 1; seed <= 48; ++seed) {
+    Random random(seed);
+    std::vector<std::string> lines = GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
+    if (seed > 40) {
+      DamageRunStarts(random, lines);
+    } else {
+      Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
+    }
+    if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
+    harvel_test::WriteFile(dir + "random.log", text);
+
+    LogFileParser whole(false);
+    ASSERT_EQ(whole.Open(dir, "random"), LogFileParser::LINE_ACCEPTED);
+    ASSERT_EQ(whole.ParseFile(), LogFileParser::PARSE_DONE);
+    for (const int32_t count : {1, 2, 3, 10, 1000}) {
+      LogFileParser tail(false);
+      tail.set_last_groups(count);
+      ASSERT_EQ(tail.Open(dir, "random"), LogFileParser::LINE_ACCEPTED);
+      ASSERT_EQ(tail.ParseFile(), LogFileParser::PARSE_DONE);
+      if (tail.read_from() > 0) ++from_the_end;
+      EXPECT_EQ(harvel_test::FirstDifference(selected(whole, count), selected(tail, count)), "")
+          << "seed " << seed << ", last " << count;
+      EXPECT_EQ(tail.state(), whole.state()) << "seed " << seed << ", last " << count;
+    }
+  }
+  // Otherwise the whole log was read each time and compared with itself.
+  EXPECT_GT(from_the_end, 150u);
 }
 
 }  // namespace
