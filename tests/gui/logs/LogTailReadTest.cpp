@@ -117,6 +117,12 @@ std::vector<Case> Cases() {
   broken += "+++ 20241301T121000+0000 MEMORY 1714560020\n" + Runs(1, 1714560021);
   broken += "+++ 20240501T121000+0000 MEMORY 1714560030 extra\n" + Runs(1, 1714560031);
   broken += Run("MEMORY", "", 1) + Runs(1, 1714560040);
+  // The same after blocks left open, where the whole read takes them otherwise.
+  const std::string time = "20240501T121000+0000";
+  broken += "+++ " + time + " MEMORY 1714560060\nUDI: t\nSTART TESTS\n" + time + " START T\n";
+  broken += "+++ 20241301T121000+0000 MEMORY 1714560061\nUDI: w\n" + Runs(2, 1714560062);
+  broken += "+++ " + time + " MEMORY 1714560070\nUDI: open\nSLOT: 1\n";
+  broken += "+++ " + time + " ME:MORY 1714560071\nUDI: z\nSLOT: 2\n" + Runs(1, 1714560072);
   cases.push_back({"broken blocks", broken, true});
   // An older service's log appended after the newer one: its runs are older, some without a
   // number; and the same number again at the end, which the counted keys take as a new run.
