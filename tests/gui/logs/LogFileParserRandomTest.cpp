@@ -242,31 +242,37 @@ void Damage(Random& random, std::vector<std::string>& lines, int count) {
   }
 }
 
+// The log of one seed: generated, damaged and cut as the tests below read it.
+std::string SeedLog(uint32_t seed) {
+  Random random(seed);
+  // The last seeds write long lists, which are looked up through indexes of their own.
+  const bool wide = seed > 48;
+  std::vector<std::string> lines =
+      wide ? GenerateLog(random, 4 + static_cast<int>(random.Below(4)), true)
+           : GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
+  // The first seeds leave the log as written; the others damage it more and more. The
+  // last ones damage the blocks where pieces start, and only those.
+  if (wide) {
+    Damage(random, lines, seed % 2 == 0 ? 0 : 200);
+  } else if (seed > 40) {
+    DamageRunStarts(random, lines);
+  } else {
+    Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
+  }
+  // The file ends inside a block: after a whole line, or inside one.
+  if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
+  return text;
+}
+
 TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   harvel_test::TempFolder temp;
   const std::string dir = temp.path() + "/";
   size_t reads_in_pieces = 0;
   for (uint32_t seed = 1; seed <= 54; ++seed) {
-    Random random(seed);
-    // The last seeds write long lists, which are looked up through indexes of their own.
-    const bool wide = seed > 48;
-    std::vector<std::string> lines =
-        wide ? GenerateLog(random, 4 + static_cast<int>(random.Below(4)), true)
-             : GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
-    // The first seeds leave the log as written; the others damage it more and more. The
-    // last ones damage the blocks where pieces start, and only those.
-    if (wide) {
-      Damage(random, lines, seed % 2 == 0 ? 0 : 200);
-    } else if (seed > 40) {
-      DamageRunStarts(random, lines);
-    } else {
-      Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
-    }
-    // The file ends inside a block: after a whole line, or inside one.
-    if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
+    const std::string text = SeedLog(seed);
     harvel_test::WriteFile(dir + "random.log", text);
 
     const uint64_t sizes[] = {1, 97, 4096, text.size() / 3, text.size() / 2 - 1};
@@ -316,19 +322,9 @@ TEST(LogFileParserTail, DamagedLogsGiveTheirLastRunsFromTheEndAsFromTheWholeLog)
     while (const LogGroup* group = parser.NextGroup(false)) groups.emplace(key++, *group);
     return groups;
   };
-  for (uint32_t seed = 1; seed <= 48; ++seed) {
-    Random random(seed);
-    std::vector<std::string> lines = GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
-    if (seed > 40) {
-      DamageRunStarts(random, lines);
-    } else {
-      Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
-    }
-    if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
-    harvel_test::WriteFile(dir + "random.log", text);
+  // Also the wide logs, whose runs hold many blocks.
+  for (uint32_t seed = 1; seed <= 54; ++seed) {
+    harvel_test::WriteFile(dir + "random.log", SeedLog(seed));
 
     LogFileParser whole(false);
     ASSERT_EQ(whole.Open(dir, "random"), LogFileParser::LINE_ACCEPTED);
