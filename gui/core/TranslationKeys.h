@@ -91,6 +91,7 @@ inline const std::string SAVE_FILE = "SAVE_FILE";
 inline const std::string NO_LOGS_FOUND_ON_INTERVAL = "NO_LOGS_FOUND_ON_INTERVAL";
 inline const std::string LOG_FILE_NOT_FOUND = "LOG_FILE_NOT_FOUND";
 inline const std::string LOG_FILE_CHANGED = "LOG_FILE_CHANGED";
+inline const std::string LOG_FILE_CHANGED_VIEW_AGAIN = "LOG_FILE_CHANGED_VIEW_AGAIN";
 inline const std::string EXPORT_ENTRY = "EXPORT_ENTRY";
 inline const std::string EXPORT_ENTRY_TOOLTIP = "EXPORT_ENTRY_TOOLTIP";
 inline const std::string EXPORT_ALL_ENTRIES = "EXPORT_ALL_ENTRIES";

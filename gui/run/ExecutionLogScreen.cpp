@@ -132,6 +132,12 @@ void ExecutionLogScreen::OnEnter() {
   controller_->ShowModuleName();
   controller_->ShowBreadcrumb();
   KavriContext* context = controller_->execution_context();
+  if (read_failed_) {
+    // The log may be whole by now (it was being written anew, or was not there yet).
+    delete reader_;
+    reader_ = nullptr;
+    loaded_ = false;
+  }
   if (loaded_) {
     if (context->run_times_ > 1)
       ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
@@ -172,6 +178,7 @@ void ExecutionLogScreen::RemoveIterationPages() {
 
 void ExecutionLogScreen::ReadExecutionLog() {
   if (reader_ != nullptr) return;
+  read_failed_ = false;
   KavriContext* context = controller_->execution_context();
   if (context->iteration_start_times_.isEmpty()) {
     // Nothing was run, so nothing of this run can be in the log.
@@ -185,6 +192,7 @@ void ExecutionLogScreen::ReadExecutionLog() {
   connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
           &ExecutionLogScreen::NoLogsFoundInInterval);
   connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
+  connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreen::LogFileChanged);
   const ConfigIniGlobals globals = Globals();
   if (globals.HasLogFileName()) {
     reader_->StartRead(globals.log_file_folder(), globals.log_file_name());
@@ -219,6 +227,7 @@ void ExecutionLogScreen::BuildLogEntries() {
 }
 
 void ExecutionLogScreen::ShowMessage(const std::string& key) {
+  read_failed_ = true;
   ui_->log_status_label_->setText(KavriTranslate(key));
   ui_->iterations_stack_->setCurrentIndex(0);
   if (stop_requested_) emit Stopped(this);
@@ -229,6 +238,10 @@ void ExecutionLogScreen::NoLogsFoundInInterval() {
 }
 
 void ExecutionLogScreen::LogFileNotFound() { ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND); }
+
+void ExecutionLogScreen::LogFileChanged() {
+  ShowMessage(TranslationKeys::LOG_FILE_CHANGED_VIEW_AGAIN);
+}
 
 void ExecutionLogScreen::ExportLogAction() {
   KavriContext* context = controller_->execution_context();

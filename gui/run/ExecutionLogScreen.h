@@ -54,6 +54,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   void BuildLogEntries();
   void NoLogsFoundInInterval();
   void LogFileNotFound();
+  void LogFileChanged();
 
  protected:
   QTextEdit* CreateTextEditAreaForSingleIteration();
@@ -73,4 +74,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   QTextEdit* AddPage();
   void ShowMessage(const std::string& key);
   void RemoveIterationPages();
+
+  // The last read ended with a message instead of the run: the next visit reads again.
+  bool read_failed_ = false;
 };

@@ -177,6 +177,12 @@ void ExecutionLogScreenAllTests::OnEnter() {
     controller_->ShowBreadcrumb();
   }
   KavriContext* context = controller_->execution_context();
+  if (read_failed_) {
+    // The log may be whole by now (it was being written anew, or was not there yet).
+    delete reader_;
+    reader_ = nullptr;
+    loaded_ = false;
+  }
   if (!loaded_) {
     buttons_.ShowPaging(false);
     export_button_->hide();
@@ -206,6 +212,7 @@ void ExecutionLogScreenAllTests::Unload() {
 
 void ExecutionLogScreenAllTests::ReadExecutionLog() {
   if (reader_ != nullptr) return;
+  read_failed_ = false;
   KavriContext* context = controller_->execution_context();
   if (context->iteration_start_times_.isEmpty()) {
     // No iteration started, so nothing of this run can be in the log.
@@ -222,6 +229,7 @@ void ExecutionLogScreenAllTests::ReadExecutionLog() {
           &ExecutionLogScreenAllTests::NoLogsFoundInInterval);
   connect(reader_, &LogsReader::LogResultsFound, this,
           &ExecutionLogScreenAllTests::BuildLogEntries);
+  connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreenAllTests::LogFileChanged);
   reader_->StartRead();
 }
 
@@ -310,6 +318,7 @@ void ExecutionLogScreenAllTests::BuildLogEntries() {
 }
 
 void ExecutionLogScreenAllTests::ShowMessage(const std::string& key) {
+  read_failed_ = true;
   ui_->iterations_log_stackedWidget->setCurrentIndex(0);
   ui_->log_status_label->setText(KavriTranslate(key));
   if (stop_requested_) emit Stopped(this);
@@ -321,6 +330,10 @@ void ExecutionLogScreenAllTests::NoLogsFoundInInterval() {
 
 void ExecutionLogScreenAllTests::LogFileNotFound() {
   ShowMessage(TranslationKeys::LOG_FILE_NOT_FOUND);
+}
+
+void ExecutionLogScreenAllTests::LogFileChanged() {
+  ShowMessage(TranslationKeys::LOG_FILE_CHANGED_VIEW_AGAIN);
 }
 
 void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {

@@ -83,6 +83,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   void BuildLogEntries();
   void NoLogsFoundInInterval();
   void LogFileNotFound();
+  void LogFileChanged();
   void AdjustSizelogsComponents(int index);
 
  protected:
@@ -110,4 +111,6 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   QVector<mordu_service::ModuleInterfaceView*> used_modules_;
   QList<QPair<mordu_service::ModuleInterfaceView*, QVector<NoWheelTextEdit*>>> module_logs_;
   QList<QVector<HtmlLogEntry>> module_entries_;
+  // The last read ended with a message instead of the run: the next visit reads again.
+  bool read_failed_ = false;
 };

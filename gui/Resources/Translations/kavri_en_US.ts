@@ -240,6 +240,10 @@
         <translation>The log file changed while it was read. Search again.</translation>
     </message>
     <message>
+        <source>LOG_FILE_CHANGED_VIEW_AGAIN</source>
+        <translation>The log file changed while it was read. Go Back, then View Log to read it again.</translation>
+    </message>
+    <message>
         <source>EXPORT_ENTRY</source>
         <translation>Export</translation>
     </message>

@@ -30,6 +30,10 @@ class TimeHandler;
 // was closed, no run reaches into the piece); otherwise the file is read on from that
 // piece's start, so the result never depends on how the file was cut.
 //
+// A reader that wants only the last runs of counted keys may have just the log's end read:
+// from a group head that surely opens a run of its own whatever came before it, far enough
+// back for those runs, so that the time does not grow with the log.
+//
 // A log that another program rewrites in place while it is read (a backup copied over it)
 // would give runs of both versions and blocks cut in two. A read checks that the file is still
 // the one it split: unchanged, or only grown at its end; otherwise it reads the file again,
@@ -78,6 +82,15 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // offset read from; one process-wide hook, an empty function removes it.
   static void SetReadHookForTesting(std::function<void(uint64_t offset)> hook);
 
+  // Before ParseFile: only the last `count` groups are wanted (count selection). With counted
+  // keys ParseFile then reads the log from a group head far enough back for them and no
+  // further: groups() holds those groups, perhaps a few before them, under keys of that read,
+  // and the count selection gives what reading the whole log gives. Numbered keys, whose
+  // last groups may stand anywhere in the log, are still read whole. Negative: read whole.
+  void set_last_groups(int32_t count) { last_groups_ = count; }
+  // Where the last ParseFile began to read: 0 for the whole log.
+  uint64_t read_from() const { return read_from_; }
+
   // by_interval: the groups with from <= key < to, newest first; otherwise the last
   // `count` groups, oldest first. A lower bound of 0 selects nothing.
   void SelectGroups(uint64_t from, uint64_t to, int32_t count, bool by_interval);
@@ -122,7 +135,14 @@ class KAVRI_GUI_EXPORT LogFileParser {
   void ParseLines();
   // Where the pieces after the first one start, and the head line found at each of them;
   // empty to read the file on one thread.
-  std::vector<uint64_t> FindSplits(std::vector<std::string>* heads) const;
+  std::vector<uint64_t> FindSplits(uint64_t begin, std::vector<std::string>* heads) const;
+  // Where reading is to begin for the last last_groups_ groups: a head line after which the
+  // groups are those of the whole read. Its line and that of the head before it are added
+  // to `anchors`, and the line at the offset returned is the first one the read must see.
+  uint64_t FindTailStart(std::vector<Anchor>* anchors, std::string* head);
+  // A whole group head line that every state of the parser takes as a head which keys its
+  // group by `number`: no ":", three tokens, a time that parses and a number of plain digits.
+  bool IsPlainHead(std::string_view line, uint64_t* number);
   // Takes a piece read on its own after the lines read so far, when that is what reading
   // on would have given; false leaves both untouched.
   bool TakePiece(LogFileParser& piece, bool last);
@@ -166,6 +186,8 @@ class KAVRI_GUI_EXPORT LogFileParser {
   const std::atomic<bool>* abort_flag_ = nullptr;
   bool aborted_ = false;
   uint64_t piece_size_ = 16 * 1024 * 1024;
+  int32_t last_groups_ = -1;
+  uint64_t read_from_ = 0;
   size_t pieces_read_ = 1;
   // The first group head that opened a block, and its run number when it had one.
   bool first_head_seen_ = false;

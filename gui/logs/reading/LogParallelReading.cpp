@@ -90,6 +90,7 @@ void LogFileParser::StartAgain() {
   fresh.owns_fd_ = owns_fd_;
   fresh.abort_flag_ = abort_flag_;
   fresh.piece_size_ = piece_size_;
+  fresh.last_groups_ = last_groups_;
   *this = std::move(fresh);
   fresh.fd_ = -1;  // this one's now
   interval_cursor_ = groups_.end();
@@ -103,11 +104,14 @@ bool LogFileParser::ReadOnce() {
   struct stat info {};
   const bool stated = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
   file_size_ = stated && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  std::vector<std::string> heads;
-  const std::vector<uint64_t> splits = FindSplits(&heads);
   // The bytes this read is to find again at its end: the file's first and last ones (of its
-  // size now) and the head line at each split.
+  // size now), the head lines the read begins after and at, and the head line at each split.
   std::vector<Anchor> anchors;
+  std::string first_head;
+  const uint64_t begin = last_groups_ >= 0 && !numbered_ ? FindTailStart(&anchors, &first_head) : 0;
+  read_from_ = begin;
+  std::vector<std::string> heads;
+  const std::vector<uint64_t> splits = FindSplits(begin, &heads);
   if (file_size_ > 0) {
     const uint64_t length = std::min<uint64_t>(kAnchorBytes, file_size_);
     for (const uint64_t offset : {uint64_t{0}, file_size_ - length}) {
@@ -179,8 +183,11 @@ bool LogFileParser::ReadOnce() {
       }
     }
   }
+  read_offset_ = begin;
   read_limit_ = splits.empty() ? kNoLimit : splits.front();
-  PrepareHeapForRecords(RecordBytesFor(splits.empty() ? file_size_ : splits.front()));
+  expected_head_ = first_head;
+  PrepareHeapForRecords(
+      RecordBytesFor((splits.empty() ? std::max(file_size_, begin) : splits.front()) - begin));
   ParseLines();
   {
     std::unique_lock<std::mutex> lock(mutex);
@@ -252,16 +259,17 @@ bool LogFileParser::SameVersion(const struct stat& first,
   return true;
 }
 
-std::vector<uint64_t> LogFileParser::FindSplits(std::vector<std::string>* heads) const {
-  const uint64_t size = file_size_;
-  if (size == 0) return {};
+std::vector<uint64_t> LogFileParser::FindSplits(uint64_t begin,
+                                                std::vector<std::string>* heads) const {
+  if (file_size_ <= begin) return {};
+  const uint64_t size = file_size_ - begin;
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const uint64_t count = std::min<uint64_t>({processors, kMaxPieces, size / piece_size_});
   std::vector<uint64_t> splits;
   if (count < 2) return splits;
   std::string window;
   for (uint64_t i = 1; i < count; ++i) {
-    const uint64_t from = size * i / count;
+    const uint64_t from = begin + size * i / count;
     if (!splits.empty() && from <= splits.back()) continue;
     window.resize(kSplitWindow);
     const ssize_t got = ::pread(fd_, &window[0], window.size(), static_cast<off_t>(from));

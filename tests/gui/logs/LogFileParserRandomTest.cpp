@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -241,31 +242,37 @@ void Damage(Random& random, std::vector<std::string>& lines, int count) {
   }
 }
 
+// The log of one seed: generated, damaged and cut as the tests below read it.
+std::string SeedLog(uint32_t seed) {
+  Random random(seed);
+  // The last seeds write long lists, which are looked up through indexes of their own.
+  const bool wide = seed > 48;
+  std::vector<std::string> lines =
+      wide ? GenerateLog(random, 4 + static_cast<int>(random.Below(4)), true)
+           : GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
+  // The first seeds leave the log as written; the others damage it more and more. The
+  // last ones damage the blocks where pieces start, and only those.
+  if (wide) {
+    Damage(random, lines, seed % 2 == 0 ? 0 : 200);
+  } else if (seed > 40) {
+    DamageRunStarts(random, lines);
+  } else {
+    Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
+  }
+  // The file ends inside a block: after a whole line, or inside one.
+  if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
+  return text;
+}
+
 TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   harvel_test::TempFolder temp;
   const std::string dir = temp.path() + "/";
   size_t reads_in_pieces = 0;
   for (uint32_t seed = 1; seed <= 54; ++seed) {
-    Random random(seed);
-    // The last seeds write long lists, which are looked up through indexes of their own.
-    const bool wide = seed > 48;
-    std::vector<std::string> lines =
-        wide ? GenerateLog(random, 4 + static_cast<int>(random.Below(4)), true)
-             : GenerateLog(random, 60 + static_cast<int>(random.Below(60)));
-    // The first seeds leave the log as written; the others damage it more and more. The
-    // last ones damage the blocks where pieces start, and only those.
-    if (wide) {
-      Damage(random, lines, seed % 2 == 0 ? 0 : 200);
-    } else if (seed > 40) {
-      DamageRunStarts(random, lines);
-    } else {
-      Damage(random, lines, seed <= 4 ? 0 : static_cast<int>(seed * 3));
-    }
-    // The file ends inside a block: after a whole line, or inside one.
-    if (seed % 3 == 0) lines.resize(lines.size() - 1 - random.Below(8));
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    if (seed % 5 == 0) text.resize(text.size() - 1 - random.Below(40));
+    const std::string text = SeedLog(seed);
     harvel_test::WriteFile(dir + "random.log", text);
 
     const uint64_t sizes[] = {1, 97, 4096, text.size() / 3, text.size() / 2 - 1};
@@ -300,6 +307,41 @@ TEST(LogFileParserPieces, DamagedLogsReadInPiecesGiveWhatOneThreadReads) {
   if (std::thread::hardware_concurrency() >= 2) {
     EXPECT_GT(reads_in_pieces, 100u);
   }
+}
+
+// The last runs of the same damaged logs read from the log's end, with counted keys: the
+// groups the count selection gives must be those of the whole read, field for field.
+TEST(LogFileParserTail, DamagedLogsGiveTheirLastRunsFromTheEndAsFromTheWholeLog) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  size_t from_the_end = 0;
+  auto selected = [](LogFileParser& parser, int32_t count) {
+    parser.SelectGroupsFrom(1, 2, count, false);
+    std::map<int64_t, LogGroup> groups;
+    int64_t key = 0;
+    while (const LogGroup* group = parser.NextGroup(false)) groups.emplace(key++, *group);
+    return groups;
+  };
+  // Also the wide logs, whose runs hold many blocks.
+  for (uint32_t seed = 1; seed <= 54; ++seed) {
+    harvel_test::WriteFile(dir + "random.log", SeedLog(seed));
+
+    LogFileParser whole(false);
+    ASSERT_EQ(whole.Open(dir, "random"), LogFileParser::LINE_ACCEPTED);
+    ASSERT_EQ(whole.ParseFile(), LogFileParser::PARSE_DONE);
+    for (const int32_t count : {1, 2, 3, 10, 1000}) {
+      LogFileParser tail(false);
+      tail.set_last_groups(count);
+      ASSERT_EQ(tail.Open(dir, "random"), LogFileParser::LINE_ACCEPTED);
+      ASSERT_EQ(tail.ParseFile(), LogFileParser::PARSE_DONE);
+      if (tail.read_from() > 0) ++from_the_end;
+      EXPECT_EQ(harvel_test::FirstDifference(selected(whole, count), selected(tail, count)), "")
+          << "seed " << seed << ", last " << count;
+      EXPECT_EQ(tail.state(), whole.state()) << "seed " << seed << ", last " << count;
+    }
+  }
+  // Otherwise the whole log was read each time and compared with itself.
+  EXPECT_GT(from_the_end, 150u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QResource>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/KavriContext.h"
 #include "core/KavriTranslator.h"
 #include "logs/export/ReportDialogs.h"
+#include "logs/reading/LogFileParser.h"
 #include "mordu_service/InputRequest.h"
 #include "shell/KavriController.h"
 #include "support/FakeModules.h"
@@ -160,6 +162,52 @@ TEST_F(RunAllLogScreenTest, IterationCountAndReadFailures) {
     EXPECT_EQ(form->iteration_label->isHidden(), c.pages <= 2);
     controller_->RemoveFlowScreen(screen.get());
   }
+}
+
+// Written anew under every reading: the note and nothing else; quiet again, the next visit
+// reads the log. Written anew once: read again, the run whole from the new log.
+TEST_F(RunAllLogScreenTest, ALogThatChangesWhileReadShowsTheNoteOrTheRunWhole) {
+  const std::string path = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
+  const std::string log = Block("alpha", 100) + Block("beta", 100) + Block("alpha", 200);
+  const std::string other = Block("gamma", 7) + Block("gamma", 8) + Block("gamma", 9);
+  WriteLog(log);
+  std::atomic<int> reads{0};
+  LogFileParser::SetReadHookForTesting(
+      [&](uint64_t) { harvel_test::WriteFile(path, reads.fetch_add(1) % 2 == 0 ? other : log); });
+  auto screen = Enter(2, {100, 200}, 0);
+  LogFileParser::SetReadHookForTesting(nullptr);
+  const ExecutionLogScreenAllTestsForm* form = screen->form();
+  EXPECT_EQ(form->iterations_log_stackedWidget->currentIndex(), 0);
+  EXPECT_EQ(form->log_status_label->text(), QStringLiteral("LOG_FILE_CHANGED_VIEW_AGAIN"));
+  EXPECT_EQ(form->iterations_log_stackedWidget->count(), 1);
+  EXPECT_TRUE(screen->export_button()->isHidden());
+  EXPECT_TRUE(form->next_iteration_pushButton->isHidden());
+
+  WriteLog(log);
+  screen->OnExit();
+  screen->OnEnter();
+  ASSERT_EQ(form->iterations_log_stackedWidget->count(), 3);
+  EXPECT_EQ(form->iterations_log_stackedWidget->currentIndex(), 1);
+  EXPECT_EQ(PageTitles(*screen, 1), "alpha beta");
+  EXPECT_EQ(PageTitles(*screen, 2), "alpha");
+  EXPECT_FALSE(screen->export_button()->isHidden());
+  // Read whole once, the log is not read again: the pages stay as they are.
+  screen->OnExit();
+  screen->OnEnter();
+  EXPECT_EQ(form->iterations_log_stackedWidget->count(), 3);
+  controller_->RemoveFlowScreen(screen.get());
+
+  WriteLog(other);
+  reads = 0;
+  LogFileParser::SetReadHookForTesting([&](uint64_t) {
+    if (reads.fetch_add(1) == 0) harvel_test::WriteFile(path, log);
+  });
+  screen = Enter(2, {100, 200}, 0);
+  LogFileParser::SetReadHookForTesting(nullptr);
+  ASSERT_EQ(screen->form()->iterations_log_stackedWidget->count(), 3);
+  EXPECT_EQ(PageTitles(*screen, 1), "alpha beta");
+  EXPECT_EQ(PageTitles(*screen, 2), "alpha");
+  controller_->RemoveFlowScreen(screen.get());
 }
 
 TEST_F(RunAllLogScreenTest, ExportJoinsTheShownIterationOfEveryModule) {

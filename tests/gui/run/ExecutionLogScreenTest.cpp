@@ -1,0 +1,124 @@
+// The log screen of a run over a service log that another program writes anew while the
+// screen reads it: the note on the message page, the run whole when a reading could be made
+// whole, and a later visit that reads again what the last one could not.
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <atomic>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "core/KavriContext.h"
+#include "logs/reading/LogFileParser.h"
+#include "run/ExecutionLogScreen.h"
+#include "shell/KavriController.h"
+#include "support/Files.h"
+#include "support/TestSettings.h"
+
+namespace {
+
+std::string Block(const std::string& udi, int64_t number) {
+  return "+++ 20240501T120000+0000 ALPHA " + std::to_string(number) + "\nUDI: " + udi +
+         "\nSTART TESTS\n20240501T120000+0000 START FIRST\n"
+         "20240501T120000+0000 STOP FIRST SUCCESS 1 S\nSTOP TESTS 0\n--- ALPHA\n";
+}
+
+class ExecutionLogScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    controller_ = std::make_unique<KavriController>();
+    context_ = controller_->execution_context();
+    context_->run_times_ = 2;
+    context_->iteration_start_times_ = {100, 200};
+    context_->current_iteration_ = 0;
+    log_ = Block("old-run", 50) + Block("dimm-100", 100) + Block("dimm-200", 200);
+    other_ = Block("other-log", 7) + Block("other-log", 8) + Block("other-log", 9);
+    screen_ = std::make_unique<ExecutionLogScreen>(controller_.get());
+    controller_->AddFlowScreen(screen_.get(), false);
+  }
+  void TearDown() override {
+    LogFileParser::SetReadHookForTesting(nullptr);
+    controller_->RemoveFlowScreen(screen_.get());
+    screen_.reset();
+    controller_.reset();
+  }
+
+  void WriteLog(const std::string& text) { ASSERT_TRUE(harvel_test::WriteFile(path_, text)); }
+  // The page shown: "message: TEXT", or the HTML page's text.
+  std::string Shown() const {
+    const ExecutionLogScreenForm* form = screen_->form();
+    if (form->iterations_stack_->currentIndex() == 0) {
+      return "message: " + form->log_status_label_->text().toStdString();
+    }
+    return std::to_string(screen_->entries().size()) + " entries";
+  }
+  // Back to the execution screen and View Log again.
+  void VisitAgain() {
+    screen_->OnExit();
+    screen_->OnEnter();
+  }
+
+  harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/basic"};
+  const std::string path_ = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
+  std::unique_ptr<KavriController> controller_;
+  KavriContext* context_ = nullptr;
+  std::unique_ptr<ExecutionLogScreen> screen_;
+  std::string log_, other_;
+};
+
+// Written anew under every reading: the note, no pages and no export; quiet again, the next
+// visit reads the log and shows the run. A read that could not find the log is read again
+// on the next visit too.
+TEST_F(ExecutionLogScreenTest, ALogThatKeepsChangingShowsTheNoteAndTheNextVisitReadsAgain) {
+  WriteLog(log_);
+  std::atomic<int> reads{0};
+  LogFileParser::SetReadHookForTesting([&](uint64_t) {
+    harvel_test::WriteFile(path_, reads.fetch_add(1) % 2 == 0 ? other_ : log_);
+  });
+  controller_->GoToScreen(screen_.get());
+  LogFileParser::SetReadHookForTesting(nullptr);
+  EXPECT_EQ(Shown(), "message: LOG_FILE_CHANGED_VIEW_AGAIN");
+  EXPECT_EQ(screen_->form()->iterations_stack_->count(), 1);
+  EXPECT_TRUE(screen_->export_button()->isHidden());
+  EXPECT_TRUE(screen_->form()->next_iteration_button_->isHidden());
+
+  WriteLog(log_);
+  VisitAgain();
+  EXPECT_EQ(Shown(), "2 entries");
+  EXPECT_NE(screen_->entries()[0].html_.indexOf(QStringLiteral("dimm-100")), -1);
+  EXPECT_NE(screen_->entries()[1].html_.indexOf(QStringLiteral("dimm-200")), -1);
+  EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);
+  EXPECT_FALSE(screen_->export_button()->isHidden());
+  EXPECT_EQ(screen_->form()->iterations_label_->text(), QStringLiteral("1 OF 2"));
+
+  // What was read whole is kept: the log is not read on later visits.
+  ASSERT_EQ(std::remove(path_.c_str()), 0);
+  VisitAgain();
+  EXPECT_EQ(Shown(), "2 entries");
+  screen_->Unload();
+  VisitAgain();
+  EXPECT_EQ(Shown(), "message: LOG_FILE_NOT_FOUND");
+  WriteLog(log_);
+  VisitAgain();
+  EXPECT_EQ(Shown(), "2 entries");
+}
+
+// Written anew once while it is read: read again, the page shows the run as the new log
+// holds it, whole.
+TEST_F(ExecutionLogScreenTest, ALogWrittenAnewOnceDuringTheReadShowsTheRunWhole) {
+  WriteLog(other_);
+  std::atomic<int> reads{0};
+  LogFileParser::SetReadHookForTesting([&](uint64_t) {
+    if (reads.fetch_add(1) == 0) harvel_test::WriteFile(path_, log_);
+  });
+  controller_->GoToScreen(screen_.get());
+  LogFileParser::SetReadHookForTesting(nullptr);
+  ASSERT_EQ(Shown(), "2 entries");
+  EXPECT_NE(screen_->entries()[0].html_.indexOf(QStringLiteral("dimm-100")), -1);
+  EXPECT_NE(screen_->entries()[1].html_.indexOf(QStringLiteral("dimm-200")), -1);
+  EXPECT_EQ(screen_->entries()[0].html_.indexOf(QStringLiteral("other-log")), -1);
+}
+
+}  // namespace
