@@ -443,6 +443,28 @@ void RemoveLeftFile(int folder, const char* name) {
   }
 }
 
+std::string HiddenFileName(const std::string& step, size_t n) {
+  return HiddenNameOf(step + "#" + std::to_string(n), 'h');
+}
+
+void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step) {
+  // A killed export's files each either took their names or stand at their hidden ones, so
+  // that it made no more of them than the folders hold names.
+  std::unordered_set<std::string> names;
+  for (const int folder : folders) {
+    if (folder < 0) continue;
+    RemoveLeftFile(folder, step.c_str());
+    for (std::string& name : NamesIn(folder)) names.insert(std::move(name));
+  }
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string hidden = HiddenFileName(step, n);
+    if (names.count(hidden) == 0) continue;
+    for (const int folder : folders) {
+      if (folder >= 0) RemoveLeftFile(folder, hidden.c_str());
+    }
+  }
+}
+
 bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner) {
   return RetireInto(parent, name, into, chosen_owner, 0);
 }

@@ -98,6 +98,12 @@ std::string StepName(const std::string& page);
 // Takes away a file at `name` in `folder` that a killed export left there: a regular file of
 // the process's own user, on the folder's file system.
 void RemoveLeftFile(int folder, const char* name);
+// The hidden name of the `n`-th file an export of the step name `step` writes with a hidden
+// name straight into its folders: the same on every run, so that the next export finds it.
+std::string HiddenFileName(const std::string& step, size_t n);
+// Takes away, as RemoveLeftFile does, what a killed export of the step name `step` left in the
+// open folders `folders`: the step, and the files named by HiddenFileName.
+void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step);
 
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
 // takes away the rest (the files `into` holds a file of the same name of), and then the

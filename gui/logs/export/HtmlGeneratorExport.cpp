@@ -322,7 +322,11 @@ class HtmlGenerator::ExportTarget {
 
   bool Add(int folder, const QString& name, const QByteArray& bytes) {
     FileBeside file;
-    if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file)) return false;
+    if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file,
+                         HiddenFileName(step_, hidden_written_))) {
+      return false;
+    }
+    if (file.unnamed == nullptr) ++hidden_written_;
     pending_.push_back(std::move(file));
     return true;
   }
@@ -346,11 +350,10 @@ class HtmlGenerator::ExportTarget {
   }
 
   // A file that takes the place of an earlier one goes through a name the next export of the
-  // same name knows (StepName): what a process killed in between leaves there goes then.
+  // same name knows (StepName), and one written straight into the folders with a hidden name
+  // has one it knows too (HiddenFileName): what a process killed in between leaves goes then.
   void RemoveLeftSteps() {
-    for (const int folder : {chosen_.get(), companion_.get(), images_.get()}) {
-      if (folder >= 0) RemoveLeftFile(folder, step_.c_str());
-    }
+    RemoveLeftFiles({chosen_.get(), companion_.get(), images_.get()}, step_);
   }
 
   // The chosen folder, and who owns it; false when it is missing or anything but a regular
@@ -378,7 +381,8 @@ class HtmlGenerator::ExportTarget {
       return false;
     }
     FileBeside file;
-    const FileBesidePlaces places{chosen_.get(), [this] { return MadeUpFolder(); }, earlier};
+    const FileBesidePlaces places{chosen_.get(), [this] { return MadeUpFolder(); }, earlier,
+                                  std::string()};
     if (!WriteFileBesideAt(places, encoded.toStdString(), bytes.constData(),
                            static_cast<size_t>(bytes.size()), false, &file)) {
       return false;
@@ -711,6 +715,8 @@ class HtmlGenerator::ExportTarget {
   // Something was put in place: the folders hold it.
   bool kept_ = false;
   std::vector<FileBeside> pending_;
+  // The files written straight into the folders with a hidden name (HiddenFileName).
+  size_t hidden_written_ = 0;
 
   // The files of an export whose companion folder is made up beside the earlier one.
   struct MadeUp {

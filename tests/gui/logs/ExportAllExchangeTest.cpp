@@ -797,6 +797,10 @@ constexpr char kKilledStepAside[] = "HARVEL_KILLED_EXCHANGE_STEP_ASIDE";
 // a failed link of it. Changes of the name in kKilledLinkFails fail.
 constexpr char kKilledAtName[] = "HARVEL_KILLED_EXCHANGE_AT_NAME";
 constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
+// Killed at this change of kKilledAtName instead (1: where a file with a hidden name takes it).
+constexpr char kKilledAtNameChange[] = "HARVEL_KILLED_EXCHANGE_AT_NAME_CHANGE";
+// Every file is made with a hidden name, as where the file system makes none without.
+constexpr char kKilledHiddenFiles[] = "HARVEL_KILLED_EXCHANGE_HIDDEN_FILES";
 constexpr int kTimedKillEntries = 150;
 constexpr int kCountedKillEntries = 3;
 
@@ -811,12 +815,16 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
   if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by the kill tests";
   const long delay_us = qEnvironmentVariable(kKilledDelay).toLong();
   export_files::SetFolderExchangeForTesting(qEnvironmentVariableIsEmpty(kKilledStepAside));
+  SetFilesWithoutNameForTesting(qEnvironmentVariableIsEmpty(kKilledHiddenFiles));
   if (!qEnvironmentVariableIsEmpty(kKilledAtName)) {
     const std::string at = qEnvironmentVariable(kKilledAtName).toStdString();
     const std::string fails = qEnvironmentVariable(kKilledLinkFails).toStdString();
+    const int kill_at = qEnvironmentVariableIsEmpty(kKilledAtNameChange)
+                            ? 2
+                            : qEnvironmentVariableIntValue(kKilledAtNameChange);
     auto changes = std::make_shared<std::atomic<int>>(0);
-    SetNameChangeHookForTesting([at, fails, changes](const char* name) {
-      if (at == name && changes->fetch_add(1) + 1 == 2) kill(getpid(), SIGKILL);
+    SetNameChangeHookForTesting([at, fails, changes, kill_at](const char* name) {
+      if (at == name && changes->fetch_add(1) + 1 == kill_at) kill(getpid(), SIGKILL);
       return fails == name ? EIO : 0;
     });
   } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
@@ -934,14 +942,16 @@ std::string HiddenNames(const Snapshot& shot) {
 // Where the export writes into the earlier folders file by file (a file it cannot link, the
 // companion folder a mount), a kill just before the index takes its name leaves the earlier
 // index; what it leaves beside goes with the next export of the name, however many such kills
-// came before it.
+// came before it, also where every file is made with a hidden name.
 TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExportKeeps) {
   const struct {
     const char* what;
     bool mount;
+    bool hidden_files;
   } cases[] = {
-      {"a file that cannot be linked", false},
-      {"the companion folder a mount", true},
+      {"a file that cannot be linked", false, false},
+      {"the companion folder a mount", true, false},
+      {"the companion folder a mount, files with hidden names", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -955,10 +965,17 @@ TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExp
     }
     const std::string earlier_index = harvel_test::ReadFile(temp / "x.html");
     const QString fails = c.mount ? QString() : QStringLiteral("notes.txt");
+    std::map<const char*, QString> settings = {
+        {kKilledAtName, QStringLiteral("x.html")},
+        {kKilledLinkFails, fails},
+        {kKilledEntries, QString::number(kCountedKillEntries)}};
+    // A file with a hidden name takes its own by one rename.
+    if (c.hidden_files) {
+      settings[kKilledHiddenFiles] = "1";
+      settings[kKilledAtNameChange] = "1";
+    }
     for (int kill = 0; kill < 2; ++kill) {
-      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtName, QStringLiteral("x.html")},
-                                       {kKilledLinkFails, fails},
-                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      ASSERT_TRUE(RunKilledChild(dir, settings));
       EXPECT_EQ(harvel_test::ReadFile(temp / "x.html"), earlier_index);
     }
     const std::string failed = fails.toStdString();
