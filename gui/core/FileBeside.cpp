@@ -90,6 +90,23 @@ int MakeHidden(int folder, std::string* temporary) {
   return descriptor;
 }
 
+// A new hidden file of the name `name`, owner-only, in place of a regular file of the
+// process's own user that stood there; -1 where none can be made.
+int MakeNamedHidden(int folder, const std::string& name, std::string* temporary) {
+  *temporary = name;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int descriptor =
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    struct stat left;
+    if (fstatat(folder, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode) ||
+        left.st_uid != geteuid() || unlinkat(folder, name.c_str(), 0) != 0) {
+      return -1;
+    }
+  }
+  return -1;
+}
+
 // The process's own link to an open file.
 std::string LinkTo(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
@@ -131,8 +148,9 @@ mode_t NewFileBits() {
 
 bool WriteFileBeside(int folder, const std::string& name, const char* data, size_t size,
                      bool sync_new, FileBeside* written) {
-  return WriteFileBesideAt(FileBesidePlaces{folder, [folder] { return folder; }, folder}, name,
-                           data, size, sync_new, written);
+  return WriteFileBesideAt(
+      FileBesidePlaces{folder, [folder] { return folder; }, folder, std::string()}, name, data,
+      size, sync_new, written);
 }
 
 bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, const char* data,
@@ -148,7 +166,9 @@ bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, 
   } else {
     folder = places.hidden_in ? places.hidden_in() : -1;
     if (folder < 0) return false;
-    descriptor = MakeHidden(folder, &temporary);
+    descriptor = places.hidden_name.empty()
+                     ? MakeHidden(folder, &temporary)
+                     : MakeNamedHidden(folder, places.hidden_name, &temporary);
     if (descriptor < 0) return false;
   }
   if (MadeHook()) MadeHook()(descriptor);

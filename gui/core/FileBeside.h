@@ -37,11 +37,14 @@ bool WriteFileBeside(int folder, const std::string& name, const char* data, size
 // Where a file written to take a name in a folder still to be made is made: without a name in
 // `unnamed_in`, else with a hidden name in the folder `hidden_in` gives (-1: none); its bits,
 // and whether it is synced, come from what stands at the name in `earlier_in` (-1: nothing).
-// All three on one file system.
+// All three on one file system. `hidden_name`, when given, is the hidden name to use rather
+// than one of chance: a name another run finds again, which takes the place of a file of the
+// process's own user that a killed process left there.
 struct FileBesidePlaces {
   int unnamed_in = -1;
   std::function<int()> hidden_in;
   int earlier_in = -1;
+  std::string hidden_name = std::string();
 };
 // The same as WriteFileBeside, made where `places` say.
 bool WriteFileBesideAt(const FileBesidePlaces& places, const std::string& name, const char* data,

@@ -67,6 +67,7 @@ inline const std::string TESTS_RESULT = "TESTS_RESULT";
 // Log saving and reading.
 inline const std::string LOG_SAVED_OK = "LOG_SAVED_OK";
 inline const std::string LOG_SAVE_FAILED = "LOG_SAVE_FAILED";
+inline const std::string LOG_SAVE_FOLDER_CHANGED = "LOG_SAVE_FOLDER_CHANGED";
 inline const std::string LOG_SAVED_HEADER = "LOG_SAVED_HEADER";
 inline const std::string HTML_FILES = "HTML_FILES";
 inline const std::string PDF_FILES = "PDF_FILES";

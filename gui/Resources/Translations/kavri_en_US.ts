@@ -172,6 +172,10 @@
         <translation>The log could not be saved. Check that the folder exists and that you can write to it.</translation>
     </message>
     <message>
+        <source>LOG_SAVE_FOLDER_CHANGED</source>
+        <translation>The log was not saved: something in the folder of the earlier export changed while it was written, and that folder was left as it is. Save the log again.</translation>
+    </message>
+    <message>
         <source>LOG_SAVED_HEADER</source>
         <translation>Log Saved</translation>
     </message>

@@ -52,13 +52,16 @@ inline bool OpenChosenFolder(const QByteArray& path, const QByteArray& name, Des
 }
 
 // `bytes` written beside `name` in the open folder `folder`, to take the place of nothing or
-// of a regular file. A name is one name in its folder, never a path that leads out of it.
+// of a regular file; where the file cannot be made without a name, with the hidden name
+// `hidden` when one is given (as FileBesidePlaces says). A name is one name in its folder,
+// never a path that leads out of it.
 inline bool WriteBesideName(int folder, const QByteArray& name, const QByteArray& bytes,
-                            FileBeside* file) {
+                            FileBeside* file, const std::string& hidden = std::string()) {
   return folder >= 0 && !name.isEmpty() && !name.contains('/') &&
          MayReplace(folder, name.constData()) &&
-         WriteFileBeside(folder, name.toStdString(), bytes.constData(),
-                         static_cast<size_t>(bytes.size()), false, file);
+         WriteFileBesideAt(FileBesidePlaces{folder, [folder] { return folder; }, folder, hidden},
+                           name.toStdString(), bytes.constData(), static_cast<size_t>(bytes.size()),
+                           false, file);
 }
 
 // The written file takes its name (through `step` where one is given, as PutFileOver does),

@@ -1,5 +1,6 @@
 #include "ExportFolders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -34,10 +35,18 @@ bool Trusted(const struct stat& info, uid_t chosen_owner) {
   return info.st_uid == geteuid() || info.st_uid == 0 || info.st_uid == chosen_owner;
 }
 
-// The names in the open folder `folder`, "." and ".." left out; false when they cannot all be
-// read.
-bool ListNames(int folder, std::vector<std::string>* names) {
-  names->clear();
+// An entry of a folder as its listing gives it: the name, the inode and the kind (S_IFMT bits;
+// 0 where the file system does not tell).
+struct Listed {
+  std::string name;
+  ino_t ino;
+  mode_t kind;
+};
+
+// The entries of the open folder `folder`, "." and ".." left out; false when they cannot all
+// be read.
+bool ListEntries(int folder, std::vector<Listed>* entries) {
+  entries->clear();
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return false;
   DIR* dir = fdopendir(listing);
@@ -48,11 +57,20 @@ bool ListNames(int folder, std::vector<std::string>* names) {
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names->emplace_back(entry->d_name);
+      const mode_t kind = entry->d_type == DT_UNKNOWN ? 0 : DTTOIF(entry->d_type);
+      entries->push_back({entry->d_name, entry->d_ino, kind});
     }
   }
   const bool whole = errno == 0;
   closedir(dir);
+  return whole;
+}
+
+bool ListNames(int folder, std::vector<std::string>* names) {
+  std::vector<Listed> entries;
+  const bool whole = ListEntries(folder, &entries);
+  names->clear();
+  for (Listed& entry : entries) names->push_back(std::move(entry.name));
   return whole;
 }
 
@@ -212,17 +230,77 @@ bool RetireInto(int parent, const char* name, int into, uid_t chosen_owner, int 
   return RemoveName(parent, name, AT_REMOVEDIR);
 }
 
-// Moves back into `to` every folder of `made_up` but `skip` that `to` has no entry of.
+// The folder `name` of `from`, moved there from its path, goes back into the folder of that
+// name in `to` made anew at the path since: what that one lacks moves in, folders of a name in
+// both are joined alike, and of an entry of a name in both, the one at the path stands: it was
+// made after the other left.
+void JoinInto(int from, const char* name, int to, int depth) {
+  Descriptor moved, anew;
+  moved.Reset(OpenFolderInside(from, name));
+  anew.Reset(OpenFolderInside(to, name));
+  if (moved.get() < 0 || anew.get() < 0) return;
+  const dev_t device = DeviceOf(moved.get());
+  for (const std::string& entry : NamesIn(moved.get())) {
+    const char* at = entry.c_str();
+    struct stat info, theirs;
+    if (!StatAt(moved.get(), at, &info) || info.st_dev != device || MountedAt(moved.get(), at)) {
+      continue;
+    }
+    if (!StatAt(anew.get(), at, &theirs)) {
+      if (errno == ENOENT) MoveToFreeName(moved.get(), at, anew.get(), at);
+    } else if (S_ISDIR(info.st_mode) && S_ISDIR(theirs.st_mode)) {
+      if (depth < kRetireDepth) JoinInto(moved.get(), at, anew.get(), depth + 1);
+    } else if (!S_ISDIR(info.st_mode)) {
+      RemoveName(moved.get(), at, 0);
+    }
+  }
+  RemoveName(from, name, AT_REMOVEDIR);
+}
+
+// Moves back into `to` every folder of `made_up` but `skip`, joining it with one made anew at
+// its path meanwhile.
 void ReturnFolders(int made_up, int to, const char* skip) {
   const dev_t device = DeviceOf(made_up);
   for (const std::string& entry : NamesIn(made_up)) {
-    struct stat info;
+    struct stat info, theirs;
     if (entry == skip || !StatAt(made_up, entry.c_str(), &info) || !S_ISDIR(info.st_mode) ||
         info.st_dev != device) {
       continue;
     }
-    if (!Exists(to, entry.c_str())) MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
+    if (!StatAt(to, entry.c_str(), &theirs)) {
+      MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
+    } else if (S_ISDIR(theirs.st_mode)) {
+      JoinInto(made_up, entry.c_str(), to, 1);
+    }
   }
+}
+
+// Whether RetireFolder would leave some of the earlier folder `aside` out of sight beside the
+// folder `into` in its place: an entry on another mount or file system, a folder that may not
+// move, or a folder of a name `into` has too (but `inner`, which both have, looked into alike).
+bool HoldsWhatStays(int aside, int into, const char* inner) {
+  struct stat folder;
+  if (fstat(aside, &folder) != 0) return true;
+  for (const std::string& entry : NamesIn(aside)) {
+    const char* at = entry.c_str();
+    struct stat info, theirs;
+    if (!StatAt(aside, at, &info)) continue;
+    if (info.st_dev != folder.st_dev || MountedAt(aside, at)) return true;
+    if (!S_ISDIR(info.st_mode)) continue;
+    if (!StatAt(into, at, &theirs)) {
+      if (!MayMoveFolder(aside, folder, at, info)) return true;
+      continue;
+    }
+    if (*inner == '\0' || entry != inner || !S_ISDIR(theirs.st_mode)) return true;
+    Descriptor aside_inner, into_inner;
+    aside_inner.Reset(OpenFolderInside(aside, at));
+    into_inner.Reset(OpenFolderInside(into, at));
+    if (aside_inner.get() < 0 || into_inner.get() < 0 ||
+        HoldsWhatStays(aside_inner.get(), into_inner.get(), "")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -315,15 +393,19 @@ bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char*
   plan->folders.clear();
   plan->linked.clear();
   plan->seen.clear();
+  plan->own = own;
+  if (*inner != '\0') plan->own.insert(inner);
   struct stat folder;
-  std::vector<std::string> entries;
-  if (fstat(from, &folder) != 0 || !ListNames(from, &entries)) return false;
-  plan->seen.insert(entries.begin(), entries.end());
-  for (const std::string& entry : entries) {
-    if (own.count(entry) != 0 || entry == inner || entry == kMadeUpMark) continue;
+  std::vector<Listed> listed;
+  if (fstat(from, &folder) != 0 || !ListEntries(from, &listed)) return false;
+  for (const Listed& seen : listed) {
+    const std::string& entry = seen.name;
+    const bool kept = own.count(entry) != 0 || entry == inner || entry == kMadeUpMark;
     struct stat info;
     // Gone meanwhile: nothing to carry.
-    if (!StatAt(from, entry.c_str(), &info)) continue;
+    const bool there = (kept && seen.kind != 0) || StatAt(from, entry.c_str(), &info);
+    plan->seen[entry] = {seen.ino, seen.kind != 0 || !there ? seen.kind : (info.st_mode & S_IFMT)};
+    if (kept || !there) continue;
     if (MountedAt(from, entry.c_str())) return false;
     if (!S_ISDIR(info.st_mode)) {
       plan->links.push_back(entry);
@@ -354,15 +436,17 @@ bool LinkCarried(int from, int into, CarryPlan* plan) {
   return true;
 }
 
-bool MoveCarried(int from, int into, const CarryPlan& plan) {
+bool MoveCarried(int from, int into, const CarryPlan& plan, bool* changed) {
   const dev_t device = DeviceOf(from);
   for (const std::string& entry : plan.folders) {
     struct stat info;
     // Gone meanwhile: nothing to move. Mounted meanwhile: it stays, and the export fails.
     if (!StatAt(from, entry.c_str(), &info)) continue;
-    if (info.st_dev != device || MountedAt(from, entry.c_str()) ||
-        (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) &&
-         Exists(from, entry.c_str()))) {
+    if (info.st_dev != device || MountedAt(from, entry.c_str())) {
+      *changed = true;
+      return false;
+    }
+    if (!MoveToFreeName(from, entry.c_str(), into, entry.c_str()) && Exists(from, entry.c_str())) {
       return false;
     }
   }
@@ -370,17 +454,31 @@ bool MoveCarried(int from, int into, const CarryPlan& plan) {
 }
 
 bool StillCarriable(int from, const CarryPlan& plan, bool all) {
-  std::vector<std::string> entries;
+  std::vector<Listed> entries;
   struct stat folder;
-  if (fstat(from, &folder) != 0 || !ListNames(from, &entries)) return false;
-  for (const std::string& entry : entries) {
-    const bool come = plan.seen.count(entry) == 0;
-    if (!all && !come) continue;
+  if (fstat(from, &folder) != 0 || !ListEntries(from, &entries)) return false;
+  for (const Listed& listed : entries) {
+    const std::string& entry = listed.name;
+    const auto planned = plan.seen.find(entry);
     struct stat info;
+    const bool kind_told = listed.kind != 0;
     // Gone meanwhile: nothing to carry.
-    if (!StatAt(from, entry.c_str(), &info)) continue;
+    if (!kind_told && !StatAt(from, entry.c_str(), &info)) continue;
+    const mode_t kind = kind_told ? listed.kind : (info.st_mode & S_IFMT);
+    // Something else at a name planned counts as come, as at a new name.
+    const bool come = planned == plan.seen.end() || planned->second.ino != listed.ino ||
+                      planned->second.kind != kind;
+    if (!all && !come) continue;
+    if (kind_told && !StatAt(from, entry.c_str(), &info)) continue;
     if (info.st_dev != folder.st_dev || MountedAt(from, entry.c_str())) return false;
     if (come && S_ISDIR(info.st_mode) && !MayMoveFolder(from, folder, entry.c_str(), info)) {
+      return false;
+    }
+    // At a name the new folder holds already, what came would stay beside it, out of sight:
+    // a folder made anew where one was moved from, or anything but a file in place of one of
+    // the export's own, which the new export's file replaces.
+    if (come && (std::find(plan.folders.begin(), plan.folders.end(), entry) != plan.folders.end() ||
+                 (plan.own.count(entry) != 0 && !S_ISREG(info.st_mode)))) {
       return false;
     }
     // Of a folder of sticky bit only the owners move what it holds.
@@ -413,8 +511,23 @@ void RefreshCarried(int from, int into, const CarryPlan& plan) {
     }
     if (!S_ISDIR(now.st_mode)) {
       renameat(from, entry, into, entry);
-    } else if (RemoveName(into, entry, 0)) {
-      MoveToFreeName(from, entry, into, entry);
+      continue;
+    }
+    // A folder in place of the file: the link goes only once the folder has its name, and
+    // only while it is still the link.
+    if (renameat2(from, entry, into, entry, RENAME_EXCHANGE) == 0) {
+      struct stat left;
+      if (StatAt(from, entry, &left) && left.st_dev == link.st_dev && left.st_ino == link.st_ino) {
+        RemoveName(from, entry, 0);
+      }
+      continue;
+    }
+    const std::string aside = HiddenNameOf(entry, 'c');
+    if (!MoveToFreeName(into, entry, into, aside.c_str())) continue;
+    if (MoveToFreeName(from, entry, into, entry)) {
+      RemoveName(into, aside.c_str(), 0);
+    } else {
+      MoveToFreeName(into, aside.c_str(), into, entry);
     }
   }
 }
@@ -440,6 +553,28 @@ void RemoveLeftFile(int folder, const char* name) {
   if (StatAt(folder, name, &info) && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
       info.st_dev == DeviceOf(folder) && !MountedAt(folder, name)) {
     RemoveName(folder, name, 0);
+  }
+}
+
+std::string HiddenFileName(const std::string& step, size_t n) {
+  return HiddenNameOf(step + "#" + std::to_string(n), 'h');
+}
+
+void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step) {
+  // A killed export's files each either took their names or stand at their hidden ones, so
+  // that it made no more of them than the folders hold names.
+  std::unordered_set<std::string> names;
+  for (const int folder : folders) {
+    if (folder < 0) continue;
+    RemoveLeftFile(folder, step.c_str());
+    for (std::string& name : NamesIn(folder)) names.insert(std::move(name));
+  }
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string hidden = HiddenFileName(step, n);
+    if (names.count(hidden) == 0) continue;
+    for (const int folder : folders) {
+      if (folder >= 0) RemoveLeftFile(folder, hidden.c_str());
+    }
   }
 }
 
@@ -471,6 +606,20 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
   Descriptor in_place;
   if (!OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place)) return;
   struct stat info;
+  // A new folder in place before its index has its name, beside an earlier folder that holds
+  // what would stay out of sight: the export did not stand, and the earlier folder comes back.
+  if (in_place.get() >= 0 && StatAt(in_place.get(), kMadeUpMark, &info)) {
+    for (const std::string* aside : {&made_up, &retired}) {
+      Descriptor earlier;
+      if (OpenInside(chosen, aside->c_str(), chosen_owner, earlier) && earlier.get() >= 0 &&
+          !Exists(earlier.get(), kMadeUpMark) &&
+          HoldsWhatStays(earlier.get(), in_place.get(), inner) &&
+          PutEarlierBack(chosen, companion.c_str(), aside->c_str(), made_up.c_str())) {
+        OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place);
+        break;
+      }
+    }
+  }
   if (in_place.get() >= 0 && StatAt(in_place.get(), kMadeUpMark, &info) && S_ISREG(info.st_mode) &&
       MayReplace(chosen, page.c_str()) && !NameChangeRefused(page.c_str())) {
     renameat(in_place.get(), kMadeUpMark, chosen, page.c_str());
@@ -490,6 +639,14 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
     }
   }
   if (in_place.get() >= 0) RetireFolder(chosen, retired.c_str(), in_place.get(), chosen_owner);
+}
+
+bool PutEarlierBack(int chosen, const char* companion, const char* aside, const char* made_up) {
+  if (std::strcmp(aside, made_up) == 0) {
+    return ExchangeNames(chosen, aside, companion) == Exchange::DONE;
+  }
+  return MoveToFreeName(chosen, companion, chosen, made_up) &&
+         MoveToFreeName(chosen, aside, chosen, companion);
 }
 
 Exchange ExchangeNames(int parent, const char* a, const char* b) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,15 +55,21 @@ class MountWatch {
 
 // What of an earlier companion folder (or of its picture folder) goes with the new one made up
 // beside it: the entries to link into the new folder (and the file each link was made to), the
-// folders to move there, and every name the earlier folder had when it was planned.
+// folders to move there, every name the earlier folder had when it was planned with what stood
+// at it (its inode and kind), and the names the new folder has of its own (the export's files).
 struct CarryPlan {
   struct Linked {
     dev_t dev;
     ino_t ino;
   };
+  struct Seen {
+    ino_t ino;
+    mode_t kind;
+  };
   std::vector<std::string> links, folders;
   std::vector<Linked> linked;
-  std::unordered_set<std::string> seen;
+  std::unordered_map<std::string, Seen> seen;
+  std::unordered_set<std::string> own;
 };
 // Every entry of the earlier folder `from` but those the new export writes (`own`) and the
 // folder `inner`, which each export has of its own. False when one cannot go with the new
@@ -74,19 +81,22 @@ bool PlanCarry(int from, const std::unordered_set<std::string>& own, const char*
 // the first that cannot be. Both names stand until the earlier folder goes.
 bool LinkCarried(int from, int into, CarryPlan* plan);
 // Moves the plan's folders from `from` into `into`; false at the first that cannot be moved,
-// which stays with those not yet moved.
-bool MoveCarried(int from, int into, const CarryPlan& plan);
+// which stays with those not yet moved, with `*changed` set when it was mounted meanwhile.
+bool MoveCarried(int from, int into, const CarryPlan& plan, bool* changed);
 // Whether all the earlier folder `from` holds can still go with the new folder: nothing has
-// come since the plan that is mounted or a folder the process may not move. With `all` false
-// (nothing was mounted anywhere meanwhile) only the entries come since are looked at.
+// come since the plan that is mounted or a folder the process may not move, nor anything at
+// a name the new folder holds already but a file in place of one of the export's. An entry
+// whose inode or kind changed since counts as come. With `all` false (nothing was mounted
+// anywhere meanwhile) only the entries come since are looked at.
 bool StillCarriable(int from, const CarryPlan& plan, bool all);
 // Once the new folder `into` has taken the place of the earlier `from`: a carried file the
 // user replaced in `from` after it was linked (as an editor saves) takes the place of its
 // link, and one removed there goes from `into` too, unless the link was changed meanwhile.
 void RefreshCarried(int from, int into, const CarryPlan& plan);
 // Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
-// its place holds of it: every folder but `inner` that `to` has no entry of, and the same in
-// the two folders `inner`. Files need not go back: they were linked.
+// its place holds of it: every folder but `inner`, and the same in the two folders `inner`.
+// Files need not go back: they were linked. A folder made anew at the path meanwhile keeps
+// what it holds, and gets what it lacks of the one moved back.
 void ReturnCarried(int made_up, int to, const char* inner);
 // The same, of the open made-up folder and its open picture folder `made_up_inner` (-1: none)
 // into the open earlier folder and its open picture folder `to_inner` (-1: none).
@@ -98,6 +108,12 @@ std::string StepName(const std::string& page);
 // Takes away a file at `name` in `folder` that a killed export left there: a regular file of
 // the process's own user, on the folder's file system.
 void RemoveLeftFile(int folder, const char* name);
+// The hidden name of the `n`-th file an export of the step name `step` writes with a hidden
+// name straight into its folders: the same on every run, so that the next export finds it.
+std::string HiddenFileName(const std::string& step, size_t n);
+// Takes away, as RemoveLeftFile does, what a killed export of the step name `step` left in the
+// open folders `folders`: the step, and the files named by HiddenFileName.
+void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step);
 
 // Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
 // takes away the rest (the files `into` holds a file of the same name of), and then the
@@ -108,12 +124,18 @@ bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner);
 bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t chosen_owner);
 
 // Puts right what an export of `page` and its companion folder `companion` in the open folder
-// `chosen` left when its process ended while the folders changed places: a new folder in place
-// whose index has not taken its name gets it; an earlier folder moved away with nothing in its
-// place comes back; a folder still being made up gives back what it holds of the earlier one
-// and goes, and an earlier folder left beside goes into the one in place as RetireFolder does.
+// `chosen` left when its process ended while the folders changed places, or when it could not
+// put the earlier folder back: a new folder in place whose index has not taken its name gets
+// it, unless the earlier folder beside holds what cannot go into it (a mount, a folder that may
+// not move, a folder of a name the new one has too), which then comes back to its path; an
+// earlier folder moved away with nothing in its place comes back; a folder still being made up
+// gives back what it holds of the earlier one and goes, and an earlier folder left beside goes
+// into the one in place as RetireFolder does.
 void TidyLeftovers(int chosen, const std::string& companion, const std::string& page,
                    const char* inner, uid_t chosen_owner);
+// The earlier companion folder, at `aside` in `chosen` (where the exchange or the step aside
+// put it), back at `companion`, and the new folder standing there at `made_up`.
+bool PutEarlierBack(int chosen, const char* companion, const char* aside, const char* made_up);
 
 enum class Exchange { DONE, UNSUPPORTED, FAILED };
 // The names `a` and `b` in `parent` exchanged in one step.

@@ -302,6 +302,8 @@ class HtmlGenerator::ExportTarget {
 
   // Puts every file written so far in place, in the order written.
   bool Commit() { return exchange_ ? CommitByExchange() : CommitInPlace(); }
+  // The export failed because something in the folders changed under it.
+  bool changed_meanwhile() const { return changed_meanwhile_; }
 
  private:
   // A folder inside `parent` that only a trusted owner can have changed: the export's own
@@ -322,7 +324,11 @@ class HtmlGenerator::ExportTarget {
 
   bool Add(int folder, const QString& name, const QByteArray& bytes) {
     FileBeside file;
-    if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file)) return false;
+    if (!WriteBesideName(folder, QFile::encodeName(name), bytes, &file,
+                         HiddenFileName(step_, hidden_written_))) {
+      return false;
+    }
+    if (file.unnamed == nullptr) ++hidden_written_;
     pending_.push_back(std::move(file));
     return true;
   }
@@ -333,7 +339,7 @@ class HtmlGenerator::ExportTarget {
   bool CommitInPlace() {
     if (!StillAt(chosen_.get(), QFile::encodeName(companion_name_), companion_.get()) ||
         !StillAt(companion_.get(), images_name_, images_.get())) {
-      return false;
+      return Changed();
     }
     size_t done = 0;
     for (; done < pending_.size(); ++done) {
@@ -346,11 +352,10 @@ class HtmlGenerator::ExportTarget {
   }
 
   // A file that takes the place of an earlier one goes through a name the next export of the
-  // same name knows (StepName): what a process killed in between leaves there goes then.
+  // same name knows (StepName), and one written straight into the folders with a hidden name
+  // has one it knows too (HiddenFileName): what a process killed in between leaves goes then.
   void RemoveLeftSteps() {
-    for (const int folder : {chosen_.get(), companion_.get(), images_.get()}) {
-      if (folder >= 0) RemoveLeftFile(folder, step_.c_str());
-    }
+    RemoveLeftFiles({chosen_.get(), companion_.get(), images_.get()}, step_);
   }
 
   // The chosen folder, and who owns it; false when it is missing or anything but a regular
@@ -378,7 +383,8 @@ class HtmlGenerator::ExportTarget {
       return false;
     }
     FileBeside file;
-    const FileBesidePlaces places{chosen_.get(), [this] { return MadeUpFolder(); }, earlier};
+    const FileBesidePlaces places{chosen_.get(), [this] { return MadeUpFolder(); }, earlier,
+                                  std::string()};
     if (!WriteFileBesideAt(places, encoded.toStdString(), bytes.constData(),
                            static_cast<size_t>(bytes.size()), false, &file)) {
       return false;
@@ -484,7 +490,8 @@ class HtmlGenerator::ExportTarget {
   // or removes there until the exchange is so in the new folder.
   bool CommitByExchange() {
     const int folder = MadeUpFolder();
-    if (index_ == nullptr || folder < 0 || !EarlierStillAt()) return false;
+    if (index_ == nullptr || folder < 0) return false;
+    if (!EarlierStillAt()) return Changed();
     if (companion_.get() >= 0) {
       // The earlier pictures go with the new folder too when the new export has none.
       if (images_.get() >= 0 && MadeUpPictures() < 0) return false;
@@ -507,17 +514,17 @@ class HtmlGenerator::ExportTarget {
     FolderMadeUp();
     if (!StillAt(chosen_.get(), QByteArray::fromStdString(made_up_name_), folder) ||
         !EarlierStillAt()) {
-      return false;
+      return Changed();
     }
     if (companion_.get() >= 0 &&
-        (!MoveCarried(companion_.get(), folder, carried_) ||
-         (images_.get() >= 0 &&
-          !MoveCarried(images_.get(), made_up_pictures_.get(), carried_pictures_)))) {
+        (!MoveCarried(companion_.get(), folder, carried_, &changed_meanwhile_) ||
+         (images_.get() >= 0 && !MoveCarried(images_.get(), made_up_pictures_.get(),
+                                             carried_pictures_, &changed_meanwhile_)))) {
       return false;
     }
     // Something mounted or come meanwhile that cannot go with the new folder: the export ends
     // with the earlier one as it was.
-    if (!EarlierStillCarriable(false)) return false;
+    if (!EarlierStillCarriable(false)) return Changed();
     if (!TakePlaces()) return false;
     if (companion_.get() >= 0) {
       RefreshCarried(companion_.get(), folder, carried_);
@@ -529,6 +536,11 @@ class HtmlGenerator::ExportTarget {
       RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
+  }
+
+  bool Changed() {
+    changed_meanwhile_ = true;
+    return false;
   }
 
   // Whether what the earlier folders hold can still all go with the new one: looked at again
@@ -647,15 +659,16 @@ class HtmlGenerator::ExportTarget {
     }
     // Looked at right after the exchange: what came into the earlier folder just before it is
     // with that folder, now out of sight, and goes back to its path with it.
-    if ((how != NO_EARLIER && !EarlierStillCarriable(true)) ||
-        NameChangeRefused(page.constData()) ||
+    if (how != NO_EARLIER && !EarlierStillCarriable(true)) changed_meanwhile_ = true;
+    if (changed_meanwhile_ || NameChangeRefused(page.constData()) ||
         renameat(made_up_folder_.get(), kMadeUpMark, chosen, page.constData()) != 0) {
-      // The earlier folder back in its place.
-      if (how == EXCHANGED) {
-        ExchangeNames(chosen, made_up, companion);
-      } else {
+      // The earlier folder back in its place; tried again when the export ends should this
+      // fail, and by the next export of the name should that fail too.
+      if (how == NO_EARLIER) {
         MoveToFreeName(chosen, companion, chosen, made_up);
-        if (how == STEPPED_ASIDE) MoveToFreeName(chosen, retired, chosen, companion);
+      } else {
+        aside_name_ = how == EXCHANGED ? made_up_name_ : retired_name_;
+        stepped_back_ = PutEarlierBack(chosen, companion, aside_name_.c_str(), made_up);
       }
       return false;
     }
@@ -665,7 +678,22 @@ class HtmlGenerator::ExportTarget {
     return true;
   }
 
+  // The earlier folder back at its path where the step back after the exchange failed: the new
+  // folder still in its place, or gone aside with nothing at the path.
+  void StepBackAgain() {
+    const QByteArray companion = QFile::encodeName(companion_name_);
+    const QByteArray aside = QByteArray::fromStdString(aside_name_);
+    const QByteArray made_up = QByteArray::fromStdString(made_up_name_);
+    if (!StillAt(chosen_.get(), aside, companion_.get())) return;
+    if (StillAt(chosen_.get(), companion, made_up_folder_.get())) {
+      PutEarlierBack(chosen_.get(), companion.constData(), aside.constData(), made_up.constData());
+    } else if (StillAt(chosen_.get(), made_up, made_up_folder_.get())) {
+      MoveToFreeName(chosen_.get(), aside.constData(), chosen_.get(), companion.constData());
+    }
+  }
+
   void Discard() {
+    if (!aside_name_.empty() && !stepped_back_) StepBackAgain();
     for (const FileBeside& file : pending_) DiscardFileBeside(file);
     pending_.clear();
     for (const MadeUp& file : made_up_) DiscardFileBeside(file.file);
@@ -711,6 +739,8 @@ class HtmlGenerator::ExportTarget {
   // Something was put in place: the folders hold it.
   bool kept_ = false;
   std::vector<FileBeside> pending_;
+  // The files written straight into the folders with a hidden name (HiddenFileName).
+  size_t hidden_written_ = 0;
 
   // The files of an export whose companion folder is made up beside the earlier one.
   struct MadeUp {
@@ -735,6 +765,10 @@ class HtmlGenerator::ExportTarget {
   bool in_place_ = false;
   // Where the earlier folder stands once the new one is in place; empty when there was none.
   std::string retired_at_;
+  // Where the earlier folder stood when it was to be put back, and whether it was.
+  std::string aside_name_;
+  bool stepped_back_ = false;
+  bool changed_meanwhile_ = false;
 };
 
 void HtmlGenerator::SetExportStepHookForTesting(std::function<void(ExportStep)> hook) {
@@ -847,7 +881,7 @@ bool HtmlGenerator::SaveSingleEntry(const EntryBuilder& build, QString path, int
 
 bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
                                    const std::function<QString(int)>& html,
-                                   const AsideProgress& progress) {
+                                   const AsideProgress& progress, bool* changed_meanwhile) {
   // A stop leaves nothing: the target takes away every file not put in place.
   const auto go_on = [&](int written) { return !progress || progress(written, entries.size()); };
   if (!go_on(0)) return false;
@@ -897,8 +931,9 @@ bool HtmlGenerator::SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
     return false;
   }
   UpdateHtmlToFixResultCode(index);
-  return target.AddPage(index.toUtf8()) && target.Commit() &&
-         ParentExists(Stem(page_path) + kFilesSuffix);
+  const bool committed = target.AddPage(index.toUtf8()) && target.Commit();
+  if (changed_meanwhile != nullptr) *changed_meanwhile = target.changed_meanwhile();
+  return committed && ParentExists(Stem(page_path) + kFilesSuffix);
 }
 
 void HtmlGenerator::ExportLogEntry(HtmlLogEntry& entry, int index, const QString& default_name,
@@ -983,17 +1018,21 @@ void HtmlGenerator::ExportAllLogEntries(QVector<HtmlLogEntry>& entries,
   entry_sizes.resize(entries.size());
   const QVector<qint64> before = WorkBefore(entry_sizes);
   bool ok = false;
+  bool changed = false;
   if (selected_filter.startsWith(html_label)) {
     ok = RunAside(
         KavriTranslate(TranslationKeys::SAVING_HTML),
         [&before](const AsideState& state) { return EntriesShown(state, before); },
         [&](const AsideProgress& progress) {
-          return SaveAllEntries(entries, name, html, progress);
+          return SaveAllEntries(entries, name, html, progress, &changed);
         });
     if (!ok && LastAsideCancelled()) return;
     ok = ok && ParentExists(name);
   }
-  ShowResult(ok, ok_title, ok_text, error_title, error_text);
+  // A folder that changed under the export is no folder that cannot be written: its own words.
+  ShowResult(ok, ok_title, ok_text, error_title,
+             !ok && changed ? QString::fromStdString(TranslationKeys::LOG_SAVE_FOLDER_CHANGED)
+                            : error_text);
 }
 
 void HtmlGenerator::ExportHtml(const QString& html, const QString& default_name,

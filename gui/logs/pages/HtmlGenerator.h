@@ -257,9 +257,10 @@ class KAVRI_GUI_EXPORT HtmlGenerator {
   bool SaveEntry(QString body, ExportTarget& target, QString page_name, QString images_prefix,
                  int index, QString back_link, QSet<QString>* copied = nullptr);
   // `progress` is told the entries whose pages are written of all; stopped, it leaves nothing.
+  // `*changed_meanwhile` tells whether it failed because the folders changed under it.
   bool SaveAllEntries(QVector<HtmlLogEntry>& entries, QString path,
                       const std::function<QString(int)>& html = nullptr,
-                      const AsideProgress& progress = nullptr);
+                      const AsideProgress& progress = nullptr, bool* changed_meanwhile = nullptr);
   bool SaveEntryAsPdf(HtmlLogEntry& entry, QString path);
   // The same for the entry `build` makes on the printing thread.
   bool SaveEntryAsPdf(const EntryBuilder& build, QString path);

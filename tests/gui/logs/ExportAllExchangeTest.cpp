@@ -45,6 +45,8 @@ namespace {
 using harvel_test::TempFolder;
 
 const QString kStatuses = QStringLiteral(":/kavri/Resources/Images/Statuses/");
+// The error dialog of an export that something changed under: its own text, not the caller's.
+const QString kChangedMeanwhile = QStringLiteral("E/LOG_SAVE_FOLDER_CHANGED ");
 
 // `count` entries that all share one id, so that two exports write pages of the same names;
 // `kind` tells the two apart in every page and in the pictures they use.
@@ -168,6 +170,7 @@ class ExportAllExchangeTest : public ::testing::Test {
     export_files::SetFolderExchangeForTesting(true);
     SetFilesWithoutNameForTesting(true);
     export_files::SetFolderMadeUpHookForTesting(nullptr);
+    HtmlGenerator::SetExportStepHookForTesting(nullptr);
     SetNameChangeHookForTesting(nullptr);
     ReportDialogs::SetSaveFileChooserForTesting(nullptr);
     ReportDialogs::SetResultDialogForTesting(nullptr);
@@ -188,7 +191,8 @@ class ExportAllExchangeTest : public ::testing::Test {
   void MakeEarlier(const QString& folder) {
     ASSERT_EQ(Export(folder, Entries("earlier", 5)), "H/OK ");
     const std::string files = (folder + "/x_files").toStdString();
-    for (const char* file : {"notes.txt", "mine/a.txt", "images/logo.png", "images/sub/b.txt"}) {
+    for (const char* file :
+         {"notes.txt", "mine/a.txt", "mine/sub/deep.txt", "images/logo.png", "images/sub/b.txt"}) {
       ASSERT_TRUE(harvel_test::WriteFile(files + "/" + file, file));
     }
     ASSERT_EQ(symlink("notes.txt", (files + "/shortcut").c_str()), 0);
@@ -563,15 +567,20 @@ void DetachMountsBelow(const std::string& folder) {
   for (const QByteArray& point : points) umount2(point.constData(), MNT_DETACH);
 }
 
-// Runs `change` once, at the first of two moments just before the new folder takes the earlier
-// one's place: when the new folder is whole beside it, or at the call that exchanges the two.
-enum class Moment { MADE_UP, EXCHANGE };
+// Runs `change` once, at the first of these moments: while the pages are written (once the
+// earlier folders are opened), or just before the new folder takes the earlier one's place:
+// when the new folder is whole beside it, or at the call that exchanges the two.
+enum class Moment { PAGES, MADE_UP, EXCHANGE };
 void AtMoment(Moment moment, std::function<void()> change) {
   auto once = std::make_shared<std::atomic<bool>>(false);
   const auto run = [change, once] {
     if (!once->exchange(true)) change();
   };
-  if (moment == Moment::MADE_UP) {
+  if (moment == Moment::PAGES) {
+    HtmlGenerator::SetExportStepHookForTesting([run](HtmlGenerator::ExportStep step) {
+      if (step == HtmlGenerator::EXPORT_IMAGES_FOLDER_READY) run();
+    });
+  } else if (moment == Moment::MADE_UP) {
     export_files::SetFolderMadeUpHookForTesting(run);
   } else {
     SetNameChangeHookForTesting([run](const char* name) {
@@ -583,10 +592,11 @@ void AtMoment(Moment moment, std::function<void()> change) {
 
 // A mount that comes into the earlier companion folder just before the exchange stays mounted
 // at its path with all it holds: the export fails with the earlier export whole and nothing
-// out of sight, or writes in place. The next export writes in place around it.
+// out of sight, or writes in place, as it does around one come while the pages are written.
+// The next export writes in place around it.
 TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
-  enum Mount { BIND_OVER_PICTURES, TMPFS_AT_NEW_NAME, FILE_BOUND };
+  enum Mount { BIND_OVER_PICTURES, TMPFS_AT_NEW_NAME, FILE_BOUND, TMPFS_IN_FOLDER_MADE_ANEW };
   const struct {
     const char* what;
     Mount mount;
@@ -595,11 +605,17 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
       {"a folder bound over the pictures", BIND_OVER_PICTURES, "x_files/images"},
       {"a tmpfs at a new name", TMPFS_AT_NEW_NAME, "x_files/tm"},
       {"a file bound over one of the user's", FILE_BOUND, "x_files/notes.txt"},
+      // The user's folder made anew at its path once the export has moved it.
+      {"a tmpfs in a moved folder made anew", TMPFS_IN_FOLDER_MADE_ANEW, "x_files/mine/tm"},
   };
-  for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
+  for (const Moment moment : {Moment::PAGES, Moment::MADE_UP, Moment::EXCHANGE}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(moment == Moment::MADE_UP ? "new folder whole, " : "exchange, ") +
+      SCOPED_TRACE(std::string(moment == Moment::PAGES     ? "pages written, "
+                               : moment == Moment::MADE_UP ? "new folder whole, "
+                                                           : "exchange, ") +
                    c.what);
+      // Until the exchange's moment the folder has not moved.
+      if (c.mount == TMPFS_IN_FOLDER_MADE_ANEW && moment != Moment::EXCHANGE) continue;
       TempFolder temp, elsewhere;
       const QString dir = QString::fromStdString(temp.path());
       MakeEarlier(dir);
@@ -616,7 +632,11 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
       const Snapshot mounted = Take(QString::fromStdString(elsewhere.path()));
       std::atomic<bool> did_mount{false};
       AtMoment(moment, [&] {
-        if (c.mount == TMPFS_AT_NEW_NAME) {
+        if (c.mount == TMPFS_IN_FOLDER_MADE_ANEW &&
+            mkdir((temp / "x_files/mine").c_str(), 0755) != 0) {
+          return;
+        }
+        if (c.mount == TMPFS_AT_NEW_NAME || c.mount == TMPFS_IN_FOLDER_MADE_ANEW) {
           if (mkdir(at.c_str(), 0755) != 0 ||
               mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) {
             return;
@@ -629,6 +649,12 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
       const QString result = Export(dir, Entries("new", 3));
       SetNameChangeHookForTesting(nullptr);
       export_files::SetFolderMadeUpHookForTesting(nullptr);
+      HtmlGenerator::SetExportStepHookForTesting(nullptr);
+      // Come while the pages are written, a mount inside has the export write in place; one
+      // over the picture folder itself, which the export holds open, ends it.
+      if (moment == Moment::PAGES) {
+        EXPECT_EQ(result, c.mount == BIND_OVER_PICTURES ? kChangedMeanwhile : "H/OK ");
+      }
       if (!did_mount) {
         DetachMountsBelow(temp.path());
         GTEST_SKIP() << "nothing can be mounted here";
@@ -639,7 +665,13 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
       const Snapshot now = Take(dir);
       EXPECT_EQ(Visible(now), now) << "something out of sight: " << Names(now);
       if (result != "H/OK ") {
-        EXPECT_EQ(result, "E/FAIL ");
+        EXPECT_EQ(result, kChangedMeanwhile);
+      }
+      if (c.mount == TMPFS_IN_FOLDER_MADE_ANEW) {
+        // What the moved folder held is back at its path, beside the mount.
+        EXPECT_EQ(now.count("x_files/mine/a.txt") != 0 ? now.at("x_files/mine/a.txt") : "",
+                  "mine/a.txt");
+        EXPECT_EQ(now.count("x_files/mine/tm/on-mount.txt"), 1u) << Names(now);
       }
       // The next export writes in place, the mount untouched.
       EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
@@ -659,6 +691,54 @@ TEST_F(ExportAllExchangeTest, MountComingJustBeforeTheExchangeStaysAtItsPath) {
   }
 }
 
+// A mount come at the exchange whose step back then fails: the export still ends failed, and
+// nothing of the user's stays out of sight, at once where the step back fails once, and past
+// the next export where every step back of the export fails.
+TEST_F(ExportAllExchangeTest, FailedStepBackAfterAMountCameLeavesNothingHidden) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  for (const bool throughout : {false, true}) {
+    SCOPED_TRACE(throughout ? "every step back fails" : "the step back fails once");
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string at = temp / "x_files/tm";
+    Snapshot expected = Take(dir);
+    expected["x_files/tm"] = "folder";
+    expected["x_files/tm/on-mount.txt"] = "mounted";
+    int calls = 0;
+    bool mounted = false;
+    SetNameChangeHookForTesting([&](const char* name) {
+      if (std::strcmp(name, "x_files") != 0) return 0;
+      if (++calls == 1) {
+        mounted = mkdir(at.c_str(), 0755) == 0 &&
+                  mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0 &&
+                  harvel_test::WriteFile(at + "/on-mount.txt", "mounted");
+        return 0;
+      }
+      return throughout || calls == 2 ? EIO : 0;
+    });
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    if (!mounted) {
+      DetachMountsBelow(temp.path());
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    EXPECT_EQ(result, kChangedMeanwhile);
+    if (!throughout) {
+      EXPECT_TRUE(IsMountPoint(QString::fromStdString(at)));
+      EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    }
+    EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+    EXPECT_TRUE(IsMountPoint(QString::fromStdString(at)));
+    const Snapshot next = Take(dir);
+    EXPECT_EQ(Visible(next), next) << Names(next);
+    EXPECT_EQ(next.count("x_files/tm/on-mount.txt"), 1u) << Names(next);
+    EXPECT_EQ(next.count("x_files/mine/sub/deep.txt"), 1u) << Names(next);
+    EXPECT_NE(next.at("x_files/run2.html").find("new page 2"), std::string::npos);
+    DetachMountsBelow(temp.path());
+  }
+}
+
 // Sets or clears the flag that keeps the folder at `path` from being moved or changed.
 bool SetImmutable(const std::string& path, bool on) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -670,27 +750,43 @@ bool SetImmutable(const std::string& path, bool on) {
   return set;
 }
 
-// A folder that may not move, come into the earlier companion folder just before the exchange,
-// ends the export with the earlier export whole and that folder at its path.
+// A folder that may not move, come into the earlier companion folder just before the exchange
+// at a new name or in place of a file the export carries, ends the export with the earlier
+// export whole and that folder at its path.
 TEST_F(ExportAllExchangeTest, FolderComingJustBeforeTheExchangeThatMayNotMoveStays) {
   if (geteuid() != 0) GTEST_SKIP() << "making a folder immutable needs root";
+  const struct {
+    const char* what;
+    const char* at;
+    bool replaces;
+  } cases[] = {
+      {"at a new name", "x_files/late", false},
+      {"in place of a carried file", "x_files/notes.txt", true},
+  };
   for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
-    SCOPED_TRACE(moment == Moment::MADE_UP ? "new folder whole" : "exchange");
-    TempFolder temp;
-    const QString dir = QString::fromStdString(temp.path());
-    MakeEarlier(dir);
-    const std::string late = temp / "x_files/late";
-    Snapshot expected = Take(dir);
-    expected["x_files/late"] = "folder";
-    bool kept = false;
-    AtMoment(moment, [&] { kept = mkdir(late.c_str(), 0755) == 0 && SetImmutable(late, true); });
-    const QString result = Export(dir, Entries("new", 3));
-    SetNameChangeHookForTesting(nullptr);
-    export_files::SetFolderMadeUpHookForTesting(nullptr);
-    if (!kept) GTEST_SKIP() << "no folder can be made immutable here";
-    EXPECT_EQ(result, "E/FAIL ");
-    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
-    EXPECT_TRUE(SetImmutable(late, false));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(moment == Moment::MADE_UP ? "new folder whole, " : "exchange, ") +
+                   c.what);
+      TempFolder temp;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      const std::string late = temp / c.at;
+      Snapshot expected = Take(dir);
+      expected[c.at] = "folder";
+      expected[std::string(c.at) + "/in"] = "in";
+      bool kept = false;
+      AtMoment(moment, [&] {
+        kept = (!c.replaces || unlink(late.c_str()) == 0) && mkdir(late.c_str(), 0755) == 0 &&
+               harvel_test::WriteFile(late + "/in", "in") && SetImmutable(late, true);
+      });
+      const QString result = Export(dir, Entries("new", 3));
+      SetNameChangeHookForTesting(nullptr);
+      export_files::SetFolderMadeUpHookForTesting(nullptr);
+      if (!kept) GTEST_SKIP() << "no folder can be made immutable here";
+      EXPECT_EQ(result, kChangedMeanwhile);
+      EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+      EXPECT_TRUE(SetImmutable(late, false));
+    }
   }
 }
 
@@ -698,7 +794,7 @@ TEST_F(ExportAllExchangeTest, FolderComingJustBeforeTheExchangeThatMayNotMoveSta
 // after it: a file saved as editors save it (a new file renamed over the old) has the new
 // text, a removed one stays removed, a new one is kept, in the picture folder too.
 TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
-  enum Change { SAVED, REMOVED, ADDED };
+  enum Change { SAVED, REMOVED, ADDED, MADE_ANEW };
   const struct {
     const char* what;
     Change change;
@@ -709,6 +805,8 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
       {"a file added", ADDED, "x_files/new.txt"},
       {"a picture of the user's saved", SAVED, "x_files/images/logo.png"},
       {"a picture of the user's removed", REMOVED, "x_files/images/logo.png"},
+      // Once the export has moved the folder: only at the exchange.
+      {"a moved folder made anew with a newer file", MADE_ANEW, "x_files/mine/sub/deep.txt"},
   };
   for (const bool exchange : {true, false}) {
     for (const Moment moment : {Moment::MADE_UP, Moment::EXCHANGE}) {
@@ -717,6 +815,7 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
                      (moment == Moment::MADE_UP ? "new folder whole, " : "exchange, ") + c.what);
         // Without an exchange the earlier folder is gone from its path at that call.
         if (!exchange && moment == Moment::EXCHANGE) continue;
+        if (c.change == MADE_ANEW && moment != Moment::EXCHANGE) continue;
         TempFolder temp;
         const QString dir = QString::fromStdString(temp.path());
         MakeEarlier(dir);
@@ -725,7 +824,7 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
         if (c.change == REMOVED) {
           expected.erase(c.file);
         } else {
-          expected[c.file] = "saved";
+          expected[c.file] = c.change == MADE_ANEW ? "NEW" : "saved";
         }
         export_files::SetFolderExchangeForTesting(exchange);
         AtMoment(moment, [&] {
@@ -733,13 +832,24 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
             EXPECT_EQ(unlink(file.c_str()), 0);
             return;
           }
+          if (c.change == MADE_ANEW) {
+            EXPECT_TRUE(harvel_test::WriteFile(file, "NEW"));
+            return;
+          }
           const std::string beside = file + ".tmp";
           EXPECT_TRUE(harvel_test::WriteFile(beside, "saved"));
           EXPECT_EQ(rename(beside.c_str(), file.c_str()), 0);
         });
-        EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+        const QString result = Export(dir, Entries("new", 3));
         SetNameChangeHookForTesting(nullptr);
         export_files::SetFolderMadeUpHookForTesting(nullptr);
+        // A folder made anew may end the export instead, with the user's entries at their paths.
+        if (c.change == MADE_ANEW && result != "H/OK ") {
+          EXPECT_EQ(result, kChangedMeanwhile);
+          EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+          continue;
+        }
+        EXPECT_EQ(result, "H/OK ");
         ExpectNewOverEarlier(expected, Take(dir), 3);
       }
     }
@@ -797,6 +907,10 @@ constexpr char kKilledStepAside[] = "HARVEL_KILLED_EXCHANGE_STEP_ASIDE";
 // a failed link of it. Changes of the name in kKilledLinkFails fail.
 constexpr char kKilledAtName[] = "HARVEL_KILLED_EXCHANGE_AT_NAME";
 constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
+// Killed at this change of kKilledAtName instead (1: where a file with a hidden name takes it).
+constexpr char kKilledAtNameChange[] = "HARVEL_KILLED_EXCHANGE_AT_NAME_CHANGE";
+// Every file is made with a hidden name, as where the file system makes none without.
+constexpr char kKilledHiddenFiles[] = "HARVEL_KILLED_EXCHANGE_HIDDEN_FILES";
 constexpr int kTimedKillEntries = 150;
 constexpr int kCountedKillEntries = 3;
 
@@ -811,12 +925,16 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
   if (qEnvironmentVariableIsEmpty(kKilledFolder)) GTEST_SKIP() << "run by the kill tests";
   const long delay_us = qEnvironmentVariable(kKilledDelay).toLong();
   export_files::SetFolderExchangeForTesting(qEnvironmentVariableIsEmpty(kKilledStepAside));
+  SetFilesWithoutNameForTesting(qEnvironmentVariableIsEmpty(kKilledHiddenFiles));
   if (!qEnvironmentVariableIsEmpty(kKilledAtName)) {
     const std::string at = qEnvironmentVariable(kKilledAtName).toStdString();
     const std::string fails = qEnvironmentVariable(kKilledLinkFails).toStdString();
+    const int kill_at = qEnvironmentVariableIsEmpty(kKilledAtNameChange)
+                            ? 2
+                            : qEnvironmentVariableIntValue(kKilledAtNameChange);
     auto changes = std::make_shared<std::atomic<int>>(0);
-    SetNameChangeHookForTesting([at, fails, changes](const char* name) {
-      if (at == name && changes->fetch_add(1) + 1 == 2) kill(getpid(), SIGKILL);
+    SetNameChangeHookForTesting([at, fails, changes, kill_at](const char* name) {
+      if (at == name && changes->fetch_add(1) + 1 == kill_at) kill(getpid(), SIGKILL);
       return fails == name ? EIO : 0;
     });
   } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
@@ -934,14 +1052,16 @@ std::string HiddenNames(const Snapshot& shot) {
 // Where the export writes into the earlier folders file by file (a file it cannot link, the
 // companion folder a mount), a kill just before the index takes its name leaves the earlier
 // index; what it leaves beside goes with the next export of the name, however many such kills
-// came before it.
+// came before it, also where every file is made with a hidden name.
 TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExportKeeps) {
   const struct {
     const char* what;
     bool mount;
+    bool hidden_files;
   } cases[] = {
-      {"a file that cannot be linked", false},
-      {"the companion folder a mount", true},
+      {"a file that cannot be linked", false, false},
+      {"the companion folder a mount", true, false},
+      {"the companion folder a mount, files with hidden names", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -955,10 +1075,17 @@ TEST_F(ExportAllExchangeTest, KilledBeforeTheIndexInPlaceLeavesNothingTheNextExp
     }
     const std::string earlier_index = harvel_test::ReadFile(temp / "x.html");
     const QString fails = c.mount ? QString() : QStringLiteral("notes.txt");
+    std::map<const char*, QString> settings = {
+        {kKilledAtName, QStringLiteral("x.html")},
+        {kKilledLinkFails, fails},
+        {kKilledEntries, QString::number(kCountedKillEntries)}};
+    // A file with a hidden name takes its own by one rename.
+    if (c.hidden_files) {
+      settings[kKilledHiddenFiles] = "1";
+      settings[kKilledAtNameChange] = "1";
+    }
     for (int kill = 0; kill < 2; ++kill) {
-      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtName, QStringLiteral("x.html")},
-                                       {kKilledLinkFails, fails},
-                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      ASSERT_TRUE(RunKilledChild(dir, settings));
       EXPECT_EQ(harvel_test::ReadFile(temp / "x.html"), earlier_index);
     }
     const std::string failed = fails.toStdString();

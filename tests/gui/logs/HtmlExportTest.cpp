@@ -789,7 +789,10 @@ TEST_F(HtmlExportTest, FolderSwappedForALinkDuringTheExportFailsIt) {
     }
     HtmlGenerator::SetExportStepHookForTesting(nullptr);
     ASSERT_TRUE(swapped) << c.what;
-    EXPECT_EQ(dialogs_, "ERROR/LOG_SAVE_FAILED/3 ") << c.what;
+    // Export All tells a folder changed under it apart from one it cannot write.
+    EXPECT_EQ(dialogs_,
+              c.kind == ALL ? "ERROR/LOG_SAVE_FOLDER_CHANGED/3 " : "ERROR/LOG_SAVE_FAILED/3 ")
+        << c.what;
     EXPECT_EQ(Files(other), QStringList({"private"})) << c.what;
     EXPECT_EQ(ReadText(other + "/private"), "secret") << c.what;
     EXPECT_EQ(ReadText(dir_ + "/x.html"), "earlier") << c.what;
