@@ -46,8 +46,12 @@ elseif(HARVEL_SANITIZE STREQUAL "thread")
   set(HARVEL_SANITIZER_FLAGS -fsanitize=thread)
   # die_after_fork=0: the platform library's forked children start threads of their own,
   # which the runtime refuses by default after a fork of a threaded process.
+  # history_size=7: the longest access history a thread keeps. With the default, the earlier
+  # access of a report made long before (the worker's module loading, read later on the
+  # window's thread) can no longer be shown; its Qt frames then go missing, and a report that
+  # the Qt suppression takes away stands as a race of the project's own.
   set(HARVEL_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${harvel_suppressions}/tsan.supp:second_deadlock_stack=1:die_after_fork=0")
+    "TSAN_OPTIONS=suppressions=${harvel_suppressions}/tsan.supp:second_deadlock_stack=1:die_after_fork=0:history_size=7")
   set(HARVEL_TIMEOUT_SCALE 5)
 elseif(NOT HARVEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "HARVEL_SANITIZE must be address, thread or empty, not ${HARVEL_SANITIZE}")
