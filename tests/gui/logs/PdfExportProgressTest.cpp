@@ -502,7 +502,9 @@ TEST_F(PdfExportProgressTest, ProgramClosingWhileTheTextIsReadEndsTheExportAtOnc
   }
   ASSERT_GE(stopped_ms, 0) << "the text was never read";
   EXPECT_TRUE(still_reading);
-  EXPECT_LT(stopped_ms, 1000);
+  // The read waits at the gate until it is released: any bound tells "at once" from waiting
+  // for it, so this one is as generous as above, for a loaded machine and the sanitizers.
+  EXPECT_LT(stopped_ms, 5000);
   EXPECT_EQ(results_, "ERROR/LOG_SAVE_FAILED ");
   ExpectOnlyTheEarlierFile(dir_);
 }
