@@ -24,6 +24,10 @@ QString g_ui_language;
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
+// Qt looks texts up as C strings. One with a NUL byte is no key of any context: looked up, it
+// would end at the NUL, and come back cut or as the translation of what stands before it.
+bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 // The exports translate on their work threads while the window's thread installs and removes
 // module translators. Qt guards its own list of installed translators; this lock guards the
 // contexts, and it is never held across a call into Qt that may take Qt's write lock.
@@ -174,6 +178,7 @@ void KavriTranslator::UninstallModuleTranslator(QString module) { UninstallTrans
 
 QString KavriTranslate(std::string key) {
   const QString k = FromStd(key);
+  if (HasNul(key)) return k;
   std::shared_lock<std::shared_mutex> lock(g_contexts_lock);
   for (const QByteArray& context : g_encoded_contexts) {
     QString t = QCoreApplication::translate(context.constData(), key.c_str());
@@ -183,10 +188,12 @@ QString KavriTranslate(std::string key) {
 }
 
 QString KavriTranslate(std::string context, std::string key) {
+  if (HasNul(context) || HasNul(key)) return FromStd(key);
   return QCoreApplication::translate(context.c_str(), key.c_str());
 }
 
 QString KavriTranslateInternal(std::string key) {
+  if (HasNul(key)) return FromStd(key);
   return QCoreApplication::translate(InternalTranslationKeys::INTERNAL_TRANSLATIONS_CONTEXT.c_str(),
                                      key.c_str());
 }

@@ -541,7 +541,7 @@ bool HtmlGenerator::ReadLogGroupEntries(QVector<HtmlLogEntry>& entries, const Lo
     entry.title_ = GetTranslatedToken(module.name_);
 
     const bool selected =
-        (filter == QString::fromUtf8(module.name_.c_str()).toUpper() && time == group->number_) ||
+        (filter == QString::fromStdString(module.name_).toUpper() && time == group->number_) ||
         filter == QStringLiteral("ALL");
     if (selected) entry.date_ = LocaleSafeTimeToString(group->number_);
     if (html == NO_HTML) {
@@ -596,10 +596,9 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
   auto counted = [](size_t n) { return static_cast<int>(std::min<size_t>(n, INT_MAX)); };
   if (!page.Opens(Item::TABLE, true, counted(rows_from_here))) return false;
   QString& html = page.html();
-  InsertDeviceHeader(
-      html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(device.display_name_.c_str()))),
-      HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_, device.broken_,
-      true);
+  InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(device.display_name_)),
+                     HtmlEscaped(QString::fromStdString(device.result_code_)), device.status_,
+                     device.broken_, true);
 
   // The rows that tell the device apart are kept after the page's limit: a row left out is
   // counted with those after it up to the next such row, which is asked for again.
@@ -628,8 +627,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
         continue;
       }
       InsertProperty(html, HtmlEscaped(GetTranslatedToken(property.first)),
-                     HtmlEscaped(GetTranslatedToken(QString::fromUtf8(property.second.c_str()))),
-                     kWhite, kWidth40, kWidth60);
+                     HtmlEscaped(GetTranslatedToken(property.second)), kWhite, kWidth40, kWidth60);
       ++i;
     }
     EndTable(html);
@@ -669,8 +667,7 @@ bool HtmlGenerator::WriteDevice(EntryPageWriter& page, const LogDevice& device,
             }
             for (const auto& line : instance.second) {
               if (!row(HtmlEscaped(GetTranslatedToken(line.first)),
-                       HtmlEscaped(GetTranslatedToken(QString::fromUtf8(line.second.c_str()))),
-                       true)) {
+                       HtmlEscaped(GetTranslatedToken(line.second)), true)) {
                 return false;
               }
             }

@@ -34,14 +34,12 @@ bool HtmlGenerator::ReadSystemComponentInformation(QString& html,
   const mordu_service::SystemComponentInformation information = component->information();
   const std::vector<std::pair<std::string, std::string>> details = information.details;
   if (with_header) {
-    InsertDeviceHeader(
-        html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(information.name.c_str()))));
+    InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(information.name)));
   }
   BeginTable(html);
   for (const auto& detail : details) {
     InsertProperty(html, HtmlEscaped(GetTranslatedToken(detail.first)),
-                   HtmlEscaped(GetTranslatedToken(QString::fromUtf8(detail.second.c_str()))),
-                   kWhite, kWidth40, kWidth60);
+                   HtmlEscaped(GetTranslatedToken(detail.second)), kWhite, kWidth40, kWidth60);
   }
   EndTable(html);
   html += QStringLiteral("<br>");
@@ -60,8 +58,7 @@ bool HtmlGenerator::ReadSystemComponentInformation(QString& html,
                      HtmlEscaped(GetTranslatedToken(resource.type)), kWhite, QString(), kWidth100);
       for (const auto& pair : resource.properties) {
         InsertProperty(html, HtmlEscaped(GetTranslatedToken(pair.first)),
-                       HtmlEscaped(GetTranslatedToken(QString::fromUtf8(pair.second.c_str()))),
-                       kWhite, kWidth40, kWidth60);
+                       HtmlEscaped(GetTranslatedToken(pair.second)), kWhite, kWidth40, kWidth60);
       }
       if (i + 1 < resources.size()) {
         InsertProperty(html, QString(), QString(), kWhite, QString(), kWidth100);
@@ -83,7 +80,7 @@ bool HtmlGenerator::ReadBiosInformation(QString& html, std::vector<std::string>&
   translation_context_ = QString();
 
   auto row = [&](size_t index, const std::string& value) {
-    InsertProperty(html, GetTranslatedToken(QString::fromUtf8(labels[index].c_str())),
+    InsertProperty(html, GetTranslatedToken(labels[index]),
                    HtmlEscaped(QString::fromStdString(value)), kWhite, kWidth40, kWidth60);
   };
   BeginTable(html);
@@ -122,8 +119,8 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
   // Every text of a tool's report comes from the plug-in: it goes in as text, never as
   // markup, as in the log exports.
   html += CreateLogEntryHeader(scratch, ToolStatusBit(log->status), true,
-                               HtmlEscaped(QString::fromUtf8(log->title.c_str())),
-                               HtmlEscaped(QString::fromUtf8(log->description.c_str())));
+                               HtmlEscaped(QString::fromStdString(log->title)),
+                               HtmlEscaped(QString::fromStdString(log->description)));
   for (ToolExecutionLogEntry_& entry : log->entries) {
     AddToolExecutionEntry(html, &entry);
     BreakLines(html, 3);
@@ -133,8 +130,8 @@ bool HtmlGenerator::ReadToolExecutionLog(QString& html, ToolExecutionLog_* log) 
 
 void HtmlGenerator::AddToolExecutionEntry(QString& html, ToolExecutionLogEntry_* entry) {
   if (entry == nullptr) return;
-  InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(QString::fromUtf8(entry->title.c_str()))),
-                     QString(), ToolStatusBit(entry->status), false, false);
+  InsertDeviceHeader(html, HtmlEscaped(GetTranslatedToken(entry->title)), QString(),
+                     ToolStatusBit(entry->status), false, false);
   if (!entry->properties.empty()) {
     BeginTable(html);
     for (const auto& pair : entry->properties) {

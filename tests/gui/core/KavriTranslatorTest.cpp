@@ -114,6 +114,23 @@ TEST_F(KavriTranslatorTest, ModuleContextIsSearchedBeforeTheProgramsOwn) {
   EXPECT_EQ(KavriTranslate(TranslationKeys::OK), QStringLiteral("OK (en)"));
 }
 
+// A text with a NUL byte is not a key of any context: it comes back whole, never cut at the
+// NUL nor taken for the translation of what stands before it.
+TEST_F(KavriTranslatorTest, TextWithANulComesBackWhole) {
+  ASSERT_TRUE(InstallMain(QStringLiteral("en-US")));
+  ASSERT_TRUE(KavriTranslator::LoadTranslator(QStringLiteral("TestModule")));
+  ASSERT_TRUE(KavriTranslator::InstallTranslator(QStringLiteral("TestModule")));
+  for (const std::string& text :
+       {std::string("OK\0HIDDEN", 9), std::string("Red\0HIDDEN", 10), std::string("\0", 1)}) {
+    EXPECT_EQ(KavriTranslate(text).toStdString(), text);
+    EXPECT_EQ(KavriTranslate("Translations", text).toStdString(), text);
+    EXPECT_EQ(KavriTranslate(std::string("Translations\0X", 14), text).toStdString(), text);
+    EXPECT_EQ(KavriTranslateInternal(text).toStdString(), text);
+  }
+  // Nor is a context with one the context it begins with.
+  EXPECT_EQ(KavriTranslate(std::string("Translations\0X", 14), "OK"), QStringLiteral("OK"));
+}
+
 TEST_F(KavriTranslatorTest, ModuleWithoutFilesHasNoTranslator) {
   KavriTranslator::SetUiLanguageForTesting(QStringLiteral("en-US"));
   KavriTranslator::InitTranslator();

@@ -480,7 +480,9 @@ TEST_F(LogsScreenTest, ExportsTheEntryShownAndEveryEntry) {
 }
 
 TEST_F(LogsScreenTest, NamesFromTheLogAreShownAndExportedAsText) {
-  WriteLog(Block("<i>ODD</i>\x1b[31m", At(kDay, 12, 0, 0), "SUCCESS"));
+  // A NUL byte is shown with what follows it, never taken for the name's end.
+  const std::string name("<i>ODD</i>\x1b[31m\0HIDDEN", 22);
+  WriteLog(Block(name, At(kDay, 12, 0, 0), "SUCCESS"));
   harvel_test::TempFolder out;
   const QString page = QString::fromStdString(out.path()) + "/all.html";
   ReportDialogs::SetSaveFileChooserForTesting(
@@ -493,18 +495,20 @@ TEST_F(LogsScreenTest, NamesFromTheLogAreShownAndExportedAsText) {
   });
   controller_->GoToScreen(screen_.get());
   Search(kDay, kDay);
-  ASSERT_EQ(Titles(), QStringList({"<i>ODD</i>\x1b[31m"}));
-  // The control character reads as the console shows it, never as a box.
+  ASSERT_EQ(Titles(), QStringList({QString::fromStdString(name)}));
+  // The control characters read as the console shows them, never as boxes.
   EXPECT_EQ(Row(0)->textFormat(), Qt::PlainText);
-  EXPECT_TRUE(Row(0)->text().startsWith("<i>ODD</i>\\x1b[31m - ")) << Row(0)->text().toStdString();
+  EXPECT_TRUE(Row(0)->text().startsWith("<i>ODD</i>\\x1b[31m\\x00HIDDEN - "))
+      << Row(0)->text().toStdString();
   QTest::mouseClick(Row(0), Qt::LeftButton);
   QLabel* header = Child<QLabel>("log_entry_header_label");
   EXPECT_EQ(header->textFormat(), Qt::PlainText);
-  EXPECT_TRUE(header->text().startsWith("<i>ODD</i>\\x1b[31m - ")) << header->text().toStdString();
+  EXPECT_TRUE(header->text().startsWith("<i>ODD</i>\\x1b[31m\\x00HIDDEN - "))
+      << header->text().toStdString();
   QTest::mouseClick(screen_->back_to_results_button(), Qt::LeftButton);
   QTest::mouseClick(screen_->export_all_button(), Qt::LeftButton);
   const QString index = harvel_test::ReadText(page);
-  EXPECT_TRUE(index.contains("&lt;i&gt;ODD&lt;/i&gt;\\x1b[31m"));
+  EXPECT_TRUE(index.contains("&lt;i&gt;ODD&lt;/i&gt;\\x1b[31m\\x00HIDDEN"));
   EXPECT_FALSE(index.contains("<i>ODD"));
   EXPECT_FALSE(index.contains(QChar(0x1b)));
 }

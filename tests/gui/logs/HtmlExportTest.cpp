@@ -1009,7 +1009,8 @@ TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
 
   harvel_test::FakeModule module("TESTMODULE");
   harvel_test::FakeDevice* disk = module.AddDevice("DISK");
-  disk->information_.details = {{"VENDOR\x1b[1m", "ANGLE\a"}};
+  disk->information_.details = {{"VENDOR\x1b[1m", "ANGLE\a"},
+                                {"MODEL", std::string("Red\0HIDDEN", 10)}};
   disk->resources_ = {{{{"START", "0x10\b"}}, "MEMORY"}};
   QString system = generator.GenerateDeviceHeader(QStringLiteral("General"));
   generator.ReadSystemComponentInformation(system, disk, true);
@@ -1031,9 +1032,13 @@ TEST_F(HtmlExportTest, EveryExportedPageIsWellFormedAndItsPicturesAreThere) {
   EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("VENDOR\\x1b[1m:"));
   EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("ANGLE\\x07"));
   EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("0x10\\x08"));
+  EXPECT_TRUE(ReadText(dir_ + "/system.html").contains("Red\\x00HIDDEN"));
   const QString printed = PdfLines(dir_ + "/one.pdf").join(QLatin1Char('\n'));
   EXPECT_TRUE(printed.contains("red \\x1b[31mvalue\\x1b[0m")) << printed.toStdString();
   EXPECT_TRUE(printed.contains("READ\\x1b[2J")) << printed.toStdString();
+  for (const char* cut : {"Red\\x00HIDDEN", "Grey\\x00HIDDEN", "Blue\\x00HIDDEN"}) {
+    EXPECT_TRUE(printed.contains(cut)) << cut << " in " << printed.toStdString();
+  }
   EXPECT_FALSE(printed.contains(QChar(0x1B))) << printed.toStdString();
 
   const QStringList pages = {dir_ + "/one.html", dir_ + "/all.html", entry_page,

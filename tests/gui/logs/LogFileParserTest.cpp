@@ -97,6 +97,34 @@ const ParserCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LogFileParserCases, ::testing::ValuesIn(kCases));
 
+// A NUL byte is a character of its token like any other, however the log is read: whole, its
+// last groups from the end, or in pieces on several threads.
+TEST(LogFileParser, NulBytesStayInTheirTokens) {
+  using namespace std::string_literals;
+  const std::string body =
+      "{Storage:4(disk0:4 dn=DISK p=MODEL=Red\0HIDDEN t=QUICK_TEST:SUCCESS[MESSAGE Red\0HIDDEN "
+      "sector\0HIDDEN #3] m=[ERROR Disk\0HIDDEN not found #17] rc=0)}"s;
+  const struct {
+    bool numbered;
+    int32_t last_groups;
+    uint64_t piece_size;
+    std::string summary;
+  } reads[] = {
+      {true, -1, 0, "G1714564800#1714564800" + body},
+      {false, 1, 0, "G0#1714564800" + body},
+      {true, -1, 64, "G1714564800#1714564800" + body},
+  };
+  for (const auto& read : reads) {
+    LogFileParser parser(read.numbered);
+    parser.set_last_groups(read.last_groups);
+    if (read.piece_size > 0) parser.set_piece_size(read.piece_size);
+    ASSERT_EQ(parser.Open(kFixtures, "nul_byte"), LogFileParser::LINE_ACCEPTED);
+    ASSERT_EQ(parser.ParseFile(), LogFileParser::PARSE_DONE);
+    EXPECT_EQ(logtest::Summary(parser.groups()), read.summary) << read.numbered;
+    EXPECT_EQ(parser.state(), kWait);
+  }
+}
+
 // A run whose lists are long: twenty modules, two modules of twenty and forty devices and a
 // device of twenty resource types, one of them with thirty instances. Keys come back after the
 // lists have grown: a UDI in the same block, modules and devices when their module comes back to

@@ -121,8 +121,9 @@ inline LogGroup SampleGroup() {
 
 // SampleGroup with control characters in every text a page shows of it: the module's and the
 // device's names, a property's name and value, a resource line, the device's message, a
-// test's name, message and parameter, and the result code; ESC, BEL, BS, FF, DEL and the C1
-// control CSI, and a tab, which a page keeps.
+// test's name, message and parameter, and the result code; ESC, BEL, BS, FF, DEL, NUL (a
+// model and two message parameters, which must not end at it) and the C1 control CSI, and a
+// tab, which a page keeps.
 inline LogGroup ControlCharactersGroup() {
   LogGroup group = SampleGroup();
   LogModule& module = group.modules_[0].second;
@@ -130,23 +131,25 @@ inline LogGroup ControlCharactersGroup() {
   LogDevice& device = module.devices_[0].second;
   device.display_name_ = "DISK\a";
   device.properties_.emplace_back("Na\bme", "red \x1b[31mvalue\x1b[0m\tend");
+  device.properties_.emplace_back("MODEL", std::string("Red\0HIDDEN", 10));
   device.resources_.push_back({"IO\f", {{0, {{"Base\x7f", "0x10\xc2\x9b"}}}}});
   device.result_code_ = "0\x1b";
   device.messages_[0].text_ = "DISK\x7f";
-  device.messages_[0].parameters_ = {"NOT\fFOUND"};
+  device.messages_[0].parameters_ = {"NOT\fFOUND", std::string("Grey\0HIDDEN", 11)};
   LogTest& test = device.tests_[0];
   test.name_ = "QUICK\bTEST";
   test.messages_[0].text_ = "READ\x1b[2J";
-  test.messages_[0].parameters_ = {"SEC\aTOR"};
+  test.messages_[0].parameters_ = {"SEC\aTOR", std::string("Blue\0HIDDEN", 11)};
   return group;
 }
 
 // How a page shows the texts of ControlCharactersGroup.
 inline const char* const kShownControlTexts[] = {
-    "DISK\\x07",     "Na\\x08me:",       "red \\x1b[31mvalue\\x1b[0m\tend",
-    "IO\\x0c",       "Base\\x7f:",       "0x10\\x9b",
-    "0\\x1b",        "DISK\\x7f",        "NOT\\x0cFOUND",
-    "QUICK\\x08TEST", "READ\\x1b[2J",     "SEC\\x07TOR"};
+    "DISK\\x07",      "Na\\x08me:",      "red \\x1b[31mvalue\\x1b[0m\tend",
+    "IO\\x0c",        "Base\\x7f:",      "0x10\\x9b",
+    "0\\x1b",         "DISK\\x7f",       "NOT\\x0cFOUND",
+    "QUICK\\x08TEST", "READ\\x1b[2J",    "SEC\\x07TOR",
+    "Red\\x00HIDDEN", "Grey\\x00HIDDEN", "Blue\\x00HIDDEN"};
 
 // A memory module's group of one failed device, DIMM0, that ran `tests`.
 inline LogGroup FailedMemoryGroup(std::vector<LogTest> tests) {
