@@ -276,7 +276,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // What this reader saw does not fit the file as it was split: its first read did not begin
   // with the head line the split found there, or the file ended before its first size.
   bool changed_ = false;
-  std::string expected_head_;  // of a piece, until its first read
+  std::string expected_head_;  // what is still to be read of a piece's first head line
 };
 
 // The first blank at or after pos, or size: eight characters at a time, which is what

@@ -399,14 +399,22 @@ bool LogFileParser::ReadLine() {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       at_end_ = true;
-      // The file got shorter than it was when the read began.
+      // The file got shorter than it was when the read began, or ended inside the head line
+      // the read was to begin with.
       if (got == 0 && wanted > 0 && read_offset_ < file_size_) changed_ = true;
+      if (!expected_head_.empty()) changed_ = true;
     } else {
       if (!expected_head_.empty()) {
-        // A piece must begin at the head line its split was found at.
-        const std::string_view first(data + buffer_end_, static_cast<size_t>(got));
-        if (first.substr(0, expected_head_.size()) != expected_head_) changed_ = true;
-        expected_head_.clear();
+        // A piece must begin at the head line its split was found at. A head line longer
+        // than one read (padded with blanks) is compared over the reads it takes: what is
+        // left of it is what the next read must begin with.
+        const size_t length = std::min(expected_head_.size(), static_cast<size_t>(got));
+        if (std::memcmp(data + buffer_end_, expected_head_.data(), length) != 0) {
+          changed_ = true;
+          expected_head_.clear();
+        } else {
+          expected_head_.erase(0, length);
+        }
       }
       buffer_end_ += static_cast<size_t>(got);
       read_offset_ += static_cast<uint64_t>(got);
