@@ -193,6 +193,9 @@ void ExecutionLogScreen::ReadExecutionLog() {
           &ExecutionLogScreen::NoLogsFoundInInterval);
   connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
   connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreen::LogFileChanged);
+  // The run has ended: nothing appends to the log now, and a log that grows under the read is
+  // being written anew.
+  reader_->set_appends_expected(false);
   const ConfigIniGlobals globals = Globals();
   if (globals.HasLogFileName()) {
     reader_->StartRead(globals.log_file_folder(), globals.log_file_name());

@@ -230,6 +230,9 @@ void ExecutionLogScreenAllTests::ReadExecutionLog() {
   connect(reader_, &LogsReader::LogResultsFound, this,
           &ExecutionLogScreenAllTests::BuildLogEntries);
   connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreenAllTests::LogFileChanged);
+  // The run has ended: nothing appends to the log now, and a log that grows under the read is
+  // being written anew.
+  reader_->set_appends_expected(false);
   reader_->StartRead();
 }
 

@@ -91,6 +91,7 @@ void LogFileParser::StartAgain() {
   fresh.abort_flag_ = abort_flag_;
   fresh.piece_size_ = piece_size_;
   fresh.last_groups_ = last_groups_;
+  fresh.appends_expected_ = appends_expected_;
   *this = std::move(fresh);
   fresh.fd_ = -1;  // this one's now
   interval_cursor_ = groups_.end();
@@ -241,6 +242,9 @@ bool LogFileParser::SameVersion(const struct stat& first,
   // Runs appended at the end grow the file and leave what was there; anything else that
   // writes to it without growing it changes its times.
   if (now.st_size < first.st_size) return false;
+  // Where nobody appends, a file that grew is one being written anew from its start: what was
+  // read of it may be a run cut short by the copy.
+  if (!appends_expected_ && now.st_size != first.st_size) return false;
   if (now.st_size == first.st_size &&
       (now.st_mtim.tv_sec != first.st_mtim.tv_sec || now.st_mtim.tv_nsec != first.st_mtim.tv_nsec ||
        now.st_ctim.tv_sec != first.st_ctim.tv_sec ||
