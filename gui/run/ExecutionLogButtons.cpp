@@ -40,6 +40,14 @@ void ExecutionLogButtons::ShowPaging(bool shown) const {
   counter->setVisible(shown);
 }
 
+void ExecutionLogButtons::RemovePages() const {
+  while (pages->count() > 1) {
+    QWidget* page = pages->widget(pages->count() - 1);
+    pages->removeWidget(page);
+    delete page;
+  }
+}
+
 void ExecutionLogButtons::AddToActionBar(KavriController* controller) const {
   controller->AddAndShowActionWidget(back);
   controller->AddAndShowActionWidget(export_entry);

@@ -25,6 +25,8 @@ struct ExecutionLogButtons {
             const std::function<void()>& export_action) const;
   // Shows or hides the arrows with their counter: a single page has nothing to page through.
   void ShowPaging(bool shown) const;
+  // Deletes every page after the message page.
+  void RemovePages() const;
   void AddToActionBar(KavriController* controller) const;
   void RemoveFromActionBar(KavriController* controller) const;
 };

@@ -134,6 +134,7 @@ void ExecutionLogScreen::OnEnter() {
   KavriContext* context = controller_->execution_context();
   if (read_failed_) {
     // The log may be whole by now (it was being written anew, or was not there yet).
+    buttons_.RemovePages();
     delete reader_;
     reader_ = nullptr;
     loaded_ = false;
@@ -148,6 +149,9 @@ void ExecutionLogScreen::OnEnter() {
   entries_.clear();
   ReadExecutionLog();
   loaded_ = true;
+  // A run that came out broken may have been read while another program wrote the log anew;
+  // the next visit reads it again.
+  if (AnyEntryBroken(entries_)) read_failed_ = true;
 }
 
 void ExecutionLogScreen::OnExit() { buttons_.RemoveFromActionBar(controller_); }
@@ -162,18 +166,10 @@ void ExecutionLogScreen::Stop() {
 void ExecutionLogScreen::Unload() {
   // A reused screen reads the next run's log afresh instead of showing the old pages.
   entries_.clear();
-  RemoveIterationPages();
+  buttons_.RemovePages();
   delete reader_;
   reader_ = nullptr;
   loaded_ = false;
-}
-
-void ExecutionLogScreen::RemoveIterationPages() {
-  while (ui_->iterations_stack_->count() > 1) {
-    QWidget* page = ui_->iterations_stack_->widget(ui_->iterations_stack_->count() - 1);
-    ui_->iterations_stack_->removeWidget(page);
-    delete page;
-  }
 }
 
 void ExecutionLogScreen::ReadExecutionLog() {
@@ -193,6 +189,9 @@ void ExecutionLogScreen::ReadExecutionLog() {
           &ExecutionLogScreen::NoLogsFoundInInterval);
   connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
   connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreen::LogFileChanged);
+  // The run has ended: nothing appends to the log now, and a log that grows under the read is
+  // being written anew.
+  reader_->set_appends_expected(false);
   const ConfigIniGlobals globals = Globals();
   if (globals.HasLogFileName()) {
     reader_->StartRead(globals.log_file_folder(), globals.log_file_name());

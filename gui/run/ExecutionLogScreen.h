@@ -73,8 +73,8 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   void SetupForm();
   QTextEdit* AddPage();
   void ShowMessage(const std::string& key);
-  void RemoveIterationPages();
 
-  // The last read ended with a message instead of the run: the next visit reads again.
+  // The last read ended with a message instead of the run, or gave a run that came out
+  // broken: the next visit reads again.
   bool read_failed_ = false;
 };

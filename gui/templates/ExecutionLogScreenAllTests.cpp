@@ -179,6 +179,7 @@ void ExecutionLogScreenAllTests::OnEnter() {
   KavriContext* context = controller_->execution_context();
   if (read_failed_) {
     // The log may be whole by now (it was being written anew, or was not there yet).
+    RemoveIterationPages();
     delete reader_;
     reader_ = nullptr;
     loaded_ = false;
@@ -189,6 +190,9 @@ void ExecutionLogScreenAllTests::OnEnter() {
     entries_.clear();
     ReadExecutionLog();
     loaded_ = true;
+    // A run that came out broken may have been read while another program wrote the log
+    // anew; the next visit reads it again.
+    if (AnyEntryBroken(entries_)) read_failed_ = true;
   } else if (IterationCount() > 1) {
     ui_->iterations_log_stackedWidget->setCurrentIndex(context->current_iteration_ + 1);
   }
@@ -208,6 +212,14 @@ void ExecutionLogScreenAllTests::Unload() {
   module_logs_.clear();
   module_entries_.clear();
   loaded_ = false;
+}
+
+void ExecutionLogScreenAllTests::RemoveIterationPages() {
+  // The views first: those that got no page are the screen's own children.
+  for (const auto& module : module_logs_) qDeleteAll(module.second);
+  module_logs_.clear();
+  module_entries_.clear();
+  buttons_.RemovePages();
 }
 
 void ExecutionLogScreenAllTests::ReadExecutionLog() {
@@ -230,6 +242,9 @@ void ExecutionLogScreenAllTests::ReadExecutionLog() {
   connect(reader_, &LogsReader::LogResultsFound, this,
           &ExecutionLogScreenAllTests::BuildLogEntries);
   connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreenAllTests::LogFileChanged);
+  // The run has ended: nothing appends to the log now, and a log that grows under the read is
+  // being written anew.
+  reader_->set_appends_expected(false);
   reader_->StartRead();
 }
 

@@ -100,6 +100,8 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   void GroupEntriesByModules();
   void BuildLogContainer(QWidget* page, QString title, NoWheelTextEdit* view);
   void ShowMessage(const std::string& key);
+  // Deletes the iteration pages and the module views of the last read.
+  void RemoveIterationPages();
 
   ExecutionLogScreenAllTestsForm* ui_;
   LogsReader* reader_;
@@ -111,6 +113,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   QVector<mordu_service::ModuleInterfaceView*> used_modules_;
   QList<QPair<mordu_service::ModuleInterfaceView*, QVector<NoWheelTextEdit*>>> module_logs_;
   QList<QVector<HtmlLogEntry>> module_entries_;
-  // The last read ended with a message instead of the run: the next visit reads again.
+  // The last read ended with a message instead of the run, or gave a run that came out
+  // broken: the next visit reads again.
   bool read_failed_ = false;
 };

@@ -66,6 +66,7 @@ void LogsReader::Read(bool default_log, const std::string& file_path,
   // The last runs need only the log's end: a run's page then shows as soon for a long log
   // as for a short one.
   if (!by_interval_) parser->set_last_groups(group_count_);
+  parser->set_appends_expected(appends_expected_);
   parser->ParseFile();
   if (parser->changed_while_read() && !abort_) {
     reading_ = false;

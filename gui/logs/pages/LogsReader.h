@@ -30,6 +30,9 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
   // is built from are appended to `records`, one for each entry appended: for lists long
   // enough that their HTML would not fit in memory. Not owned.
   void set_records(LogEntryRecords* records) { records_ = records; }
+  // Set false before a read of a log that nobody appends to meanwhile (a finished run's
+  // page): a log that grows under the read counts as written anew, not as appended to.
+  void set_appends_expected(bool expected) { appends_expected_ = expected; }
 
  signals:
   void LogFileNotFound();
@@ -62,4 +65,5 @@ class KAVRI_GUI_EXPORT LogsReader : public QObject {
   int32_t group_count_;
   bool numbered_groups_;
   LogEntryRecords* records_ = nullptr;
+  bool appends_expected_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVector>
 #include <cstdint>
 
 #include "core/KavriGuiExport.h"
@@ -37,5 +38,8 @@ class KAVRI_GUI_EXPORT HtmlLogEntry {
   int status_ = ENTRY_INVALID;
   bool broken_ = false;
 };
+
+// Whether any of the entries came out broken: a block cut short or damaged.
+KAVRI_GUI_EXPORT bool AnyEntryBroken(const QVector<HtmlLogEntry>& entries);
 
 Q_DECLARE_METATYPE(HtmlLogEntry)

@@ -90,6 +90,10 @@ class KAVRI_GUI_EXPORT LogFileParser {
   void set_last_groups(int32_t count) { last_groups_ = count; }
   // Where the last ParseFile began to read: 0 for the whole log.
   uint64_t read_from() const { return read_from_; }
+  // Whether another program may append runs to the log while it is read (the default). A
+  // finished run's page reads a log nobody appends to then: set false, a log that grew under
+  // the read was written anew meanwhile (copied over from its start), and is read again.
+  void set_appends_expected(bool expected) { appends_expected_ = expected; }
 
   // by_interval: the groups with from <= key < to, newest first; otherwise the last
   // `count` groups, oldest first. A lower bound of 0 selects nothing.
@@ -128,8 +132,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   void StartAgain();
   // One reading of the whole file; false when the file did not stay the one it split.
   bool ReadOnce();
-  // The file is still as `first` found it, or only grown at its end: its size not smaller, its
-  // times the same unless it grew, and the anchors' bytes where they were.
+  // The file is still as `first` found it, or only grown at its end where appends are
+  // expected: its size not smaller, its times the same unless it grew, and the anchors' bytes
+  // where they were.
   bool SameVersion(const struct stat& first, const std::vector<Anchor>& anchors) const;
   // Every line up to read_limit_ (or the end of the file).
   void ParseLines();
@@ -187,6 +192,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool aborted_ = false;
   uint64_t piece_size_ = 16 * 1024 * 1024;
   int32_t last_groups_ = -1;
+  bool appends_expected_ = true;
   uint64_t read_from_ = 0;
   size_t pieces_read_ = 1;
   // The first group head that opened a block, and its run number when it had one.
@@ -276,7 +282,7 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // What this reader saw does not fit the file as it was split: its first read did not begin
   // with the head line the split found there, or the file ended before its first size.
   bool changed_ = false;
-  std::string expected_head_;  // of a piece, until its first read
+  std::string expected_head_;  // what is still to be read of a piece's first head line
 };
 
 // The first blank at or after pos, or size: eight characters at a time, which is what

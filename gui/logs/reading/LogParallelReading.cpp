@@ -91,6 +91,7 @@ void LogFileParser::StartAgain() {
   fresh.abort_flag_ = abort_flag_;
   fresh.piece_size_ = piece_size_;
   fresh.last_groups_ = last_groups_;
+  fresh.appends_expected_ = appends_expected_;
   *this = std::move(fresh);
   fresh.fd_ = -1;  // this one's now
   interval_cursor_ = groups_.end();
@@ -241,6 +242,9 @@ bool LogFileParser::SameVersion(const struct stat& first,
   // Runs appended at the end grow the file and leave what was there; anything else that
   // writes to it without growing it changes its times.
   if (now.st_size < first.st_size) return false;
+  // Where nobody appends, a file that grew is one being written anew from its start: what was
+  // read of it may be a run cut short by the copy.
+  if (!appends_expected_ && now.st_size != first.st_size) return false;
   if (now.st_size == first.st_size &&
       (now.st_mtim.tv_sec != first.st_mtim.tv_sec || now.st_mtim.tv_nsec != first.st_mtim.tv_nsec ||
        now.st_ctim.tv_sec != first.st_ctim.tv_sec ||
@@ -399,14 +403,22 @@ bool LogFileParser::ReadLine() {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       at_end_ = true;
-      // The file got shorter than it was when the read began.
+      // The file got shorter than it was when the read began, or ended inside the head line
+      // the read was to begin with.
       if (got == 0 && wanted > 0 && read_offset_ < file_size_) changed_ = true;
+      if (!expected_head_.empty()) changed_ = true;
     } else {
       if (!expected_head_.empty()) {
-        // A piece must begin at the head line its split was found at.
-        const std::string_view first(data + buffer_end_, static_cast<size_t>(got));
-        if (first.substr(0, expected_head_.size()) != expected_head_) changed_ = true;
-        expected_head_.clear();
+        // A piece must begin at the head line its split was found at. A head line longer
+        // than one read (padded with blanks) is compared over the reads it takes: what is
+        // left of it is what the next read must begin with.
+        const size_t length = std::min(expected_head_.size(), static_cast<size_t>(got));
+        if (std::memcmp(data + buffer_end_, expected_head_.data(), length) != 0) {
+          changed_ = true;
+          expected_head_.clear();
+        } else {
+          expected_head_.erase(0, length);
+        }
       }
       buffer_end_ += static_cast<size_t>(got);
       read_offset_ += static_cast<uint64_t>(got);

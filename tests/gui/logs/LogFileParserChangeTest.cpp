@@ -58,13 +58,14 @@ struct Reading {
 };
 
 Reading ReadWhile(const std::string& dir, const std::string& name, bool pieces, int at,
-                  const std::function<void()>& change) {
+                  const std::function<void()>& change, bool appends_expected = true) {
   std::atomic<int> reads{0};
   LogFileParser::SetReadHookForTesting([&](uint64_t) {
     if (reads.fetch_add(1) + 1 == at) change();
   });
   LogFileParser parser(true);
   parser.set_piece_size(pieces ? 256 * 1024 : ~uint64_t{0});
+  parser.set_appends_expected(appends_expected);
   EXPECT_EQ(parser.Open(dir, name), LogFileParser::LINE_ACCEPTED);
   parser.ParseFile();
   LogFileParser::SetReadHookForTesting(nullptr);
@@ -154,6 +155,27 @@ TEST_F(LogFileParserChange, AppendedRemovedRenamedOverOrTruncatedIsReadAsOneVers
       }
       EXPECT_EQ(read.summary, old_summary_) << c.name << ", pieces " << pieces;
     }
+  }
+}
+
+// Where nobody appends (a finished run's page), a log that grew under the read was being
+// written anew: what was read may be cut where the copy stood, so it is read again, and the
+// grown log comes whole.
+TEST_F(LogFileParserChange, WhereNobodyAppendsALogThatGrewIsReadAgain) {
+  const std::string extra = Runs(300, 9000000, false);
+  for (const bool pieces : {false, true}) {
+    WriteOld();
+    const Reading read = ReadWhile(
+        dir_, "mordu", pieces, 3,
+        [&] {
+          const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+          ASSERT_EQ(::write(fd, extra.data(), extra.size()), static_cast<ssize_t>(extra.size()));
+          ::close(fd);
+        },
+        false);
+    EXPECT_EQ(read.readings, 2) << "pieces " << pieces;
+    EXPECT_FALSE(read.changed);
+    EXPECT_EQ(read.summary, SummaryOf(dir_, "mordu")) << "pieces " << pieces;
   }
 }
 

@@ -434,6 +434,38 @@ TEST(LogFileParserPieces, ReadAtOnceTheyGiveWhatOneThreadReads) {
   }
 }
 
+// Head lines that another writer padded with blanks, each longer than one read of the file:
+// the pieces still begin at them, and the log is read once, as it is.
+TEST(LogFileParserPieces, HeadLinesLongerThanOneReadStillBeginPieces) {
+  harvel_test::TempFolder temp;
+  const std::string dir = temp.path() + "/";
+  std::string text;
+  for (int run = 0; run < 14; ++run) {
+    const std::string time = "20240501T12" + std::to_string(10 + run) + "00+0000";
+    const std::string pad(run % 2 == 0 ? 300000 : 262110, ' ');
+    text += "+++ " + time + " MEMORY " + std::to_string(1714550000 + run) + pad + "\nUDI: d" +
+            std::to_string(run) + "\nSTART TESTS\n" + time + " START T\n" + time +
+            " STOP T SUCCESS 1 S\nSTOP TESTS 0\n--- MEMORY\n";
+  }
+  harvel_test::WriteFile(dir + "long.log", text);
+  for (const bool numbered : {true, false}) {
+    LogFileParser whole(numbered);
+    ASSERT_EQ(whole.Open(dir, "long"), LogFileParser::LINE_ACCEPTED);
+    whole.ParseFile();
+    ASSERT_EQ(whole.groups().size(), 14u);
+    LogFileParser pieces(numbered);
+    pieces.set_piece_size(512 * 1024);
+    ASSERT_EQ(pieces.Open(dir, "long"), LogFileParser::LINE_ACCEPTED);
+    pieces.ParseFile();
+    EXPECT_FALSE(pieces.changed_while_read()) << "numbered " << numbered;
+    EXPECT_EQ(pieces.readings(), 1);
+    EXPECT_EQ(logtest::Summary(pieces.groups()), logtest::Summary(whole.groups()));
+    if (std::thread::hardware_concurrency() >= 2) {
+      EXPECT_GT(pieces.pieces_read(), 1u) << "numbered " << numbered;
+    }
+  }
+}
+
 // A resource head without its type is a bad line, and the instance after it has no type:
 // not the one of an earlier block, whether that block was closed or its resource was left
 // open at its end. Read in pieces, each block after the first one may start a piece.

@@ -26,6 +26,18 @@ std::string Run(const std::string& module, const std::string& number, int minute
   return text + time + " STOP T " + status + " 1 S\nSTOP TESTS 0\n--- " + module + "\n";
 }
 
+// A run whose head line another writer padded with blanks, longer than one read of the file,
+// before its number or after it; its test logs one message of 500 KB.
+std::string LongHeadRun(int64_t number, size_t blanks, bool before_number) {
+  const std::string time = "20240501T121000+0000";
+  const std::string pad(blanks, ' ');
+  std::string text = "+++ " + time + " MEMORY" + (before_number ? pad : " ") +
+                     std::to_string(number) + (before_number ? "" : pad) + "\nUDI: long-" +
+                     std::to_string(number) + "\nSTART TESTS\n" + time + " START T\n";
+  text += time + " MESSAGE " + std::string(500 * 1000, 'm') + " CODE 0\n";
+  return text + time + " STOP T SUCCESS 1 S\nSTOP TESTS 0\n--- MEMORY\n";
+}
+
 // Runs numbered from `first`, one module each, or two modules of one number each.
 std::string Runs(int count, int64_t first, bool two_modules = false) {
   std::string text;
@@ -133,6 +145,16 @@ std::vector<Case> Cases() {
   // A run whose number comes twice in a row: both blocks are one run.
   cases.push_back({"run of one number twice",
                    Runs(5, 1714550000) + Run("VIDEO", "1714550004", 7) + Runs(1, 1714550009),
+                   true});
+  // Head lines longer than the first read of the file: the last run's, and two in a row
+  // before a short run.
+  cases.push_back({"last head of 262,110 blanks",
+                   Runs(3, 1714550000) + LongHeadRun(1714560000, 262110, true), true});
+  cases.push_back({"last head of 300,000 blanks",
+                   Runs(3, 1714550000) + LongHeadRun(1714560000, 300000, false), true});
+  cases.push_back({"two long heads before a short run",
+                   Runs(3, 1714550000) + LongHeadRun(1714560000, 300000, false) +
+                       LongHeadRun(1714560001, 262110, true) + Runs(1, 1714560002),
                    true});
   return cases;
 }

@@ -121,4 +121,29 @@ TEST_F(ExecutionLogScreenTest, ALogWrittenAnewOnceDuringTheReadShowsTheRunWhole)
   EXPECT_EQ(screen_->entries()[0].html_.indexOf(QStringLiteral("other-log")), -1);
 }
 
+// Another program restores the log, a copy over it from its start, while the page reads it.
+// Still being copied, the log grows under every reading: the note, not the run cut where the
+// copy stood. Read while the copy stood still, the run shows incomplete; the copy done, the
+// next visit shows it whole.
+TEST_F(ExecutionLogScreenTest, ALogRestoredUnderTheReadNeverLeavesTheRunCut) {
+  const std::string cut = log_.substr(0, log_.size() - 30);
+  WriteLog(log_.substr(0, log_.size() - 60));
+  LogFileParser::SetReadHookForTesting([&](uint64_t) { harvel_test::WriteFile(path_, cut); });
+  controller_->GoToScreen(screen_.get());
+  LogFileParser::SetReadHookForTesting(nullptr);
+  EXPECT_EQ(Shown(), "message: LOG_FILE_CHANGED_VIEW_AGAIN");
+  EXPECT_TRUE(screen_->export_button()->isHidden());
+
+  WriteLog(cut);
+  VisitAgain();
+  ASSERT_EQ(Shown(), "2 entries");
+  EXPECT_TRUE(screen_->entries()[1].broken_);
+  WriteLog(log_);
+  VisitAgain();
+  ASSERT_EQ(Shown(), "2 entries");
+  EXPECT_FALSE(screen_->entries()[1].broken_);
+  EXPECT_NE(screen_->entries()[1].html_.indexOf(QStringLiteral("dimm-200")), -1);
+  EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);
+}
+
 }  // namespace

@@ -210,6 +210,39 @@ TEST_F(RunAllLogScreenTest, ALogThatChangesWhileReadShowsTheNoteOrTheRunWhole) {
   controller_->RemoveFlowScreen(screen.get());
 }
 
+// A copy over the log from its start while the page reads it: growing under every reading,
+// the note; read cut while the copy stood still, the run shows incomplete, and whole on the
+// next visit once the copy is done.
+TEST_F(RunAllLogScreenTest, ALogRestoredUnderTheReadNeverLeavesTheRunCut) {
+  const std::string path = settings_.root() + "/var/lib/harvel/mordu/mordu.log";
+  const std::string log = Block("alpha", 100) + Block("beta", 100) + Block("alpha", 200);
+  const std::string cut = log.substr(0, log.size() - 30);
+  WriteLog(log.substr(0, log.size() - 60));
+  LogFileParser::SetReadHookForTesting([&](uint64_t) { harvel_test::WriteFile(path, cut); });
+  auto screen = Enter(2, {100, 200}, 0);
+  LogFileParser::SetReadHookForTesting(nullptr);
+  const ExecutionLogScreenAllTestsForm* form = screen->form();
+  EXPECT_EQ(form->iterations_log_stackedWidget->currentIndex(), 0);
+  EXPECT_EQ(form->log_status_label->text(), QStringLiteral("LOG_FILE_CHANGED_VIEW_AGAIN"));
+  EXPECT_TRUE(screen->export_button()->isHidden());
+
+  WriteLog(cut);
+  screen->OnExit();
+  screen->OnEnter();
+  ASSERT_EQ(screen->entries().size(), 3);
+  EXPECT_TRUE(screen->entries()[2].broken_);
+  WriteLog(log);
+  screen->OnExit();
+  screen->OnEnter();
+  ASSERT_EQ(screen->entries().size(), 3);
+  EXPECT_FALSE(screen->entries()[2].broken_);
+  ASSERT_EQ(form->iterations_log_stackedWidget->count(), 3);
+  EXPECT_EQ(PageTitles(*screen, 1), "alpha beta");
+  EXPECT_EQ(PageTitles(*screen, 2), "alpha");
+  EXPECT_EQ(screen->module_entries().size(), 2);
+  controller_->RemoveFlowScreen(screen.get());
+}
+
 TEST_F(RunAllLogScreenTest, ExportJoinsTheShownIterationOfEveryModule) {
   WriteLog(Block("alpha", 100) + Block("beta", 100) + Block("alpha", 200));
   auto screen = Enter(2, {100, 200}, 0);
