@@ -72,10 +72,11 @@ if(HARVEL_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# harvel_sanitizer_environment(<test> ...): the sanitizer options as the tests' environment.
+# harvel_sanitizer_environment(<test> ...): the sanitizer options added to the tests'
+# environment, beside what a test sets there itself.
 function(harvel_sanitizer_environment)
   if(HARVEL_SANITIZER_ENVIRONMENT)
-    set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${HARVEL_SANITIZER_ENVIRONMENT}")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${HARVEL_SANITIZER_ENVIRONMENT})
   endif()
 endfunction()
 

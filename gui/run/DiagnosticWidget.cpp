@@ -16,14 +16,22 @@
 
 namespace {
 
-const char* const kBoxStyle =
+// The header's bevel of a module's boxes, and the line below it of the run-all boxes.
+constexpr QLatin1String kBevelledHeader = KavriLatin1(
     "QWidget[accessibleName=\"device_header_widget\"] { border: 2px solid; border-top-color: "
     "#BDBDBD; border-left-color: #BDBDBD; border-bottom-color: #FFFFFF; border-right-color: "
-    "#FFFFFF; } "
+    "#FFFFFF; } ");
+constexpr QLatin1String kLinedHeader = KavriLatin1(
+    "QWidget[accessibleName=\"device_header_widget\"] { border: none; border-bottom: 1px "
+    "solid #BDBDBD; } ");
+// The result code on light grey, open at the top towards the device name, whatever the
+// header around it.
+constexpr QLatin1String kResultCodeLook = KavriLatin1(
     "QLabel[accessibleName=\"result_code_label\"] { background-color: #EEEEEE; border-left: "
     "1px solid #BDBDBD; border-right: 1px solid #BDBDBD; border-bottom: 1px solid #BDBDBD; "
-    "border-top: none; } "
-    "QWidget[accessibleName=\"test_container_widget\"] { border: none; }";
+    "border-top: none; } ");
+constexpr QLatin1String kPlainContainer =
+    KavriLatin1("QWidget[accessibleName=\"test_container_widget\"] { border: none; }");
 
 QFont BoldFont(const QFont& base, bool bold) {
   QFont font = base;
@@ -43,7 +51,7 @@ DiagnosticWidget::DiagnosticWidget(QString title, QWidget* parent)
   setWindowTitle(QStringLiteral("DeviceProgressWidget"));
   resize(519, 247);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  setStyleSheet(QLatin1String(kBoxStyle));
+  setStyleSheet(QString(kBevelledHeader) + kResultCodeLook + kPlainContainer);
 
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -181,10 +189,7 @@ void DiagnosticWidget::ChangeHeaderStyle() {
   header_->setStyleSheet(QStringLiteral(" QWidge{background-color: #FFFAFA}"));
   device_name_label_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 8pt;"));
   result_code_text_label_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 8pt;"));
-  setStyleSheet(QStringLiteral(
-      "QWidget[accessibleName=\"device_header_widget\"] { border: none; border-bottom: 1px "
-      "solid #BDBDBD; } QLabel[accessibleName=\"result_code_label\"] { background-color: "
-      "black; color: white; border: none; }"));
+  setStyleSheet(QString(kLinedHeader) + kResultCodeLook);
 }
 
 void DiagnosticWidget::ScheduleAdjustSize() {

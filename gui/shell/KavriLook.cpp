@@ -13,10 +13,9 @@
 QString KavriLook::ActionStyleSheet(ActionStyle style) {
   const int font_size = qRound(KavriDpi::ScaleValue(9, 7));
   switch (style) {
-    case ACTION_MINIMUM:
-      return QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px;}");
     case ACTION_FONT:
       return QStringLiteral(".QPushButton{font-size: %1pt;}").arg(font_size);
+    case ACTION_MINIMUM:
     case ACTION_MINIMUM_FONT:
       return QStringLiteral(".QPushButton{min-width: 90px;min-height: 28px; font-size: %1pt;}")
           .arg(font_size);

@@ -45,11 +45,14 @@ class KAVRI_GUI_EXPORT KavriLook {
   static constexpr QLatin1String SMALL_WHITE_ARROW_BUTTON = KavriLatin1("small_white_arrow_button");
 
   // The style sheet an action-bar button carries of its own. The window's sheet already
-  // gives every "white_button" its minimum size and 9 points, so a minimum alone looks like
-  // no sheet; a font size follows the DPI bucket (9 points at 96 DPI, 7 at 192).
+  // gives every "white_button" its minimum size and 9 points; a font size follows the DPI
+  // bucket (9 points at 96 DPI, 7 at 192), as the action-bar buttons' size does not. A
+  // sheet with a minimum sets that font size as well: with the window's 9 points a bar
+  // would show a third larger text than the next screen's at 192 DPI, in the same 28-pixel
+  // button, and a disabled button would drop to 8 points beside its enabled neighbour.
   enum ActionStyle {
     ACTION_PLAIN,         // none
-    ACTION_MINIMUM,       // minimum width and height
+    ACTION_MINIMUM,       // minimum width and height, font size: ACTION_MINIMUM_FONT's sheet
     ACTION_FONT,          // font size
     ACTION_MINIMUM_FONT,  // minimum width and height, font size
   };

@@ -1,6 +1,6 @@
 // Every screen and dialog of the program at each DPI bucket: no label that shows a text is
-// lower than one line of its font, so no text is cut to the bottoms of its letters, and the
-// buttons of one action bar share one size and font.
+// lower than one line of its font, so no text is cut to the bottoms of its letters, the
+// buttons of one action bar share one size and font, and every bar shows the same font.
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
@@ -30,6 +30,7 @@
 #include "mordu_service/InputRequest.h"
 #include "run/ExecutionLogScreen.h"
 #include "run/ExecutionScreen.h"
+#include "run/ModuleOperationScreen.h"
 #include "run/ModulesScreen.h"
 #include "run/TestWidget.h"
 #include "shell/ClickableQLabel.h"
@@ -44,7 +45,11 @@
 #include "support/TestSettings.h"
 #include "support/TestTranslations.h"
 #include "support/WaitUntil.h"
+#include "templates/AllTestsScreen.h"
+#include "templates/CustomTemplateLogScreen.h"
+#include "templates/CustomTemplateNewFinishScreen.h"
 #include "templates/CustomTemplateScreen.h"
+#include "templates/ExecutionLogScreenAllTests.h"
 
 namespace {
 
@@ -79,10 +84,8 @@ std::vector<std::string> CutLabels(QWidget* root) {
   return cut;
 }
 
-// The shown buttons of the action bar (and a screen's own `export_button` beside it) that
-// differ from the others in height or font, or are wider than the rest without their text
-// needing it.
-std::vector<std::string> UnevenActionButtons(QWidget* root) {
+// The shown "white_button"s of the action bar.
+std::vector<QPushButton*> ShownBarButtons(QWidget* root) {
   std::vector<QPushButton*> buttons;
   if (QWidget* bar = root->findChild<QWidget*>(QStringLiteral("action_bar"))) {
     for (QPushButton* button : bar->findChildren<QPushButton*>()) {
@@ -90,6 +93,26 @@ std::vector<std::string> UnevenActionButtons(QWidget* root) {
         buttons.push_back(button);
     }
   }
+  return buttons;
+}
+
+// The font of one shown action-bar button, by the screen it was seen on.
+struct BarFont {
+  std::string where;
+  int pixel_size;
+  int cap_height;
+};
+
+BarFont FontOf(const std::string& screen, QPushButton* button) {
+  return {screen + " (" + button->text().toStdString() + ")", QFontInfo(button->font()).pixelSize(),
+          QFontMetrics(button->font()).capHeight()};
+}
+
+// The shown buttons of the action bar (and a screen's own `export_button` beside it) that
+// differ from the others in height or font, or are wider than the rest without their text
+// needing it.
+std::vector<std::string> UnevenActionButtons(QWidget* root) {
+  std::vector<QPushButton*> buttons = ShownBarButtons(root);
   for (QPushButton* button : root->findChildren<QPushButton*>(QStringLiteral("export_button"))) {
     if (button->isVisible()) buttons.push_back(button);
   }
@@ -190,6 +213,40 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
     for (const std::string& button : UnevenActionButtons(root)) {
       ADD_FAILURE() << name << " at " << KavriDpi::Instance()->dpi() << " DPI: " << button;
     }
+    for (QPushButton* button : ShownBarButtons(root)) bar_fonts_.push_back(FontOf(name, button));
+  }
+  // Every bar seen shows the first one's font: the user goes from one screen to the next
+  // with the bar in the same place.
+  void CompareBars() {
+    ASSERT_FALSE(bar_fonts_.empty());
+    const BarFont& first = bar_fonts_.front();
+    for (const BarFont& font : bar_fonts_) {
+      if (font.pixel_size != first.pixel_size || font.cap_height != first.cap_height) {
+        ADD_FAILURE() << "at " << KavriDpi::Instance()->dpi() << " DPI the bar of " << font.where
+                      << " has a " << font.pixel_size << " px font of cap height "
+                      << font.cap_height << " px, that of " << first.where << " "
+                      << first.pixel_size << " px of " << first.cap_height << " px";
+      }
+    }
+  }
+  // A run-all or template log screen over a log of ALPHA's run at `group`, on a controller
+  // of its own.
+  template <class LogScreen>
+  void CheckRunLog(const std::string& name, int64_t group) {
+    MakeController();
+    LoadAlpha();
+    LogScreen screen(controller_.get());
+    ASSERT_TRUE(harvel_test::WriteFile(settings_.root() + "/var/lib/harvel/mordu/mordu.log",
+                                       Block("ALPHA", group)));
+    KavriContext* context = controller_->execution_context();
+    context->run_times_ = 1;
+    context->iteration_start_times_ = {group};
+    context->current_iteration_ = 0;
+    screen.set_used_modules({alpha_});
+    controller_->AddFlowScreen(&screen, false);
+    controller_->GoToScreen(&screen);
+    Check(name, controller_.get());
+    controller_->ClearFlowScreens();
   }
 
   // The log history after a search of the day, in the state `reach` leaves it.
@@ -271,6 +328,39 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       controller_->RemoveDefaultScreen(&screen);
     }
     {
+      // A module with operations of its own, then its choice of tests.
+      MakeController();
+      LoadAlpha();
+      ModuleOperationScreen screen(controller_.get());
+      controller_->AddFlowScreen(&screen, true);
+      screen.InstallDefaultFlow();
+      controller_->GoToScreen(&screen);
+      Check("module operations", controller_.get());
+      controller_->GoToNextScreen();
+      Check("recommended or custom tests", controller_.get());
+      controller_->ClearFlowScreens();
+    }
+    {
+      MakeController();
+      LoadAlpha();
+      AllTestsScreen screen(controller_.get());
+      controller_->AddFlowScreen(&screen, true);
+      controller_->GoToScreen(&screen);
+      Check("run all", controller_.get());
+      controller_->ClearFlowScreens();
+    }
+    CheckRunLog<ExecutionLogScreenAllTests>("run-all log", noon);
+    CheckRunLog<CustomTemplateLogScreen>("template log", noon);
+    {
+      MakeController();
+      FlowStandIn new_template(controller_.get());
+      CustomTemplateNewFinishScreen saved(&new_template, 0, controller_.get());
+      controller_->AddFlowScreen(&saved, true);
+      controller_->GoToScreen(&saved);
+      Check("template saved", controller_.get());
+      controller_->ClearFlowScreens();
+    }
+    {
       MakeController();
       LoadAlpha();
       PlanAll();
@@ -321,12 +411,14 @@ class LabelsAtEveryDpiTest : public ::testing::Test {
       dialog.show();
       Check("log name dialog", &dialog);
     }
+    CompareBars();
   }
 
   // Tests take their time, so that a running row is seen running.
   harvel_test::TestSettings settings_{HARVEL_FIXTURES_DIR "/mordu/basic", 0.5};
   std::unique_ptr<KavriController> controller_;
   ModuleInterfaceView* alpha_ = nullptr;
+  std::vector<BarFont> bar_fonts_;
 };
 
 // Run once per bucket, in a process whose fonts follow that resolution (QT_FONT_DPI).

@@ -1,10 +1,16 @@
 // Rows, device boxes and the overall progress of the execution page.
 #include <QCoreApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QRect>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -126,6 +132,58 @@ TEST_F(ExecutionWidgetsTest, RowsAreStripedByPositionAndBarsRoundAtHundred) {
   int expected = box.header()->height();
   for (int index : {5, 7, 9}) expected += box[index].height() + 1;
   EXPECT_EQ(box.height(), expected);
+}
+
+// The colours a shown label is drawn in, over what `root` shows behind it: the one most of
+// it takes, and the one farthest from that, which its text takes.
+struct DrawnColours {
+  QRgb background;
+  QRgb text;
+};
+
+DrawnColours ColoursOf(QWidget* root, QLabel* label) {
+  const QImage image = root->grab(QRect(label->mapTo(root, QPoint(0, 0)), label->size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  }
+  QRgb background = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > counts.value(background)) background = it.key();
+  }
+  QRgb text = background;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (std::abs(qGray(it.key()) - qGray(background)) > std::abs(qGray(text) - qGray(background)))
+      text = it.key();
+  }
+  return {background, text};
+}
+
+// A run-all box draws its result code as a module's box does: dark on the header's light
+// grey, not reversed as a selected text. Both boxes stand in a page, as on the screens.
+TEST_F(ExecutionWidgetsTest, RunAllBoxShowsTheResultCodeAsAModuleBoxDoes) {
+  QWidget page;
+  auto* layout = new QVBoxLayout(&page);
+  auto* module_box = new DiagnosticWidget(QStringLiteral("Disk"), nullptr);
+  auto* run_all_box = new DiagnosticWidget(QStringLiteral("Disk"), nullptr);
+  run_all_box->ChangeHeaderStyle();
+  for (DiagnosticWidget* box : {module_box, run_all_box}) {
+    box->AddTest(0, QStringLiteral("A"));
+    box->set_unique_code("0x1F00CAFE");
+    layout->addWidget(box);
+  }
+  page.resize(500, 300);
+  page.show();
+  QCoreApplication::processEvents();
+  const DrawnColours module = ColoursOf(&page, module_box->result_code_label());
+  const DrawnColours run_all = ColoursOf(&page, run_all_box->result_code_label());
+  EXPECT_LT(qGray(module.text), 80);
+  EXPECT_LT(qGray(run_all.text), 80);
+  EXPECT_GT(qGray(run_all.background), 160);
+  EXPECT_EQ(run_all_box->result_code_label()->palette().color(QPalette::WindowText),
+            module_box->result_code_label()->palette().color(QPalette::WindowText));
 }
 
 TEST_F(ExecutionWidgetsTest, OverallProgressTexts) {

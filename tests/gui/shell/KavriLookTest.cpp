@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
@@ -35,10 +36,48 @@ TEST_F(KavriLookTest, ActionButtonTakesTextAndToolTipFromKeysWithoutParent) {
   EXPECT_TRUE(cancel->styleSheet().isEmpty());
 }
 
-// Shown under the window's sheet, as in the action bar: a button's own font size follows the
-// DPI bucket, any other keeps the window's 9 points; all keep the 28-pixel height and the
-// 90-pixel minimum width inside their 1-pixel border.
-TEST_F(KavriLookTest, ActionButtonFontFollowsTheBucketOnlyWhereItsSheetSetsOne) {
+// An action button shown under the window's sheet, as in the action bar.
+class ShownActionButton {
+ public:
+  ShownActionButton(KavriLook::ActionStyle style, bool enabled) {
+    window_.setStyleSheet(KavriWindowForm::WindowStyleSheet());
+    auto* layout = new QVBoxLayout(&window_);
+    button_ = KavriLook::ActionButton("NEXT", "NEXT_TOOLTIP", style);
+    button_->setEnabled(enabled);
+    layout->addWidget(button_);
+    window_.show();
+    QCoreApplication::processEvents();
+  }
+  QPushButton* operator->() const { return button_; }
+  // The height of the text as drawn: the rows inside the border that hold a pixel of it.
+  // The text "NEXT" has capitals only, so this is the cap height of the font drawn with.
+  int DrawnTextHeight() const {
+    const QImage image = button_->grab().toImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 2; y < image.height() - 2; ++y) {
+      for (int x = 4; x < image.width() - 4; ++x) {
+        // Enabled text is #191919 and disabled #949494; the lightest gradients and borders
+        // are lighter than both.
+        if (qGray(image.pixel(x, y)) < 165) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+  }
+
+ private:
+  QWidget window_;
+  QPushButton* button_;
+};
+
+// A button's own font size follows the DPI bucket, and only a button without a sheet keeps
+// the window's 9 points; all keep the 28-pixel height and the 90-pixel minimum width inside
+// their 1-pixel border.
+TEST_F(KavriLookTest, ActionButtonFontFollowsTheBucketWhereverItHasASheet) {
   KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
   struct Case {
     KavriLook::ActionStyle style;
@@ -46,21 +85,34 @@ TEST_F(KavriLookTest, ActionButtonFontFollowsTheBucketOnlyWhereItsSheetSetsOne) 
     int points;
   } cases[] = {
       {KavriLook::ACTION_MINIMUM_FONT, 96, 9}, {KavriLook::ACTION_MINIMUM_FONT, 192, 7},
-      {KavriLook::ACTION_FONT, 192, 7},        {KavriLook::ACTION_MINIMUM, 192, 9},
+      {KavriLook::ACTION_FONT, 192, 7},        {KavriLook::ACTION_MINIMUM, 96, 9},
+      {KavriLook::ACTION_MINIMUM, 144, 8},     {KavriLook::ACTION_MINIMUM, 192, 7},
       {KavriLook::ACTION_PLAIN, 192, 9},
   };
   for (const Case& c : cases) {
     KavriDpi::SetPhysicalDpiForTesting(c.dpi);
-    QWidget window;
-    window.setStyleSheet(KavriWindowForm::WindowStyleSheet());
-    auto* layout = new QVBoxLayout(&window);
-    QPushButton* button = KavriLook::ActionButton("NEXT", "NEXT_TOOLTIP", c.style);
-    layout->addWidget(button);
-    window.show();
-    QCoreApplication::processEvents();
+    ShownActionButton button(c.style, true);
     EXPECT_EQ(button->font().pointSize(), c.points) << c.style << " at " << c.dpi;
     EXPECT_EQ(button->height(), 30) << c.style;
     EXPECT_GE(button->width(), 92) << c.style;
+  }
+}
+
+// A disabled button of a bar draws its text as large as an enabled one beside it: the
+// window's smaller disabled font does not reach a button with a sheet of its own.
+TEST_F(KavriLookTest, DisabledActionButtonDrawsTheFontOfAnEnabledOne) {
+  KavriDpi::SetAvailableGeometryForTesting(QRect(0, 0, 3840, 2160));
+  for (double dpi : {96.0, 192.0}) {
+    KavriDpi::SetPhysicalDpiForTesting(dpi);
+    const int enabled = ShownActionButton(KavriLook::ACTION_MINIMUM_FONT, true).DrawnTextHeight();
+    ASSERT_GT(enabled, 5) << dpi;
+    for (KavriLook::ActionStyle style :
+         {KavriLook::ACTION_MINIMUM, KavriLook::ACTION_MINIMUM_FONT}) {
+      EXPECT_EQ(ShownActionButton(style, true).DrawnTextHeight(), enabled)
+          << style << " at " << dpi;
+      EXPECT_EQ(ShownActionButton(style, false).DrawnTextHeight(), enabled)
+          << style << " disabled at " << dpi;
+    }
   }
 }
 
