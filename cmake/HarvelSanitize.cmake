@@ -6,7 +6,8 @@
 #
 # Sets HARVEL_SANITIZER_ENVIRONMENT (the options every test and the programs it starts run
 # with: suppression files of the project, UBSan halting at its first report) and
-# HARVEL_TIMEOUT_SCALE (what test time-outs are multiplied by).
+# HARVEL_TIMEOUT_SCALE (what test time-outs are multiplied by); HARVEL_LONG_HISTORY_ENVIRONMENT
+# is that environment for the tests that need ThreadSanitizer's longest history.
 set(HARVEL_SANITIZE "" CACHE STRING "Sanitizer build: address, thread or empty for none")
 set_property(CACHE HARVEL_SANITIZE PROPERTY STRINGS "" address thread)
 option(HARVEL_BUILD_FUZZ "Build the libFuzzer targets of fuzz/ (clang only)" OFF)
@@ -24,6 +25,7 @@ endif()
 
 set(HARVEL_SANITIZER_FLAGS)
 set(HARVEL_SANITIZER_ENVIRONMENT)
+set(HARVEL_LONG_HISTORY_ENVIRONMENT)
 set(HARVEL_TIMEOUT_SCALE 1)
 set(harvel_suppressions ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 if(HARVEL_SANITIZE STREQUAL "address")
@@ -46,12 +48,15 @@ elseif(HARVEL_SANITIZE STREQUAL "thread")
   set(HARVEL_SANITIZER_FLAGS -fsanitize=thread)
   # die_after_fork=0: the platform library's forked children start threads of their own,
   # which the runtime refuses by default after a fork of a threaded process.
-  # history_size=7: the longest access history a thread keeps. With the default, the earlier
-  # access of a report made long before (the worker's module loading, read later on the
-  # window's thread) can no longer be shown; its Qt frames then go missing, and a report that
-  # the Qt suppression takes away stands as a race of the project's own.
-  set(HARVEL_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${harvel_suppressions}/tsan.supp:second_deadlock_stack=1:die_after_fork=0:history_size=7")
+  set(harvel_tsan_options
+    "suppressions=${harvel_suppressions}/tsan.supp:second_deadlock_stack=1:die_after_fork=0")
+  set(HARVEL_SANITIZER_ENVIRONMENT "TSAN_OPTIONS=${harvel_tsan_options}")
+  # history_size=7, the longest access history a thread keeps, for the tests that ask for it
+  # (LONG_HISTORY): there the earlier access of a report made long before (the worker's module
+  # loading, read later on the window's thread) must still be shown, or its Qt frames go
+  # missing and a report that the Qt suppression takes away stands as a race of the project's
+  # own. It costs every thread of the test about 30 MB more, so the others keep the default.
+  set(HARVEL_LONG_HISTORY_ENVIRONMENT "TSAN_OPTIONS=${harvel_tsan_options}:history_size=7")
   set(HARVEL_TIMEOUT_SCALE 5)
 elseif(NOT HARVEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "HARVEL_SANITIZE must be address, thread or empty, not ${HARVEL_SANITIZE}")

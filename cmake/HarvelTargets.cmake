@@ -9,12 +9,13 @@ function(harvel_install_program_file target)
     LIBRARY DESTINATION .)
 endfunction()
 
-# harvel_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [SERIAL] [THREADED])
+# harvel_add_gtest(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [SERIAL] [THREADED [LONG_HISTORY]])
 # A GoogleTest executable outside build/bin; every test case is registered with CTest.
 # THREADED: what it tests runs threads of its own (beyond the platform library's signal
-# thread), so its tests carry the label "threads" that ./test.sh --tsan runs.
+# thread), so its tests carry the label "threads" that ./test.sh --tsan runs. LONG_HISTORY: they
+# run with ThreadSanitizer's longest access history.
 function(harvel_add_gtest name)
-  cmake_parse_arguments(T "SERIAL;THREADED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;THREADED;LONG_HISTORY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -37,11 +38,15 @@ function(harvel_add_gtest name)
   if(T_THREADED)
     list(APPEND props LABELS threads)
   endif()
-  if(HARVEL_SANITIZER_ENVIRONMENT)
+  set(environment ${HARVEL_SANITIZER_ENVIRONMENT})
+  if(T_LONG_HISTORY AND HARVEL_LONG_HISTORY_ENVIRONMENT)
+    set(environment ${HARVEL_LONG_HISTORY_ENVIRONMENT})
+  endif()
+  if(environment)
     # The listing run at build time starts the program as well, so the sanitizer options come
     # in front of every run of it rather than in the tests' environment only.
     set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${HARVEL_SANITIZER_ENVIRONMENT}")
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${HARVEL_TEST_BIN_DIR}
