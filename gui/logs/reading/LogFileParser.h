@@ -81,6 +81,9 @@ class KAVRI_GUI_EXPORT LogFileParser {
   // Called before each read of the log's lines, on the thread that reads them, with the
   // offset read from; one process-wide hook, an empty function removes it.
   static void SetReadHookForTesting(std::function<void(uint64_t offset)> hook);
+  // Called in place of the wait of a reading that ended inside a run of a log nobody appends
+  // to, before the file is looked at once more; an empty function brings the wait back.
+  static void SetCutEndPauseForTesting(std::function<void()> pause);
 
   // Before ParseFile: only the last `count` groups are wanted (count selection). With counted
   // keys ParseFile then reads the log from a group head far enough back for them and no
@@ -92,7 +95,8 @@ class KAVRI_GUI_EXPORT LogFileParser {
   uint64_t read_from() const { return read_from_; }
   // Whether another program may append runs to the log while it is read (the default). A
   // finished run's page reads a log nobody appends to then: set false, a log that grew under
-  // the read was written anew meanwhile (copied over from its start), and is read again.
+  // the read was written anew meanwhile (copied over from its start), and is read again; so
+  // is one that a moment after a reading that ended inside a run is no longer as it was.
   void set_appends_expected(bool expected) { appends_expected_ = expected; }
 
   // by_interval: the groups with from <= key < to, newest first; otherwise the last

@@ -2,6 +2,7 @@
 // once on the reading pool, and merged back where reading on would have given the same groups.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -35,10 +36,18 @@ constexpr size_t kSplitWindow = 1024 * 1024;
 // of its last bytes a reading is to find again at its end.
 constexpr int kMaxReadings = 3;
 constexpr uint64_t kAnchorBytes = 4096;
+// How long a reading that ended inside a run waits before it looks at the file once more,
+// where nobody appends to it.
+constexpr std::chrono::milliseconds kCutEndPause{50};
 
 std::function<void(uint64_t)>& ReadHook() {
   static std::function<void(uint64_t)> hook;
   return hook;
+}
+
+std::function<void()>& CutEndPause() {
+  static std::function<void()> pause;
+  return pause;
 }
 
 // Out of line: the reader of every line only pays for a test of the hook.
@@ -82,6 +91,10 @@ int LogFileParser::ParseFile() {
 
 void LogFileParser::SetReadHookForTesting(std::function<void(uint64_t offset)> hook) {
   ReadHook() = std::move(hook);
+}
+
+void LogFileParser::SetCutEndPauseForTesting(std::function<void()> pause) {
+  CutEndPause() = std::move(pause);
 }
 
 void LogFileParser::StartAgain() {
@@ -229,9 +242,22 @@ bool LogFileParser::ReadOnce() {
     at_end_ = false;
     ParseLines();
   }
-  if (state_ != WAIT_GROUP) MarkBroken();
+  const bool cut_at_end = state_ != WAIT_GROUP;
+  if (cut_at_end) MarkBroken();
   if (aborted_) return true;
-  return !changed_ && (!stated || SameVersion(info, anchors));
+  if (changed_ || (stated && !SameVersion(info, anchors))) return false;
+  // Where nobody appends, a run cut short at the log's end is one the service never closed,
+  // or a log being copied over from its start that stood still while it was read: a moment
+  // later the copy has gone on. Only such a reading pays for the wait.
+  if (cut_at_end && stated && !appends_expected_) {
+    if (CutEndPause()) {
+      CutEndPause()();
+    } else {
+      std::this_thread::sleep_for(kCutEndPause);
+    }
+    return SameVersion(info, anchors);
+  }
+  return true;
 }
 
 bool LogFileParser::SameVersion(const struct stat& first,

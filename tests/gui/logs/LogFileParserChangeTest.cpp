@@ -179,6 +179,58 @@ TEST_F(LogFileParserChange, WhereNobodyAppendsALogThatGrewIsReadAgain) {
   }
 }
 
+// Where nobody appends, a reading that ends inside a run looks at the log once more a moment
+// later: a copy over the log that stood still during the reading has gone on by then, and
+// the log is read again; a run the service never closed stays as it is, read once.
+TEST_F(LogFileParserChange, WhereNobodyAppendsARunCutAtTheEndIsLookedAtAgain) {
+  WriteOld();
+  const std::string cut = old_text_.substr(0, old_text_.size() - 100);
+  struct Case {
+    const char* name;
+    bool appends_expected;
+    bool copy_goes_on;  // during the pause, the rest of the log is written
+    int pauses;
+    int readings;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"the copy goes on", false, true, 1, 2, false},
+      {"the log stands still", false, false, 1, 1, true},
+      {"appends expected", true, true, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool pieces : {false, true}) {
+      WriteInPlace(path_, cut);
+      int pauses = 0;
+      LogFileParser::SetCutEndPauseForTesting([&] {
+        if (++pauses == 1 && c.copy_goes_on) {
+          const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+          const std::string rest = old_text_.substr(cut.size());
+          ASSERT_EQ(::write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+          ::close(fd);
+        }
+      });
+      LogFileParser parser(true);
+      parser.set_piece_size(pieces ? 256 * 1024 : ~uint64_t{0});
+      parser.set_appends_expected(c.appends_expected);
+      ASSERT_EQ(parser.Open(dir_, "mordu"), LogFileParser::LINE_ACCEPTED);
+      parser.ParseFile();
+      LogFileParser::SetCutEndPauseForTesting(nullptr);
+      const std::string where = std::string(c.name) + ", pieces " + (pieces ? "yes" : "no");
+      EXPECT_EQ(pauses, c.pauses) << where;
+      EXPECT_EQ(parser.readings(), c.readings) << where;
+      EXPECT_FALSE(parser.changed_while_read()) << where;
+      ASSERT_FALSE(parser.groups().empty()) << where;
+      const LogGroup& last = std::prev(parser.groups().end())->second;
+      ASSERT_FALSE(last.modules_.empty()) << where;
+      EXPECT_EQ(last.modules_.back().second.broken_, c.broken) << where;
+      if (!c.broken) {
+        EXPECT_EQ(logtest::Summary(parser.groups()), old_summary_) << where;
+      }
+    }
+  }
+}
+
 // A file that changes under every reading: after a few of them the parse gives up, with no
 // group at all rather than runs of two versions.
 TEST_F(LogFileParserChange, ALogThatKeepsChangingGivesUpWithNoGroup) {
