@@ -8,14 +8,18 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/KavriContext.h"
 #include "logs/export/ReportDialogs.h"
 #include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/LogsReader.h"
+#include "logs/reading/LogEntryRecords.h"
 #include "logs/reading/LogFileParser.h"
 #include "mordu_service/InputRequest.h"
 #include "run/ExecutionLogScreen.h"
@@ -53,6 +57,26 @@ HtmlLogEntry WholeEntryOf(const std::string& log_path) {
   HtmlGenerator generator;
   generator.ReadLogGroup(entries, parser.NextGroup(false), 0, QStringLiteral("ALL"));
   return entries.isEmpty() ? HtmlLogEntry() : entries.last();
+}
+
+// Milliseconds the log reader takes to read the run as the pages read it (kept as records),
+// without building anything of it: what any page of the run waits for at the least, on this
+// machine as it is loaded now (the median of three).
+qint64 ReadAloneMs() {
+  std::vector<qint64> times;
+  for (int i = 0; i < 3; ++i) {
+    QVector<HtmlLogEntry> entries;
+    LogEntryRecords records;
+    LogsReader reader(static_cast<uint>(kRun), static_cast<uint>(kRun), &entries, 1, false, false);
+    reader.set_records(&records);
+    QElapsedTimer clock;
+    clock.start();
+    reader.StartRead();
+    times.push_back(clock.elapsed());
+    if (entries.isEmpty()) return -1;
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
 }
 
 // The plain page and the run-all page, each made for the one module "MEMORY", and the entry
@@ -175,13 +199,19 @@ class LongRunLogPagesTest : public ::testing::Test {
   std::unique_ptr<KavriScreen> screen_;
 };
 
-// The page of a run of 100,000 messages is built without stopping the window for long. The
-// bound leaves room for a busy machine; the page's figures belong to its bench.
+// The page of a run of 100,000 messages is built without stopping the window for long: the
+// event loop waits little more than the log reader takes to read the run, which the page
+// cannot do without (building the whole page and cutting it took seconds more). Measured against
+// that, on the same machine at the same time, the bound holds on a busy one; the page's figures
+// belong to its bench.
 TEST_F(LongRunLogPagesTest, APageOf100000MessagesKeepsTheWindowAnswering) {
   WriteLog(100000);
   for (const PageKind& kind : kKinds) {
+    const qint64 read_alone = ReadAloneMs();
+    ASSERT_GE(read_alone, 0);
     const qint64 longest = EnterAndWatchMs(kind);
-    EXPECT_LT(longest, 1500) << kind.name;
+    EXPECT_LT(longest, read_alone * 3 / 2 + 300)
+        << kind.name << ": the read alone took " << read_alone << " ms";
     QTextEdit* view = ShownView();
     ASSERT_NE(view, nullptr) << kind.name;
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("list cut"))) << kind.name;
