@@ -27,6 +27,7 @@
 #include "core/KavriTranslator.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/pages/LogsReader.h"
+#include "logs/pages/RecordedEntries.h"
 #include "shell/ClickableQLabel.h"
 #include "shell/KavriCalendar.h"
 #include "shell/KavriController.h"
@@ -584,30 +585,11 @@ bool LogsScreen::eventFilter(QObject* watched, QEvent* event) {
   return KavriScreen::eventFilter(watched, event);
 }
 
-HtmlLogEntry LogsScreen::Entry(int i) const {
-  if (i < 0 || i >= entries_.size()) return HtmlLogEntry();
-  if (i >= records_.size()) return entries_[i];
-  const LogGroup group = records_.Group(i);
-  QVector<HtmlLogEntry> built;
-  HtmlGenerator generator;
-  generator.ReadLogGroup(built, &group, 0, QStringLiteral("ALL"));
-  return built.isEmpty() ? entries_[i] : built.first();
-}
+HtmlLogEntry LogsScreen::Entry(int i) const { return WholeRecordedEntry(entries_, records_, i); }
 
 HtmlLogEntry LogsScreen::ShownEntry(int i) const {
-  if (i < 0 || i >= entries_.size()) return HtmlLogEntry();
-  if (i >= records_.size()) {
-    HtmlLogEntry entry = entries_[i];
-    entry.html_ = HtmlGenerator::ShownHtml(entry.html_);
-    return entry;
-  }
   // Built as shown, so that opening an entry costs what it shows, not what it holds.
-  ShownLengths lengths;
-  const LogGroup group = records_.Group(i, SHOWN_DEVICES, SHOWN_LIST_ITEMS, &lengths);
-  QVector<HtmlLogEntry> built;
-  HtmlGenerator generator;
-  generator.ReadShownLogGroup(built, &group, &lengths);
-  return built.isEmpty() ? entries_[i] : built.first();
+  return ShownRecordedEntry(entries_, records_, i);
 }
 
 void LogsScreen::NoLogsFoundOnInterval() {

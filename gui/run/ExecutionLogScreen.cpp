@@ -15,6 +15,7 @@
 #include "core/TranslationKeys.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/pages/LogsReader.h"
+#include "logs/pages/RecordedEntries.h"
 #include "shell/KavriController.h"
 #include "shell/KavriDialog.h"
 #include "shell/KavriLook.h"
@@ -192,6 +193,9 @@ void ExecutionLogScreen::ReadExecutionLog() {
   // The run has ended: nothing appends to the log now, and a log that grows under the read is
   // being written anew.
   reader_->set_appends_expected(false);
+  // Kept as records, as the log history keeps its entries: a page then costs what it shows.
+  records_.Clear();
+  reader_->set_records(&records_);
   const ConfigIniGlobals globals = Globals();
   if (globals.HasLogFileName()) {
     reader_->StartRead(globals.log_file_folder(), globals.log_file_name());
@@ -215,7 +219,12 @@ void ExecutionLogScreen::BuildLogEntries() {
   setFocus(Qt::ActiveWindowFocusReason);
   KavriContext* context = controller_->execution_context();
   if (entries_.size() > 1) buttons_.ShowPaging(true);
-  for (const HtmlLogEntry& entry : entries_) HtmlGenerator::ShowPage(AddPage(), entry.html_);
+  for (int i = 0; i < entries_.size(); ++i) {
+    // A long run's page is shown cut, as the log history shows it, so that the window keeps
+    // answering; the entry then holds its page as shown, and an export builds it whole.
+    entries_[i].html_ = ShownRecordedEntry(entries_, records_, i).html_;
+    HtmlGenerator::ShowShownPage(AddPage(), entries_[i].html_);
+  }
   ui_->iterations_stack_->setCurrentIndex(context->current_iteration_ + 1);
   ui_->iterations_label_->setText(QString::number(context->current_iteration_ + 1) +
                                   QLatin1Char(' ') + KavriTranslate(TranslationKeys::OF) +
@@ -258,11 +267,16 @@ void ExecutionLogScreen::ExportLogAction() {
   if (context->selected_module_ != nullptr) {
     generator.set_translation_context(QString::fromStdString(context->selected_module_->name()));
   }
-  generator.ExportLogEntry(entries_[index], index, DEFAULT_LOG_EXPORT_FILE,
+  // Built whole once the file is chosen, on the export's thread.
+  generator.ExportLogEntry([this, index] { return Entry(index); }, index, DEFAULT_LOG_EXPORT_FILE,
                            QString::fromStdString(TranslationKeys::LOG_SAVED_HEADER),
                            QString::fromStdString(TranslationKeys::LOG_SAVED_OK),
                            QString::fromStdString(TranslationKeys::ERROR),
                            QString::fromStdString(TranslationKeys::LOG_SAVE_FAILED));
+}
+
+HtmlLogEntry ExecutionLogScreen::Entry(int i) const {
+  return WholeRecordedEntry(entries_, records_, i);
 }
 
 QTextEdit* ExecutionLogScreen::CreateTextEditAreaForSingleIteration() {

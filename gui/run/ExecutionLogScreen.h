@@ -6,6 +6,7 @@
 #include "core/ConfigIniGlobals.h"
 #include "core/KavriGuiExport.h"
 #include "logs/reading/HtmlLogEntry.h"
+#include "logs/reading/LogEntryRecords.h"
 #include "shell/KavriScreen.h"
 
 class LogsReader;
@@ -37,7 +38,10 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   const ExecutionLogScreenForm* form() const { return ui_; }
   QPushButton* back_button() const { return back_button_; }
   QPushButton* export_button() const { return export_button_; }
+  // The entries read, one page each, each html_ the page as shown (cut when it is long).
   const QVector<HtmlLogEntry>& entries() const { return entries_; }
+  // Entry i with its whole page, as the export writes it; it touches no widget.
+  HtmlLogEntry Entry(int i) const;
 
  public slots:
   void OnEnter() override;
@@ -68,6 +72,8 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   ExecutionLogScreenForm* ui_;
   ExecutionLogButtons buttons_{};
   QVector<HtmlLogEntry> entries_;
+  // What each entry's whole page is built from, in step with entries_.
+  LogEntryRecords records_;
 
  private:
   void SetupForm();

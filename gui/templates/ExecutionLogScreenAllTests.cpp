@@ -23,6 +23,7 @@
 #include "core/TranslationKeys.h"
 #include "logs/pages/HtmlGenerator.h"
 #include "logs/pages/LogsReader.h"
+#include "logs/pages/RecordedEntries.h"
 #include "shell/KavriController.h"
 #include "shell/KavriLook.h"
 
@@ -211,6 +212,7 @@ void ExecutionLogScreenAllTests::Unload() {
   entries_.clear();
   module_logs_.clear();
   module_entries_.clear();
+  module_entry_rows_.clear();
   loaded_ = false;
 }
 
@@ -245,33 +247,47 @@ void ExecutionLogScreenAllTests::ReadExecutionLog() {
   // The run has ended: nothing appends to the log now, and a log that grows under the read is
   // being written anew.
   reader_->set_appends_expected(false);
+  // Kept as records, as the log history keeps its entries: a page then costs what it shows.
+  records_.Clear();
+  reader_->set_records(&records_);
   reader_->StartRead();
 }
 
 void ExecutionLogScreenAllTests::GroupEntriesByModules() {
+  // A long run's page is shown cut, as the log history shows it, so that the window keeps
+  // answering; the entry then holds its page as shown, and an export builds it whole.
+  QVector<bool> shown(entries_.size(), false);
   for (ModuleInterfaceView* module : used_modules_) {
     if (module == nullptr) continue;
     const QString title = ModuleTitle(module);
     QVector<NoWheelTextEdit*> views;
     QVector<HtmlLogEntry> entries;
-    for (const HtmlLogEntry& entry : entries_) {
+    QVector<int> rows;
+    for (int i = 0; i < entries_.size(); ++i) {
+      HtmlLogEntry& entry = entries_[i];
       if (entry.title_ != title) continue;
+      if (!shown[i]) {
+        entry.html_ = ShownRecordedEntry(entries_, records_, i).html_;
+        shown[i] = true;
+      }
       NoWheelTextEdit* view = new NoWheelTextEdit(this);
       // Shown when it gets its page; one that gets none must not float over the screen.
       view->hide();
       view->setLineWrapMode(QTextEdit::WidgetWidth);
       view->setFrameShape(QFrame::NoFrame);
-      HtmlGenerator::ShowPage(view, entry.html_);
+      HtmlGenerator::ShowShownPage(view, entry.html_);
       view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       view->setTextInteractionFlags(Qt::TextSelectableByMouse);
       view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
       views.append(view);
       entries.append(entry);
+      rows.append(i);
     }
     if (views.isEmpty()) continue;
     module_logs_.append(qMakePair(module, views));
     module_entries_.append(entries);
+    module_entry_rows_.append(rows);
   }
 }
 
@@ -367,14 +383,18 @@ void ExecutionLogScreenAllTests::ExportLogAction() {
   HtmlGenerator generator;
   generator.set_translation_context(QLatin1String(kExportContext));
   const int index = controller_->execution_context()->current_iteration_;
-  QVector<HtmlLogEntry> entries;
-  for (const QVector<HtmlLogEntry>& module : module_entries_) {
-    entries.append(index >= 0 && index < module.size() ? module[index] : HtmlLogEntry());
+  // The rows of entries_ (and records_) that the iteration's modules export.
+  QVector<int> rows;
+  for (const QVector<int>& module : module_entry_rows_) {
+    rows.append(index >= 0 && index < module.size() ? module[index] : -1);
   }
-  // Joined once the file is chosen, on the export's thread (a long run's entries are long);
-  // the screen's own text is added on the window's thread, where the screen lives.
+  // Built whole and joined once the file is chosen, on the export's thread (a long run's
+  // entries are long); the screen's own text is added on the window's thread, where the
+  // screen lives.
   const HtmlGenerator joiner = generator;
-  const auto join = [this, joiner, entries] {
+  const auto join = [this, joiner, rows] {
+    QVector<HtmlLogEntry> entries;
+    for (const int row : rows) entries.append(WholeRecordedEntry(entries_, records_, row));
     HtmlGenerator own = joiner;
     HtmlLogEntry joined = own.CreateLogEntryAllModules(entries);
     const auto add = [this, &joined] { ExportAditionalLogInformation(&joined.html_); };

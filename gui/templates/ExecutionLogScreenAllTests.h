@@ -6,6 +6,7 @@
 
 #include "core/KavriGuiExport.h"
 #include "logs/reading/HtmlLogEntry.h"
+#include "logs/reading/LogEntryRecords.h"
 #include "mordu_service/ModuleInterfaceView.h"
 #include "run/ExecutionLogButtons.h"
 #include "shell/KavriScreen.h"
@@ -113,6 +114,10 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   QVector<mordu_service::ModuleInterfaceView*> used_modules_;
   QList<QPair<mordu_service::ModuleInterfaceView*, QVector<NoWheelTextEdit*>>> module_logs_;
   QList<QVector<HtmlLogEntry>> module_entries_;
+  // Of each module of module_entries_, the row of entries_ each of its entries is.
+  QList<QVector<int>> module_entry_rows_;
+  // What each entry's whole page is built from, in step with entries_.
+  LogEntryRecords records_;
   // The last read ended with a message instead of the run, or gave a run that came out
   // broken: the next visit reads again.
   bool read_failed_ = false;

@@ -79,7 +79,7 @@ void LogFileParser::Select(bool has_start, int64_t from, int64_t to, int32_t cou
   selection_.clear();
   int64_t key = count;
   for (auto it = groups_.rbegin(); it != groups_.rend() && key > 0; ++it, --key) {
-    selection_.emplace(key, it->second);
+    selection_.emplace(key, &it->second);
   }
   count_cursor_ = selection_.begin();
 }
@@ -96,7 +96,7 @@ const LogGroup* LogFileParser::NextGroup(bool by_interval) {
     return &previous->second;
   }
   if (count_cursor_ == selection_.end()) return nullptr;
-  const LogGroup* group = &count_cursor_->second;
+  const LogGroup* group = count_cursor_->second;
   ++count_cursor_;
   return group;
 }

@@ -227,12 +227,14 @@ class KAVRI_GUI_EXPORT LogFileParser {
   bool resource_just_started_ = false;
   bool ignore_device_ = false;
   std::map<int64_t, LogGroup> groups_;
-  std::map<int64_t, LogGroup> selection_;
+  // The groups count selection hands out, in its order; they stay in groups_, since copying
+  // one of a long run would cost as much as reading it.
+  std::map<int64_t, const LogGroup*> selection_;
   bool has_start_ = false;  // false: nothing is selected
   int64_t lower_bound_ = 0;
   int64_t upper_bound_ = 0;
   std::map<int64_t, LogGroup>::const_iterator interval_cursor_;
-  std::map<int64_t, LogGroup>::const_iterator count_cursor_;
+  std::map<int64_t, const LogGroup*>::const_iterator count_cursor_;
   int64_t counter_ = 0;
   bool numbered_;
 

@@ -32,6 +32,23 @@ constexpr uint64_t kLargestStep = 4 * 1024 * 1024;
 // begin at.
 constexpr uint64_t kLongestHead = 4096;
 
+// Where `text` holds `word` last at or before `last`, as text.rfind(word, last) answers, but
+// found by its first character (a head's "+" is rare in a log), where rfind compares the
+// whole word at every place of a step of megabytes.
+size_t LastAtOrBefore(const std::string& text, const std::string& word, size_t last) {
+  if (word.empty() || text.size() < word.size()) return std::string::npos;
+  size_t candidates = std::min(last, text.size() - word.size()) + 1;
+  const char* const base = text.data();
+  while (candidates > 0) {
+    const void* hit = ::memrchr(base, word[0], candidates);
+    if (hit == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    if (std::memcmp(base + at, word.data(), word.size()) == 0) return at;
+    candidates = at;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 bool LogFileParser::IsPlainHead(std::string_view line, uint64_t* number) {
@@ -79,7 +96,7 @@ uint64_t LogFileParser::FindTailStart(std::vector<Anchor>* anchors, std::string*
     window.resize(static_cast<size_t>(got));
     // The heads that start a line in [low, high), last first.
     for (size_t pos = high - from;;) {
-      pos = pos == 0 ? std::string::npos : window.rfind(LV::GROUP_BEGIN, pos - 1);
+      pos = pos == 0 ? std::string::npos : LastAtOrBefore(window, LV::GROUP_BEGIN, pos - 1);
       if (pos == std::string::npos || from + pos < low) break;
       if (from + pos > 0 && window[pos - 1] != '\n') continue;
       Head current;
