@@ -245,7 +245,8 @@ TEST_F(CommonMigrateLegacyLogsStopped, ALogStillWrittenThroughAnOpenFileWaitsAsi
     while (fd >= 0 && poll(&told, 1, 1) == 0) {
       const std::string line = NumberedLines(1, lines);
       if (write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++lines;
-      if (lines == 200 && write(report[1], "r", 1) != 1) break;
+      // A mark every 100 lines.
+      if (lines % 100 == 0 && write(report[1], "r", 1) != 1) break;
     }
     const std::string count = std::to_string(lines);
     if (write(report[1], count.data(), count.size()) < 0) _exit(1);
@@ -255,9 +256,11 @@ TEST_F(CommonMigrateLegacyLogsStopped, ALogStillWrittenThroughAnOpenFileWaitsAsi
   close(stop[0]);
   close(report[1]);
   struct pollfd ready = {report[0], POLLIN, 0};
-  char byte = 0;
-  ASSERT_EQ(poll(&ready, 1, 10000), 1);
-  ASSERT_EQ(read(report[0], &byte, 1), 1);
+  char marks[256];
+  const auto next_mark = [&]() {
+    return poll(&ready, 1, 10000) == 1 && read(report[0], marks, 1) == 1 && marks[0] == 'r';
+  };
+  ASSERT_TRUE(next_mark() && next_mark());
 
   MigrateLegacyLogs();
   EXPECT_TRUE(Exists(Legacy("." + kLog + ".moving")));
@@ -266,13 +269,19 @@ TEST_F(CommonMigrateLegacyLogsStopped, ALogStillWrittenThroughAnOpenFileWaitsAsi
             std::string::npos)
       << errors;
 
+  // Lines written after the start's end belong to the next start.
+  for (struct pollfd waiting = ready; poll(&waiting, 1, 0) == 1;) {
+    if (read(report[0], marks, sizeof(marks)) <= 0) break;
+  }
+  ASSERT_TRUE(next_mark());
   close(stop[1]);
   std::string count;
-  char digits[32];
   ssize_t got;
-  while (poll(&ready, 1, 10000) == 1 && (got = read(report[0], digits, sizeof(digits))) > 0) {
-    count.append(digits, static_cast<size_t>(got));
+  while (poll(&ready, 1, 10000) == 1 && (got = read(report[0], marks, sizeof(marks))) > 0) {
+    count.append(marks, static_cast<size_t>(got));
   }
+  count.erase(0, count.find_first_not_of('r'));
+  ASSERT_FALSE(count.empty());
   close(report[0]);
   const int status = Reap(writer);
   ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
