@@ -135,66 +135,99 @@ class CommonMigrateLegacyLogsStopped : public ::testing::Test {
 
 }  // namespace
 
-// Every step after which a start can be killed, and every step of the next start after that:
-// the start after them leaves each legacy line once. With a current log that ends inside a
-// line (its line end is part of the append) and with no current folder at all.
-TEST_F(CommonMigrateLegacyLogsStopped, AStartKilledAtAnyStepIsFinishedByTheNextOnce) {
-  struct Case {
-    const char* what;
-    const char* log_before;  // nullptr: no current folder
-    const char* errors_before;
-  } cases[] = {
-      {"current logs ending inside a line", "--- MEMORY", "E0"},
-      {"no current folder", nullptr, nullptr},
-  };
-  // Three blocks of the copy, and a small error log.
-  const std::string legacy_log = NumberedLines(13000);
-  const std::string legacy_errors = "E1\nE2\n";
-  for (const Case& c : cases) {
-    const auto plant = [&]() {
-      UseNewRoot();
-      MakeFolders(Legacy());
-      WriteFile(Legacy(kLog), legacy_log);
-      WriteFile(Legacy(kErrors), legacy_errors);
-      if (c.log_before != nullptr) {
-        WriteFile(Current(kLog), c.log_before);
-        WriteFile(Current(kErrors), c.errors_before);
-      }
-    };
-    const std::string log_before = c.log_before == nullptr ? "" : c.log_before + std::string("\n");
-    const std::string errors_before =
-        c.errors_before == nullptr ? "" : c.errors_before + std::string("\n");
+// A fixture of two legacy logs: two blocks of the copy for the log, one for the error log.
+struct StepFixture {
+  const char* what;
+  const char* log_before;  // the current logs before; nullptr: no current folder
+  const char* errors_before;
+};
 
-    plant();
+const StepFixture kEndingInsideALine = {"current logs ending inside a line", "--- MEMORY", "E0"};
+const StepFixture kNoCurrentFolder = {"no current folder", nullptr, nullptr};
+
+class CommonMigrateLegacyLogsKilled : public CommonMigrateLegacyLogsStopped {
+ protected:
+  void Plant(const StepFixture& fixture) {
+    UseNewRoot();
+    MakeFolders(Legacy());
+    WriteFile(Legacy(kLog), legacy_log_);
+    WriteFile(Legacy(kErrors), legacy_errors_);
+    if (fixture.log_before != nullptr) {
+      WriteFile(Current(kLog), fixture.log_before);
+      WriteFile(Current(kErrors), fixture.errors_before);
+    }
+  }
+
+  void ExpectMigratedOnce(const StepFixture& fixture, const std::string& context) {
+    // The current logs ended inside a line: each gets its line end first.
+    const auto with_line_end = [](const char* text) {
+      return text == nullptr ? std::string() : text + std::string("\n");
+    };
+    CommonMigrateLegacyLogsStopped::ExpectMigratedOnce(
+        with_line_end(fixture.log_before), legacy_log_, with_line_end(fixture.errors_before),
+        legacy_errors_, context);
+  }
+
+  // The names of the steps of a whole migration of the fixture, in order.
+  std::vector<std::string> Steps(const StepFixture& fixture) {
+    Plant(fixture);
     std::vector<std::string> steps;
     SetMigrationStepHookForTesting([&](const char* step) { steps.push_back(step); });
     MigrateLegacyLogs();
     SetMigrationStepHookForTesting(nullptr);
-    ExpectMigratedOnce(log_before, legacy_log, errors_before, legacy_errors, c.what);
-    ASSERT_GT(steps.size(), 10u) << c.what;
+    ExpectMigratedOnce(fixture, fixture.what);
+    return steps;
+  }
 
-    for (int first = 1; first <= static_cast<int>(steps.size()); ++first) {
-      // After a kill inside a copy, the second start is killed too, at each of its steps,
-      // until one runs to its end.
-      const bool inside_a_copy = steps[static_cast<size_t>(first - 1)] == "block appended";
-      for (int second = 1;; ++second) {
-        plant();
-        const std::string context = std::string(c.what) + ", killed at step " +
-                                    std::to_string(first) + ", then at " + std::to_string(second);
-        ASSERT_TRUE(KilledBySigkill(StartKilledAtStep(first))) << context;
-        const int status = StartKilledAtStep(inside_a_copy ? second : 0);
-        ASSERT_NE(status, -1) << context;
-        if (!KilledBySigkill(status)) {
-          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << context;
-          ExpectMigratedOnce(log_before, legacy_log, errors_before, legacy_errors, context);
-          break;
-        }
-        MigrateLegacyLogs();
-        ExpectMigratedOnce(log_before, legacy_log, errors_before, legacy_errors, context);
-        if (HasFailure()) return;
-      }
+  // A start killed at step `first`, the next at step `second` (0: not killed), then one more
+  // start when that one was killed: afterwards all is migrated once. False when the second
+  // start was not killed (it ran to its end).
+  bool KilledThenFinished(const StepFixture& fixture, int first, int second) {
+    Plant(fixture);
+    const std::string context = std::string(fixture.what) + ", killed at step " +
+                                std::to_string(first) + ", then at " + std::to_string(second);
+    EXPECT_TRUE(KilledBySigkill(StartKilledAtStep(first))) << context;
+    const int status = StartKilledAtStep(second);
+    const bool killed = KilledBySigkill(status);
+    if (killed) {
+      MigrateLegacyLogs();
+    } else {
+      EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << context;
+    }
+    ExpectMigratedOnce(fixture, context);
+    return killed;
+  }
+
+  const std::string legacy_log_ = NumberedLines(13000);
+  const std::string legacy_errors_ = "E1\nE2\n";
+};
+
+// Every step after which a start can be killed: the next start leaves each legacy line once.
+// With current logs that end inside a line (their line end is part of the append) and with
+// no current folder at all.
+TEST_F(CommonMigrateLegacyLogsKilled, AStartKilledAtAnyStepIsFinishedByTheNextOnce) {
+  for (const StepFixture& fixture : {kEndingInsideALine, kNoCurrentFolder}) {
+    const std::vector<std::string> steps = Steps(fixture);
+    ASSERT_GT(steps.size(), 10u) << fixture.what;
+    for (int first = 1; first <= static_cast<int>(steps.size()) && !HasFailure(); ++first) {
+      KilledThenFinished(fixture, first, 0);
     }
   }
+}
+
+// A start killed inside a copy, and the next start killed too, at each of its steps (the cut
+// of what the first left among them), until one runs to its end.
+TEST_F(CommonMigrateLegacyLogsKilled, TheStartAfterAKillInsideACopyIsKilledTooAndFinishedOnce) {
+  const std::vector<std::string> steps = Steps(kEndingInsideALine);
+  int inside_a_copy = 0;
+  for (int first = 1; first <= static_cast<int>(steps.size()) && !HasFailure(); ++first) {
+    if (steps[static_cast<size_t>(first - 1)] != "block appended") continue;
+    ++inside_a_copy;
+    for (int second = 1; KilledThenFinished(kEndingInsideALine, first, second) && !HasFailure();
+         ++second) {
+    }
+  }
+  EXPECT_EQ(inside_a_copy, 3);
 }
 
 // A start killed at moments of the clock while it moves a log of 500,000 lines (5 MB), and
