@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +25,14 @@ const std::chrono::milliseconds kLookInterval(2);
 enum Writers { NO_WRITER, A_WRITER, WRITERS_UNKNOWN };
 
 // Whether any process holds `file` open for writing: the kernel refuses a read lease exactly
-// then. The lease is given back at once, so no opener ever waits for it. Where leases are not
-// to be had (another owner without the right to them, a file system without them) it cannot
-// be told.
+// then. The lease is given back at once, so no opener waits for it. Where leases are not to be
+// had (another owner without the right to them, a file system without them) it cannot be told.
 Writers WritersOf(int file) {
-  if (fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
+  // Someone who opens the file for writing while the lease is held has it broken, which is
+  // told with SIGIO and that would end the program; SIGURG is ignored unless handled, and
+  // neither program handles it.
+  if (fcntl(file, F_SETSIG, SIGURG) == 0 && fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
+    PassMigrationStep("lease held");
     fcntl(file, F_SETLEASE, F_UNLCK);
     return NO_WRITER;
   }

@@ -372,6 +372,30 @@ TEST_F(CommonMigrateLegacyLogsStopped, WhatIsAppendedAfterTheLastLookWaitsWhenTh
   EXPECT_FALSE(Exists(Legacy()));
 }
 
+// Whoever may write the legacy folder may open the log aside for writing while the start
+// looks whether anyone still writes it: the start goes on, and takes the log.
+TEST_F(CommonMigrateLegacyLogsStopped, AnOpenForWritingWhileTheStartLooksDoesNotEndIt) {
+  const std::string legacy_log = NumberedLines(10);
+  WriteFile(Legacy(kLog), legacy_log);
+  int opens_refused = 0;
+  SetMigrationStepHookForTesting([&](const char* step) {
+    if (std::string(step) != "lease held") return;
+    const pid_t opener = fork();
+    if (opener == 0) {
+      // Refused at once rather than waited for: the start's look is what it broke.
+      const int fd = open(Legacy("." + kLog + ".moving").c_str(), O_WRONLY | O_NONBLOCK);
+      _exit(fd < 0 && errno == EWOULDBLOCK ? 0 : 1);
+    }
+    const int status = Reap(opener);
+    if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++opens_refused;
+  });
+  MigrateLegacyLogs();
+  SetMigrationStepHookForTesting(nullptr);
+  EXPECT_EQ(opens_refused, 1);
+  EXPECT_EQ(ReadFile(Current(kLog)), legacy_log);
+  EXPECT_FALSE(Exists(Legacy()));
+}
+
 // Notes a start finds beside the current log that do not fit what is in the legacy folder.
 TEST_F(CommonMigrateLegacyLogsStopped, NotesThatDoNotFitLoseNothing) {
   const std::string legacy_log = NumberedLines(10);
