@@ -325,6 +325,26 @@ TEST(CommonAppendFile, AFolderAsSourceOrDestinationFailsAndChangesNothing) {
   EXPECT_EQ(AppendFileChecked(temp / "folder", temp / "file"), APPEND_FILE_FAILED);
 }
 
+// A source that someone still holds open for writing once the wait is over: only its complete
+// lines go, and it stands after the last of them, so that no line is split by what comes into
+// the destination before the rest.
+TEST(CommonAppendFile, ASourceStillHeldForWritingEndsAfterItsLastCompleteLine) {
+  TempFolder temp;
+  WriteFile(temp / "source", "one\ntwo\nthr");
+  WriteFile(temp / "destination", "head\n");
+  const int writer = open((temp / "source").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int in = open((temp / "source").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_GE(in, 0);
+  AppendOptions options;
+  options.quiet = std::chrono::milliseconds(50);
+  EXPECT_EQ(AppendDescriptor(temp / "destination", in, options), APPEND_FILE_STILL_WRITTEN);
+  EXPECT_EQ(ReadFile(temp / "destination"), "head\none\ntwo\n");
+  EXPECT_EQ(lseek(in, 0, SEEK_CUR), 8);
+  close(writer);
+  close(in);
+}
+
 TEST(CommonLogLocations, DefaultPathsJoinRootFolderNameAndExtension) {
   EXPECT_EQ(LogLocations::DefaultLogPath(""), "/var/lib/harvel/mordu/mordu.log");
   EXPECT_EQ(LogLocations::DefaultErrorLogPath("/root"),
