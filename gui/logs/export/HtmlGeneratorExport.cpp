@@ -533,7 +533,8 @@ class HtmlGenerator::ExportTarget {
       }
     }
     if (!retired_at_.empty()) {
-      RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
+      PutBackAt(chosen_.get(), retired_at_.c_str(), chosen_.get(),
+                QFile::encodeName(companion_name_).constData(), chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
   }
@@ -709,7 +710,7 @@ class HtmlGenerator::ExportTarget {
         // To the earlier folders as opened: a mount come at a name since covers another one.
         if (made_up >= 0 && companion_.get() >= 0) {
           ReturnCarried(made_up, companion_.get(), made_up_pictures_.get(), images_.get(),
-                        images_name_.constData());
+                        images_name_.constData(), chosen_owner_);
         }
         RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
                            chosen_owner_);

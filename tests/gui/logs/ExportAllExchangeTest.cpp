@@ -440,16 +440,33 @@ TEST_F(ExportAllExchangeTest, FoldersKeepTheirModeOwnersAndAttributes) {
   }
 }
 
-// Whether `path` is where something is mounted, as the process's mount table says.
-bool IsMountPoint(const QString& path) {
+// The paths where something is mounted, as the process's mount table says (which writes a
+// blank, a tab, a line feed and a backslash of a path as three octal digits).
+QList<QByteArray> MountPoints() {
+  QList<QByteArray> points;
   QFile table(QStringLiteral("/proc/self/mountinfo"));
-  if (!table.open(QIODevice::ReadOnly)) return false;
-  const QByteArray wanted = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  if (!table.open(QIODevice::ReadOnly)) return points;
   for (const QByteArray& line : table.readAll().split('\n')) {
     const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() > 4 && fields[4] == wanted) return true;
+    if (fields.size() <= 4) continue;
+    QByteArray point;
+    const QByteArray& field = fields[4];
+    for (int at = 0; at < field.size(); ++at) {
+      if (field[at] == '\\' && at + 3 < field.size()) {
+        point += static_cast<char>(field.mid(at + 1, 3).toInt(nullptr, 8));
+        at += 3;
+      } else {
+        point += field[at];
+      }
+    }
+    points.append(point);
   }
-  return false;
+  return points;
+}
+
+// Whether `path` is where something is mounted.
+bool IsMountPoint(const QString& path) {
+  return MountPoints().contains(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
 }
 
 // What cannot go with a new folder by a link or a move (something mounted in the companion
@@ -555,14 +572,11 @@ TEST_F(ExportAllExchangeTest, WhatCannotGoWithTheNewFolderKeepsTheEarlierOne) {
 
 // Detaches whatever is still mounted below `folder`, so that a failed case leaves no mount.
 void DetachMountsBelow(const std::string& folder) {
-  QFile table(QStringLiteral("/proc/self/mountinfo"));
-  if (!table.open(QIODevice::ReadOnly)) return;
   const QByteArray below =
       QFile::encodeName(QFileInfo(QString::fromStdString(folder)).absoluteFilePath()) + "/";
   QList<QByteArray> points;
-  for (const QByteArray& line : table.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() > 4 && fields[4].startsWith(below)) points.prepend(fields[4]);
+  for (const QByteArray& point : MountPoints()) {
+    if (point.startsWith(below)) points.prepend(point);
   }
   for (const QByteArray& point : points) umount2(point.constData(), MNT_DETACH);
 }
@@ -852,6 +866,96 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
         EXPECT_EQ(result, "H/OK ");
         ExpectNewOverEarlier(expected, Take(dir), 3);
       }
+    }
+  }
+}
+
+// `shot` with every path under `from` moved under `to`.
+Snapshot Renamed(const Snapshot& shot, const std::string& from, const std::string& to) {
+  Snapshot renamed;
+  for (const auto& entry : shot) {
+    const std::string& path = entry.first;
+    const bool under = path == from || path.rfind(from + "/", 0) == 0;
+    renamed[under ? to + path.substr(from.size()) : path] = entry.second;
+  }
+  return renamed;
+}
+
+// Something come at the path of a folder of the user's just as the export has moved it into
+// the new folder and the two folders change places: the export fails as changed meanwhile,
+// and all the user had is back in sight at once, nothing removed: at its own path, or, where
+// another kind of entry now stands, beside it at a numbered name, the newer entry as it came.
+// However deep the two folders go, and with a mount deep in the moved one. The next export
+// keeps it all so.
+TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight) {
+  enum Come { FILE_AT_FOLDER, LINK_AT_FOLDER, DEEP_FOLDER_ANEW, FOLDER_AT_FILE, MOUNT_DEEP };
+  const struct {
+    const char* what;
+    Come come;
+  } cases[] = {
+      {"a file at the folder", FILE_AT_FOLDER},
+      {"a link at the folder", LINK_AT_FOLDER},
+      {"the folder made anew six levels deep", DEEP_FOLDER_ANEW},
+      {"a folder at the name of a file in it", FOLDER_AT_FILE},
+      {"the folder made anew around a mount deep in it", MOUNT_DEEP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.come == MOUNT_DEEP && geteuid() != 0) continue;
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string mine = temp / "x_files/mine";
+    if (c.come == DEEP_FOLDER_ANEW) {
+      ASSERT_TRUE(harvel_test::WriteFile(mine + "/a/b/c/d/e/leaf.txt", "leaf"));
+    }
+    if (c.come == MOUNT_DEEP) {
+      ASSERT_EQ(mkdir((mine + "/sub/m").c_str(), 0755), 0);
+      if (mount("tmpfs", (mine + "/sub/m").c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+      }
+      ASSERT_TRUE(harvel_test::WriteFile(mine + "/sub/m/on-mount.txt", "mounted"));
+    }
+    const Snapshot earlier = Take(dir);
+    Snapshot expected = earlier;
+    bool came = false;
+    switch (c.come) {
+      case FILE_AT_FOLDER:
+        expected = Renamed(earlier, "x_files/mine", "x_files/mine (2)");
+        expected["x_files/mine"] = "theirs";
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::WriteFile(mine, "theirs"); });
+        break;
+      case LINK_AT_FOLDER:
+        expected = Renamed(earlier, "x_files/mine", "x_files/mine (2)");
+        expected["x_files/mine"] = "link to notes.txt";
+        AtMoment(Moment::EXCHANGE, [&] { came = symlink("notes.txt", mine.c_str()) == 0; });
+        break;
+      case DEEP_FOLDER_ANEW:
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::MakeFolders(mine + "/a/b/c/d/e"); });
+        break;
+      case FOLDER_AT_FILE:
+        expected["x_files/mine/sub/deep.txt"] = "folder";
+        expected["x_files/mine/sub/deep (2).txt"] = "mine/sub/deep.txt";
+        AtMoment(Moment::EXCHANGE,
+                 [&] { came = harvel_test::MakeFolders(mine + "/sub/deep.txt"); });
+        break;
+      case MOUNT_DEEP:
+        // The mount cannot move: the folder that holds it goes back whole beside the one made.
+        expected = Renamed(earlier, "x_files/mine/sub/m", "x_files/mine/sub (2)/m");
+        expected["x_files/mine/sub (2)"] = "folder";
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::MakeFolders(mine + "/sub"); });
+        break;
+    }
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    ASSERT_TRUE(came);
+    EXPECT_EQ(result, kChangedMeanwhile);
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+    ExpectNewOverEarlier(expected, Take(dir), 3);
+    if (c.come == MOUNT_DEEP) {
+      EXPECT_TRUE(IsMountPoint(QString::fromStdString(mine + "/sub (2)/m")));
+      DetachMountsBelow(temp.path());
     }
   }
 }
