@@ -960,6 +960,59 @@ TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight)
   }
 }
 
+// Where names cannot be exchanged, the earlier folder steps aside before the new one takes its
+// path. Something come at the path in between ends the export as at an exchange, as changed
+// meanwhile, and the earlier folder goes back at once: into a folder come there, beside a
+// file. A step back that fails is tried again before the export ends. Nothing stays hidden.
+TEST_F(ExportAllExchangeTest, WhatComesWhereTheEarlierFolderSteppedAsideLeavesItInSight) {
+  enum Come { FOLDER, FILE_THERE, STEP_BACK_FAILS };
+  const struct {
+    const char* what;
+    Come come;
+  } cases[] = {
+      {"a folder made at the path", FOLDER},
+      {"a file made at the path", FILE_THERE},
+      {"nothing, the move and the first step back failing", STEP_BACK_FAILS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string companion = temp / "x_files";
+    const Snapshot earlier = Take(dir);
+    Snapshot expected = earlier;
+    export_files::SetFolderExchangeForTesting(false);
+    int calls = 0;
+    SetNameChangeHookForTesting([&](const char* name) {
+      if (std::strcmp(name, "x_files") != 0) return 0;
+      ++calls;
+      if (c.come == STEP_BACK_FAILS) return calls <= 2 ? EIO : 0;
+      if (calls == 1 && c.come == FOLDER) {
+        EXPECT_TRUE(harvel_test::WriteFile(companion + "/theirs.txt", "theirs"));
+      }
+      if (calls == 1 && c.come == FILE_THERE) {
+        EXPECT_TRUE(harvel_test::WriteFile(companion, "theirs"));
+      }
+      return 0;
+    });
+    if (c.come == FOLDER) {
+      expected["x_files/theirs.txt"] = "theirs";
+    } else if (c.come == FILE_THERE) {
+      expected = Renamed(earlier, "x_files", "x_files (2)");
+      expected["x_files"] = "theirs";
+    }
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    EXPECT_EQ(result, c.come == STEP_BACK_FAILS ? QStringLiteral("E/FAIL ") : kChangedMeanwhile);
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    // A file at the path is no folder to export into; the rest export whole.
+    if (c.come == FILE_THERE) continue;
+    EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+    ExpectNewOverEarlier(expected, Take(dir), 3);
+  }
+}
+
 // A name change that fails once the new folder is whole (the move of the user's folder into
 // it, the exchange, the index's rename) ends as any failed export: the error dialog and the
 // earlier export as it was, the user's folders back at their paths, nothing beside. The next
