@@ -1068,7 +1068,35 @@ constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
 constexpr char kKilledAtNameChange[] = "HARVEL_KILLED_EXCHANGE_AT_NAME_CHANGE";
 // Every file is made with a hidden name, as where the file system makes none without.
 constexpr char kKilledHiddenFiles[] = "HARVEL_KILLED_EXCHANGE_HIDDEN_FILES";
+// What comes at the user's folder "mine" (ComeAtMine) at the exchange, with kKilledAtChange.
+constexpr char kKilledComeAtMine[] = "HARVEL_KILLED_EXCHANGE_COME_AT_MINE";
 constexpr int kTimedKillEntries = 150;
+
+// Makes `what` come at the user's folder in the companion folder of an export in `folder`,
+// once the export has moved that folder: a file, a link, or a folder at the name of a file in
+// it.
+bool ComeAtMine(const std::string& folder, const std::string& what) {
+  const std::string mine = folder + "/x_files/mine";
+  if (what == "file") return harvel_test::WriteFile(mine, "theirs");
+  if (what == "link") return symlink("notes.txt", mine.c_str()) == 0;
+  return harvel_test::MakeFolders(mine + "/sub/deep.txt");
+}
+
+// A hook of name changes that makes `come` (if any) come at the user's folder at the exchange,
+// the first change of the companion folder's name, and counts every change in `changes`.
+std::function<int(const char*)> ComingAtTheExchange(const std::string& folder,
+                                                    const std::string& come,
+                                                    std::function<void(int)> counted) {
+  auto changes = std::make_shared<std::atomic<int>>(0);
+  auto came = std::make_shared<std::atomic<bool>>(false);
+  return [folder, come, counted, changes, came](const char* name) {
+    if (!come.empty() && std::strcmp(name, "x_files") == 0 && !came->exchange(true)) {
+      EXPECT_TRUE(ComeAtMine(folder, come));
+    }
+    counted(changes->fetch_add(1) + 1);
+    return 0;
+  };
+}
 constexpr int kCountedKillEntries = 3;
 
 void KillAfter(long delay_us) {
@@ -1096,11 +1124,11 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
     });
   } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
     const int at = qEnvironmentVariable(kKilledAtChange).toInt();
-    auto changes = std::make_shared<std::atomic<int>>(0);
-    SetNameChangeHookForTesting([at, changes](const char*) {
-      if (changes->fetch_add(1) + 1 == at) kill(getpid(), SIGKILL);
-      return 0;
-    });
+    SetNameChangeHookForTesting(ComingAtTheExchange(
+        qEnvironmentVariable(kKilledFolder).toStdString(),
+        qEnvironmentVariable(kKilledComeAtMine).toStdString(), [at](int change) {
+          if (change == at) kill(getpid(), SIGKILL);
+        }));
   } else if (qEnvironmentVariableIsEmpty(kKilledFromMadeUp)) {
     KillAfter(delay_us);
   } else {
@@ -1306,6 +1334,56 @@ TEST_F(ExportAllExchangeTest, KilledAtEachNameChangeLeavesTheUsersEntriesAtTheir
     EXPECT_GT(seen[Left::WHOLE], 0);
     if (step_aside) {
       EXPECT_GT(seen[Left::FOLDER_ASIDE], 0);
+    }
+  }
+}
+
+// A kill at each change of a name from the exchange on, where something came at the user's
+// folder that the export moved: from the undo of the exchange on, through the putting back of
+// the folder, the next export puts right what the kill left. It is then whole, with nothing
+// hidden, and each of the user's files and what came there once, none lost nor doubled.
+TEST_F(ExportAllExchangeTest, KilledWhileTheMovedFolderGoesBackLeavesNothingHidden) {
+  const std::vector<std::string> users = {"mine/a.txt", "mine/sub/deep.txt", "notes.txt",
+                                          "images/logo.png", "images/sub/b.txt", "theirs"};
+  for (const char* come : {"file", "link", "folder"}) {
+    SCOPED_TRACE(std::string("a ") + come + " at the user's folder");
+    TempFolder reference;
+    const QString reference_dir = QString::fromStdString(reference.path());
+    MakeEarlier(reference_dir);
+    // The exchange is the first change that names the companion folder.
+    int changes = 0, exchange = 0;
+    const auto counted =
+        ComingAtTheExchange(reference.path(), come, [&](int change) { changes = change; });
+    SetNameChangeHookForTesting([&, counted](const char* name) {
+      const int result = counted(name);
+      if (exchange == 0 && std::strcmp(name, "x_files") == 0) exchange = changes;
+      return result;
+    });
+    ASSERT_EQ(Export(reference_dir, Entries("new", kCountedKillEntries)), kChangedMeanwhile);
+    SetNameChangeHookForTesting(nullptr);
+    ASSERT_GT(exchange, 0);
+    ASSERT_GT(changes, exchange);
+    for (int at = exchange; at <= changes; ++at) {
+      SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
+      TempFolder temp;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtChange, QString::number(at)},
+                                       {kKilledComeAtMine, QString::fromLatin1(come)},
+                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      EXPECT_EQ(Export(dir, Entries("new", kCountedKillEntries)), "H/OK ");
+      const Snapshot next = Take(dir);
+      EXPECT_EQ(HiddenNames(next), "") << Names(next);
+      EXPECT_NE(next.at("x_files/run2.html").find("new page 2"), std::string::npos);
+      std::map<std::string, int> seen;
+      for (const auto& entry : next) ++seen[entry.second];
+      for (const std::string& user : users) {
+        if (user == "theirs" && std::strcmp(come, "file") != 0) continue;
+        EXPECT_EQ(seen[user], 1) << user << " in " << Names(next);
+      }
+      if (std::strcmp(come, "link") == 0) {
+        EXPECT_EQ(seen["link to notes.txt"], 2) << Names(next);
+      }
     }
   }
 }
