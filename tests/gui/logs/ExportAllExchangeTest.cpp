@@ -888,12 +888,20 @@ Snapshot Renamed(const Snapshot& shot, const std::string& from, const std::strin
 // However deep the two folders go, and with a mount deep in the moved one. The next export
 // keeps it all so.
 TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight) {
-  enum Come { FILE_AT_FOLDER, LINK_AT_FOLDER, DEEP_FOLDER_ANEW, FOLDER_AT_FILE, MOUNT_DEEP };
+  enum Come {
+    FILE_AT_FOLDER,
+    FILE_AT_FOLDER_NUMBER_TAKEN,
+    LINK_AT_FOLDER,
+    DEEP_FOLDER_ANEW,
+    FOLDER_AT_FILE,
+    MOUNT_DEEP
+  };
   const struct {
     const char* what;
     Come come;
   } cases[] = {
       {"a file at the folder", FILE_AT_FOLDER},
+      {"a file at the folder, its first numbered name the user's", FILE_AT_FOLDER_NUMBER_TAKEN},
       {"a link at the folder", LINK_AT_FOLDER},
       {"the folder made anew six levels deep", DEEP_FOLDER_ANEW},
       {"a folder at the name of a file in it", FOLDER_AT_FILE},
@@ -909,6 +917,9 @@ TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight)
     if (c.come == DEEP_FOLDER_ANEW) {
       ASSERT_TRUE(harvel_test::WriteFile(mine + "/a/b/c/d/e/leaf.txt", "leaf"));
     }
+    if (c.come == FILE_AT_FOLDER_NUMBER_TAKEN) {
+      ASSERT_TRUE(harvel_test::WriteFile(mine + " (2)", "taken"));
+    }
     if (c.come == MOUNT_DEEP) {
       ASSERT_EQ(mkdir((mine + "/sub/m").c_str(), 0755), 0);
       if (mount("tmpfs", (mine + "/sub/m").c_str(), "tmpfs", 0, "size=1m") != 0) {
@@ -921,7 +932,9 @@ TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight)
     bool came = false;
     switch (c.come) {
       case FILE_AT_FOLDER:
-        expected = Renamed(earlier, "x_files/mine", "x_files/mine (2)");
+      case FILE_AT_FOLDER_NUMBER_TAKEN:
+        expected = Renamed(earlier, "x_files/mine",
+                           c.come == FILE_AT_FOLDER ? "x_files/mine (2)" : "x_files/mine (3)");
         expected["x_files/mine"] = "theirs";
         AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::WriteFile(mine, "theirs"); });
         break;
