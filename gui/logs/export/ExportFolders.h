@@ -93,16 +93,19 @@ bool StillCarriable(int from, const CarryPlan& plan, bool all);
 // user replaced in `from` after it was linked (as an editor saves) takes the place of its
 // link, and one removed there goes from `into` too, unless the link was changed meanwhile.
 void RefreshCarried(int from, int into, const CarryPlan& plan);
-// Puts the entry `name` of the open folder `from` back at `to_name` in the open folder `to`,
-// where it came from: the one step that puts back what an export moved, whether it undoes
-// the exchange or tidies what a killed export left. Nothing there: it takes the name. A real
-// folder there of a trusted owner (`chosen_owner` among them) on the same mount, where a
-// folder goes back: the two are joined, each entry of the one put back by this same step, and
-// what of it cannot go (a mount, what could not move) goes whole beside the one there, as
-// does a folder deeper than joins go. An entry of the same other kind there: that one is the
-// newer and stands, the one put back goes. Anything else there stays as it is, and the entry
-// goes beside it at a numbered name nothing stands at: "mine (2)", "deep (2).txt". True when
-// nothing of it stays at `name`; `depth` is how deep in a join the step is.
+// Puts the entry `name` of the open folder `from` back at `to_name` in the open folder `to`:
+// the one step by which all an export moved goes back, whether it undoes its exchange or the
+// next export tidies what a killed one left.
+// - Nothing at `to_name`: the entry takes the name.
+// - A folder where a real folder of a trusted owner (`chosen_owner` among them) stands, on
+//   the same mount: what it holds joins that folder, each entry by this same step; what of it
+//   stays (a mount, what could not move), and a folder deeper than joins go, goes whole
+//   beside the one there.
+// - An entry other than a folder where one of its own kind stands: that one is the newer and
+//   stays; the entry goes.
+// - Anything else: what stands there stays as it is, and the entry goes beside it at the
+//   first numbered name that nothing stands at: "mine (2)", "deep (2).txt".
+// True when nothing of it stays at `name`; `depth` is how deep in a join the step is.
 bool PutBackAt(int from, const char* name, int to, const char* to_name, uid_t chosen_owner,
                int depth = 0);
 // Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
