@@ -127,6 +127,18 @@ std::string Names(const Snapshot& shot) {
   return names;
 }
 
+// The hidden names anywhere in `shot`.
+std::string HiddenNames(const Snapshot& shot) {
+  std::string names;
+  for (const auto& entry : shot) {
+    const size_t last = entry.first.rfind('/');
+    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
+      names += entry.first + " ";
+    }
+  }
+  return names;
+}
+
 ino_t Inode(const QString& path) {
   struct stat info;
   return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -978,13 +990,15 @@ TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight)
 // meanwhile, and the earlier folder goes back at once: into a folder come there, beside a
 // file. A step back that fails is tried again before the export ends. Nothing stays hidden.
 TEST_F(ExportAllExchangeTest, WhatComesWhereTheEarlierFolderSteppedAsideLeavesItInSight) {
-  enum Come { FOLDER, FILE_THERE, STEP_BACK_FAILS };
+  enum Come { FOLDER, FILE_THERE, FILE_THERE_BESIDE_FAILS, STEP_BACK_FAILS };
   const struct {
     const char* what;
     Come come;
   } cases[] = {
       {"a folder made at the path", FOLDER},
       {"a file made at the path", FILE_THERE},
+      // The next export, which the file at the path fails, puts the earlier folder beside it.
+      {"a file made at the path, every move beside it failing", FILE_THERE_BESIDE_FAILS},
       {"nothing, the move and the first step back failing", STEP_BACK_FAILS},
   };
   for (const auto& c : cases) {
@@ -998,29 +1012,34 @@ TEST_F(ExportAllExchangeTest, WhatComesWhereTheEarlierFolderSteppedAsideLeavesIt
     export_files::SetFolderExchangeForTesting(false);
     int calls = 0;
     SetNameChangeHookForTesting([&](const char* name) {
+      if (c.come == FILE_THERE_BESIDE_FAILS && std::strcmp(name, "x_files (2)") == 0) return EIO;
       if (std::strcmp(name, "x_files") != 0) return 0;
       ++calls;
       if (c.come == STEP_BACK_FAILS) return calls <= 2 ? EIO : 0;
       if (calls == 1 && c.come == FOLDER) {
         EXPECT_TRUE(harvel_test::WriteFile(companion + "/theirs.txt", "theirs"));
       }
-      if (calls == 1 && c.come == FILE_THERE) {
+      if (calls == 1 && c.come != FOLDER) {
         EXPECT_TRUE(harvel_test::WriteFile(companion, "theirs"));
       }
       return 0;
     });
     if (c.come == FOLDER) {
       expected["x_files/theirs.txt"] = "theirs";
-    } else if (c.come == FILE_THERE) {
+    } else if (c.come != STEP_BACK_FAILS) {
       expected = Renamed(earlier, "x_files", "x_files (2)");
       expected["x_files"] = "theirs";
     }
     const QString result = Export(dir, Entries("new", 3));
     SetNameChangeHookForTesting(nullptr);
     EXPECT_EQ(result, c.come == STEP_BACK_FAILS ? QStringLiteral("E/FAIL ") : kChangedMeanwhile);
+    if (c.come == FILE_THERE_BESIDE_FAILS) {
+      EXPECT_NE(HiddenNames(Take(dir)), "");
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "E/FAIL ");
+    }
     EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
     // A file at the path is no folder to export into; the rest export whole.
-    if (c.come == FILE_THERE) continue;
+    if (c.come != FOLDER && c.come != STEP_BACK_FAILS) continue;
     EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
     ExpectNewOverEarlier(expected, Take(dir), 3);
   }
@@ -1233,18 +1252,6 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   // The kills fell both before and after the new export took its place.
   EXPECT_GT(kept_earlier, 0);
   EXPECT_GT(made_whole, 0);
-}
-
-// The hidden names anywhere in `shot`.
-std::string HiddenNames(const Snapshot& shot) {
-  std::string names;
-  for (const auto& entry : shot) {
-    const size_t last = entry.first.rfind('/');
-    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
-      names += entry.first + " ";
-    }
-  }
-  return names;
 }
 
 // Where the export writes into the earlier folders file by file (a file it cannot link, the
