@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <linux/fs.h>
 #include <map>
 #include <poll.h>
@@ -27,9 +29,11 @@ namespace {
 
 std::atomic<bool> g_exchange{true};
 
-// How deep a retired folder is followed: an export's own go one level down; what someone put
-// deeper moves with the folder that holds it.
-constexpr int kRetireDepth = 4;
+// How deep two folders of one name are joined entry by entry; deeper, what the one put back
+// holds goes whole beside its namesake. It bounds the descriptors a join holds open at once.
+constexpr int kJoinDepth = 64;
+// How many numbered names beside an entry are tried before it stays where it is.
+constexpr int kBesideNames = 10000;
 
 bool Trusted(const struct stat& info, uid_t chosen_owner) {
   return info.st_uid == geteuid() || info.st_uid == 0 || info.st_uid == chosen_owner;
@@ -192,91 +196,110 @@ bool Exists(int folder, const char* name) {
   return StatAt(folder, name, &info);
 }
 
-bool RetireInto(int parent, const char* name, int into, uid_t chosen_owner, int depth) {
-  Descriptor folder;
-  if (!OpenInside(parent, name, chosen_owner, folder)) return false;
-  if (folder.get() < 0) return true;
-  const dev_t device = DeviceOf(folder.get());
-  const std::vector<std::string> entries = NamesIn(folder.get());
-  // Only what is of the folder's own file system is moved or taken away; a mount stays, and
-  // the folder with it (the kernel refuses to move or remove a mount of the same one).
-  std::vector<struct stat> infos(entries.size());
-  std::vector<bool> own(entries.size(), false);
-  for (size_t n = 0; n < entries.size(); ++n) {
-    own[n] = StatAt(folder.get(), entries[n].c_str(), &infos[n]) && infos[n].st_dev == device;
-  }
-  // What `into` lacks first: until it is moved, it is out of its owner's sight.
-  for (size_t n = 0; n < entries.size(); ++n) {
-    struct stat theirs;
-    if (own[n] && into >= 0 && !StatAt(into, entries[n].c_str(), &theirs) && errno == ENOENT &&
-        MoveToFreeName(folder.get(), entries[n].c_str(), into, entries[n].c_str())) {
-      own[n] = false;
+// `name` with " (n)" before its extension, or at its end for a folder or a name whose only dot
+// leads it: "mine (2)", "deep (2).txt", ".notes (2)". Within the longest name a folder holds,
+// the name shortened first, never within a character.
+std::string NumberedName(const std::string& name, bool folder, int n) {
+  const std::string number = " (" + std::to_string(n) + ")";
+  size_t dot = folder ? std::string::npos : name.rfind('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  std::string stem = name.substr(0, dot);
+  std::string extension = name.substr(dot);
+  if (stem.size() + number.size() + extension.size() > NAME_MAX) {
+    stem = name;
+    extension.clear();
+    stem.resize(NAME_MAX - number.size());
+    // Not within a character of several bytes.
+    while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80) {
+      stem.pop_back();
     }
+    if (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0x80) != 0) stem.pop_back();
   }
-  for (size_t n = 0; n < entries.size(); ++n) {
-    const char* entry = entries[n].c_str();
-    struct stat theirs;
-    if (!own[n] || !StatAt(into, entry, &theirs)) continue;
-    if (S_ISDIR(infos[n].st_mode)) {
-      Descriptor inner;
-      if (S_ISDIR(theirs.st_mode) && depth < kRetireDepth &&
-          OpenInside(into, entry, chosen_owner, inner) && inner.get() >= 0) {
-        RetireInto(folder.get(), entry, inner.get(), chosen_owner, depth + 1);
-      }
-      continue;
-    }
-    RemoveName(folder.get(), entry, 0);
-  }
-  return RemoveName(parent, name, AT_REMOVEDIR);
+  return stem + number + extension;
 }
 
-// The folder `name` of `from`, moved there from its path, goes back into the folder of that
-// name in `to` made anew at the path since: what that one lacks moves in, folders of a name in
-// both are joined alike, and of an entry of a name in both, the one at the path stands: it was
-// made after the other left.
-void JoinInto(int from, const char* name, int to, int depth) {
-  Descriptor moved, anew;
-  moved.Reset(OpenFolderInside(from, name));
-  anew.Reset(OpenFolderInside(to, name));
-  if (moved.get() < 0 || anew.get() < 0) return;
-  const dev_t device = DeviceOf(moved.get());
-  for (const std::string& entry : NamesIn(moved.get())) {
-    const char* at = entry.c_str();
-    struct stat info, theirs;
-    if (!StatAt(moved.get(), at, &info) || info.st_dev != device || MountedAt(moved.get(), at)) {
-      continue;
-    }
-    if (!StatAt(anew.get(), at, &theirs)) {
-      if (errno == ENOENT) MoveToFreeName(moved.get(), at, anew.get(), at);
-    } else if (S_ISDIR(info.st_mode) && S_ISDIR(theirs.st_mode)) {
-      if (depth < kRetireDepth) JoinInto(moved.get(), at, anew.get(), depth + 1);
-    } else if (!S_ISDIR(info.st_mode)) {
-      RemoveName(moved.get(), at, 0);
-    }
+// Moves the entry `name` of `from` into `to` beside the entry at `to_name`, at the first of
+// its numbered names that nothing stands at; false when it cannot be moved.
+bool MoveBeside(int from, const char* name, int to, const char* to_name, bool folder) {
+  for (int n = 2; n < kBesideNames; ++n) {
+    const std::string beside = NumberedName(to_name, folder, n);
+    if (MoveToFreeName(from, name, to, beside.c_str())) return true;
+    // Taken: the next number. Anything else keeps the entry from moving at all.
+    if (!Exists(to, beside.c_str())) return false;
   }
-  RemoveName(from, name, AT_REMOVEDIR);
+  return false;
 }
 
-// Moves back into `to` every folder of `made_up` but `skip`, joining it with one made anew at
-// its path meanwhile.
-void ReturnFolders(int made_up, int to, const char* skip) {
+// What the open folder `from` holds, each put back into the open folder `into` at its own
+// name (PutBackAt), those that `into` lacks first: until they are moved they are out of their
+// owner's sight.
+void JoinFolders(int from, int into, uid_t chosen_owner, int depth) {
+  std::vector<std::string> entries = NamesIn(from);
+  std::stable_partition(entries.begin(), entries.end(), [into](const std::string& entry) {
+    struct stat theirs;
+    return !StatAt(into, entry.c_str(), &theirs) && errno == ENOENT;
+  });
+  for (const std::string& entry : entries) {
+    PutBackAt(from, entry.c_str(), into, entry.c_str(), chosen_owner, depth);
+  }
+}
+
+// The open folder `folder`, which stands at `name` in `parent`, put back into the open folder
+// `into` at `at` in `to`: what it holds joins `into`, and what of it stays goes whole beside
+// `into`.
+bool JoinThenRemove(int parent, const char* name, int folder, int into, int to, const char* at,
+                    uid_t chosen_owner, int depth) {
+  JoinFolders(folder, into, chosen_owner, depth + 1);
+  return RemoveName(parent, name, AT_REMOVEDIR) || MoveBeside(parent, name, to, at, true);
+}
+
+}  // namespace
+
+bool PutBackAt(int from, const char* name, int to, const char* to_name, uid_t chosen_owner,
+               int depth) {
+  struct stat moved, there;
+  if (!StatAt(from, name, &moved)) return errno == ENOENT;
+  if (!StatAt(to, to_name, &there)) {
+    if (errno != ENOENT) return false;
+    if (MoveToFreeName(from, name, to, to_name)) return true;
+    // Something came at the name meanwhile: it is looked at as one that was there.
+    if (!StatAt(to, to_name, &there)) return false;
+  }
+  const bool folder = S_ISDIR(moved.st_mode);
+  if (folder && S_ISDIR(there.st_mode) && depth < kJoinDepth) {
+    // Joined only with a real folder of a trusted owner, on the mount of the two.
+    Descriptor moved_folder, there_folder;
+    moved_folder.Reset(OpenFolderInside(from, name));
+    if (moved_folder.get() >= 0 && OpenInside(to, to_name, chosen_owner, there_folder) &&
+        there_folder.get() >= 0) {
+      return JoinThenRemove(from, name, moved_folder.get(), there_folder.get(), to, to_name,
+                            chosen_owner, depth);
+    }
+  } else if (!folder && (moved.st_mode & S_IFMT) == (there.st_mode & S_IFMT) &&
+             RemoveName(from, name, 0)) {
+    // Of two entries of one kind, the one at the path is the newer.
+    return true;
+  }
+  return MoveBeside(from, name, to, to_name, folder);
+}
+
+namespace {
+
+// Moves back into `to` every folder of `made_up` but `skip`, by PutBackAt.
+void ReturnFolders(int made_up, int to, const char* skip, uid_t chosen_owner) {
   const dev_t device = DeviceOf(made_up);
   for (const std::string& entry : NamesIn(made_up)) {
-    struct stat info, theirs;
+    struct stat info;
     if (entry == skip || !StatAt(made_up, entry.c_str(), &info) || !S_ISDIR(info.st_mode) ||
         info.st_dev != device) {
       continue;
     }
-    if (!StatAt(to, entry.c_str(), &theirs)) {
-      MoveToFreeName(made_up, entry.c_str(), to, entry.c_str());
-    } else if (S_ISDIR(theirs.st_mode)) {
-      JoinInto(made_up, entry.c_str(), to, 1);
-    }
+    PutBackAt(made_up, entry.c_str(), to, entry.c_str(), chosen_owner, 1);
   }
 }
 
-// Whether RetireFolder would leave some of the earlier folder `aside` out of sight beside the
-// folder `into` in its place: an entry on another mount or file system, a folder that may not
+// Whether the earlier folder `aside` holds what could not go into the folder `into` in its
+// place at its own path: an entry on another mount or file system, a folder that may not
 // move, or a folder of a name `into` has too (but `inner`, which both have, looked into alike).
 bool HoldsWhatStays(int aside, int into, const char* inner) {
   struct stat folder;
@@ -532,18 +555,21 @@ void RefreshCarried(int from, int into, const CarryPlan& plan) {
   }
 }
 
-void ReturnCarried(int made_up, int to, const char* inner) {
+void ReturnCarried(int made_up, int to, const char* inner, uid_t chosen_owner) {
   Descriptor from_inner, to_inner;
   if (*inner != '\0') {
     from_inner.Reset(OpenFolderInside(made_up, inner));
     to_inner.Reset(OpenFolderInside(to, inner));
   }
-  ReturnCarried(made_up, to, from_inner.get(), to_inner.get(), inner);
+  ReturnCarried(made_up, to, from_inner.get(), to_inner.get(), inner, chosen_owner);
 }
 
-void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner) {
-  ReturnFolders(made_up, to, inner);
-  if (made_up_inner >= 0 && to_inner >= 0) ReturnFolders(made_up_inner, to_inner, "");
+void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner,
+                   uid_t chosen_owner) {
+  ReturnFolders(made_up, to, inner, chosen_owner);
+  if (made_up_inner >= 0 && to_inner >= 0) {
+    ReturnFolders(made_up_inner, to_inner, "", chosen_owner);
+  }
 }
 
 std::string StepName(const std::string& page) { return HiddenNameOf(page, 's'); }
@@ -578,10 +604,6 @@ void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step) {
   }
 }
 
-bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner) {
-  return RetireInto(parent, name, into, chosen_owner, 0);
-}
-
 bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t chosen_owner) {
   Descriptor folder;
   if (!OpenInside(parent, name, chosen_owner, folder)) return false;
@@ -589,22 +611,50 @@ bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t c
   const dev_t device = DeviceOf(folder.get());
   for (const std::string& entry : NamesIn(folder.get())) {
     struct stat info;
-    if (!StatAt(folder.get(), entry.c_str(), &info) || info.st_dev != device) continue;
+    if (entry == kMadeUpMark || !StatAt(folder.get(), entry.c_str(), &info) ||
+        info.st_dev != device) {
+      continue;
+    }
     if (!S_ISDIR(info.st_mode)) {
       RemoveName(folder.get(), entry.c_str(), 0);
     } else if (entry == inner) {
       RemoveMadeUpFolder(folder.get(), inner, "", chosen_owner);
     }
   }
+  // The mark last: a folder killed while it goes is still known as made up, never taken for
+  // an earlier one whose files are the user's.
+  RemoveName(folder.get(), kMadeUpMark, 0);
   return RemoveName(parent, name, AT_REMOVEDIR);
 }
+
+namespace {
+
+// Each earlier folder of a trusted owner at one of the names `asides` beside the companion
+// folder `companion` (not one still being made up), put back at the companion folder's path.
+void PutEarlierFoldersBack(int chosen, const std::string& companion,
+                           std::initializer_list<const std::string*> asides, uid_t chosen_owner) {
+  for (const std::string* aside : asides) {
+    Descriptor earlier;
+    if (OpenInside(chosen, aside->c_str(), chosen_owner, earlier) && earlier.get() >= 0 &&
+        !Exists(earlier.get(), kMadeUpMark)) {
+      PutBackAt(chosen, aside->c_str(), chosen, companion.c_str(), chosen_owner, 0);
+    }
+  }
+}
+
+}  // namespace
 
 void TidyLeftovers(int chosen, const std::string& companion, const std::string& page,
                    const char* inner, uid_t chosen_owner) {
   const std::string made_up = MadeUpFolderName(companion);
   const std::string retired = RetiredFolderName(companion);
   Descriptor in_place;
-  if (!OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place)) return;
+  // What stands at the path is no folder the export may write into: an earlier folder beside
+  // goes back beside it, in sight.
+  if (!OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place)) {
+    PutEarlierFoldersBack(chosen, companion, {&made_up, &retired}, chosen_owner);
+    return;
+  }
   struct stat info;
   // A new folder in place before its index has its name, beside an earlier folder that holds
   // what would stay out of sight: the export did not stand, and the earlier folder comes back.
@@ -624,21 +674,19 @@ void TidyLeftovers(int chosen, const std::string& companion, const std::string& 
       MayReplace(chosen, page.c_str()) && !NameChangeRefused(page.c_str())) {
     renameat(in_place.get(), kMadeUpMark, chosen, page.c_str());
   }
-  if (in_place.get() < 0 && StatAt(chosen, retired.c_str(), &info) && S_ISDIR(info.st_mode) &&
-      Trusted(info, chosen_owner) &&
-      MoveToFreeName(chosen, retired.c_str(), chosen, companion.c_str())) {
+  // An earlier folder moved aside with nothing in its place comes back first, so that what a
+  // made-up folder holds of it can go back into it.
+  if (in_place.get() < 0) {
+    PutEarlierFoldersBack(chosen, companion, {&retired}, chosen_owner);
     OpenEarlierFolder(chosen, companion.c_str(), chosen_owner, in_place);
   }
   Descriptor left;
-  if (OpenInside(chosen, made_up.c_str(), chosen_owner, left) && left.get() >= 0) {
-    if (Exists(left.get(), kMadeUpMark)) {
-      if (in_place.get() >= 0) ReturnCarried(left.get(), in_place.get(), inner);
-      RemoveMadeUpFolder(chosen, made_up.c_str(), inner, chosen_owner);
-    } else if (in_place.get() >= 0) {
-      RetireFolder(chosen, made_up.c_str(), in_place.get(), chosen_owner);
-    }
+  if (OpenInside(chosen, made_up.c_str(), chosen_owner, left) && left.get() >= 0 &&
+      Exists(left.get(), kMadeUpMark)) {
+    if (in_place.get() >= 0) ReturnCarried(left.get(), in_place.get(), inner, chosen_owner);
+    RemoveMadeUpFolder(chosen, made_up.c_str(), inner, chosen_owner);
   }
-  if (in_place.get() >= 0) RetireFolder(chosen, retired.c_str(), in_place.get(), chosen_owner);
+  PutEarlierFoldersBack(chosen, companion, {&made_up, &retired}, chosen_owner);
 }
 
 bool PutEarlierBack(int chosen, const char* companion, const char* aside, const char* made_up) {

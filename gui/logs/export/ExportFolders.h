@@ -93,14 +93,29 @@ bool StillCarriable(int from, const CarryPlan& plan, bool all);
 // user replaced in `from` after it was linked (as an editor saves) takes the place of its
 // link, and one removed there goes from `into` too, unless the link was changed meanwhile.
 void RefreshCarried(int from, int into, const CarryPlan& plan);
+// Puts the entry `name` of the open folder `from` back at `to_name` in the open folder `to`:
+// the one step by which all an export moved goes back, whether it undoes its exchange or the
+// next export tidies what a killed one left.
+// - Nothing at `to_name`: the entry takes the name.
+// - A folder where a real folder of a trusted owner (`chosen_owner` among them) stands, on
+//   the same mount: what it holds joins that folder, each entry by this same step; what of it
+//   stays (a mount, what could not move), and a folder deeper than joins go, goes whole
+//   beside the one there.
+// - An entry other than a folder where one of its own kind stands: that one is the newer and
+//   stays; the entry goes.
+// - Anything else: what stands there stays as it is, and the entry goes beside it at the
+//   first numbered name that nothing stands at: "mine (2)", "deep (2).txt".
+// True when nothing of it stays at `name`; `depth` is how deep in a join the step is.
+bool PutBackAt(int from, const char* name, int to, const char* to_name, uid_t chosen_owner,
+               int depth = 0);
 // Moves back into the earlier folder `to` what a made-up folder `made_up` that has not taken
-// its place holds of it: every folder but `inner`, and the same in the two folders `inner`.
-// Files need not go back: they were linked. A folder made anew at the path meanwhile keeps
-// what it holds, and gets what it lacks of the one moved back.
-void ReturnCarried(int made_up, int to, const char* inner);
+// its place holds of it, by PutBackAt: every folder but `inner`, and the same in the two
+// folders `inner`. Files need not go back: they were linked.
+void ReturnCarried(int made_up, int to, const char* inner, uid_t chosen_owner);
 // The same, of the open made-up folder and its open picture folder `made_up_inner` (-1: none)
 // into the open earlier folder and its open picture folder `to_inner` (-1: none).
-void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner);
+void ReturnCarried(int made_up, int to, int made_up_inner, int to_inner, const char* inner,
+                   uid_t chosen_owner);
 
 // The name beside the names of an export of `page` through which a file written without a
 // name takes the place of an earlier file, in whichever of the export's folders it goes.
@@ -115,22 +130,18 @@ std::string HiddenFileName(const std::string& step, size_t n);
 // open folders `folders`: the step, and the files named by HiddenFileName.
 void RemoveLeftFiles(const std::vector<int>& folders, const std::string& step);
 
-// Moves into `into` what the folder `name` in `parent` holds that `into` has no entry of,
-// takes away the rest (the files `into` holds a file of the same name of), and then the
-// folder itself. False when the folder, or anything in it, stays.
-bool RetireFolder(int parent, const char* name, int into, uid_t chosen_owner);
 // Takes away the made-up folder `name` in `parent`: its files and those of its folder
-// `inner`, then both folders; anything else in it is left, and the folder with it.
+// `inner`, its mark last, then both folders; anything else in it is left, and the folder with
+// it.
 bool RemoveMadeUpFolder(int parent, const char* name, const char* inner, uid_t chosen_owner);
 
 // Puts right what an export of `page` and its companion folder `companion` in the open folder
 // `chosen` left when its process ended while the folders changed places, or when it could not
 // put the earlier folder back: a new folder in place whose index has not taken its name gets
 // it, unless the earlier folder beside holds what cannot go into it (a mount, a folder that may
-// not move, a folder of a name the new one has too), which then comes back to its path; an
-// earlier folder moved away with nothing in its place comes back; a folder still being made up
-// gives back what it holds of the earlier one and goes, and an earlier folder left beside goes
-// into the one in place as RetireFolder does.
+// not move, a folder of a name the new one has too), which then comes back to its path; a
+// folder still being made up gives back what it holds of the earlier one and goes, and an
+// earlier folder left beside goes back to the companion folder's path by PutBackAt.
 void TidyLeftovers(int chosen, const std::string& companion, const std::string& page,
                    const char* inner, uid_t chosen_owner);
 // The earlier companion folder, at `aside` in `chosen` (where the exchange or the step aside

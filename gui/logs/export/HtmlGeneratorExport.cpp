@@ -533,7 +533,8 @@ class HtmlGenerator::ExportTarget {
       }
     }
     if (!retired_at_.empty()) {
-      RetireFolder(chosen_.get(), retired_at_.c_str(), folder, chosen_owner_);
+      PutBackAt(chosen_.get(), retired_at_.c_str(), chosen_.get(),
+                QFile::encodeName(companion_name_).constData(), chosen_owner_);
     }
     return StillAt(chosen_.get(), QFile::encodeName(companion_name_), folder);
   }
@@ -646,7 +647,15 @@ class HtmlGenerator::ExportTarget {
         case Exchange::UNSUPPORTED:
           if (!MoveToFreeName(chosen, companion, chosen, retired)) return false;
           if (!MoveToFreeName(chosen, made_up, chosen, companion)) {
-            MoveToFreeName(chosen, retired, chosen, companion);
+            // Something come at the path once the earlier folder stepped aside ends the export
+            // as one come at the exchange does; the earlier folder goes back, tried again as
+            // there.
+            struct stat come;
+            if (fstatat(chosen, companion, &come, AT_SYMLINK_NOFOLLOW) == 0) {
+              changed_meanwhile_ = true;
+            }
+            aside_name_ = retired_name_;
+            stepped_back_ = StepBack();
             return false;
           }
           how = STEPPED_ASIDE;
@@ -668,7 +677,7 @@ class HtmlGenerator::ExportTarget {
         MoveToFreeName(chosen, companion, chosen, made_up);
       } else {
         aside_name_ = how == EXCHANGED ? made_up_name_ : retired_name_;
-        stepped_back_ = PutEarlierBack(chosen, companion, aside_name_.c_str(), made_up);
+        stepped_back_ = StepBack();
       }
       return false;
     }
@@ -678,22 +687,34 @@ class HtmlGenerator::ExportTarget {
     return true;
   }
 
-  // The earlier folder back at its path where the step back after the exchange failed: the new
-  // folder still in its place, or gone aside with nothing at the path.
-  void StepBackAgain() {
+  // The earlier folder, at `aside_name_`, back at its path. Exchanged, the two folders change
+  // places again. Stepped aside, the new folder goes to its made-up name first, gives back
+  // what it holds of the earlier one while that still stands beside, and the earlier folder
+  // goes back to its path as PutBackAt says: into a folder come there meanwhile, or beside
+  // what else came. False when it is not back, or when either folder is not where this export
+  // left it.
+  bool StepBack() {
+    const int chosen = chosen_.get();
     const QByteArray companion = QFile::encodeName(companion_name_);
     const QByteArray aside = QByteArray::fromStdString(aside_name_);
     const QByteArray made_up = QByteArray::fromStdString(made_up_name_);
-    if (!StillAt(chosen_.get(), aside, companion_.get())) return;
-    if (StillAt(chosen_.get(), companion, made_up_folder_.get())) {
-      PutEarlierBack(chosen_.get(), companion.constData(), aside.constData(), made_up.constData());
-    } else if (StillAt(chosen_.get(), made_up, made_up_folder_.get())) {
-      MoveToFreeName(chosen_.get(), aside.constData(), chosen_.get(), companion.constData());
+    if (!StillAt(chosen, aside, companion_.get())) return false;
+    if (aside_name_ == made_up_name_) {
+      return StillAt(chosen, companion, made_up_folder_.get()) &&
+             PutEarlierBack(chosen, companion.constData(), aside.constData(), made_up.constData());
     }
+    if (StillAt(chosen, companion, made_up_folder_.get()) &&
+        !MoveToFreeName(chosen, companion.constData(), chosen, made_up.constData())) {
+      return false;
+    }
+    if (!StillAt(chosen, made_up, made_up_folder_.get())) return false;
+    ReturnCarried(made_up_folder_.get(), companion_.get(), made_up_pictures_.get(), images_.get(),
+                  images_name_.constData(), chosen_owner_);
+    return PutBackAt(chosen, aside.constData(), chosen, companion.constData(), chosen_owner_);
   }
 
   void Discard() {
-    if (!aside_name_.empty() && !stepped_back_) StepBackAgain();
+    if (!aside_name_.empty() && !stepped_back_) StepBack();
     for (const FileBeside& file : pending_) DiscardFileBeside(file);
     pending_.clear();
     for (const MadeUp& file : made_up_) DiscardFileBeside(file.file);
@@ -709,7 +730,7 @@ class HtmlGenerator::ExportTarget {
         // To the earlier folders as opened: a mount come at a name since covers another one.
         if (made_up >= 0 && companion_.get() >= 0) {
           ReturnCarried(made_up, companion_.get(), made_up_pictures_.get(), images_.get(),
-                        images_name_.constData());
+                        images_name_.constData(), chosen_owner_);
         }
         RemoveMadeUpFolder(chosen_.get(), made_up_name_.c_str(), images_name_.constData(),
                            chosen_owner_);

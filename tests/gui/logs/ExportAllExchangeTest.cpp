@@ -127,6 +127,18 @@ std::string Names(const Snapshot& shot) {
   return names;
 }
 
+// The hidden names anywhere in `shot`.
+std::string HiddenNames(const Snapshot& shot) {
+  std::string names;
+  for (const auto& entry : shot) {
+    const size_t last = entry.first.rfind('/');
+    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
+      names += entry.first + " ";
+    }
+  }
+  return names;
+}
+
 ino_t Inode(const QString& path) {
   struct stat info;
   return lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -440,16 +452,33 @@ TEST_F(ExportAllExchangeTest, FoldersKeepTheirModeOwnersAndAttributes) {
   }
 }
 
-// Whether `path` is where something is mounted, as the process's mount table says.
-bool IsMountPoint(const QString& path) {
+// The paths where something is mounted, as the process's mount table says (which writes a
+// blank, a tab, a line feed and a backslash of a path as three octal digits).
+QList<QByteArray> MountPoints() {
+  QList<QByteArray> points;
   QFile table(QStringLiteral("/proc/self/mountinfo"));
-  if (!table.open(QIODevice::ReadOnly)) return false;
-  const QByteArray wanted = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  if (!table.open(QIODevice::ReadOnly)) return points;
   for (const QByteArray& line : table.readAll().split('\n')) {
     const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() > 4 && fields[4] == wanted) return true;
+    if (fields.size() <= 4) continue;
+    QByteArray point;
+    const QByteArray& field = fields[4];
+    for (int at = 0; at < field.size(); ++at) {
+      if (field[at] == '\\' && at + 3 < field.size()) {
+        point += static_cast<char>(field.mid(at + 1, 3).toInt(nullptr, 8));
+        at += 3;
+      } else {
+        point += field[at];
+      }
+    }
+    points.append(point);
   }
-  return false;
+  return points;
+}
+
+// Whether `path` is where something is mounted.
+bool IsMountPoint(const QString& path) {
+  return MountPoints().contains(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
 }
 
 // What cannot go with a new folder by a link or a move (something mounted in the companion
@@ -555,14 +584,11 @@ TEST_F(ExportAllExchangeTest, WhatCannotGoWithTheNewFolderKeepsTheEarlierOne) {
 
 // Detaches whatever is still mounted below `folder`, so that a failed case leaves no mount.
 void DetachMountsBelow(const std::string& folder) {
-  QFile table(QStringLiteral("/proc/self/mountinfo"));
-  if (!table.open(QIODevice::ReadOnly)) return;
   const QByteArray below =
       QFile::encodeName(QFileInfo(QString::fromStdString(folder)).absoluteFilePath()) + "/";
   QList<QByteArray> points;
-  for (const QByteArray& line : table.readAll().split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() > 4 && fields[4].startsWith(below)) points.prepend(fields[4]);
+  for (const QByteArray& point : MountPoints()) {
+    if (point.startsWith(below)) points.prepend(point);
   }
   for (const QByteArray& point : points) umount2(point.constData(), MNT_DETACH);
 }
@@ -856,6 +882,169 @@ TEST_F(ExportAllExchangeTest, UsersChangeJustBeforeTheExchangeStands) {
   }
 }
 
+// `shot` with every path under `from` moved under `to`.
+Snapshot Renamed(const Snapshot& shot, const std::string& from, const std::string& to) {
+  Snapshot renamed;
+  for (const auto& entry : shot) {
+    const std::string& path = entry.first;
+    const bool under = path == from || path.rfind(from + "/", 0) == 0;
+    renamed[under ? to + path.substr(from.size()) : path] = entry.second;
+  }
+  return renamed;
+}
+
+// Something come at the path of a folder of the user's just as the export has moved it into
+// the new folder and the two folders change places: the export fails as changed meanwhile,
+// and all the user had is back in sight at once, nothing removed: at its own path, or, where
+// another kind of entry now stands, beside it at a numbered name, the newer entry as it came.
+// However deep the two folders go, and with a mount deep in the moved one. The next export
+// keeps it all so.
+TEST_F(ExportAllExchangeTest, WhatComesAtAMovedFolderLeavesAllOfTheUsersInSight) {
+  enum Come {
+    FILE_AT_FOLDER,
+    FILE_AT_FOLDER_NUMBER_TAKEN,
+    LINK_AT_FOLDER,
+    DEEP_FOLDER_ANEW,
+    FOLDER_AT_FILE,
+    MOUNT_DEEP
+  };
+  const struct {
+    const char* what;
+    Come come;
+  } cases[] = {
+      {"a file at the folder", FILE_AT_FOLDER},
+      {"a file at the folder, its first numbered name the user's", FILE_AT_FOLDER_NUMBER_TAKEN},
+      {"a link at the folder", LINK_AT_FOLDER},
+      {"the folder made anew six levels deep", DEEP_FOLDER_ANEW},
+      {"a folder at the name of a file in it", FOLDER_AT_FILE},
+      {"the folder made anew around a mount deep in it", MOUNT_DEEP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.come == MOUNT_DEEP && geteuid() != 0) continue;
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string mine = temp / "x_files/mine";
+    if (c.come == DEEP_FOLDER_ANEW) {
+      ASSERT_TRUE(harvel_test::WriteFile(mine + "/a/b/c/d/e/leaf.txt", "leaf"));
+    }
+    if (c.come == FILE_AT_FOLDER_NUMBER_TAKEN) {
+      ASSERT_TRUE(harvel_test::WriteFile(mine + " (2)", "taken"));
+    }
+    if (c.come == MOUNT_DEEP) {
+      ASSERT_EQ(mkdir((mine + "/sub/m").c_str(), 0755), 0);
+      if (mount("tmpfs", (mine + "/sub/m").c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+      }
+      ASSERT_TRUE(harvel_test::WriteFile(mine + "/sub/m/on-mount.txt", "mounted"));
+    }
+    const Snapshot earlier = Take(dir);
+    Snapshot expected = earlier;
+    bool came = false;
+    switch (c.come) {
+      case FILE_AT_FOLDER:
+      case FILE_AT_FOLDER_NUMBER_TAKEN:
+        expected = Renamed(earlier, "x_files/mine",
+                           c.come == FILE_AT_FOLDER ? "x_files/mine (2)" : "x_files/mine (3)");
+        expected["x_files/mine"] = "theirs";
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::WriteFile(mine, "theirs"); });
+        break;
+      case LINK_AT_FOLDER:
+        expected = Renamed(earlier, "x_files/mine", "x_files/mine (2)");
+        expected["x_files/mine"] = "link to notes.txt";
+        AtMoment(Moment::EXCHANGE, [&] { came = symlink("notes.txt", mine.c_str()) == 0; });
+        break;
+      case DEEP_FOLDER_ANEW:
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::MakeFolders(mine + "/a/b/c/d/e"); });
+        break;
+      case FOLDER_AT_FILE:
+        expected["x_files/mine/sub/deep.txt"] = "folder";
+        expected["x_files/mine/sub/deep (2).txt"] = "mine/sub/deep.txt";
+        AtMoment(Moment::EXCHANGE,
+                 [&] { came = harvel_test::MakeFolders(mine + "/sub/deep.txt"); });
+        break;
+      case MOUNT_DEEP:
+        // The mount cannot move: the folder that holds it goes back whole beside the one made.
+        expected = Renamed(earlier, "x_files/mine/sub/m", "x_files/mine/sub (2)/m");
+        expected["x_files/mine/sub (2)"] = "folder";
+        AtMoment(Moment::EXCHANGE, [&] { came = harvel_test::MakeFolders(mine + "/sub"); });
+        break;
+    }
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    ASSERT_TRUE(came);
+    EXPECT_EQ(result, kChangedMeanwhile);
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+    ExpectNewOverEarlier(expected, Take(dir), 3);
+    if (c.come == MOUNT_DEEP) {
+      EXPECT_TRUE(IsMountPoint(QString::fromStdString(mine + "/sub (2)/m")));
+      DetachMountsBelow(temp.path());
+    }
+  }
+}
+
+// Where names cannot be exchanged, the earlier folder steps aside before the new one takes its
+// path. Something come at the path in between ends the export as at an exchange, as changed
+// meanwhile, and the earlier folder goes back at once: into a folder come there, beside a
+// file. A step back that fails is tried again before the export ends. Nothing stays hidden.
+TEST_F(ExportAllExchangeTest, WhatComesWhereTheEarlierFolderSteppedAsideLeavesItInSight) {
+  enum Come { FOLDER, FILE_THERE, FILE_THERE_BESIDE_FAILS, STEP_BACK_FAILS };
+  const struct {
+    const char* what;
+    Come come;
+  } cases[] = {
+      {"a folder made at the path", FOLDER},
+      {"a file made at the path", FILE_THERE},
+      // The next export, which the file at the path fails, puts the earlier folder beside it.
+      {"a file made at the path, every move beside it failing", FILE_THERE_BESIDE_FAILS},
+      {"nothing, the move and the first step back failing", STEP_BACK_FAILS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const QString dir = QString::fromStdString(temp.path());
+    MakeEarlier(dir);
+    const std::string companion = temp / "x_files";
+    const Snapshot earlier = Take(dir);
+    Snapshot expected = earlier;
+    export_files::SetFolderExchangeForTesting(false);
+    int calls = 0;
+    SetNameChangeHookForTesting([&](const char* name) {
+      if (c.come == FILE_THERE_BESIDE_FAILS && std::strcmp(name, "x_files (2)") == 0) return EIO;
+      if (std::strcmp(name, "x_files") != 0) return 0;
+      ++calls;
+      if (c.come == STEP_BACK_FAILS) return calls <= 2 ? EIO : 0;
+      if (calls == 1 && c.come == FOLDER) {
+        EXPECT_TRUE(harvel_test::WriteFile(companion + "/theirs.txt", "theirs"));
+      }
+      if (calls == 1 && c.come != FOLDER) {
+        EXPECT_TRUE(harvel_test::WriteFile(companion, "theirs"));
+      }
+      return 0;
+    });
+    if (c.come == FOLDER) {
+      expected["x_files/theirs.txt"] = "theirs";
+    } else if (c.come != STEP_BACK_FAILS) {
+      expected = Renamed(earlier, "x_files", "x_files (2)");
+      expected["x_files"] = "theirs";
+    }
+    const QString result = Export(dir, Entries("new", 3));
+    SetNameChangeHookForTesting(nullptr);
+    EXPECT_EQ(result, c.come == STEP_BACK_FAILS ? QStringLiteral("E/FAIL ") : kChangedMeanwhile);
+    if (c.come == FILE_THERE_BESIDE_FAILS) {
+      EXPECT_NE(HiddenNames(Take(dir)), "");
+      EXPECT_EQ(Export(dir, Entries("new", 3)), "E/FAIL ");
+    }
+    EXPECT_EQ(Take(dir), expected) << Names(Take(dir));
+    // A file at the path is no folder to export into; the rest export whole.
+    if (c.come != FOLDER && c.come != STEP_BACK_FAILS) continue;
+    EXPECT_EQ(Export(dir, Entries("new", 3)), "H/OK ");
+    ExpectNewOverEarlier(expected, Take(dir), 3);
+  }
+}
+
 // A name change that fails once the new folder is whole (the move of the user's folder into
 // it, the exchange, the index's rename) ends as any failed export: the error dialog and the
 // earlier export as it was, the user's folders back at their paths, nothing beside. The next
@@ -911,7 +1100,35 @@ constexpr char kKilledLinkFails[] = "HARVEL_KILLED_EXCHANGE_LINK_FAILS";
 constexpr char kKilledAtNameChange[] = "HARVEL_KILLED_EXCHANGE_AT_NAME_CHANGE";
 // Every file is made with a hidden name, as where the file system makes none without.
 constexpr char kKilledHiddenFiles[] = "HARVEL_KILLED_EXCHANGE_HIDDEN_FILES";
+// What comes at the user's folder "mine" (ComeAtMine) at the exchange, with kKilledAtChange.
+constexpr char kKilledComeAtMine[] = "HARVEL_KILLED_EXCHANGE_COME_AT_MINE";
 constexpr int kTimedKillEntries = 150;
+
+// Makes `what` come at the user's folder in the companion folder of an export in `folder`,
+// once the export has moved that folder: a file, a link, or a folder at the name of a file in
+// it.
+bool ComeAtMine(const std::string& folder, const std::string& what) {
+  const std::string mine = folder + "/x_files/mine";
+  if (what == "file") return harvel_test::WriteFile(mine, "theirs");
+  if (what == "link") return symlink("notes.txt", mine.c_str()) == 0;
+  return harvel_test::MakeFolders(mine + "/sub/deep.txt");
+}
+
+// A hook of name changes that makes `come` (if any) come at the user's folder at the exchange,
+// the first change of the companion folder's name, and counts every change in `changes`.
+std::function<int(const char*)> ComingAtTheExchange(const std::string& folder,
+                                                    const std::string& come,
+                                                    std::function<void(int)> counted) {
+  auto changes = std::make_shared<std::atomic<int>>(0);
+  auto came = std::make_shared<std::atomic<bool>>(false);
+  return [folder, come, counted, changes, came](const char* name) {
+    if (!come.empty() && std::strcmp(name, "x_files") == 0 && !came->exchange(true)) {
+      EXPECT_TRUE(ComeAtMine(folder, come));
+    }
+    counted(changes->fetch_add(1) + 1);
+    return 0;
+  };
+}
 constexpr int kCountedKillEntries = 3;
 
 void KillAfter(long delay_us) {
@@ -939,11 +1156,11 @@ TEST_F(ExportAllExchangeTest, KilledExportChild) {
     });
   } else if (!qEnvironmentVariableIsEmpty(kKilledAtChange)) {
     const int at = qEnvironmentVariable(kKilledAtChange).toInt();
-    auto changes = std::make_shared<std::atomic<int>>(0);
-    SetNameChangeHookForTesting([at, changes](const char*) {
-      if (changes->fetch_add(1) + 1 == at) kill(getpid(), SIGKILL);
-      return 0;
-    });
+    SetNameChangeHookForTesting(ComingAtTheExchange(
+        qEnvironmentVariable(kKilledFolder).toStdString(),
+        qEnvironmentVariable(kKilledComeAtMine).toStdString(), [at](int change) {
+          if (change == at) kill(getpid(), SIGKILL);
+        }));
   } else if (qEnvironmentVariableIsEmpty(kKilledFromMadeUp)) {
     KillAfter(delay_us);
   } else {
@@ -1035,18 +1252,6 @@ TEST_F(ExportAllExchangeTest, KilledExportAllLeavesTheEarlierOrTheWholeNewExport
   // The kills fell both before and after the new export took its place.
   EXPECT_GT(kept_earlier, 0);
   EXPECT_GT(made_whole, 0);
-}
-
-// The hidden names anywhere in `shot`.
-std::string HiddenNames(const Snapshot& shot) {
-  std::string names;
-  for (const auto& entry : shot) {
-    const size_t last = entry.first.rfind('/');
-    if (entry.first.compare(last == std::string::npos ? 0 : last + 1, 7, ".kavri-") == 0) {
-      names += entry.first + " ";
-    }
-  }
-  return names;
 }
 
 // Where the export writes into the earlier folders file by file (a file it cannot link, the
@@ -1149,6 +1354,56 @@ TEST_F(ExportAllExchangeTest, KilledAtEachNameChangeLeavesTheUsersEntriesAtTheir
     EXPECT_GT(seen[Left::WHOLE], 0);
     if (step_aside) {
       EXPECT_GT(seen[Left::FOLDER_ASIDE], 0);
+    }
+  }
+}
+
+// A kill at each change of a name from the exchange on, where something came at the user's
+// folder that the export moved: from the undo of the exchange on, through the putting back of
+// the folder, the next export puts right what the kill left. It is then whole, with nothing
+// hidden, and each of the user's files and what came there once, none lost nor doubled.
+TEST_F(ExportAllExchangeTest, KilledWhileTheMovedFolderGoesBackLeavesNothingHidden) {
+  const std::vector<std::string> users = {"mine/a.txt", "mine/sub/deep.txt", "notes.txt",
+                                          "images/logo.png", "images/sub/b.txt", "theirs"};
+  for (const char* come : {"file", "link", "folder"}) {
+    SCOPED_TRACE(std::string("a ") + come + " at the user's folder");
+    TempFolder reference;
+    const QString reference_dir = QString::fromStdString(reference.path());
+    MakeEarlier(reference_dir);
+    // The exchange is the first change that names the companion folder.
+    int changes = 0, exchange = 0;
+    const auto counted =
+        ComingAtTheExchange(reference.path(), come, [&](int change) { changes = change; });
+    SetNameChangeHookForTesting([&, counted](const char* name) {
+      const int result = counted(name);
+      if (exchange == 0 && std::strcmp(name, "x_files") == 0) exchange = changes;
+      return result;
+    });
+    ASSERT_EQ(Export(reference_dir, Entries("new", kCountedKillEntries)), kChangedMeanwhile);
+    SetNameChangeHookForTesting(nullptr);
+    ASSERT_GT(exchange, 0);
+    ASSERT_GT(changes, exchange);
+    for (int at = exchange; at <= changes; ++at) {
+      SCOPED_TRACE("killed at change " + std::to_string(at) + " of " + std::to_string(changes));
+      TempFolder temp;
+      const QString dir = QString::fromStdString(temp.path());
+      MakeEarlier(dir);
+      ASSERT_TRUE(RunKilledChild(dir, {{kKilledAtChange, QString::number(at)},
+                                       {kKilledComeAtMine, QString::fromLatin1(come)},
+                                       {kKilledEntries, QString::number(kCountedKillEntries)}}));
+      EXPECT_EQ(Export(dir, Entries("new", kCountedKillEntries)), "H/OK ");
+      const Snapshot next = Take(dir);
+      EXPECT_EQ(HiddenNames(next), "") << Names(next);
+      EXPECT_NE(next.at("x_files/run2.html").find("new page 2"), std::string::npos);
+      std::map<std::string, int> seen;
+      for (const auto& entry : next) ++seen[entry.second];
+      for (const std::string& user : users) {
+        if (user == "theirs" && std::strcmp(come, "file") != 0) continue;
+        EXPECT_EQ(seen[user], 1) << user << " in " << Names(next);
+      }
+      if (std::strcmp(come, "link") == 0) {
+        EXPECT_EQ(seen["link to notes.txt"], 2) << Names(next);
+      }
     }
   }
 }
