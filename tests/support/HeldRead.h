@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include <QObject>
+#include <QTimer>
+
 #include "logs/reading/LogFileParser.h"
 
 namespace harvel_test {
@@ -36,6 +39,24 @@ class HeldRead {
   std::condition_variable released_cv_;
   bool held_ = false;
   bool released_ = false;
+};
+
+// A timer of the window's thread that lets `read` go on its third tick: the read then ends
+// only where the window's event loop runs while it waits.
+class ReleasingTicker {
+ public:
+  explicit ReleasingTicker(HeldRead* read) {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this, read] {
+      if (++ticks_ == 3) read->Release();
+    });
+    timer_.start();
+  }
+  int ticks() const { return ticks_; }
+
+ private:
+  QTimer timer_;
+  int ticks_ = 0;
 };
 
 }  // namespace harvel_test

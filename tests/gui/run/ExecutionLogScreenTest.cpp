@@ -162,16 +162,9 @@ TEST_F(ExecutionLogScreenTest, TheWindowKeepsAnsweringWhileThePageReads) {
   WriteLog(log_);
   // Without the read aside, the held read keeps the window's thread for the whole hold.
   HeldRead read(std::chrono::seconds(3));
-  int ticks = 0;
-  QTimer timer;
-  timer.setInterval(1);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (++ticks == 3) read.Release();
-  });
-  timer.start();
+  harvel_test::ReleasingTicker ticker(&read);
   controller_->GoToScreen(screen_.get());
-  timer.stop();
-  EXPECT_GE(ticks, 3);
+  EXPECT_GE(ticker.ticks(), 3);
   EXPECT_TRUE(read.held());
   EXPECT_EQ(Shown(), "2 entries");
   EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);

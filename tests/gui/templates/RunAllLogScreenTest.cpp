@@ -295,15 +295,9 @@ TEST_F(RunAllLogScreenTest, TheWindowKeepsAnsweringWhileThePageReadsAndAnUnloadW
   {
     // Without the read aside, the held read keeps the window's thread for the whole hold.
     harvel_test::HeldRead read(std::chrono::seconds(3));
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (++ticks == 3) read.Release();
-    });
-    timer.start();
+    harvel_test::ReleasingTicker ticker(&read);
     screen = Enter(2, {100, 200}, 0);
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(ticker.ticks(), 3);
   }
   const ExecutionLogScreenAllTestsForm* form = screen->form();
   ASSERT_EQ(form->iterations_log_stackedWidget->count(), 3);
