@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/LogReadAside.h"
 #include "logs/pages/LogsReader.h"
 #include "logs/pages/RecordedEntries.h"
 #include "shell/KavriController.h"
@@ -40,6 +42,8 @@ ExecutionLogScreen::ExecutionLogScreen(KavriController* controller)
 }
 
 ExecutionLogScreen::~ExecutionLogScreen() {
+  // The read under way writes to the entries and uses the reader.
+  if (aside_ != nullptr) aside_->Abandon();
   delete back_button_;
   delete export_button_;
   delete reader_;
@@ -132,6 +136,8 @@ void ExecutionLogScreen::OnEnter() {
   controller_->ShowActionBar();
   controller_->ShowModuleName();
   controller_->ShowBreadcrumb();
+  // A read under way shows the page when it ends.
+  if (aside_ != nullptr) return;
   KavriContext* context = controller_->execution_context();
   if (read_failed_) {
     // The log may be whole by now (it was being written anew, or was not there yet).
@@ -148,7 +154,9 @@ void ExecutionLogScreen::OnEnter() {
   buttons_.ShowPaging(false);
   export_button_->hide();
   entries_.clear();
+  const QPointer<ExecutionLogScreen> alive(this);
   ReadExecutionLog();
+  if (alive.isNull()) return;
   loaded_ = true;
   // A run that came out broken may have been read while another program wrote the log anew;
   // the next visit reads it again.
@@ -161,10 +169,17 @@ bool ExecutionLogScreen::isBusy(QString&) { return false; }
 
 void ExecutionLogScreen::Stop() {
   stop_requested_ = true;
-  if (reader_ == nullptr || !reader_->IsReading()) emit Stopped(this);
+  if (aside_ != nullptr) {
+    // The read ends sooner; Stopped follows from its end.
+    reader_->AbortRead();
+    return;
+  }
+  emit Stopped(this);
 }
 
 void ExecutionLogScreen::Unload() {
+  // A read under way writes to the entries: it goes first.
+  if (aside_ != nullptr) aside_->Abandon();
   // A reused screen reads the next run's log afresh instead of showing the old pages.
   entries_.clear();
   buttons_.RemovePages();
@@ -185,11 +200,6 @@ void ExecutionLogScreen::ReadExecutionLog() {
   reader_ = new LogsReader(static_cast<uint>(context->iteration_start_times_.first()),
                            static_cast<uint>(context->iteration_start_times_.last()), &entries_,
                            context->run_times_, false, false);
-  connect(reader_, &LogsReader::LogFileNotFound, this, &ExecutionLogScreen::LogFileNotFound);
-  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
-          &ExecutionLogScreen::NoLogsFoundInInterval);
-  connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
-  connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreen::LogFileChanged);
   // The run has ended: nothing appends to the log now, and a log that grows under the read is
   // being written anew.
   reader_->set_appends_expected(false);
@@ -197,11 +207,33 @@ void ExecutionLogScreen::ReadExecutionLog() {
   records_.Clear();
   reader_->set_records(&records_);
   const ConfigIniGlobals globals = Globals();
-  if (globals.HasLogFileName()) {
-    reader_->StartRead(globals.log_file_folder(), globals.log_file_name());
-  } else {
-    reader_->StartRead();
-  }
+  LogsReader* reader = reader_;
+  const auto read = [reader, &globals] {
+    if (globals.HasLogFileName()) {
+      reader->StartRead(globals.log_file_folder(), globals.log_file_name());
+    } else {
+      reader->StartRead();
+    }
+  };
+  const auto wire = [this] {
+    connect(reader_, &LogsReader::LogFileNotFound, this, &ExecutionLogScreen::LogFileNotFound);
+    connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
+            &ExecutionLogScreen::NoLogsFoundInInterval);
+    connect(reader_, &LogsReader::LogResultsFound, this, &ExecutionLogScreen::BuildLogEntries);
+    connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreen::LogFileChanged);
+    connect(reader_, &LogsReader::ReadAborted, this, &ExecutionLogScreen::ReadAborted);
+  };
+  // Read aside, so that the window keeps painting while a long log is read; the page waits
+  // for it, and the user's input waits with it.
+  const QPointer<ExecutionLogScreen> alive(this);
+  LogReadAside aside(reader_);
+  aside_ = &aside;
+  const bool ended = aside.Run(read, wire);
+  if (alive.isNull()) return;
+  aside_ = nullptr;
+  // Ended from outside (the program quits, or the screen was unloaded): nothing is shown,
+  // and the next visit reads again.
+  if (!ended) ReadAborted();
 }
 
 QTextEdit* ExecutionLogScreen::AddPage() {
@@ -249,6 +281,11 @@ void ExecutionLogScreen::LogFileNotFound() { ShowMessage(TranslationKeys::LOG_FI
 
 void ExecutionLogScreen::LogFileChanged() {
   ShowMessage(TranslationKeys::LOG_FILE_CHANGED_VIEW_AGAIN);
+}
+
+void ExecutionLogScreen::ReadAborted() {
+  read_failed_ = true;
+  if (stop_requested_) emit Stopped(this);
 }
 
 void ExecutionLogScreen::ExportLogAction() {

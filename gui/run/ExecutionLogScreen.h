@@ -9,6 +9,7 @@
 #include "logs/reading/LogEntryRecords.h"
 #include "shell/KavriScreen.h"
 
+class LogReadAside;
 class LogsReader;
 class QLabel;
 class QPushButton;
@@ -59,6 +60,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   void NoLogsFoundInInterval();
   void LogFileNotFound();
   void LogFileChanged();
+  void ReadAborted();
 
  protected:
   QTextEdit* CreateTextEditAreaForSingleIteration();
@@ -83,4 +85,6 @@ class KAVRI_GUI_EXPORT ExecutionLogScreen : public KavriScreen {
   // The last read ended with a message instead of the run, or gave a run that came out
   // broken: the next visit reads again.
   bool read_failed_ = false;
+  // The read under way, while the screen waits for it.
+  LogReadAside* aside_ = nullptr;
 };

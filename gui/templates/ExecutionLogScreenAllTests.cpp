@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -22,6 +23,7 @@
 #include "core/KavriTranslator.h"
 #include "core/TranslationKeys.h"
 #include "logs/pages/HtmlGenerator.h"
+#include "logs/pages/LogReadAside.h"
 #include "logs/pages/LogsReader.h"
 #include "logs/pages/RecordedEntries.h"
 #include "shell/KavriController.h"
@@ -153,6 +155,8 @@ ExecutionLogScreenAllTests::ExecutionLogScreenAllTests(KavriController* controll
 }
 
 ExecutionLogScreenAllTests::~ExecutionLogScreenAllTests() {
+  // The read under way writes to the entries and uses the reader.
+  if (aside_ != nullptr) aside_->Abandon();
   delete back_button_;
   delete export_button_;
   delete reader_;
@@ -177,6 +181,8 @@ void ExecutionLogScreenAllTests::OnEnter() {
   } else {
     controller_->ShowBreadcrumb();
   }
+  // A read under way shows the page when it ends.
+  if (aside_ != nullptr) return;
   KavriContext* context = controller_->execution_context();
   if (read_failed_) {
     // The log may be whole by now (it was being written anew, or was not there yet).
@@ -189,7 +195,9 @@ void ExecutionLogScreenAllTests::OnEnter() {
     buttons_.ShowPaging(false);
     export_button_->hide();
     entries_.clear();
+    const QPointer<ExecutionLogScreenAllTests> alive(this);
     ReadExecutionLog();
+    if (alive.isNull()) return;
     loaded_ = true;
     // A run that came out broken may have been read while another program wrote the log
     // anew; the next visit reads it again.
@@ -205,10 +213,17 @@ bool ExecutionLogScreenAllTests::isBusy(QString&) { return false; }
 
 void ExecutionLogScreenAllTests::Stop() {
   stop_requested_ = true;
-  if (reader_ == nullptr || !reader_->IsReading()) emit Stopped(this);
+  if (aside_ != nullptr) {
+    // The read ends sooner; Stopped follows from its end.
+    reader_->AbortRead();
+    return;
+  }
+  emit Stopped(this);
 }
 
 void ExecutionLogScreenAllTests::Unload() {
+  // A read under way writes to the entries: it goes first, and the next visit reads again.
+  if (aside_ != nullptr) aside_->Abandon();
   entries_.clear();
   module_logs_.clear();
   module_entries_.clear();
@@ -237,20 +252,35 @@ void ExecutionLogScreenAllTests::ReadExecutionLog() {
   reader_ = new LogsReader(static_cast<uint>(context->iteration_start_times_.first()),
                            static_cast<uint>(context->iteration_start_times_.last()), &entries_,
                            IterationCount(), false, false);
-  connect(reader_, &LogsReader::LogFileNotFound, this,
-          &ExecutionLogScreenAllTests::LogFileNotFound);
-  connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
-          &ExecutionLogScreenAllTests::NoLogsFoundInInterval);
-  connect(reader_, &LogsReader::LogResultsFound, this,
-          &ExecutionLogScreenAllTests::BuildLogEntries);
-  connect(reader_, &LogsReader::LogFileChanged, this, &ExecutionLogScreenAllTests::LogFileChanged);
   // The run has ended: nothing appends to the log now, and a log that grows under the read is
   // being written anew.
   reader_->set_appends_expected(false);
   // Kept as records, as the log history keeps its entries: a page then costs what it shows.
   records_.Clear();
   reader_->set_records(&records_);
-  reader_->StartRead();
+  LogsReader* reader = reader_;
+  const auto wire = [this] {
+    connect(reader_, &LogsReader::LogFileNotFound, this,
+            &ExecutionLogScreenAllTests::LogFileNotFound);
+    connect(reader_, &LogsReader::NoLogsFoundOnInterval, this,
+            &ExecutionLogScreenAllTests::NoLogsFoundInInterval);
+    connect(reader_, &LogsReader::LogResultsFound, this,
+            &ExecutionLogScreenAllTests::BuildLogEntries);
+    connect(reader_, &LogsReader::LogFileChanged, this,
+            &ExecutionLogScreenAllTests::LogFileChanged);
+    connect(reader_, &LogsReader::ReadAborted, this, &ExecutionLogScreenAllTests::ReadAborted);
+  };
+  // Read aside, so that the window keeps painting while a long log is read; the page waits
+  // for it, and the user's input waits with it.
+  const QPointer<ExecutionLogScreenAllTests> alive(this);
+  LogReadAside aside(reader_);
+  aside_ = &aside;
+  const bool ended = aside.Run([reader] { reader->StartRead(); }, wire);
+  if (alive.isNull()) return;
+  aside_ = nullptr;
+  // Ended from outside (the program quits, or the screen was unloaded): nothing is shown,
+  // and the next visit reads again.
+  if (!ended) ReadAborted();
 }
 
 void ExecutionLogScreenAllTests::GroupEntriesByModules() {
@@ -365,6 +395,11 @@ void ExecutionLogScreenAllTests::LogFileNotFound() {
 
 void ExecutionLogScreenAllTests::LogFileChanged() {
   ShowMessage(TranslationKeys::LOG_FILE_CHANGED_VIEW_AGAIN);
+}
+
+void ExecutionLogScreenAllTests::ReadAborted() {
+  read_failed_ = true;
+  if (stop_requested_) emit Stopped(this);
 }
 
 void ExecutionLogScreenAllTests::AdjustSizelogsComponents(int index) {

@@ -11,6 +11,7 @@
 #include "run/ExecutionLogButtons.h"
 #include "shell/KavriScreen.h"
 
+class LogReadAside;
 class LogsReader;
 class NoWheelTextEdit;
 class QFrame;
@@ -85,6 +86,7 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   void NoLogsFoundInInterval();
   void LogFileNotFound();
   void LogFileChanged();
+  void ReadAborted();
   void AdjustSizelogsComponents(int index);
 
  protected:
@@ -121,4 +123,6 @@ class KAVRI_GUI_EXPORT ExecutionLogScreenAllTests : public KavriScreen {
   // The last read ended with a message instead of the run, or gave a run that came out
   // broken: the next visit reads again.
   bool read_failed_ = false;
+  // The read under way, while the screen waits for it.
+  LogReadAside* aside_ = nullptr;
 };

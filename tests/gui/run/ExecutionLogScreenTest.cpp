@@ -1,23 +1,33 @@
 // The log screen of a run over a service log that another program writes anew while the
 // screen reads it: the note on the message page, the run whole when a reading could be made
-// whole, and a later visit that reads again what the last one could not.
+// whole, and a later visit that reads again what the last one could not. The read runs aside
+// while the window keeps answering, and every way out of that wait.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/KavriContext.h"
+#include "logs/pages/LogReadAside.h"
 #include "logs/reading/LogFileParser.h"
 #include "run/ExecutionLogScreen.h"
 #include "shell/KavriController.h"
 #include "support/Files.h"
+#include "support/HeldRead.h"
 #include "support/TestSettings.h"
 
 namespace {
+
+using harvel_test::HeldRead;
 
 std::string Block(const std::string& udi, int64_t number) {
   return "+++ 20240501T120000+0000 ALPHA " + std::to_string(number) + "\nUDI: " + udi +
@@ -144,6 +154,113 @@ TEST_F(ExecutionLogScreenTest, ALogRestoredUnderTheReadNeverLeavesTheRunCut) {
   EXPECT_FALSE(screen_->entries()[1].broken_);
   EXPECT_NE(screen_->entries()[1].html_.indexOf(QStringLiteral("dimm-200")), -1);
   EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);
+}
+
+// The window keeps answering while the page reads: its timers run, the page shows the run
+// once the read has ended, and the read waits for nothing of the window's.
+TEST_F(ExecutionLogScreenTest, TheWindowKeepsAnsweringWhileThePageReads) {
+  WriteLog(log_);
+  // Without the read aside, the held read keeps the window's thread for the whole hold.
+  HeldRead read(std::chrono::seconds(3));
+  harvel_test::ReleasingTicker ticker(&read);
+  controller_->GoToScreen(screen_.get());
+  EXPECT_GE(ticker.ticks(), 3);
+  EXPECT_TRUE(read.held());
+  EXPECT_EQ(Shown(), "2 entries");
+  EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);
+  EXPECT_FALSE(screen_->export_button()->isHidden());
+}
+
+// What may happen while the page waits for its read, each while the read is held: a stop
+// (the close) ends the read and says Stopped once; an unload lets the read write nothing into
+// what it cleared; a second visit shows nothing twice. The next visit reads again what was not
+// shown, and shows the run whole, once.
+TEST_F(ExecutionLogScreenTest, EveryWayOutOfTheReadsWaitLeavesThePageWhole) {
+  WriteLog(log_);
+  struct Case {
+    const char* name;
+    std::function<void(ExecutionLogScreen*)> meanwhile;
+    // An unload waits for the read, so the read is let go first.
+    bool release_first;
+    int pages;
+    int stopped;
+  };
+  const Case cases[] = {
+      {"stop", [](ExecutionLogScreen* screen) { screen->Stop(); }, false, 1, 1},
+      {"unload", [](ExecutionLogScreen* screen) { screen->Unload(); }, true, 1, 0},
+      {"second visit", [](ExecutionLogScreen* screen) { screen->OnEnter(); }, false, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_->RemoveFlowScreen(screen_.get());
+    screen_ = std::make_unique<ExecutionLogScreen>(controller_.get());
+    controller_->AddFlowScreen(screen_.get(), false);
+    int stopped = 0;
+    QObject::connect(screen_.get(), &KavriScreen::Stopped, [&stopped] { ++stopped; });
+    bool ran = false;
+    {
+      HeldRead read;
+      QTimer::singleShot(0, [&] {
+        if (c.release_first) read.Release();
+        c.meanwhile(screen_.get());
+        read.Release();
+        ran = true;
+      });
+      screen_->OnEnter();
+    }
+    // Within the wait: the read was held until then.
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(screen_->form()->iterations_stack_->count(), c.pages);
+    EXPECT_EQ(screen_->export_button()->isHidden(), c.pages == 1);
+    EXPECT_EQ(stopped, c.stopped);
+    if (c.stopped > 0) continue;
+    VisitAgain();
+    EXPECT_EQ(Shown(), "2 entries");
+    EXPECT_EQ(screen_->form()->iterations_stack_->count(), 3);
+  }
+}
+
+// The program quits while the page reads (QCoreApplication::exit ends every event loop): the
+// read is aborted and joined before the page's visit returns, nothing is shown, and the
+// program's own loop ends too.
+TEST_F(ExecutionLogScreenTest, TheProgramQuittingDuringTheReadEndsTheWaitAndTheRead) {
+  WriteLog(log_);
+  std::atomic<bool> read_left{false};
+  LogReadAside::set_read_gate_for_testing([&read_left](const std::atomic<bool>& left) {
+    while (!left) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    read_left = true;
+  });
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    controller_->GoToScreen(screen_.get());
+    returned = true;
+  });
+  QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
+  EXPECT_EQ(QCoreApplication::exec(), 3);
+  LogReadAside::set_read_gate_for_testing(nullptr);
+  EXPECT_TRUE(returned);
+  EXPECT_TRUE(read_left);
+  EXPECT_EQ(screen_->form()->iterations_stack_->count(), 1);
+  EXPECT_TRUE(screen_->export_button()->isHidden());
+  VisitAgain();
+  EXPECT_EQ(Shown(), "2 entries");
+}
+
+// The screen goes while it waits for its read (its owner deletes it): the read stops and is
+// joined before the screen's fields go, and the visit returns without touching them.
+TEST_F(ExecutionLogScreenTest, TheScreenDeletedDuringTheReadStopsTheReadFirst) {
+  WriteLog(log_);
+  ExecutionLogScreen* screen = screen_.get();
+  HeldRead read;
+  QTimer::singleShot(0, [&] {
+    read.Release();
+    controller_->RemoveFlowScreen(screen);
+    screen_.reset();
+  });
+  screen->OnEnter();
+  EXPECT_EQ(screen_, nullptr);
+  screen_ = std::make_unique<ExecutionLogScreen>(controller_.get());
+  controller_->AddFlowScreen(screen_.get(), false);
 }
 
 }  // namespace

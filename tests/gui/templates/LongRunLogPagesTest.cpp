@@ -200,17 +200,17 @@ class LongRunLogPagesTest : public ::testing::Test {
 };
 
 // The page of a run of 100,000 messages is built without stopping the window for long: the
-// event loop waits little more than the log reader takes to read the run, which the page
-// cannot do without (building the whole page and cutting it took seconds more). Measured against
-// that, on the same machine at the same time, the bound holds on a busy one; the page's figures
-// belong to its bench.
+// log is read aside, so the event loop waits for building the page shown, less than the log
+// reader alone takes to read the run (or 300 ms, when the read is quicker than that). Measured
+// against that read, on the same machine at the same time, the bound holds on a busy one; the
+// page's figures belong to its bench.
 TEST_F(LongRunLogPagesTest, APageOf100000MessagesKeepsTheWindowAnswering) {
   WriteLog(100000);
   for (const PageKind& kind : kKinds) {
     const qint64 read_alone = ReadAloneMs();
     ASSERT_GE(read_alone, 0);
     const qint64 longest = EnterAndWatchMs(kind);
-    EXPECT_LT(longest, read_alone * 3 / 2 + 300)
+    EXPECT_LT(longest, std::max<qint64>(300, read_alone))
         << kind.name << ": the read alone took " << read_alone << " ms";
     QTextEdit* view = ShownView();
     ASSERT_NE(view, nullptr) << kind.name;

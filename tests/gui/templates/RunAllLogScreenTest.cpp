@@ -7,6 +7,7 @@
 #include <QResource>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "shell/KavriController.h"
 #include "support/FakeModules.h"
 #include "support/Files.h"
+#include "support/HeldRead.h"
 #include "support/TestSettings.h"
 #include "templates/ExecutionLogScreenAllTests.h"
 
@@ -284,4 +286,44 @@ TEST_F(RunAllLogScreenTest, ModuleKeepsItsBoxWhenAnotherModuleTranslatesItsName)
   KavriTranslator::ClearTranslators();
 }
 
+// The window keeps answering while the page reads, and the page shows the run once the read
+// has ended; unloaded while it waits, the page lets the read write nothing into what it
+// cleared, and the next visit reads the run again.
+TEST_F(RunAllLogScreenTest, TheWindowKeepsAnsweringWhileThePageReadsAndAnUnloadWaits) {
+  WriteLog(Block("alpha", 100) + Block("beta", 100) + Block("alpha", 200));
+  std::unique_ptr<ExecutionLogScreenAllTests> screen;
+  {
+    // Without the read aside, the held read keeps the window's thread for the whole hold.
+    harvel_test::HeldRead read(std::chrono::seconds(3));
+    harvel_test::ReleasingTicker ticker(&read);
+    screen = Enter(2, {100, 200}, 0);
+    EXPECT_GE(ticker.ticks(), 3);
+  }
+  const ExecutionLogScreenAllTestsForm* form = screen->form();
+  ASSERT_EQ(form->iterations_log_stackedWidget->count(), 3);
+  EXPECT_EQ(PageTitles(*screen, 1), "alpha beta");
+  controller_->RemoveFlowScreen(screen.get());
+
+  context_->run_times_ = 2;
+  screen = std::make_unique<ExecutionLogScreenAllTests>(controller_.get());
+  screen->set_used_modules({&alpha_, &beta_, &gamma_});
+  controller_->AddFlowScreen(screen.get(), false);
+  {
+    harvel_test::HeldRead read;
+    QTimer::singleShot(0, [&] {
+      read.Release();
+      screen->Unload();
+    });
+    screen->OnEnter();
+  }
+  EXPECT_EQ(screen->form()->iterations_log_stackedWidget->count(), 1);
+  EXPECT_TRUE(screen->entries().isEmpty());
+  screen->OnExit();
+  screen->OnEnter();
+  ASSERT_EQ(screen->form()->iterations_log_stackedWidget->count(), 3);
+  EXPECT_EQ(PageTitles(*screen, 2), "alpha");
+  controller_->RemoveFlowScreen(screen.get());
+}
+
 }  // namespace
+
