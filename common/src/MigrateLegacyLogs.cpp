@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -484,6 +485,44 @@ MoveResult MoveAndAppend(Migration& migration, const LegacyLog& log) {
 
 }  // namespace
 
+// Everything of the legacy folder goes with it but its logs: a program that writes a log line
+// by line makes the file again at any moment, also after the last look, and a log made so
+// keeps the folder, with the log, for the next start.
+void RemoveLegacyFolder(const Migration& migration, const std::vector<LegacyLog>& logs,
+                        const std::string& legacy_path) {
+  const int listed = dup(migration.folder);
+  DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (dir == nullptr) {
+    if (listed >= 0) close(listed);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const bool log_name = std::any_of(logs.begin(), logs.end(), [&](const LegacyLog& log) {
+      return name == log.name || name == log.aside;
+    });
+    if (!log_name) names.push_back(name);
+  }
+  closedir(dir);
+  PassMigrationStep("removing the legacy folder");
+  // Through the folder as opened, so that a link put at the legacy folder's path meanwhile
+  // never has a folder elsewhere emptied.
+  const std::string opened = "/proc/self/fd/" + std::to_string(migration.folder) + "/";
+  for (const std::string& name : names) {
+    struct stat info;
+    if (fstatat(migration.folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      migration.file_system->RemoveDirectory(opened + name);
+    } else {
+      unlinkat(migration.folder, name.c_str(), 0);
+    }
+  }
+  // Not emptied further: a log there now makes this fail, and the folder stays.
+  rmdir(legacy_path.c_str());
+}
+
 void MigrateLegacyLogs() {
   Migration migration;
   migration.file_system = get_filesystem();
@@ -543,7 +582,7 @@ void MigrateLegacyLogs() {
       everything_appended = false;
     }
   }
+  if (everything_appended) RemoveLegacyFolder(migration, logs, legacy_path);
   close(migration.folder);
   WriteNotes(migration.file_system, migration.current_folder, migration.notes);
-  if (everything_appended) migration.file_system->RemoveDirectory(migration.legacy_folder);
 }

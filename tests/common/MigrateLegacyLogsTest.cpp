@@ -14,6 +14,7 @@
 #include "common/AppendFile.h"
 #include "common/LogLocations.h"
 #include "common/MigrateLegacyLogs.h"
+#include "common/MigrationSteps.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "vantor/Settings.h"
@@ -67,6 +68,40 @@ TEST_F(CommonMigrateLegacyLogs, AppendsAfterExistingContentByteForByteAndOnlyOnc
   MigrateLegacyLogs();
   EXPECT_EQ(ReadFile(Current(log_)), "existing\n" + legacy_log_);
   EXPECT_EQ(ReadFile(Current(errors_)), "old errors\n" + legacy_errors_);
+}
+
+// What else the legacy folder holds goes with it, a folder with all in it and a link as a link
+// (what it points to stays); a log that a line-by-line writer makes again after the last look
+// keeps the folder, with the log, for the next start.
+TEST_F(CommonMigrateLegacyLogs, TheFolderGoesWithAllButALogMadeAgain) {
+  const std::string outside = root_.path() + "/outside/";
+  MakeFolders(outside);
+  WriteFile(outside + "kept.txt", "not the legacy folder's");
+  for (const bool made_again : {false, true}) {
+    MakeFolders(Legacy("sub/deeper"));
+    MakeFolders(Current());
+    WriteFile(Legacy(log_), legacy_log_);
+    WriteFile(Legacy("sub/deeper/file.txt"), "goes with the folder");
+    ASSERT_EQ(symlink(outside.c_str(), Legacy("link").c_str()), 0);
+    // The step after the last look at the names, just before the folder is removed.
+    SetMigrationStepHookForTesting([&](const char* step) {
+      if (made_again && std::string(step) == "removing the legacy folder") {
+        WriteFile(Legacy(log_), "made again\n");
+      }
+    });
+    MigrateLegacyLogs();
+    SetMigrationStepHookForTesting(nullptr);
+    EXPECT_EQ(Exists(Legacy()), made_again);
+    EXPECT_EQ(Exists(Legacy(log_)), made_again);
+    if (made_again) {
+      EXPECT_EQ(ReadFile(Legacy(log_)), "made again\n");
+      EXPECT_FALSE(Exists(Legacy("sub")));
+    }
+    EXPECT_EQ(ReadFile(outside + "kept.txt"), "not the legacy folder's");
+    unlink(Legacy(log_).c_str());
+    rmdir(Legacy().c_str());
+    unlink(Current(log_).c_str());
+  }
 }
 
 // A kill or an older writer can leave the current log inside a line: the legacy log's first
